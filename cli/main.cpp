@@ -1,0 +1,119 @@
+// velmora-cli: the engine from the command line.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "Texte.h"
+#include "UScrapingVelmora.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace {
+
+using namespace velmora;
+
+// Reads a saved page, "-" meaning standard input; the text must be UTF-8.
+std::string LireFichierUTF8(const std::string& chemin) {
+    std::string contenu;
+    if (chemin == "-") {
+        contenu.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw ErreurGenerale("Impossible de lire l'entrée standard.");
+    } else {
+        std::ifstream fichier(chemin, std::ios::binary);
+        if (!fichier) throw ErreurGenerale("Impossible de lire le fichier : " + chemin);
+        contenu.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
+        if (fichier.bad()) throw ErreurGenerale("Impossible de lire le fichier : " + chemin);
+    }
+    if (!EstUTF8Valide(contenu))
+        throw ErreurGenerale("Le contenu n'est pas de l'UTF-8 valide : " + chemin);
+    return contenu;
+}
+
+void Ecrire(std::string_view texte) { std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size())); }
+
+void FrancaiserAide(CLI::App& app) {
+    auto formateur = app.get_formatter();
+    formateur->label("Usage", "Utilisation");
+    formateur->label("OPTIONS", "OPTIONS");
+    formateur->label("SUBCOMMAND", "COMMANDE");
+    formateur->label("SUBCOMMANDS", "COMMANDES");
+    formateur->label("POSITIONALS", "ARGUMENTS");
+    formateur->label("Positionals", "Arguments");
+    formateur->label("Subcommands", "Commandes");
+    formateur->label("REQUIRED", "OBLIGATOIRE");
+    formateur->label("TEXT", "TEXTE");
+    formateur->label("INT", "ENTIER");
+}
+
+// The help of the deepest command the user reached, for usage errors.
+std::string AideDe(const CLI::App& app) {
+    for (const CLI::App* sous : app.get_subcommands())
+        if (sous->parsed()) return sous->help();
+    return app.help();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    CLI::App app{"Velmora : offres d'emploi du site candidat de France Travail, en texte.", "velmora-cli"};
+    FrancaiserAide(app);
+    app.set_help_flag("-h,--help", "Affiche cette aide");
+    app.require_subcommand(1);
+
+    std::string fichier;
+    std::string site(SiteBase);
+    std::string identifiant;
+
+    auto* identifiants = app.add_subcommand("identifiants", "Identifiants des offres d'une page de résultats");
+    identifiants->add_option("FICHIER", fichier, "Page enregistrée (- pour l'entrée standard)")->required();
+
+    auto* suivante = app.add_subcommand("suivante", "Adresse de la page de résultats suivante");
+    suivante->add_option("--site", site, "Adresse de base du site");
+    suivante->add_option("FICHIER", fichier, "Page enregistrée (- pour l'entrée standard)")->required();
+
+    auto* texte = app.add_subcommand("texte", "Texte d'une offre à partir de sa page de détail");
+    texte->add_option("--identifiant", identifiant, "Identifiant de l'offre")->required();
+    texte->add_option("FICHIER", fichier, "Page enregistrée (- pour l'entrée standard)")->required();
+
+    for (CLI::App* sous : app.get_subcommands({})) sous->set_help_flag("-h,--help", "Affiche cette aide");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << AideDe(app);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "Utilisation incorrecte : " << e.what() << "\n\n" << AideDe(app);
+        return 2;
+    }
+
+    try {
+        if (identifiants->parsed()) {
+            for (const auto& id : ExtraireIdentifiants(LireFichierUTF8(fichier))) Ecrire(id + "\n");
+        } else if (suivante->parsed()) {
+            std::string adresse = TrouverUrlPageSuivante(LireFichierUTF8(fichier), site);
+            if (!adresse.empty()) Ecrire(adresse + "\n");
+        } else if (texte->parsed()) {
+            Ecrire(ExtrairePartieUtileDetail(LireFichierUTF8(fichier), identifiant));
+            Ecrire(CRLF);
+        }
+    } catch (const ErreurGenerale& e) {
+        std::cout.flush();
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}

@@ -1,0 +1,146 @@
+#include "Texte.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+bool EstBlanc(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+char MinusculeASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Finds `motif` from `depart` with ASCII case folding; npos when absent.
+size_t ChercherSansCasse(std::string_view texte, std::string_view motif, size_t depart) {
+    auto egal = [](char a, char b) { return MinusculeASCII(a) == MinusculeASCII(b); };
+    auto it = std::search(texte.begin() + static_cast<std::ptrdiff_t>(depart), texte.end(), motif.begin(),
+                          motif.end(), egal);
+    return it == texte.end() ? std::string_view::npos : static_cast<size_t>(it - texte.begin());
+}
+
+template <typename Chercher>
+std::string RemplacerAvec(std::string_view texte, std::string_view motif, std::string_view remplacement,
+                          Chercher chercher) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    size_t debut = 0;
+    for (size_t pos = chercher(texte, motif, 0); pos != std::string_view::npos;
+         pos = chercher(texte, motif, debut)) {
+        sortie.append(texte.substr(debut, pos - debut));
+        sortie.append(remplacement);
+        debut = pos + motif.size();
+    }
+    sortie.append(texte.substr(debut));
+    return sortie;
+}
+
+}  // namespace
+
+const std::string& Regle() {
+    static const std::string regle(70, '-');
+    return regle;
+}
+
+std::string Rogner(std::string_view texte) {
+    size_t debut = 0;
+    size_t fin = texte.size();
+    while (debut < fin && EstBlanc(texte[debut])) ++debut;
+    while (fin > debut && EstBlanc(texte[fin - 1])) --fin;
+    return std::string(texte.substr(debut, fin - debut));
+}
+
+std::vector<std::string> LireLignes(std::string_view texte) {
+    std::vector<std::string> lignes;
+    size_t debut = 0;
+    for (size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] != '\r' && texte[i] != '\n') continue;
+        lignes.emplace_back(texte.substr(debut, i - debut));
+        if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') ++i;
+        debut = i + 1;
+    }
+    if (debut < texte.size()) lignes.emplace_back(texte.substr(debut));
+    return lignes;
+}
+
+std::string JoindreLignes(const std::vector<std::string>& lignes) {
+    size_t taille = 0;
+    for (const auto& ligne : lignes) taille += ligne.size() + CRLF.size();
+    std::string texte;
+    texte.reserve(taille);
+    for (const auto& ligne : lignes) {
+        texte.append(ligne);
+        texte.append(CRLF);
+    }
+    return texte;
+}
+
+std::string RemplacerTout(std::string_view texte, std::string_view motif, std::string_view remplacement) {
+    return RemplacerAvec(texte, motif, remplacement,
+                         [](std::string_view t, std::string_view m, size_t d) { return t.find(m, d); });
+}
+
+std::string RemplacerToutSansCasse(std::string_view texte, std::string_view motif,
+                                   std::string_view remplacement) {
+    return RemplacerAvec(texte, motif, remplacement, ChercherSansCasse);
+}
+
+bool EstUTF8Valide(std::string_view texte) {
+    const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
+    const auto* fin = p + texte.size();
+    while (p < fin) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        size_t longueur;
+        unsigned char min2 = 0x80, max2 = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            longueur = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            longueur = 3;
+            if (c == 0xE0) min2 = 0xA0;  // overlong
+            if (c == 0xED) max2 = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            longueur = 4;
+            if (c == 0xF0) min2 = 0x90;  // overlong
+            if (c == 0xF4) max2 = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(fin - p) < longueur) return false;
+        if (p[1] < min2 || p[1] > max2) return false;
+        for (size_t i = 2; i < longueur; ++i)
+            if ((p[i] & 0xC0) != 0x80) return false;
+        p += longueur;
+    }
+    return true;
+}
+
+void AjouterUTF8(std::string& sortie, char32_t code) {
+    auto octet = [&sortie](char32_t v) { sortie.push_back(static_cast<char>(v)); };
+    if (code < 0x80) {
+        octet(code);
+    } else if (code < 0x800) {
+        octet(0xC0 | (code >> 6));
+        octet(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        octet(0xE0 | (code >> 12));
+        octet(0x80 | ((code >> 6) & 0x3F));
+        octet(0x80 | (code & 0x3F));
+    } else {
+        octet(0xF0 | (code >> 18));
+        octet(0x80 | ((code >> 12) & 0x3F));
+        octet(0x80 | ((code >> 6) & 0x3F));
+        octet(0x80 | (code & 0x3F));
+    }
+}
+
+std::string MajusculesASCII(std::string_view texte) {
+    std::string sortie(texte);
+    for (char& c : sortie)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return sortie;
+}
+
+}  // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text helpers shared by the engine. Texts are UTF-8; every helper here works
+// on bytes, which is exact because the characters it looks for are ASCII.
+namespace velmora {
+
+inline constexpr std::string_view CRLF = "\r\n";
+
+// A line of 70 hyphen-minus characters, between report blocks.
+const std::string& Regle();
+
+// Removes every character up to U+0020 from both ends; U+00A0 stays.
+std::string Rogner(std::string_view texte);
+
+// Splits at CR LF, lone CR or lone LF; a final line break adds no empty line.
+std::vector<std::string> LireLignes(std::string_view texte);
+
+// Writes every line followed by CR LF; an empty list gives the empty text.
+std::string JoindreLignes(const std::vector<std::string>& lignes);
+
+// Replaces every non-overlapping occurrence of `motif` (non-empty), left to right.
+std::string RemplacerTout(std::string_view texte, std::string_view motif, std::string_view remplacement);
+
+// Same, comparing ASCII letters without regard to case.
+std::string RemplacerToutSansCasse(std::string_view texte, std::string_view motif,
+                                   std::string_view remplacement);
+
+// True when `texte` is well-formed UTF-8: no overlong form, no surrogate,
+// nothing above U+10FFFF, no truncated sequence.
+bool EstUTF8Valide(std::string_view texte);
+
+// Appends the UTF-8 form of a Unicode scalar value.
+void AjouterUTF8(std::string& sortie, char32_t code);
+
+// ASCII upper case; other bytes stay.
+std::string MajusculesASCII(std::string_view texte);
+
+}  // namespace velmora
