@@ -1,7 +1,10 @@
 // velmora-cli: the engine from the command line.
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,6 +17,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -38,6 +45,84 @@ std::string LireFichierUTF8(const std::string& chemin) {
 }
 
 void Ecrire(std::string_view texte) { std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size())); }
+
+std::atomic<bool> interruption{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+
+// The first Ctrl-C stops the run gracefully; a second one ends the program.
+extern "C" void SurInterruption(int) {
+    interruption = true;
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// Writes the report as the window's export does: UTF-8 byte-order mark, then
+// the text. The file is written beside its target and renamed into place, so
+// a failed write never leaves a truncated file.
+void Exporter(const std::string& chemin, std::string_view rapport) {
+    namespace fs = std::filesystem;
+    fs::path cible(chemin);
+    fs::path temporaire = cible;
+    temporaire += ".velmora-tmp";
+    {
+        std::ofstream fichier(temporaire, std::ios::binary | std::ios::trunc);
+        fichier << "\xef\xbb\xbf" << rapport;
+        fichier.close();
+        if (!fichier) {
+            std::error_code ignore;
+            fs::remove(temporaire, ignore);
+            throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin);
+        }
+    }
+    std::error_code erreur;
+    fs::rename(temporaire, cible, erreur);
+    if (erreur) {
+        fs::remove(temporaire, erreur);
+        throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin);
+    }
+}
+
+// Progress on standard error, on one line that rewrites itself.
+Suite AfficherProgression(const Progression& p) {
+    if (p.etape == Progression::Etape::PageDeResultats)
+        std::fprintf(stderr, "\rPage de résultats %d — %d offres trouvées\033[K", p.pagesLues, p.identifiantsTrouves);
+    else
+        std::fprintf(stderr, "\rOffre %d sur %d\033[K", p.offre, p.totalOffres);
+    std::fflush(stderr);
+    return Suite::Continuer;
+}
+
+struct ParametresRecherche {
+    std::string commune;
+    std::string metier;
+    int32_t rayon = 0;
+    std::string site{SiteBase};
+    std::string sortie;
+};
+
+int Rechercher(const ParametresRecherche& parametres) {
+    const bool terminal = isatty(fileno(stderr));
+    OptionsRecherche options;
+    options.siteBase = parametres.site;
+    options.arret = &interruption;
+    if (terminal) options.crochet = AfficherProgression;
+    std::signal(SIGINT, SurInterruption);
+    std::string rapport;
+    try {
+        rapport = Scrap(parametres.commune, parametres.metier, parametres.rayon, options);
+    } catch (const ErreurGenerale& e) {
+        if (terminal) std::cerr << '\n';
+        std::cerr << "ERREUR\n" << Regle() << '\n' << e.what() << '\n';
+        return 1;
+    }
+    if (terminal) std::cerr << '\n';
+    if (parametres.sortie.empty()) {
+        Ecrire(rapport);
+    } else {
+        Exporter(parametres.sortie, rapport);
+        std::cerr << "Export terminé : " << parametres.sortie << '\n';
+    }
+    return 0;
+}
 
 void FrancaiserAide(CLI::App& app) {
     auto formateur = app.get_formatter();
@@ -87,6 +172,14 @@ int main(int argc, char** argv) {
     texte->add_option("--identifiant", identifiant, "Identifiant de l'offre")->required();
     texte->add_option("FICHIER", fichier, "Page enregistrée (- pour l'entrée standard)")->required();
 
+    ParametresRecherche recherche;
+    auto* rechercher = app.add_subcommand("rechercher", "Recherche complète sur le site : le rapport des offres");
+    rechercher->add_option("--commune", recherche.commune, "Code INSEE de la commune")->required();
+    rechercher->add_option("--metier", recherche.metier, "Métier ou mot-clé")->required();
+    rechercher->add_option("--rayon", recherche.rayon, "Rayon de recherche en km (0 à 100)")->required();
+    rechercher->add_option("--site", recherche.site, "Adresse de base du site");
+    rechercher->add_option("--sortie", recherche.sortie, "Écrit le rapport dans ce fichier (UTF-8 avec BOM)");
+
     for (CLI::App* sous : app.get_subcommands({})) sous->set_help_flag("-h,--help", "Affiche cette aide");
 
     try {
@@ -108,6 +201,10 @@ int main(int argc, char** argv) {
         } else if (texte->parsed()) {
             Ecrire(ExtrairePartieUtileDetail(LireFichierUTF8(fichier), identifiant));
             Ecrire(CRLF);
+        } else if (rechercher->parsed()) {
+            int statut = Rechercher(recherche);
+            std::cout.flush();
+            return statut;
         }
     } catch (const ErreurGenerale& e) {
         std::cout.flush();

@@ -1,10 +1,14 @@
 #pragma once
 
 // Public face of the scraping engine: page readers, offer text, the run.
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ClientHTTP.h"
 #include "Erreur.h"
 
 namespace velmora {
@@ -33,5 +37,52 @@ std::string PreserverRetoursChariot(std::string_view Valeur);
 
 // Every line trimmed, runs of blank lines reduced to one, trailing blank lines dropped.
 std::string ReduireLignesVides(std::string_view Valeur);
+
+// --- The run ----------------------------------------------------------------
+
+// Where a run stands, handed to the caller's hook.
+struct Progression {
+    enum class Etape {
+        PageDeResultats,  // a results page has just been read
+        Offre,            // an offer has just been processed (reported or failed)
+    };
+    Etape etape = Etape::PageDeResultats;
+    int pagesLues = 0;            // results pages read so far
+    int identifiantsTrouves = 0;  // identifiers collected so far
+    int offre = 0;                // number of the offer just processed, from 1
+    int totalOffres = 0;          // N
+};
+
+enum class Suite { Continuer, Arreter };
+
+// Called after each results page and after each offer, on the run's thread.
+using CrochetProgression = std::function<Suite(const Progression&)>;
+
+struct OptionsRecherche {
+    std::string siteBase{SiteBase};
+    OptionsHTTP http;
+    // Optional. Arreter during the search phase raises "Recherche annulée.";
+    // during the offer phase the report so far is returned, closed by a
+    // "Recherche interrompue" line.
+    CrochetProgression crochet;
+    // Optional. Setting it stops the run like the hook does, and also cuts
+    // the transfer in progress; it may be set from any thread or a signal handler.
+    const std::atomic<bool>* arret = nullptr;
+};
+
+// One complete search; returns the report (every line followed by CR LF).
+// Raises ErreurGenerale for invalid input or a failed results page.
+std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Distance,
+                  const OptionsRecherche& options = {});
+
+// The body of the page at `URL`, decoded as UTF-8; any status but 200 fails.
+std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL);
+
+// The whole stream decoded as strict UTF-8; no stream gives "".
+std::string LireFluxUTF8(const std::string* Flux);
+
+// Query-value encoding: A-Z a-z 0-9 and !$'()*-.@_ stay, space becomes "+",
+// every other byte becomes %XX.
+std::string EncoderURL(std::string_view texte);
 
 }  // namespace velmora

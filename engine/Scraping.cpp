@@ -1,0 +1,174 @@
+// One complete search: results pages, then every offer, then the report.
+#include <cstdio>
+#include <unordered_set>
+
+#include "Texte.h"
+#include "UScrapingVelmora.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view CheminDetail = "/offres/recherche/detail/";
+constexpr std::string_view MessageDecodage =
+    "Aucun mappage pour le caractère Unicode n'existe dans la page de code multi-octet cible";
+
+std::string Formater(const char* format, long a, const std::string& b) {
+    int taille = std::snprintf(nullptr, 0, format, a, b.c_str());
+    std::string texte(static_cast<size_t>(taille) + 1, '\0');
+    std::snprintf(texte.data(), texte.size(), format, a, b.c_str());
+    texte.pop_back();
+    return texte;
+}
+
+void Valider(std::string_view ville, std::string_view metier, int32_t distance) {
+    if (ville.empty()) throw ErreurGenerale("Le code INSEE de la ville est obligatoire.");
+    if (metier.empty()) throw ErreurGenerale("Le métier est obligatoire.");
+    if (distance < 0 || distance > 100) throw ErreurGenerale("La distance doit être comprise entre 0 et 100 km.");
+    if (!EstUTF8Valide(ville) || !EstUTF8Valide(metier)) throw ErreurGenerale("Le texte n'est pas de l'UTF-8 valide.");
+}
+
+bool ArretDemandeSur(const OptionsRecherche& options) { return options.arret && options.arret->load(); }
+
+Suite Signaler(const OptionsRecherche& options, const Progression& progression) {
+    if (options.crochet && options.crochet(progression) == Suite::Arreter) return Suite::Arreter;
+    return ArretDemandeSur(options) ? Suite::Arreter : Suite::Continuer;
+}
+
+// Walks the results pages from `url`; a page already read ends the walk like
+// a page without a next link, so a loop of next links cannot run forever.
+std::vector<std::string> PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRecherche& options,
+                                          Progression& progression) {
+    std::vector<std::string> identifiants;
+    std::unordered_set<std::string> pagesLues;
+    for (std::string urlCourante = url; !urlCourante.empty() && pagesLues.insert(urlCourante).second;) {
+        std::string htmlRecherche = TelechargerHTML(http, urlCourante);
+        std::vector<std::string> nouveaux = ExtraireIdentifiants(htmlRecherche);
+        identifiants.insert(identifiants.end(), nouveaux.begin(), nouveaux.end());
+        urlCourante = TrouverUrlPageSuivante(htmlRecherche, options.siteBase);
+        progression.pagesLues = static_cast<int>(pagesLues.size());
+        progression.identifiantsTrouves = static_cast<int>(identifiants.size());
+        if (Signaler(options, progression) == Suite::Arreter) throw ArretDemande{};
+    }
+    return identifiants;
+}
+
+// The outcome of one offer: its text, or the message of the error that stopped it.
+struct ResultatOffre {
+    bool reussi = false;
+    std::string texteOuMessage;
+};
+
+ResultatOffre LireOffre(ClientHTTP& http, const std::string& siteBase, const std::string& identifiant) {
+    try {
+        std::string htmlDetail = TelechargerHTML(http, siteBase + std::string(CheminDetail) + identifiant);
+        return {true, ExtrairePartieUtileDetail(htmlDetail, identifiant)};
+    } catch (const ErreurGenerale& e) {
+        return {false, e.what()};
+    }
+}
+
+void AjouterBlocOffre(std::vector<std::string>& liste, size_t numero, size_t total, const std::string& identifiant,
+                      const ResultatOffre& resultat, const std::string& siteBase) {
+    if (resultat.reussi) {
+        liste.push_back("OFFRE " + std::to_string(numero) + " SUR " + std::to_string(total));
+        liste.push_back(Regle());
+        liste.push_back(!resultat.texteOuMessage.empty() ? resultat.texteOuMessage
+                                                         : "Le détail de cette offre n'a pas pu être extrait.");
+        liste.emplace_back();
+        liste.push_back("Lien : " + siteBase + std::string(CheminDetail) + identifiant);
+    } else {
+        liste.push_back("Offre n\u00b0 " + identifiant);
+        liste.push_back("Erreur pendant le téléchargement : " + resultat.texteOuMessage);
+    }
+    liste.emplace_back();
+    liste.push_back(Regle());
+    liste.emplace_back();
+}
+
+}  // namespace
+
+std::string EncoderURL(std::string_view texte) {
+    static constexpr std::string_view inchanges = "!$'()*-.@_";
+    static constexpr char hexa[] = "0123456789ABCDEF";
+    std::string sortie;
+    sortie.reserve(texte.size() * 3);
+    for (char c : texte) {
+        auto octet = static_cast<unsigned char>(c);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            inchanges.find(c) != std::string_view::npos) {
+            sortie.push_back(c);
+        } else if (c == ' ') {
+            sortie.push_back('+');
+        } else {
+            sortie.push_back('%');
+            sortie.push_back(hexa[octet >> 4]);
+            sortie.push_back(hexa[octet & 0x0F]);
+        }
+    }
+    return sortie;
+}
+
+std::string LireFluxUTF8(const std::string* Flux) {
+    if (!Flux) return {};
+    if (!EstUTF8Valide(*Flux)) throw ErreurGenerale(std::string(MessageDecodage));
+    return *Flux;
+}
+
+std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL) {
+    ReponseHTTP reponse = HTTP.Obtenir(URL);
+    if (reponse.statut != 200) throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", reponse.statut, URL));
+    return LireFluxUTF8(&reponse.corps);
+}
+
+std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Distance, const OptionsRecherche& options) {
+    const std::string ville = Rogner(Ville);
+    const std::string metier = Rogner(Metier);
+    Valider(ville, metier, Distance);
+
+    const std::string url = options.siteBase + "/offres/recherche?lieux=" + EncoderURL(ville) +
+                            "&motsCles=" + EncoderURL(metier) + "&offresPartenaires=true" +
+                            "&rayon=" + std::to_string(Distance) + "&tri=0";
+    OptionsHTTP optionsHTTP = options.http;
+    optionsHTTP.arret = options.arret;
+    ClientHTTP http(optionsHTTP);
+
+    std::vector<std::string> identifiants;
+    Progression progression;
+    try {
+        identifiants = PhaseDeRecherche(http, url, options, progression);
+    } catch (const ArretDemande&) {
+        throw ErreurGenerale("Recherche annulée.");
+    }
+
+    const size_t total = identifiants.size();
+    std::vector<std::string> liste;
+    liste.push_back(std::to_string(total) + " offre(s) trouvée(s)");
+    liste.emplace_back();
+
+    progression.etape = Progression::Etape::Offre;
+    progression.totalOffres = static_cast<int>(total);
+    size_t traitees = 0;
+    try {
+        for (const std::string& identifiant : identifiants) {
+            if (ArretDemandeSur(options)) throw ArretDemande{};
+            ResultatOffre resultat = LireOffre(http, options.siteBase, identifiant);
+            AjouterBlocOffre(liste, traitees + 1, total, identifiant, resultat, options.siteBase);
+            progression.offre = static_cast<int>(++traitees);
+            // After the last offer there is nothing left to stop.
+            if (Signaler(options, progression) == Suite::Arreter && traitees < total) throw ArretDemande{};
+        }
+    } catch (const ArretDemande&) {
+        liste.push_back("Recherche interrompue : " + std::to_string(traitees) + " offre(s) sur " +
+                        std::to_string(total) + " traitée(s).");
+        return JoindreLignes(liste);
+    }
+
+    if (identifiants.empty()) {
+        liste.push_back("Aucun lien d'offre n'a été trouvé.");
+        liste.push_back("URL interrogée : " + url);
+    }
+    return JoindreLignes(liste);
+}
+
+}  // namespace velmora

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "Commande.h"
+#include "SiteFactice.h"
+#include "Texte.h"
+#include "UScrapingVelmora.h"
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CliRecherche : public ::testing::Test {
+protected:
+    void SetUp() override {
+        site = std::make_unique<SiteFactice>();
+        site->Servir("/offres/recherche", {.corps = PageDeResultats({"C1", "C2", "C3"})});
+        for (auto id : {"C1", "C2", "C3"})
+            site->Servir(std::string("/offres/recherche/detail/") + id, {.corps = PageDeDetail(id, "Poste à pourvoir")});
+    }
+    void TearDown() override { site.reset(); }
+
+    std::string Ligne(const std::string& suite = "") const {
+        return Cli() + " rechercher --site " + site->Base() + " --commune 86194 --metier 'Développeur' --rayon 20" + suite;
+    }
+    std::string RapportAttendu() const {
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        return Scrap("86194", "Développeur", 20, options);
+    }
+
+    std::unique_ptr<SiteFactice> site;
+};
+
+TEST_F(CliRecherche, RapportSurLaSortieStandard) {
+    auto r = Executer(Ligne());
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, RapportAttendu());
+    EXPECT_EQ(r.erreurs, "");  // no progress when standard error is not a terminal
+}
+
+TEST_F(CliRecherche, SortieDansUnFichierAvecBOM) {
+    auto chemin = std::filesystem::temp_directory_path() / "velmora-cli-export.txt";
+    { std::ofstream(chemin) << "ancien contenu plus long que rien"; }
+    auto r = Executer(Ligne(" --sortie '" + chemin.string() + "'"));
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(LireTout(chemin), "\xef\xbb\xbf" + RapportAttendu());
+    std::filesystem::remove(chemin);
+}
+
+TEST_F(CliRecherche, EchecEtUsage) {
+    site->Servir("/offres/recherche", {.statut = 503});
+    auto r = Executer(Ligne());
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreurs, "ERREUR\n" + Regle() + "\nErreur HTTP 503 pour l'URL : " + site->Base() +
+                             "/offres/recherche?lieux=86194&motsCles=D%C3%A9veloppeur&offresPartenaires=true"
+                             "&rayon=20&tri=0\n");
+
+    auto invalide = Executer(Cli() + " rechercher --commune 86194 --metier x --rayon beaucoup");
+    EXPECT_EQ(invalide.statut, 2);
+    auto distance = Executer(Ligne().replace(Ligne().find("--rayon 20"), 10, "--rayon 150"));
+    EXPECT_EQ(distance.statut, 1);
+    EXPECT_NE(distance.erreurs.find("La distance doit être comprise entre 0 et 100 km."), std::string::npos);
+}
+
+TEST_F(CliRecherche, CtrlCRendLeRapportPartiel) {
+    site->Servir("/offres/recherche/detail/C2", {.bloquer = true});
+    Processus cli({VELMORA_CLI, "rechercher", "--site", site->Base(), "--commune", "86194", "--metier", "Développeur",
+                   "--rayon", "20"});
+    for (int i = 0; i < 2000 && site->NombreRequetes("/offres/recherche/detail/C2") == 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(site->NombreRequetes("/offres/recherche/detail/C2"), 1u);
+    cli.Signaler(SIGINT);
+    auto r = cli.Attendre();
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_NE(r.sortie.find("OFFRE 1 SUR 3"), std::string::npos);
+    EXPECT_TRUE(r.sortie.ends_with("Recherche interrompue : 1 offre(s) sur 3 traitée(s).\r\n")) << r.sortie;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+// A fake job site for the tests: an in-process HTTP server on 127.0.0.1 with
+// a free port, serving canned responses by path (the query is ignored).
+class SiteFactice {
+public:
+    struct Reponse {
+        int statut = 200;
+        std::string corps;
+        std::string typeContenu = "text/html; charset=utf-8";
+        std::vector<std::pair<std::string, std::string>> entetes;  // Location, Set-Cookie...
+        std::string cookieExige;  // when set, a request without it in its Cookie header gets 400
+        bool bloquer = false;     // holds the response back until the site stops
+        std::chrono::milliseconds intervalle{0};  // when set, sends the body one byte at a time
+    };
+
+    struct Requete {
+        std::string cible;  // path and query, as sent
+        std::multimap<std::string, std::string> entetes;
+    };
+
+    SiteFactice();
+    ~SiteFactice();
+    SiteFactice(const SiteFactice&) = delete;
+    SiteFactice& operator=(const SiteFactice&) = delete;
+
+    void Servir(const std::string& chemin, Reponse reponse);
+    void DefinirLatence(std::chrono::milliseconds latence);
+
+    std::string Base() const;  // "http://127.0.0.1:PORT"
+    std::vector<Requete> Requetes() const;
+    size_t NombreRequetes(const std::string& chemin) const;
+
+private:
+    std::unique_ptr<httplib::Server> serveur_;
+    std::thread fil_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::condition_variable arret_;
+    bool arrete_ = false;
+    std::chrono::milliseconds latence_{0};
+    std::map<std::string, Reponse> reponses_;
+    std::vector<Requete> requetes_;
+};
+
+// Pages shaped like the site's.
+std::string PageDeResultats(const std::vector<std::string>& identifiants, const std::string& lienSuivant = "");
+std::string PageDeDetail(const std::string& identifiant, const std::string& description);
