@@ -6,6 +6,7 @@
 
 SiteFactice::SiteFactice() : serveur_(std::make_unique<httplib::Server>()) {
     serveur_->set_keep_alive_timeout(5);
+    serveur_->set_tcp_nodelay(true);  // headers and body leave in separate writes
     serveur_->Get(".*", [this](const httplib::Request& requete, httplib::Response& reponse) {
         Reponse modele;
         std::chrono::milliseconds latence;
