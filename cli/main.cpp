@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
     texte->add_option("--identifiant", identifiant, "Identifiant de l'offre")->required();
     texte->add_option("FICHIER", fichier, "Page enregistrée (- pour l'entrée standard)")->required();
 
+    auto* texteJson = app.add_subcommand("texte-json", "Texte d'une offre à partir de sa description JSON");
+    texteJson->add_option("FICHIER", fichier, "Description enregistrée (- pour l'entrée standard)")->required();
+
     ParametresRecherche recherche;
     auto* rechercher = app.add_subcommand("rechercher", "Recherche complète sur le site : le rapport des offres");
     rechercher->add_option("--commune", recherche.commune, "Code INSEE de la commune")->required();
@@ -200,6 +203,11 @@ int main(int argc, char** argv) {
             if (!adresse.empty()) Ecrire(adresse + "\n");
         } else if (texte->parsed()) {
             Ecrire(ExtrairePartieUtileDetail(LireFichierUTF8(fichier), identifiant));
+            Ecrire(CRLF);
+        } else if (texteJson->parsed()) {
+            auto texteOffre = TexteDescriptifOffre(LireFichierUTF8(fichier));
+            if (!texteOffre) throw ErreurGenerale("Description JSON invalide ou sans \"numeroOffre\" : " + fichier);
+            Ecrire(*texteOffre);
             Ecrire(CRLF);
         } else if (rechercher->parsed()) {
             int statut = Rechercher(recherche);

@@ -10,6 +10,7 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view CheminDetail = "/offres/recherche/detail/";
+constexpr std::string_view CheminDescriptif = "/api-descriptifoffre/offre/";
 constexpr std::string_view MessageDecodage =
     "Aucun mappage pour le caractère Unicode n'existe dans la page de code multi-octet cible";
 
@@ -59,9 +60,25 @@ struct ResultatOffre {
     std::string texteOuMessage;
 };
 
+// The offer's text from its description JSON, when that request succeeds.
+// Its failure is not the offer's: the page's own text is used instead.
+std::optional<std::string> LireDescriptif(ClientHTTP& http, const std::string& siteBase,
+                                          const std::string& identifiant) {
+    try {
+        ReponseHTTP reponse = http.Obtenir(siteBase + std::string(CheminDescriptif) + identifiant, "application/json");
+        if (reponse.statut != 200) return std::nullopt;
+        return TexteDescriptifOffre(reponse.corps);
+    } catch (const ErreurGenerale&) {
+        return std::nullopt;
+    }
+}
+
 ResultatOffre LireOffre(ClientHTTP& http, const std::string& siteBase, const std::string& identifiant) {
     try {
         std::string htmlDetail = TelechargerHTML(http, siteBase + std::string(CheminDetail) + identifiant);
+        if (ContientDescriptifOffre(htmlDetail)) {
+            if (auto texte = LireDescriptif(http, siteBase, identifiant)) return {true, std::move(*texte)};
+        }
         return {true, ExtrairePartieUtileDetail(htmlDetail, identifiant)};
     } catch (const ErreurGenerale& e) {
         return {false, e.what()};

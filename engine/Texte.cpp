@@ -10,14 +10,6 @@ bool EstBlanc(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 char MinusculeASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Finds `motif` from `depart` with ASCII case folding; npos when absent.
-size_t ChercherSansCasse(std::string_view texte, std::string_view motif, size_t depart) {
-    auto egal = [](char a, char b) { return MinusculeASCII(a) == MinusculeASCII(b); };
-    auto it = std::search(texte.begin() + static_cast<std::ptrdiff_t>(depart), texte.end(), motif.begin(),
-                          motif.end(), egal);
-    return it == texte.end() ? std::string_view::npos : static_cast<size_t>(it - texte.begin());
-}
-
 template <typename Chercher>
 std::string RemplacerAvec(std::string_view texte, std::string_view motif, std::string_view remplacement,
                           Chercher chercher) {
@@ -81,7 +73,15 @@ std::string RemplacerTout(std::string_view texte, std::string_view motif, std::s
 
 std::string RemplacerToutSansCasse(std::string_view texte, std::string_view motif,
                                    std::string_view remplacement) {
-    return RemplacerAvec(texte, motif, remplacement, ChercherSansCasse);
+    return RemplacerAvec(texte, motif, remplacement, RechercherSansCasse);
+}
+
+size_t RechercherSansCasse(std::string_view texte, std::string_view motif, size_t depart) {
+    if (depart > texte.size()) return std::string_view::npos;
+    auto egal = [](char a, char b) { return MinusculeASCII(a) == MinusculeASCII(b); };
+    auto it = std::search(texte.begin() + static_cast<std::ptrdiff_t>(depart), texte.end(), motif.begin(),
+                          motif.end(), egal);
+    return it == texte.end() ? std::string_view::npos : static_cast<size_t>(it - texte.begin());
 }
 
 bool EstUTF8Valide(std::string_view texte) {

@@ -29,6 +29,10 @@ std::string RemplacerTout(std::string_view texte, std::string_view motif, std::s
 std::string RemplacerToutSansCasse(std::string_view texte, std::string_view motif,
                                    std::string_view remplacement);
 
+// Position of the first occurrence of `motif` at or after `depart`, comparing
+// ASCII letters without regard to case; npos when absent.
+size_t RechercherSansCasse(std::string_view texte, std::string_view motif, size_t depart);
+
 // True when `texte` is well-formed UTF-8: no overlong form, no surrogate,
 // nothing above U+10FFFF, no truncated sequence.
 bool EstUTF8Valide(std::string_view texte);

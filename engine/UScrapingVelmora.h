@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,16 @@ std::string PreserverRetoursChariot(std::string_view Valeur);
 
 // Every line trimmed, runs of blank lines reduced to one, trailing blank lines dropped.
 std::string ReduireLignesVides(std::string_view Valeur);
+
+// --- Offer text from the description JSON ------------------------------------
+
+// True when the page holds a <descriptif-offre> element (tag name caseless),
+// which today's site fills from /api-descriptifoffre/offre/ID.
+bool ContientDescriptifOffre(std::string_view HTML);
+
+// The offer's text built from that JSON, tidied like page text; nullopt when
+// the JSON is not UTF-8, not valid, or has no "numeroOffre" text.
+std::optional<std::string> TexteDescriptifOffre(std::string_view JSON);
 
 // --- The run ----------------------------------------------------------------
 

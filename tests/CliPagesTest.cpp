@@ -53,3 +53,14 @@ TEST(CliPages, ErreursDeFichierEtDUsage) {
         EXPECT_EQ(r.sortie, "") << c.ligne;
     }
 }
+
+TEST(CliPages, TexteJsonEtDescriptionInvalide) {
+    auto r = Executer(Cli() + " texte-json " + Fixture("descriptif_7412KQP.json"));
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.sortie, *TexteDescriptifOffre(LireFixture("descriptif_7412KQP.json")) + "\r\n");
+
+    auto invalide = Executer("printf '{\"intituleOffre\":\"x\"}' | " + Cli() + " texte-json -");
+    EXPECT_EQ(invalide.statut, 1);
+    EXPECT_EQ(invalide.sortie, "");
+    EXPECT_NE(invalide.erreurs.find("numeroOffre"), std::string::npos);
+}
