@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
-exec ./build/cli/velmora-cli --help
+exec ./build/window/velmora

@@ -1,0 +1,308 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "Texte.h"
+
+namespace {
+
+QFont Police(const QStringList& familles, int pixels) {
+    QFont police;
+    police.setFamilies(familles);
+    police.setPixelSize(pixels);
+    return police;
+}
+
+QFont PoliceInterface(int pixels) { return Police({"Segoe UI", "Liberation Sans", "DejaVu Sans"}, pixels); }
+
+// Places a control at its design position; it grows to its content when the
+// font in use is wider than the one it was designed with, so nothing is clipped.
+template <typename Controle>
+Controle* Placer(Controle* controle, int gauche, int haut, int largeur, int hauteur) {
+    controle->setGeometry(gauche, haut, std::max(largeur, controle->sizeHint().width()), hauteur);
+    return controle;
+}
+
+QLabel* Etiquette(QWidget* parent, const QString& texte, int gauche, int haut, int largeur, int hauteur) {
+    auto* etiquette = new QLabel(texte, parent);
+    return Placer(etiquette, gauche, haut, largeur, hauteur);
+}
+
+QPushButton* Bouton(QWidget* parent, const QString& texte, const QFont& police) {
+    auto* bouton = new QPushButton(texte, parent);
+    bouton->setFont(police);
+    return bouton;
+}
+
+QLineEdit* Saisie(QWidget* parent, const QString& texte, int gauche, int haut) {
+    auto* saisie = new QLineEdit(texte, parent);
+    saisie->setGeometry(gauche, haut, 121, 23);
+    return saisie;
+}
+
+QString EnQString(const std::string& texte) { return QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size())); }
+
+std::string EnUTF8(const QString& texte) {
+    QByteArray octets = texte.toUtf8();
+    return {octets.constData(), static_cast<size_t>(octets.size())};
+}
+
+// The memo shows LF line ends; what it holds is copied and exported with CR LF.
+QString AvecLF(const std::string& texte) {
+    return EnQString(velmora::RemplacerTout(velmora::RemplacerTout(texte, "\r\n", "\n"), "\r", "\n"));
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    Construire();
+    OrdonnerTabulation();
+
+    ChoisirFichier = [this](const QString& nomPropose) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en TXT"), nomPropose, QString(), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    AfficherMessage = [this](const QString& message) {
+        QMessageBox::information(this, QStringLiteral("Velmora 1.0"), message);
+    };
+    AfficherErreur = [this](const QString& message) {
+        QMessageBox::critical(this, QStringLiteral("Velmora 1.0"), message);
+    };
+
+    connect(ButtonScrap, &QPushButton::clicked, this, &TForm1::ButtonScrapClick);
+    connect(ButtonAnnuler, &QPushButton::clicked, this, &TForm1::ButtonAnnulerClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(&surveillant_, &QFutureWatcher<Resultat>::finished, this, &TForm1::TerminerRecherche);
+}
+
+TForm1::~TForm1() { AttendreLaRecherche(); }
+
+void TForm1::Construire() {
+    setObjectName("Form1");
+    setWindowTitle(QStringLiteral("Velmora 1.0"));
+    setFont(PoliceInterface(12));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    resize(1047, 742);
+    if (QScreen* ecran = QGuiApplication::primaryScreen())
+        move(ecran->availableGeometry().center() - rect().center());
+
+    Panel1 = new QFrame(this);
+    Panel1->setFixedHeight(441);
+    MemoLog = new QPlainTextEdit(this);
+    MemoLog->setReadOnly(true);
+    MemoLog->setFont(Police({"Consolas", "Liberation Mono", "DejaVu Sans Mono"}, 12));
+    MemoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+    disposition->addWidget(Panel1);
+    disposition->addWidget(MemoLog);
+
+    Label1 = new QLabel(QStringLiteral("Velmora 1.0"), Panel1);
+    Label1->setFont(PoliceInterface(23));
+    Placer(Label1, 144, 72, 372, 31);
+
+    const QFont grande = PoliceInterface(18);
+    Button4 = Placer(Bouton(Panel1, QStringLiteral("Développeur"), font()), 155, 109, 94, 25);
+    Button5 = Placer(Bouton(Panel1, QStringLiteral("Agent administratif"), font()), 290, 109, 135, 25);
+    Label2 = Etiquette(Panel1, QStringLiteral("Métier"), 152, 168, 34, 15);
+    EditMetier = new QLineEdit(QStringLiteral("Développeur"), Panel1);
+    EditMetier->setGeometry(208, 165, 257, 23);
+    Label5 = Etiquette(Panel1, QStringLiteral("Code commune"), 152, 213, 86, 15);
+    EditCodeCommune = Saisie(Panel1, QStringLiteral("86194"), 264, 210);
+    Label4 = Etiquette(Panel1, QStringLiteral("Distance (kms)"), 152, 280, 78, 15);
+    SpinDistance = new QSpinBox(Panel1);
+    SpinDistance->setRange(0, 10000);
+    SpinDistance->setSingleStep(1);
+    SpinDistance->setValue(20);
+    SpinDistance->setGeometry(244, 277, 121, 24);
+    Label3 = Etiquette(Panel1, QStringLiteral("Offre n°"), 160, 352, 42, 15);
+    EditIdentifiant = Saisie(Panel1, QStringLiteral("4589793"), 232, 349);
+
+    ButtonScrap = Placer(Bouton(Panel1, QStringLiteral("Rechercher les offres par scraping"), grande), 552, 123, 289, 65);
+    ButtonAnnuler = Bouton(Panel1, QStringLiteral("Annuler"), grande);
+    Placer(ButtonAnnuler, ButtonScrap->geometry().right() + 13, 123, 140, 65);
+    ButtonAnnuler->setEnabled(false);
+    Button3 = Placer(Bouton(Panel1, QStringLiteral("Exporter en TXT"), grande), 552, 213, 211, 58);
+    Button1 = Placer(Bouton(Panel1, QStringLiteral("Copier le résultat dans le presse-papier"), grande), 576, 307, 417, 46);
+
+    LabelProgression = new QLabel(Panel1);
+    LabelProgression->setGeometry(552, 372, 441, 20);
+    ProgressRecherche = new QProgressBar(Panel1);
+    ProgressRecherche->setGeometry(552, 396, 441, 20);
+    ProgressRecherche->setTextVisible(false);
+    ProgressRecherche->setVisible(false);
+
+    // The names a designer form would give, for tests and accessibility tools.
+    for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {Panel1, "Panel1"}, {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
+             {Label5, "Label5"}, {Button1, "Button1"}, {Button3, "Button3"}, {Button4, "Button4"},
+             {Button5, "Button5"}, {ButtonScrap, "ButtonScrap"}, {ButtonAnnuler, "ButtonAnnuler"},
+             {EditMetier, "EditMetier"}, {EditCodeCommune, "EditCodeCommune"}, {EditIdentifiant, "EditIdentifiant"},
+             {SpinDistance, "SpinDistance"}, {LabelProgression, "LabelProgression"},
+             {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"}})
+        controle->setObjectName(nom);
+}
+
+// The panel's controls in their designed order, then the text area.
+void TForm1::OrdonnerTabulation() {
+    QWidget* ordre[] = {EditMetier, SpinDistance, EditIdentifiant, ButtonScrap, ButtonAnnuler, EditCodeCommune,
+                        Button1,    Button3,      Button4,         Button5,     MemoLog};
+    for (size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
+}
+
+bool TForm1::RechercheEnCours() const { return surveillant_.isRunning(); }
+
+void TForm1::ButtonScrapClick() {
+    if (RechercheEnCours()) return;
+    ButtonScrap->setEnabled(false);
+    ButtonAnnuler->setEnabled(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MemoLog->setPlainText(QStringLiteral("Téléchargement des offres détaillées...\n"));
+    LabelProgression->clear();
+    ProgressRecherche->setRange(0, 0);
+    ProgressRecherche->setVisible(true);
+
+    const std::string metier = velmora::Rogner(EnUTF8(EditMetier->text()));
+    const std::string ville = velmora::Rogner(EnUTF8(EditCodeCommune->text()));
+    const int32_t distance = SpinDistance->value();
+    arret_ = false;
+    velmora::OptionsRecherche options = OptionsMoteur;
+    options.arret = &arret_;
+    options.crochet = [this](const velmora::Progression& progression) {
+        QMetaObject::invokeMethod(this, [this, progression] { AfficherProgression(progression); }, Qt::QueuedConnection);
+        return velmora::Suite::Continuer;
+    };
+    surveillant_.setFuture(QtConcurrent::run([ville, metier, distance, options]() -> Resultat {
+        try {
+            return {true, velmora::Scrap(ville, metier, distance, options)};
+        } catch (const velmora::ErreurGenerale& e) {
+            return {false, e.what()};
+        } catch (const std::exception& e) {
+            return {false, std::string("Erreur inattendue : ") + e.what()};
+        }
+    }));
+}
+
+void TForm1::AfficherProgression(const velmora::Progression& p) {
+    if (!RechercheEnCours()) return;
+    if (p.etape == velmora::Progression::Etape::PageDeResultats) {
+        LabelProgression->setText(QStringLiteral("Page de résultats %1 — %2 offres trouvées")
+                                      .arg(p.pagesLues)
+                                      .arg(p.identifiantsTrouves));
+    } else {
+        LabelProgression->setText(QStringLiteral("Offre %1 sur %2").arg(p.offre).arg(p.totalOffres));
+        ProgressRecherche->setRange(0, p.totalOffres);
+        ProgressRecherche->setValue(p.offre);
+    }
+}
+
+void TForm1::TerminerRecherche() {
+    Resultat resultat = surveillant_.result();
+    if (resultat.reussi) {
+        MemoLog->setPlainText(AvecLF(resultat.texte));
+        QTextCursor curseur = MemoLog->textCursor();
+        curseur.movePosition(QTextCursor::Start);
+        MemoLog->setTextCursor(curseur);
+        MemoLog->verticalScrollBar()->setValue(0);
+    } else {
+        MemoLog->setPlainText(QStringLiteral("ERREUR\n") + EnQString(velmora::Regle()) + "\n" +
+                              AvecLF(resultat.texte) + "\n");
+    }
+    ProgressRecherche->setVisible(false);
+    LabelProgression->clear();
+    QApplication::restoreOverrideCursor();
+    ButtonAnnuler->setEnabled(false);
+    ButtonScrap->setEnabled(true);
+}
+
+void TForm1::ButtonAnnulerClick() {
+    if (!RechercheEnCours()) return;
+    arret_ = true;
+    ButtonAnnuler->setEnabled(false);
+    LabelProgression->setText(QStringLiteral("Annulation…"));
+}
+
+void TForm1::AttendreLaRecherche() {
+    if (!surveillant_.isRunning()) return;
+    arret_ = true;
+    surveillant_.waitForFinished();
+}
+
+void TForm1::closeEvent(QCloseEvent* evenement) {
+    if (RechercheEnCours()) {
+        disconnect(&surveillant_, nullptr, this, nullptr);
+        AttendreLaRecherche();
+        QApplication::restoreOverrideCursor();
+    }
+    evenement->accept();
+}
+
+QString TForm1::TexteDuMemo() const {
+    QString texte = MemoLog->toPlainText();
+    texte.remove(QLatin1Char('\r'));
+    texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return texte;
+}
+
+void TForm1::Button1Click() {
+    if (MemoLog->toPlainText().isEmpty()) {
+        AfficherMessage(QStringLiteral("Le mémo est vide."));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(TexteDuMemo());
+    AfficherMessage(QStringLiteral("Le contenu a été copié dans le presse-papiers."));
+}
+
+void TForm1::Button3Click() {
+    if (MemoLog->toPlainText().isEmpty()) {
+        AfficherMessage(QStringLiteral("Aucune offre à exporter."));
+        return;
+    }
+    const QString nomPropose = QStringLiteral("Offres_") +
+                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
+                               QStringLiteral(".txt");
+    QString chemin = ChoisirFichier(nomPropose);
+    if (chemin.isEmpty()) return;
+    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".txt");
+
+    // Written beside the target and renamed into place: a failure never
+    // leaves a truncated or emptied file.
+    QSaveFile fichier(chemin);
+    const QByteArray contenu = QByteArrayLiteral("\xEF\xBB\xBF") + TexteDuMemo().toUtf8();
+    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu) != contenu.size() || !fichier.commit()) {
+        AfficherErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, fichier.errorString()));
+        return;
+    }
+    AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
+}
+
+void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }
+
+void TForm1::Button5Click() { EditMetier->setText(QStringLiteral("Agent administratif")); }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "UScrapingVelmora.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+// The main window. Controls are public, like a designer form's fields, so
+// that tests can drive them. A search runs on a worker thread: the window
+// keeps repainting and its other commands keep working during the run.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* ButtonScrap;
+    QPushButton* ButtonAnnuler;
+    QLineEdit* EditMetier;
+    QLineEdit* EditCodeCommune;
+    QLineEdit* EditIdentifiant;
+    QSpinBox* SpinDistance;
+    QLabel* LabelProgression;
+    QProgressBar* ProgressRecherche;
+    QPlainTextEdit* MemoLog;
+
+    // Seams for the tests; by default the save dialog and message boxes.
+    std::function<QString(const QString& nomPropose)> ChoisirFichier;
+    std::function<void(const QString& message)> AfficherMessage;
+    std::function<void(const QString& message)> AfficherErreur;
+
+    // The engine's settings for the next searches (the site's base address).
+    velmora::OptionsRecherche OptionsMoteur;
+
+    bool RechercheEnCours() const;
+
+public slots:
+    void ButtonScrapClick();
+    void ButtonAnnulerClick();
+    void Button1Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    struct Resultat {
+        bool reussi = false;
+        std::string texte;  // the report, or the error's message
+    };
+
+    void Construire();
+    void OrdonnerTabulation();
+    void AfficherProgression(const velmora::Progression& progression);
+    void TerminerRecherche();
+    void AttendreLaRecherche();
+    QString TexteDuMemo() const;
+
+    std::atomic<bool> arret_{false};
+    QFutureWatcher<Resultat> surveillant_;
+};
