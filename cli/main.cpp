@@ -1,6 +1,7 @@
 // velmora-cli: the engine from the command line.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "Communes.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
 
@@ -99,6 +101,41 @@ struct ParametresRecherche {
     std::string sortie;
 };
 
+// Thrown when --commune names several communes; the caller lists them.
+struct CommuneAmbigue {
+    std::vector<const Commune*> candidates;
+};
+
+bool RessembleAUnCode(std::string_view texte) {
+    return texte.size() == 5 && std::all_of(texte.begin(), texte.end(), [](char c) {
+               return (c >= '0' && c <= '9') || c == 'A' || c == 'B' || c == 'a' || c == 'b';
+           });
+}
+
+// The INSEE code to send for what the user typed: a known code as it is;
+// a postcode or a name when it designates one commune; anything shaped like
+// a code as typed, since the site may know codes the list does not.
+std::string ResoudreCommune(const std::string& saisie) {
+    const RepertoireCommunes& repertoire = RepertoireCommunes::Integre();
+    const std::string texte = Rogner(saisie);
+    if (repertoire.ParCode(texte)) return MajusculesASCII(texte);
+    std::vector<const Commune*> candidates;
+    if (std::all_of(texte.begin(), texte.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        candidates = repertoire.ParCodePostal(texte);
+    } else {
+        candidates = repertoire.Homonymes(texte);
+        if (candidates.empty()) {
+            candidates = repertoire.Chercher(texte, 20);
+        }
+    }
+    if (candidates.size() == 1) return candidates.front()->code;
+    if (candidates.empty()) {
+        if (texte.empty() || RessembleAUnCode(texte)) return texte;
+        throw ErreurGenerale("Aucune commune ne correspond à « " + texte + " ».");
+    }
+    throw CommuneAmbigue{candidates};
+}
+
 int Rechercher(const ParametresRecherche& parametres) {
     const bool terminal = isatty(fileno(stderr));
     OptionsRecherche options;
@@ -108,7 +145,12 @@ int Rechercher(const ParametresRecherche& parametres) {
     std::signal(SIGINT, SurInterruption);
     std::string rapport;
     try {
-        rapport = Scrap(parametres.commune, parametres.metier, parametres.rayon, options);
+        rapport = Scrap(ResoudreCommune(parametres.commune), parametres.metier, parametres.rayon, options);
+    } catch (const CommuneAmbigue& ambigue) {
+        std::cerr << "Plusieurs communes correspondent à « " << Rogner(parametres.commune)
+                  << " » ; précisez le code INSEE ou le code postal :\n";
+        for (const Commune* c : ambigue.candidates) std::cerr << "  " << PropositionCommune(*c) << '\n';
+        return 2;
     } catch (const ErreurGenerale& e) {
         if (terminal) std::cerr << '\n';
         std::cerr << "ERREUR\n" << Regle() << '\n' << e.what() << '\n';
@@ -175,9 +217,13 @@ int main(int argc, char** argv) {
     auto* texteJson = app.add_subcommand("texte-json", "Texte d'une offre à partir de sa description JSON");
     texteJson->add_option("FICHIER", fichier, "Description enregistrée (- pour l'entrée standard)")->required();
 
+    std::string texteCommune;
+    auto* communes = app.add_subcommand("communes", "Communes correspondant à un nom, un code postal ou un code INSEE");
+    communes->add_option("TEXTE", texteCommune, "Nom, code postal ou code INSEE")->required();
+
     ParametresRecherche recherche;
     auto* rechercher = app.add_subcommand("rechercher", "Recherche complète sur le site : le rapport des offres");
-    rechercher->add_option("--commune", recherche.commune, "Code INSEE de la commune")->required();
+    rechercher->add_option("--commune", recherche.commune, "Code INSEE, code postal ou nom de la commune")->required();
     rechercher->add_option("--metier", recherche.metier, "Métier ou mot-clé")->required();
     rechercher->add_option("--rayon", recherche.rayon, "Rayon de recherche en km (0 à 100)")->required();
     rechercher->add_option("--site", recherche.site, "Adresse de base du site");
@@ -209,6 +255,10 @@ int main(int argc, char** argv) {
             if (!texteOffre) throw ErreurGenerale("Description JSON invalide ou sans \"numeroOffre\" : " + fichier);
             Ecrire(*texteOffre);
             Ecrire(CRLF);
+        } else if (communes->parsed()) {
+            auto trouvees = RepertoireCommunes::Integre().Chercher(texteCommune, 50);
+            if (trouvees.empty()) throw ErreurGenerale("Aucune commune ne correspond à « " + Rogner(texteCommune) + " ».");
+            for (const Commune* c : trouvees) Ecrire(PropositionCommune(*c) + "\n");
         } else if (rechercher->parsed()) {
             int statut = Rechercher(recherche);
             std::cout.flush();

@@ -83,3 +83,38 @@ TEST_F(CliRecherche, CtrlCRendLeRapportPartiel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliRecherche, CommuneParNomOuCodePostal) {
+    struct Cas {
+        std::string commune;
+        std::string lieuxEnvoye;
+    } cas[] = {{"Poitiers", "86194"}, {"86000", "86194"}, {"75001", "75101"}, {"saint etienne", "42218"},
+               {"99999", "99999"}};
+    for (const auto& c : cas) {
+        auto r = Executer(Cli() + " rechercher --site " + site->Base() + " --commune '" + c.commune +
+                          "' --metier x --rayon 5");
+        EXPECT_EQ(r.statut, 0) << c.commune << r.erreurs;
+        std::string derniereRecherche;
+        for (const auto& requete : site->Requetes())
+            if (requete.cible.starts_with("/offres/recherche?")) derniereRecherche = requete.cible;
+        EXPECT_TRUE(derniereRecherche.starts_with("/offres/recherche?lieux=" + c.lieuxEnvoye + "&"))
+            << c.commune << " : " << derniereRecherche;
+    }
+}
+
+TEST_F(CliRecherche, NomAmbiguListeLesCandidates) {
+    auto r = Executer(Cli() + " rechercher --site " + site->Base() + " --commune Saint-Denis --metier x --rayon 5");
+    EXPECT_EQ(r.statut, 2);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_NE(r.erreurs.find("Saint-Denis (93) \u2014 93066"), std::string::npos) << r.erreurs;
+    EXPECT_NE(r.erreurs.find("Saint-Denis (974) \u2014 97411"), std::string::npos);
+    EXPECT_TRUE(site->Requetes().empty());
+
+    auto liste = Executer(Cli() + " communes 86000");
+    EXPECT_EQ(liste.statut, 0);
+    EXPECT_EQ(liste.sortie, "Poitiers (86) \u2014 86194\n");
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -232,6 +234,32 @@ TEST(FenetreDisposition, NomsTextesEtPositionsDeConception) {
     EXPECT_EQ(form.SpinDistance->maximum(), 10000);
     EXPECT_TRUE(form.MemoLog->isReadOnly());
     EXPECT_EQ(form.MemoLog->toPlainText(), "");
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST_F(Fenetre, CompleteurDeCommuneLaisseLeCodeINSEE) {
+    EXPECT_EQ(form->LabelCommune->text(), "Poitiers (86)");
+    form->EditCodeCommune->clear();
+    form->EditCodeCommune->setFocus();
+    QTest::keyClicks(form->EditCodeCommune, "saint etien");
+    QAbstractItemView* popup = form->CompleterCommune->popup();
+    ASSERT_TRUE(Attendre([popup] { return popup->isVisible(); }));
+    EXPECT_EQ(popup->model()->index(0, 0).data().toString(), "Saint-Étienne (42) — 42218");
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(form->EditCodeCommune->text(), "42218");
+    EXPECT_EQ(form->LabelCommune->text(), "Saint-Étienne (42)");
+
+    Rechercher();
+    EXPECT_NE(site->Requetes()[0].cible.find("lieux=42218&"), std::string::npos);
+
+    // An unknown code shows no name and is sent as typed.
+    form->EditCodeCommune->setText("99999");
+    EXPECT_EQ(form->LabelCommune->text(), "");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Communes.h"
 #include "Texte.h"
 
 namespace {
@@ -95,6 +98,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(&surveillant_, &QFutureWatcher<Resultat>::finished, this, &TForm1::TerminerRecherche);
+    connect(EditCodeCommune, &QLineEdit::textEdited, this, &TForm1::EditCodeCommuneEdited);
+    connect(EditCodeCommune, &QLineEdit::textChanged, this, &TForm1::AfficherNomCommune);
+    connect(CompleterCommune, qOverload<const QString&>(&QCompleter::activated), this,
+            &TForm1::CompleterCommuneActivated);
+    AfficherNomCommune();
 }
 
 TForm1::~TForm1() { AttendreLaRecherche(); }
@@ -136,6 +144,13 @@ void TForm1::Construire() {
     EditMetier->setGeometry(208, 165, 257, 23);
     Label5 = Etiquette(Panel1, QStringLiteral("Code commune"), 152, 213, 86, 15);
     EditCodeCommune = Saisie(Panel1, QStringLiteral("86194"), 264, 210);
+    LabelCommune = new QLabel(Panel1);
+    LabelCommune->setGeometry(392, 213, 150, 15);
+    propositionsCommune_ = new QStringListModel(this);
+    CompleterCommune = new QCompleter(propositionsCommune_, this);
+    CompleterCommune->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    CompleterCommune->setMaxVisibleItems(12);
+    EditCodeCommune->setCompleter(CompleterCommune);
     Label4 = Etiquette(Panel1, QStringLiteral("Distance (kms)"), 152, 280, 78, 15);
     SpinDistance = new QSpinBox(Panel1);
     SpinDistance->setRange(0, 10000);
@@ -164,7 +179,7 @@ void TForm1::Construire() {
              {Panel1, "Panel1"}, {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
              {Label5, "Label5"}, {Button1, "Button1"}, {Button3, "Button3"}, {Button4, "Button4"},
              {Button5, "Button5"}, {ButtonScrap, "ButtonScrap"}, {ButtonAnnuler, "ButtonAnnuler"},
-             {EditMetier, "EditMetier"}, {EditCodeCommune, "EditCodeCommune"}, {EditIdentifiant, "EditIdentifiant"},
+             {EditMetier, "EditMetier"}, {EditCodeCommune, "EditCodeCommune"}, {LabelCommune, "LabelCommune"}, {EditIdentifiant, "EditIdentifiant"},
              {SpinDistance, "SpinDistance"}, {LabelProgression, "LabelProgression"},
              {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"}})
         controle->setObjectName(nom);
@@ -301,6 +316,30 @@ void TForm1::Button3Click() {
         return;
     }
     AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
+}
+
+// Proposes communes for a name or a postcode being typed; a typed code stays as it is.
+void TForm1::EditCodeCommuneEdited(const QString& texte) {
+    QStringList propositions;
+    if (texte.trimmed().size() >= 2) {
+        for (const velmora::Commune* commune : velmora::RepertoireCommunes::Integre().Chercher(EnUTF8(texte), 15))
+            propositions << EnQString(velmora::PropositionCommune(*commune));
+    }
+    propositionsCommune_->setStringList(propositions);
+    if (!propositions.isEmpty()) CompleterCommune->complete();
+}
+
+// Choosing "Poitiers (86) — 86194" leaves the INSEE code in the field.
+void TForm1::CompleterCommuneActivated(const QString& proposition) {
+    const qsizetype tiret = proposition.lastIndexOf(QStringLiteral(" \u2014 "));
+    if (tiret < 0) return;
+    EditCodeCommune->setText(proposition.mid(tiret + 3));
+    propositionsCommune_->setStringList({});
+}
+
+void TForm1::AfficherNomCommune() {
+    const velmora::Commune* commune = velmora::RepertoireCommunes::Integre().ParCode(EnUTF8(EditCodeCommune->text()));
+    LabelCommune->setText(commune ? EnQString(velmora::LibelleCommune(*commune)) : QString());
 }
 
 void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }

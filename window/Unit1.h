@@ -9,7 +9,9 @@
 
 #include "UScrapingVelmora.h"
 
+class QCompleter;
 class QFrame;
+class QStringListModel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -41,6 +43,8 @@ public:
     QPushButton* ButtonAnnuler;
     QLineEdit* EditMetier;
     QLineEdit* EditCodeCommune;
+    QLabel* LabelCommune;           // name of the commune whose code is in EditCodeCommune
+    QCompleter* CompleterCommune;   // "Poitiers (86) — 86194" while typing a name or a postcode
     QLineEdit* EditIdentifiant;
     QSpinBox* SpinDistance;
     QLabel* LabelProgression;
@@ -64,6 +68,8 @@ public slots:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+    void EditCodeCommuneEdited(const QString& texte);
+    void CompleterCommuneActivated(const QString& proposition);
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
@@ -80,6 +86,9 @@ private:
     void TerminerRecherche();
     void AttendreLaRecherche();
     QString TexteDuMemo() const;
+    void AfficherNomCommune();
+
+    QStringListModel* propositionsCommune_;
 
     std::atomic<bool> arret_{false};
     QFutureWatcher<Resultat> surveillant_;

@@ -1,0 +1,42 @@
+// Build tool: writes a C++ source that holds a file's bytes, as string
+// literals small enough for every compiler, and a function returning them.
+// Usage: velmora-embarquer ENTREE SORTIE
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage : velmora-embarquer ENTREE SORTIE\n";
+        return 2;
+    }
+    std::ifstream entree(argv[1], std::ios::binary);
+    std::string octets{std::istreambuf_iterator<char>(entree), std::istreambuf_iterator<char>()};
+    if (!entree.good() && !entree.eof()) return 1;
+    std::ofstream sortie(argv[2], std::ios::binary);
+    sortie << "// Generated from " << argv[1] << "; do not edit.\n"
+           << "#include \"DonneesCommunes.h\"\n#include <string>\n\nnamespace {\n"
+           << "struct Morceau {\n    const char* octets;\n    unsigned long taille;\n};\n"
+           << "const Morceau Morceaux[] = {\n";
+    constexpr size_t taille = 4000;
+    for (size_t debut = 0; debut < octets.size(); debut += taille) {
+        const size_t fin = std::min(octets.size(), debut + taille);
+        sortie << "{\"";
+        for (size_t i = debut; i < fin; ++i) {
+            auto c = static_cast<unsigned char>(octets[i]);
+            if (c == '"' || c == '\\' || c == '?' || c < 0x20 || c >= 0x7F) {
+                const char* chiffres = "01234567";
+                sortie << '\\' << chiffres[c >> 6] << chiffres[(c >> 3) & 7] << chiffres[c & 7];
+            } else {
+                sortie << static_cast<char>(c);
+            }
+        }
+        sortie << "\", " << (fin - debut) << "},\n";
+    }
+    sortie << "};\n}  // namespace\n\nstd::string_view velmora::DonneesCommunes() {\n"
+           << "    static const std::string donnees = [] {\n        std::string d;\n        d.reserve("
+           << octets.size() << ");\n        for (const Morceau& m : Morceaux) d.append(m.octets, m.taille);\n        return d;\n    }();\n"
+           << "    return donnees;\n}\n";
+    return sortie ? 0 : 1;
+}
