@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <map>
+#include <optional>
 #include <mutex>
+#include <vector>
 
 #include "Erreur.h"
 
@@ -13,9 +16,16 @@ namespace {
 struct LibererEasy {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+struct LibererMulti {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct LibererPartage {
+    void operator()(CURLSH* partage) const { curl_share_cleanup(partage); }
+};
 struct LibererListe {
     void operator()(curl_slist* liste) const { curl_slist_free_all(liste); }
 };
+using Easy = std::unique_ptr<CURL, LibererEasy>;
 using Liste = std::unique_ptr<curl_slist, LibererListe>;
 
 void InitialiserCurl() {
@@ -104,21 +114,39 @@ std::string MessageTransport(CURLcode code) {
     }
 }
 
-}  // namespace
-
-struct ClientHTTP::Etat {
-    OptionsHTTP options;
-    std::unique_ptr<CURL, LibererEasy> easy;
+// One transfer in progress, with everything curl points into.
+struct Transfert {
+    Easy easy;
+    Liste entetes;
+    std::string url;
+    ReponseHTTP reponse;
+    Surveillance surveillance;
     char erreur[CURL_ERROR_SIZE] = {};
+    ClientHTTP::Fin fin;
 };
 
-ClientHTTP::ClientHTTP(OptionsHTTP options) : etat_(std::make_unique<Etat>()) {
-    InitialiserCurl();
-    etat_->options = options;
-    etat_->easy.reset(curl_easy_init());
-    if (!etat_->easy) throw ErreurGenerale("Impossible de créer le client HTTP.");
-    CURL* e = etat_->easy.get();
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, etat_->erreur);
+}  // namespace
+
+// Members are destroyed bottom-up: transfers and idle handles before the
+// multi handle, and all of them before the share handle they use.
+struct ClientHTTP::Etat {
+    OptionsHTTP options;
+    std::unique_ptr<CURLSH, LibererPartage> partage;
+    std::unique_ptr<CURLM, LibererMulti> multi;
+    std::vector<Easy> libres;
+    std::map<CURL*, std::unique_ptr<Transfert>> enCours;
+
+    Easy NouvelEasy() const;
+    IssueHTTP Conclure(Transfert& t, CURLcode code) const;
+    void Retirer(CURL* easy);
+};
+
+Easy ClientHTTP::Etat::NouvelEasy() const {
+    Easy easy(curl_easy_init());
+    if (!easy) throw ErreurGenerale("Impossible de créer le client HTTP.");
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_SHARE, partage.get());
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookie engine in memory, shared by the run's handles
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.redirectionsMax);
@@ -126,40 +154,129 @@ ClientHTTP::ClientHTTP(OptionsHTTP options) : etat_(std::make_unique<Etat>()) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookie engine in memory, for this client only
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);  // rather multiplex on a connection than open another
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.delaiConnexion.count()));
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, Progression);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Ecrire);
+    return easy;
 }
 
-ClientHTTP::~ClientHTTP() = default;
+ClientHTTP::ClientHTTP(OptionsHTTP options) : etat_(std::make_unique<Etat>()) {
+    InitialiserCurl();
+    etat_->options = options;
+    etat_->partage.reset(curl_share_init());
+    etat_->multi.reset(curl_multi_init());
+    if (!etat_->partage || !etat_->multi) throw ErreurGenerale("Impossible de créer le client HTTP.");
+    curl_share_setopt(etat_->partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(etat_->partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(etat_->partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_multi_setopt(etat_->multi.get(), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+}
+
+ClientHTTP::~ClientHTTP() { Abandonner(); }
+
+void ClientHTTP::Lancer(const std::string& url, std::string_view accept, Fin fin) {
+    auto t = std::make_unique<Transfert>();
+    if (!etat_->libres.empty()) {
+        t->easy = std::move(etat_->libres.back());
+        etat_->libres.pop_back();
+    } else {
+        t->easy = etat_->NouvelEasy();
+    }
+    t->entetes = Entetes(accept);
+    t->url = url;
+    t->surveillance = Surveillance{etat_->options.delaiReponse, etat_->options.arret};
+    t->fin = std::move(fin);
+    CURL* e = t->easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->entetes.get());
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->reponse.corps);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t->surveillance);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->erreur);
+    if (curl_multi_add_handle(etat_->multi.get(), e) != CURLM_OK) {
+        etat_->libres.push_back(std::move(t->easy));
+        throw ErreurGenerale("Impossible de lancer la requête : " + url);
+    }
+    etat_->enCours.emplace(e, std::move(t));
+}
+
+void ClientHTTP::Etat::Retirer(CURL* easy) {
+    curl_multi_remove_handle(multi.get(), easy);
+    auto it = enCours.find(easy);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    libres.push_back(std::move(it->second->easy));
+    enCours.erase(it);
+}
+
+IssueHTTP ClientHTTP::Etat::Conclure(Transfert& t, CURLcode code) const {
+    IssueHTTP issue;
+    if (t.surveillance.silence) {
+        issue.erreur = "Délai d'attente dépassé (aucune donnée reçue pendant " +
+                       std::to_string(options.delaiReponse.count()) + " ms)";
+    } else if (code != CURLE_OK) {
+        issue.erreur = MessageTransport(code) + " (" + (t.erreur[0] ? t.erreur : curl_easy_strerror(code)) + ")";
+    } else {
+        issue.reussi = true;
+        curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &t.reponse.statut);
+        issue.reponse = std::move(t.reponse);
+    }
+    return issue;
+}
+
+void ClientHTTP::Attendre(const std::function<bool()>& termine) {
+    CURLM* multi = etat_->multi.get();
+    while (!termine() && !etat_->enCours.empty()) {
+        if (etat_->options.arret && etat_->options.arret->load()) {
+            Abandonner();
+            throw ArretDemande{};
+        }
+        int actifs = 0;
+        curl_multi_perform(multi, &actifs);
+        // Endings are collected first: a `fin` may start transfers, which
+        // must not happen while curl's message queue is being read.
+        std::vector<std::pair<std::unique_ptr<Transfert>, CURLcode>> finis;
+        int restants = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &restants)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            CURL* easy = message->easy_handle;
+            CURLcode code = message->data.result;
+            auto& t = etat_->enCours.at(easy);
+            if (t->surveillance.arrete) {
+                Abandonner();
+                throw ArretDemande{};
+            }
+            auto transfert = std::make_unique<Transfert>();
+            std::swap(transfert, t);
+            curl_multi_remove_handle(multi, easy);
+            etat_->enCours.erase(easy);
+            finis.emplace_back(std::move(transfert), code);
+        }
+        for (auto& [transfert, code] : finis) {
+            IssueHTTP issue = etat_->Conclure(*transfert, code);
+            curl_easy_setopt(transfert->easy.get(), CURLOPT_HTTPHEADER, nullptr);
+            curl_easy_setopt(transfert->easy.get(), CURLOPT_ERRORBUFFER, nullptr);
+            etat_->libres.push_back(std::move(transfert->easy));
+            transfert->fin(std::move(issue));
+        }
+        if (finis.empty() && actifs > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+}
+
+void ClientHTTP::Abandonner() {
+    while (!etat_->enCours.empty()) etat_->Retirer(etat_->enCours.begin()->first);
+}
 
 ReponseHTTP ClientHTTP::Obtenir(const std::string& url, std::string_view accept) {
     if (etat_->options.arret && etat_->options.arret->load()) throw ArretDemande{};
-    CURL* e = etat_->easy.get();
-    ReponseHTTP reponse;
-    Liste entetes = Entetes(accept);
-    Surveillance surveillance{etat_->options.delaiReponse, etat_->options.arret};
-    etat_->erreur[0] = '\0';
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, entetes.get());
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &reponse.corps);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &surveillance);
-    CURLcode code = curl_easy_perform(e);
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
-
-    if (surveillance.arrete) throw ArretDemande{};
-    if (surveillance.silence) {
-        throw ErreurGenerale("Délai d'attente dépassé (aucune donnée reçue pendant " +
-                             std::to_string(etat_->options.delaiReponse.count()) + " ms)");
-    }
-    if (code != CURLE_OK) {
-        std::string detail = etat_->erreur[0] ? etat_->erreur : curl_easy_strerror(code);
-        throw ErreurGenerale(MessageTransport(code) + " (" + detail + ")");
-    }
-    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &reponse.statut);
-    return reponse;
+    std::optional<IssueHTTP> resultat;
+    Lancer(url, accept, [&resultat](IssueHTTP&& issue) { resultat = std::move(issue); });
+    Attendre([&resultat] { return resultat.has_value(); });
+    if (!resultat) throw ErreurGenerale("Requête abandonnée : " + url);
+    if (!resultat->reussi) throw ErreurGenerale(resultat->erreur);
+    return std::move(resultat->reponse);
 }
 
 }  // namespace velmora

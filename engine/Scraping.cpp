@@ -60,30 +60,71 @@ struct ResultatOffre {
     std::string texteOuMessage;
 };
 
-// The offer's text from its description JSON, when that request succeeds.
-// Its failure is not the offer's: the page's own text is used instead.
-std::optional<std::string> LireDescriptif(ClientHTTP& http, const std::string& siteBase,
-                                          const std::string& identifiant) {
-    try {
-        ReponseHTTP reponse = http.Obtenir(siteBase + std::string(CheminDescriptif) + identifiant, "application/json");
-        if (reponse.statut != 200) return std::nullopt;
-        return TexteDescriptifOffre(reponse.corps);
-    } catch (const ErreurGenerale&) {
-        return std::nullopt;
-    }
-}
+// The offer phase: up to `offresSimultanees` offers in flight, reported in
+// their order. Each offer is its detail page, then its description JSON when
+// the page leaves the text to the browser; a failure of that JSON request is
+// not the offer's, whose text then comes from the page.
+class LectureDesOffres {
+public:
+    LectureDesOffres(ClientHTTP& http, const std::string& siteBase, const std::vector<std::string>& identifiants)
+        : http_(http), siteBase_(siteBase), identifiants_(identifiants), resultats_(identifiants.size()) {}
 
-ResultatOffre LireOffre(ClientHTTP& http, const std::string& siteBase, const std::string& identifiant) {
-    try {
-        std::string htmlDetail = TelechargerHTML(http, siteBase + std::string(CheminDetail) + identifiant);
-        if (ContientDescriptifOffre(htmlDetail)) {
-            if (auto texte = LireDescriptif(http, siteBase, identifiant)) return {true, std::move(*texte)};
-        }
-        return {true, ExtrairePartieUtileDetail(htmlDetail, identifiant)};
-    } catch (const ErreurGenerale& e) {
-        return {false, e.what()};
+    // The result of offer `i`, downloading as far ahead as allowed.
+    ResultatOffre Obtenir(size_t i, size_t simultanees) {
+        while (prochaine_ < identifiants_.size() && prochaine_ < i + std::max<size_t>(simultanees, 1))
+            Lancer(prochaine_++);
+        http_.Attendre([this, i] { return resultats_[i].has_value(); });
+        ResultatOffre resultat = std::move(*resultats_[i]);
+        resultats_[i].reset();
+        return resultat;
     }
-}
+
+private:
+    void Lancer(size_t i) {
+        const std::string url = siteBase_ + std::string(CheminDetail) + identifiants_[i];
+        http_.Lancer(url, ClientHTTP::AcceptHTML, [this, i, url](IssueHTTP&& issue) {
+            std::string htmlDetail;
+            try {
+                if (!issue.reussi) throw ErreurGenerale(issue.erreur);
+                if (issue.reponse.statut != 200)
+                    throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, url));
+                htmlDetail = LireFluxUTF8(&issue.reponse.corps);
+            } catch (const ErreurGenerale& e) {
+                resultats_[i] = ResultatOffre{false, e.what()};
+                return;
+            }
+            Conclure(i, std::move(htmlDetail));
+        });
+    }
+
+    void Conclure(size_t i, std::string htmlDetail) {
+        if (!ContientDescriptifOffre(htmlDetail)) return Extraire(i, htmlDetail);
+        http_.Lancer(siteBase_ + std::string(CheminDescriptif) + identifiants_[i], "application/json",
+                     [this, i, html = std::move(htmlDetail)](IssueHTTP&& issue) {
+                         std::optional<std::string> texte;
+                         if (issue.reussi && issue.reponse.statut == 200)
+                             texte = TexteDescriptifOffre(issue.reponse.corps);
+                         if (texte)
+                             resultats_[i] = ResultatOffre{true, std::move(*texte)};
+                         else
+                             Extraire(i, html);
+                     });
+    }
+
+    void Extraire(size_t i, const std::string& html) {
+        try {
+            resultats_[i] = ResultatOffre{true, ExtrairePartieUtileDetail(html, identifiants_[i])};
+        } catch (const ErreurGenerale& e) {
+            resultats_[i] = ResultatOffre{false, e.what()};
+        }
+    }
+
+    ClientHTTP& http_;
+    const std::string& siteBase_;
+    const std::vector<std::string>& identifiants_;
+    std::vector<std::optional<ResultatOffre>> resultats_;
+    size_t prochaine_ = 0;
+};
 
 void AjouterBlocOffre(std::vector<std::string>& liste, size_t numero, size_t total, const std::string& identifiant,
                       const ResultatOffre& resultat, const std::string& siteBase) {
@@ -166,16 +207,18 @@ std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Dista
     progression.etape = Progression::Etape::Offre;
     progression.totalOffres = static_cast<int>(total);
     size_t traitees = 0;
+    LectureDesOffres lecture(http, options.siteBase, identifiants);
     try {
         for (const std::string& identifiant : identifiants) {
             if (ArretDemandeSur(options)) throw ArretDemande{};
-            ResultatOffre resultat = LireOffre(http, options.siteBase, identifiant);
+            ResultatOffre resultat = lecture.Obtenir(traitees, static_cast<size_t>(options.offresSimultanees));
             AjouterBlocOffre(liste, traitees + 1, total, identifiant, resultat, options.siteBase);
             progression.offre = static_cast<int>(++traitees);
             // After the last offer there is nothing left to stop.
             if (Signaler(options, progression) == Suite::Arreter && traitees < total) throw ArretDemande{};
         }
     } catch (const ArretDemande&) {
+        http.Abandonner();
         liste.push_back("Recherche interrompue : " + std::to_string(traitees) + " offre(s) sur " +
                         std::to_string(total) + " traitée(s).");
         return JoindreLignes(liste);

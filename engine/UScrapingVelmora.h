@@ -79,6 +79,8 @@ struct OptionsRecherche {
     // Optional. Setting it stops the run like the hook does, and also cuts
     // the transfer in progress; it may be set from any thread or a signal handler.
     const std::atomic<bool>* arret = nullptr;
+    // Offers downloaded at once; the report and the hook's order do not depend on it.
+    int offresSimultanees = 4;
 };
 
 // One complete search; returns the report (every line followed by CR LF).

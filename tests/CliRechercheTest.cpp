@@ -78,8 +78,13 @@ TEST_F(CliRecherche, CtrlCRendLeRapportPartiel) {
     cli.Signaler(SIGINT);
     auto r = cli.Attendre();
     EXPECT_EQ(r.statut, 0) << r.erreurs;
-    EXPECT_NE(r.sortie.find("OFFRE 1 SUR 3"), std::string::npos);
-    EXPECT_TRUE(r.sortie.ends_with("Recherche interrompue : 1 offre(s) sur 3 traitée(s).\r\n")) << r.sortie;
+    // Offers download in parallel: the first may or may not be reported yet,
+    // but the second, held back by the site, cannot be.
+    const bool premiere = r.sortie.find("OFFRE 1 SUR 3") != std::string::npos;
+    EXPECT_EQ(r.sortie.find("OFFRE 2 SUR 3"), std::string::npos);
+    EXPECT_TRUE(r.sortie.ends_with("Recherche interrompue : " + std::string(premiere ? "1" : "0") +
+                                   " offre(s) sur 3 traitée(s).\r\n"))
+        << r.sortie;
 }
 
 }  // namespace

@@ -303,6 +303,7 @@ TEST_F(ScrapSurSiteFactice, ArretDepuisUnAutreFilCoupeLeTransfertEnCours) {
     OptionsRecherche options = Options();
     options.http.delaiReponse = 60s;
     options.arret = &arret;
+    options.offresSimultanees = 1;
     std::thread annuleur([&] {
         while (site->NombreRequetes("/offres/recherche/detail/H2") == 0) std::this_thread::sleep_for(5ms);
         arret = true;
@@ -312,6 +313,60 @@ TEST_F(ScrapSurSiteFactice, ArretDepuisUnAutreFilCoupeLeTransfertEnCours) {
     EXPECT_NE(rapport.find("OFFRE 1 SUR 3"), std::string::npos);
     EXPECT_EQ(rapport.find("H2"), std::string::npos);
     EXPECT_TRUE(rapport.ends_with("Recherche interrompue : 1 offre(s) sur 3 traitée(s).\r\n"));
+}
+
+TEST_F(ScrapSurSiteFactice, OffresEnParalleleMemeRapportQuEnSequence) {
+    const std::vector<std::string> ids = {"P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10", "P11"};
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({ids.begin(), ids.begin() + 6}, "/offres/recherche/p2")});
+    site->Servir("/offres/recherche/p2", {.corps = PageDeResultats({ids.begin() + 6, ids.end()})});
+    for (const auto& id : ids) ServirDetail(id, "Texte de " + id);
+    site->Servir("/offres/recherche/detail/P1", {.statut = 404});
+    site->Servir("/offres/recherche/detail/P3", {.statut = 500});
+    site->Servir("/offres/recherche/detail/P4", {.corps = "<main>\xe9t\xe9</main>"});
+    site->Servir("/offres/recherche/detail/P5", {.bloquer = true});  // times out
+    site->Servir("/offres/recherche/detail/P6", {.corps = "<main><descriptif-offre></descriptif-offre></main>"});
+    site->Servir("/api-descriptifoffre/offre/P6", {.corps = R"({"numeroOffre":"Offre n° P6","descriptif":"Du JSON"})"});
+    site->Servir("/offres/recherche/detail/P7", {.corps = "<main>Offre n° P7 <descriptif-offre></descriptif-offre></main>"});
+    site->Servir("/offres/recherche/detail/P8", {.statut = 302, .entetes = {{"Location", "/offres/recherche/detail/P9"}}});
+
+    auto executer = [&](int simultanees) {
+        std::vector<int> offres;
+        OptionsRecherche options = Options();
+        options.offresSimultanees = simultanees;
+        options.crochet = [&](const Progression& p) {
+            if (p.etape == Progression::Etape::Offre) offres.push_back(p.offre);
+            return Suite::Continuer;
+        };
+        std::string rapport = Scrap("86194", "Développeur", 20, options);
+        EXPECT_EQ(offres.size(), ids.size());
+        for (size_t i = 0; i < offres.size(); ++i) EXPECT_EQ(offres[i], static_cast<int>(i + 1));
+        return rapport;
+    };
+    const std::string sequentiel = executer(1);
+    EXPECT_EQ(executer(4), sequentiel);
+    EXPECT_NE(sequentiel.find("Offre n° P5\r\nErreur pendant le téléchargement : Délai d'attente dépassé"),
+              std::string::npos);
+    EXPECT_NE(sequentiel.find("Du JSON"), std::string::npos);
+}
+
+TEST_F(ScrapSurSiteFactice, QuatreOffresDemandeesALaFois) {
+    ServirResultats({"Q1", "Q2", "Q3", "Q4", "Q5"});
+    for (auto id : {"Q1", "Q2", "Q3", "Q4", "Q5"})
+        site->Servir(std::string("/offres/recherche/detail/") + id, {.bloquer = true});
+    std::atomic<bool> arret{false};
+    OptionsRecherche options = Options();
+    options.http.delaiReponse = 60s;
+    options.arret = &arret;
+    std::thread observateur([&] {
+        for (int i = 0; i < 1000 && site->NombreRequetes("/offres/recherche/detail/Q4") == 0; ++i)
+            std::this_thread::sleep_for(5ms);
+        arret = true;
+    });
+    std::string rapport = Scrap("86194", "Développeur", 20, options);
+    observateur.join();
+    for (auto id : {"Q1", "Q2", "Q3", "Q4"}) EXPECT_EQ(site->NombreRequetes(std::string("/offres/recherche/detail/") + id), 1u);
+    EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/Q5"), 0u);
+    EXPECT_TRUE(rapport.ends_with("Recherche interrompue : 0 offre(s) sur 5 traitée(s).\r\n"));
 }
 
 TEST(LireFluxUTF8, FluxAbsentMarqueDOrdreEtDecodageStrict) {
