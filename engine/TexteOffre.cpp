@@ -6,6 +6,7 @@
 // bounded number of times, with exactly the matches the plain pattern gives.
 #include <optional>
 
+#include "PointFixe.h"
 #include "Regex.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
@@ -105,94 +106,6 @@ const Motifs& LesMotifs() {
     return motifs;
 }
 
-bool EstChiffre(char c, bool hexadecimal) {
-    if (c >= '0' && c <= '9') return true;
-    return hexadecimal && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
-}
-
-int ValeurChiffre(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
-// Decodes "&#N;" starting at `pos` (which holds "&#"). Returns the position
-// after the ";" and appends the character, or nullopt when the text up to
-// the next ";" is not a number naming a Unicode scalar value.
-std::optional<size_t> DecoderNumerique(std::string_view texte, size_t pos, std::string& sortie) {
-    size_t i = pos + 2;
-    bool hexadecimal = i < texte.size() && (texte[i] == 'x' || texte[i] == 'X' || texte[i] == '$');
-    if (hexadecimal) ++i;
-    size_t premierChiffre = i;
-    char32_t code = 0;
-    bool tropGrand = false;
-    for (; i < texte.size() && EstChiffre(texte[i], hexadecimal); ++i) {
-        code = code * (hexadecimal ? 16 : 10) + static_cast<char32_t>(ValeurChiffre(texte[i]));
-        if (code > 0x10FFFF) {
-            tropGrand = true;
-            code = 0x110000;  // keeps the arithmetic bounded
-        }
-    }
-    if (i == premierChiffre || i >= texte.size() || texte[i] != ';') return std::nullopt;
-    if (tropGrand || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    AjouterUTF8(sortie, code);
-    return i + 1;
-}
-
-// One left-to-right pass; decoded text is not decoded again.
-std::string DecoderReferences(std::string_view texte) {
-    static constexpr std::pair<std::string_view, char> nommees[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    std::string sortie;
-    sortie.reserve(texte.size());
-    size_t i = 0;
-    while (i < texte.size()) {
-        size_t esperluette = texte.find('&', i);
-        if (esperluette == std::string_view::npos) break;
-        sortie.append(texte.substr(i, esperluette - i));
-        i = esperluette + 1;
-        std::string_view reste = texte.substr(esperluette);
-        if (reste.starts_with("&#")) {
-            if (auto apres = DecoderNumerique(texte, esperluette, sortie)) {
-                i = *apres;
-                continue;
-            }
-        } else {
-            bool decode = false;
-            for (const auto& [nom, caractere] : nommees) {
-                if (reste.starts_with(nom)) {
-                    sortie.push_back(caractere);
-                    i = esperluette + nom.size();
-                    decode = true;
-                    break;
-                }
-            }
-            if (decode) continue;
-        }
-        sortie.push_back('&');
-    }
-    sortie.append(texte.substr(std::min(i, texte.size())));
-    return sortie;
-}
-
-// CR LF and lone CR become LF, then every LF becomes CR LF.
-std::string NormaliserFinsDeLigne(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size() + texte.size() / 16);
-    for (size_t i = 0; i < texte.size(); ++i) {
-        char c = texte[i];
-        if (c == '\r') {
-            if (i + 1 < texte.size() && texte[i + 1] == '\n') ++i;
-            sortie.append(CRLF);
-        } else if (c == '\n') {
-            sortie.append(CRLF);
-        } else {
-            sortie.push_back(c);
-        }
-    }
-    return sortie;
-}
-
 }  // namespace
 
 std::string ReduireLignesVides(std::string_view Valeur) {
@@ -213,13 +126,7 @@ std::string ReduireLignesVides(std::string_view Valeur) {
 }
 
 std::string PreserverRetoursChariot(std::string_view Valeur) {
-    std::string texte(Valeur);
-    for (std::string_view encode : {"&#13;&#10;", "&#13;", "&#10;", "&#xD;&#xA;", "&#xD;", "&#xA;"})
-        texte = RemplacerToutSansCasse(texte, encode, CRLF);
-    texte = DecoderReferences(texte);
-    for (std::string_view echappe : {R"(\r\n)", R"(\n)", R"(\r)"}) texte = RemplacerTout(texte, echappe, CRLF);
-    texte = NormaliserFinsDeLigne(texte);
-    return Rogner(ReduireLignesVides(texte));
+    return retours::Normaliser(retours::Remplacer(Valeur));
 }
 
 std::string NettoyerHTML(std::string_view HTML) {
@@ -227,11 +134,7 @@ std::string NettoyerHTML(std::string_view HTML) {
     ExigerUTF8(HTML);
     std::string texte = RetirerElements(HTML, m.ouvertureScript, m.fermetureScript);
     texte = RetirerElements(texte, m.ouvertureStyle, m.fermetureStyle);
-    for (;;) {
-        std::string ancienTexte = texte;
-        texte = PreserverRetoursChariot(texte);
-        if (texte == ancienTexte) break;
-    }
+    texte = retours::PointFixe(texte);
     texte = m.saut.RemplacerTout(texte, CRLF);
     texte = RemplacerBalises(texte, m.puce, "- ");
     texte = m.fermetureBloc.RemplacerTout(texte, CRLF);

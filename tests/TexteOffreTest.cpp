@@ -122,3 +122,29 @@ TEST(ExtrairePartieUtileDetail, PageDeDetailRealiste) {
         "2 ans \u2013 exig\u00e9e";
     EXPECT_EQ(ExtrairePartieUtileDetail(LireFixture("detail_7412KQP.html"), "7412KQP"), attendu);
 }
+
+#include <random>
+
+#include "PointFixe.h"
+
+// The fixed point of the line-break normalisation is computed without one
+// whole-text pass per layer of encoding; it must give what the passes give.
+TEST(PointFixe, MemeResultatQuePasseApresPasse) {
+    const std::vector<std::string> morceaux = {
+        "&", "amp;", "#", "1", "3", "0", ";", "x", "X", "D", "d", "A", "a", "$", "\\", "n", "r", "lt;", "gt;",
+        "&#10;", "&#13;", "&#92;", "&#38;", "&#35;", "&#x26;", "&#59;", "&#48;", "&#xD;", "&#xa;", "#38;", "#13;",
+        " ", "\n", "\r", "\r\n", "\t", "\x01", "\u00e9", "<br>", "quot;", "&#160;", "&#32;", "&#0;", "9", "f"};
+    std::mt19937 hasard(20261215);
+    for (int essai = 0; essai < 30000; ++essai) {
+        std::string texte;
+        const int longueur = static_cast<int>(hasard() % 40);
+        for (int i = 0; i < longueur; ++i) texte += morceaux[hasard() % morceaux.size()];
+        ASSERT_EQ(retours::PointFixe(texte), retours::PointFixeParPasses(texte)) << testing::PrintToString(texte);
+    }
+    const std::string profond = "a &" + std::string(0, ' ') + [] {
+        std::string s;
+        for (int i = 0; i < 300; ++i) s += "amp;";
+        return s;
+    }() + "#13;&amp;#10;b";
+    EXPECT_EQ(retours::PointFixe(profond), retours::PointFixeParPasses(profond));
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "PointFixe.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
 
@@ -42,6 +43,8 @@ void PageDeDetail(std::string_view entree) {
     std::string texte = ExtrairePartieUtileDetail(entree, "7412KQP");
     Exiger(EstUTF8Valide(texte));
     Exiger(Rogner(texte) == texte);
+    // The fast fixed point against pass after pass, where passes stay cheap.
+    if (entree.size() <= 4096) Exiger(retours::PointFixe(entree) == retours::PointFixeParPasses(entree));
 }
 
 void PageDeResultats(std::string_view entree) {

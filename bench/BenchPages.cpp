@@ -1,0 +1,71 @@
+// Page readers on realistic and hostile pages; throughput in bytes per second.
+#include <benchmark/benchmark.h>
+
+#include "Communes.h"
+#include "Pages.h"
+#include "UScrapingVelmora.h"
+
+using namespace velmora;
+
+namespace {
+
+template <typename Fonction>
+void Mesurer(benchmark::State& etat, const std::string& page, Fonction fonction) {
+    for (auto _ : etat) benchmark::DoNotOptimize(fonction(page));
+    etat.SetBytesProcessed(static_cast<int64_t>(etat.iterations()) * static_cast<int64_t>(page.size()));
+}
+
+void ExtrairePartieUtile(benchmark::State& etat) {
+    std::string page = PageDeDetailRealiste(static_cast<size_t>(etat.range(0)));
+    Mesurer(etat, page, [](const std::string& p) { return ExtrairePartieUtileDetail(p, "7412KQP"); });
+}
+BENCHMARK(ExtrairePartieUtile)->Arg(30 << 10)->Arg(200 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void Identifiants(benchmark::State& etat) {
+    Mesurer(etat, PageDeResultatsRealiste(20), [](const std::string& p) { return ExtraireIdentifiants(p); });
+}
+BENCHMARK(Identifiants)->Unit(benchmark::kMicrosecond);
+
+void PageSuivante(benchmark::State& etat) {
+    Mesurer(etat, PageDeResultatsRealiste(20), [](const std::string& p) { return TrouverUrlPageSuivante(p); });
+}
+BENCHMARK(PageSuivante)->Unit(benchmark::kMicrosecond);
+
+// Hostile pages of 1 MB each.
+constexpr size_t Mo = 1 << 20;
+void Hostile(benchmark::State& etat, std::string (*generer)(size_t)) {
+    Mesurer(etat, generer(Mo), [](const std::string& p) { return ExtrairePartieUtileDetail(p, "X"); });
+}
+BENCHMARK_CAPTURE(Hostile, MainsSansFermeture, PageMainsSansFermeture)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hostile, ScriptsSansFermeture, PageScriptsSansFermeture)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hostile, ChevronsOuvrants, PageChevronsOuvrants)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hostile, ReferencesImbriqueesCourtes, PageReferencesImbriqueesCourtes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hostile, BlancsSansFinDeLigne, PageBlancsSansFinDeLigne)->Unit(benchmark::kMillisecond);
+
+void HostileReferencesImbriquees(benchmark::State& etat) {
+    Mesurer(etat, PageReferencesImbriquees(static_cast<size_t>(etat.range(0))),
+            [](const std::string& p) { return ExtrairePartieUtileDetail(p, "X"); });
+}
+BENCHMARK(HostileReferencesImbriquees)->Arg(1 << 10)->Arg(1 << 14)->Arg(Mo)->Unit(benchmark::kMillisecond);
+
+void HostileMarqueurSansOuvreur(benchmark::State& etat) {
+    Mesurer(etat, PageMarqueurSansOuvreur(Mo), [](const std::string& p) { return TrouverUrlPageSuivante(p); });
+}
+BENCHMARK(HostileMarqueurSansOuvreur)->Unit(benchmark::kMillisecond);
+
+void HostileIdentifiants(benchmark::State& etat) {
+    Mesurer(etat, PageChevronsOuvrants(Mo), [](const std::string& p) { return ExtraireIdentifiants(p); });
+}
+BENCHMARK(HostileIdentifiants)->Unit(benchmark::kMillisecond);
+
+void RechercheDeCommune(benchmark::State& etat) {
+    const auto& repertoire = RepertoireCommunes::Integre();
+    const char* saisies[] = {"saint etienne", "Saint-Denis", "86000", "75101", "po", "l'ile"};
+    size_t i = 0;
+    for (auto _ : etat) benchmark::DoNotOptimize(repertoire.Chercher(saisies[i++ % std::size(saisies)], 15));
+}
+BENCHMARK(RechercheDeCommune)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,51 @@
+// The whole run against the in-process fake site: 8 results pages, 150
+// offers, 20 ms of latency per response. "borne" is the time the requests
+// alone need at that latency (pages one after the other, offers by windows of
+// the run's parallelism); "rapport" is the measured time over that bound.
+#include <benchmark/benchmark.h>
+
+#include "Pages.h"
+#include "SiteFactice.h"
+#include "UScrapingVelmora.h"
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int Pages = 8;
+constexpr int Offres = 150;
+constexpr double Latence = 0.020;
+
+void MonterLeSite(SiteFactice& site) {
+    int numero = 0;
+    for (int page = 0; page < Pages; ++page) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < Offres / Pages + (page < Offres % Pages ? 1 : 0); ++i)
+            ids.push_back(std::string("B") + std::to_string(100000 + numero++));
+        const std::string chemin = page == 0 ? "/offres/recherche" : std::string("/offres/recherche/p") + std::to_string(page);
+        const std::string suivante = page + 1 < Pages ? std::string("/offres/recherche/p") + std::to_string(page + 1) : "";
+        site.Servir(chemin, {.corps = PageDeResultats(ids, suivante)});
+        for (const auto& id : ids) site.Servir("/offres/recherche/detail/" + id, {.corps = PageDeDetailRealiste(30 << 10)});
+    }
+    site.DefinirLatence(20ms);
+}
+
+void Scrap(benchmark::State& etat) {
+    SiteFactice site;
+    MonterLeSite(site);
+    OptionsRecherche options;
+    options.siteBase = site.Base();
+    options.offresSimultanees = static_cast<int>(etat.range(0));
+    for (auto _ : etat) benchmark::DoNotOptimize(velmora::Scrap("86194", "Développeur", 20, options));
+    const int fenetres = (Offres + options.offresSimultanees - 1) / options.offresSimultanees;
+    const double borne = (Pages + fenetres) * Latence;
+    etat.counters["borne_s"] = borne;
+    etat.counters["rapport"] = benchmark::Counter(borne, benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(Scrap)->ArgName("simultanees")->Arg(1)->Arg(4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+#pragma once
+
+// Encoded line breaks and character references, and their fixed point.
+//
+// One normalisation pass is Normaliser(Remplacer(texte)): Remplacer rewrites
+// every occurrence of the encoded line breaks, of the character references
+// and of the escaped line breaks; Normaliser turns line ends into CR LF,
+// trims every line, reduces blank lines and trims the text. Every occurrence
+// that Remplacer rewrites is a run of ASCII letters, digits and "&#;$\",
+// and Normaliser only ever touches characters up to U+0020, so it neither
+// creates nor breaks an occurrence. Only its first step matters between
+// passes: a decoded CR or LF beside a line break counts differently once that
+// break has become CR LF. Passes until nothing changes thus give Normaliser
+// of (Remplacer, then line ends to CR LF) applied until nothing changes.
+#include <string>
+#include <string_view>
+
+namespace velmora::retours {
+
+std::string Remplacer(std::string_view texte);
+std::string Normaliser(std::string_view texte);
+
+// Passes until a pass changes nothing (at least one), in time near-linear in
+// the text's size however deeply references are nested ("&amp;amp;amp;…").
+std::string PointFixe(std::string_view texte);
+
+// The same, one whole-text pass after another: the reference for tests.
+std::string PointFixeParPasses(std::string_view texte);
+
+}  // namespace velmora::retours
