@@ -148,3 +148,84 @@ TEST(PointFixe, MemeResultatQuePasseApresPasse) {
     }() + "#13;&amp;#10;b";
     EXPECT_EQ(retours::PointFixe(profond), retours::PointFixeParPasses(profond));
 }
+
+#include "Regex.h"
+#include "Texte.h"
+
+namespace {
+
+// The cleaning written with the plain patterns, one after the other: the
+// reference for the linear scans of the engine.
+std::string NettoyerHTMLParMotifs(const std::string& html) {
+    auto remplacer = [](const std::string& texte, const char* motif, uint32_t options, std::string_view par) {
+        return Regex(motif, options).RemplacerTout(texte, par);
+    };
+    const uint32_t sc = Regex::SansCasse, tout = Regex::SansCasse | Regex::PointToutCompris;
+    std::string t = remplacer(html, R"(<script\b[^>]*>.*?</script>)", tout, "");
+    t = remplacer(t, R"(<style\b[^>]*>.*?</style>)", tout, "");
+    t = retours::PointFixeParPasses(t);
+    t = remplacer(t, R"(<br\s*/?>)", sc, "\r\n");
+    t = remplacer(t, R"(<li\b[^>]*>)", sc, "- ");
+    t = remplacer(t, R"(</(p|div|section|article|li|h1|h2|h3|h4|h5|h6|ul|ol|dl|dt|dd|header|footer|aside|main|strong)>)", sc, "\r\n");
+    t = remplacer(t, R"(<(p|div|section|article|h1|h2|h3|h4|h5|h6|ul|ol|dl|dt|dd)\b[^>]*>)", sc, "\r\n");
+    t = remplacer(t, R"(<[^>]+>)", 0, "");
+    t = RemplacerTout(t, "\u00a0", " ");
+    t = remplacer(t, R"([ \t]+\r?\n)", 0, "\r\n");
+    t = remplacer(t, R"(\r?\n[ \t]+)", 0, "\r\n");
+    t = remplacer(t, R"([ \t]{2,})", 0, " ");
+    return Rogner(ReduireLignesVides(t));
+}
+
+std::string BlocPrincipalParMotif(const std::string& html) {
+    auto groupe = Regex(R"(<main\b[^>]*>(.*?)</main>)", Regex::SansCasse | Regex::PointToutCompris).PremierGroupe(html, 1);
+    return groupe ? *groupe : html;
+}
+
+std::string ExtraireParMotifs(const std::string& html, const std::string& identifiant) {
+    std::string texte = NettoyerHTMLParMotifs(BlocPrincipalParMotif(html));
+    if (size_t debut = texte.find("Offre n\u00b0"); debut != std::string::npos) texte.erase(0, debut);
+    if (size_t pos = texte.find(identifiant); pos != std::string::npos) texte.insert(pos + identifiant.size(), "\r\n");
+    size_t fin = texte.find("D'autres offres peuvent vous int\u00e9resser");
+    if (fin == std::string::npos) fin = texte.find("D\u00e9couvrez d'autres services web");
+    if (fin != std::string::npos) texte.erase(fin);
+    return Rogner(texte);
+}
+
+}  // namespace
+
+TEST(PagesHostiles, MemesTextesQueLesMotifsSimples) {
+    auto repeter = [](const std::string& motif, int fois) {
+        std::string s;
+        for (int i = 0; i < fois; ++i) s += motif;
+        return s;
+    };
+    std::vector<std::string> pages = {
+        repeter("<main>", 500),
+        repeter("<main>", 300) + "texte</main>",
+        repeter("<script>", 500) + "</script>fin",
+        repeter("<script>", 500),
+        repeter("<style a=1>x", 300) + "</style>",
+        repeter("<", 2000),
+        "<p>" + repeter("<", 2000) + "</p>>",
+        "&" + repeter("amp;", 500) + "lt;br&" + repeter("amp;", 300) + "gt;",
+        "a" + repeter(" \t", 2000) + "b\n" + repeter(" ", 300) + "c",
+        repeter("<li", 1000) + ">x",
+        repeter("<p<div", 500) + ">",
+        LireFixture("detail_7412KQP.html"),
+    };
+    const std::vector<std::string> morceaux = {
+        "<main>", "</main>", "<MAIN class=a>", "<script>", "</SCRIPT>", "<style>", "</style>", "<", ">", "<li x>",
+        "</li>", "<p>", "</p>", "<br/>", "<br >", " ", "\t", "\n", "\r\n", "&amp;", "&#10;", "&lt;", "&gt;", "mot",
+        "\u00e9", "\u00a0", "<strong>", "</STRONG>", "<pre>", "Offre n\u00b0 ", "X1", "\\n"};
+    std::mt19937 hasard(42);
+    for (int i = 0; i < 3000; ++i) {
+        std::string page;
+        for (int k = static_cast<int>(hasard() % 30); k > 0; --k) page += morceaux[hasard() % morceaux.size()];
+        pages.push_back(page);
+    }
+    for (const auto& page : pages) {
+        ASSERT_EQ(NettoyerHTML(page), NettoyerHTMLParMotifs(page)) << testing::PrintToString(page.substr(0, 200));
+        ASSERT_EQ(ExtrairePartieUtileDetail(page, "X1"), ExtraireParMotifs(page, "X1"))
+            << testing::PrintToString(page.substr(0, 200));
+    }
+}
