@@ -37,12 +37,16 @@ void Scrap(benchmark::State& etat) {
     OptionsRecherche options;
     options.siteBase = site.Base();
     options.offresSimultanees = static_cast<int>(etat.range(0));
-    for (auto _ : etat) benchmark::DoNotOptimize(velmora::Scrap("86194", "Développeur", 20, options));
+    double secondes = 0;
+    for (auto _ : etat) {
+        auto debut = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(velmora::Scrap("86194", "Développeur", 20, options));
+        secondes += std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+    }
     const int fenetres = (Offres + options.offresSimultanees - 1) / options.offresSimultanees;
     const double borne = (Pages + fenetres) * Latence;
     etat.counters["borne_s"] = borne;
-    etat.counters["rapport"] = benchmark::Counter(borne, benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    etat.counters["rapport"] = secondes / static_cast<double>(etat.iterations()) / borne;
 }
 BENCHMARK(Scrap)->ArgName("simultanees")->Arg(1)->Arg(4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 

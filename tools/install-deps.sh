@@ -8,6 +8,7 @@ paquets=(
   libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-base-dev fonts-dejavu-core fonts-liberation2
+  clang libclang-rt-14-dev
 )
 
 manquants=()

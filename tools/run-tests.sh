@@ -1,9 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: the
+# release build, the engine and command line again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target briefly.
+# VELMORA_FUZZ_SECONDES sets the fuzzing time per target (60 by default, 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+jobs="$(nproc)"
+
+echo "== Release"
+cmake --preset release
+cmake --build --preset release -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake --preset sanitize
+cmake --build --preset sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+secondes="${VELMORA_FUZZ_SECONDES:-60}"
+if [ "$secondes" -gt 0 ]; then
+  echo "== Fuzzing, ${secondes} s per target"
+  rm -rf build-fuzz/crashes
+  ./tools/fuzz.sh "$secondes"
+  if ls build-fuzz/crashes/* >/dev/null 2>&1; then
+    echo "Le fuzzing a trouvé des entrées fautives :" >&2
+    ls build-fuzz/crashes >&2
+    exit 1
+  fi
+fi
+echo "All test stages passed."
