@@ -58,13 +58,16 @@ void HostileIdentifiants(benchmark::State& etat) {
 }
 BENCHMARK(HostileIdentifiants)->Unit(benchmark::kMillisecond);
 
-void RechercheDeCommune(benchmark::State& etat) {
+void RechercheDeCommune(benchmark::State& etat, const char* saisie) {
     const auto& repertoire = RepertoireCommunes::Integre();
-    const char* saisies[] = {"saint etienne", "Saint-Denis", "86000", "75101", "po", "l'ile"};
-    size_t i = 0;
-    for (auto _ : etat) benchmark::DoNotOptimize(repertoire.Chercher(saisies[i++ % std::size(saisies)], 15));
+    for (auto _ : etat) benchmark::DoNotOptimize(repertoire.Chercher(saisie, 15));
 }
-BENCHMARK(RechercheDeCommune)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RechercheDeCommune, nom, "saint etienne")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RechercheDeCommune, homonymes, "Saint-Denis")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RechercheDeCommune, debut, "po")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RechercheDeCommune, mot, "l'ile")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RechercheDeCommune, code_postal, "86000")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RechercheDeCommune, code_insee, "2A004")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "Communes.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <functional>
 
 #include "DonneesCommunes.h"
 #include "Texte.h"
@@ -85,11 +87,46 @@ RepertoireCommunes::RepertoireCommunes(std::string_view tsv) {
         communes_.push_back(std::move(c));
     }
     std::sort(communes_.begin(), communes_.end(), [](const Commune& a, const Commune& b) { return a.code < b.code; });
-    for (const auto& c : communes_) normes_.push_back(NormaliserNomCommune(c.nom));
     parPopulation_.resize(communes_.size());
     for (size_t i = 0; i < communes_.size(); ++i) parPopulation_[i] = i;
     std::stable_sort(parPopulation_.begin(), parPopulation_.end(),
                      [this](size_t a, size_t b) { return communes_[a].population > communes_[b].population; });
+    for (size_t i : parPopulation_) {
+        noms_.Ajouter(NormaliserNomCommune(communes_[i].nom), i);
+        codes_.Ajouter(communes_[i].code, i);
+        for (const auto& cp : communes_[i].codesPostaux) codesPostaux_.Ajouter(cp, i);
+    }
+    for (Index* index : {&noms_, &codes_, &codesPostaux_}) index->texte.push_back('\n');
+}
+
+void RepertoireCommunes::Index::Ajouter(std::string_view entree, size_t commune) {
+    texte.push_back('\n');
+    debuts.push_back(static_cast<uint32_t>(texte.size()));
+    communes.push_back(static_cast<uint32_t>(commune));
+    texte.append(entree);
+}
+
+// Calls `f` with the position of each occurrence of `motif`, left to right,
+// while it returns true; Boyer-Moore-Horspool, since "\n" starts every entry.
+template <typename F>
+void Occurrences(const std::string& texte, const std::string& motif, F f) {
+    std::boyer_moore_horspool_searcher chercheur(motif.begin(), motif.end());
+    for (auto it = texte.begin();;) {
+        auto [debut, fin] = chercheur(it, texte.end());
+        if (debut == texte.end() || !f(static_cast<size_t>(debut - texte.begin()))) return;
+        it = debut + 1;
+    }
+}
+
+std::string Encadre(char avant, std::string_view milieu, std::string_view apres = {}) {
+    std::string s(1, avant);
+    s.append(milieu);
+    s.append(apres);
+    return s;
+}
+
+size_t RepertoireCommunes::Index::Entree(size_t position) const {
+    return static_cast<size_t>(std::upper_bound(debuts.begin(), debuts.end(), position) - debuts.begin()) - 1;
 }
 
 const RepertoireCommunes& RepertoireCommunes::Integre() {
@@ -105,12 +142,12 @@ const Commune* RepertoireCommunes::ParCode(std::string_view code) const {
 }
 
 std::vector<const Commune*> RepertoireCommunes::ParCodePostal(std::string_view codePostal) const {
-    const std::string cle = Rogner(codePostal);
     std::vector<const Commune*> trouvees;
-    for (size_t i : parPopulation_) {
-        const auto& cps = communes_[i].codesPostaux;
-        if (std::find(cps.begin(), cps.end(), cle) != cps.end()) trouvees.push_back(&communes_[i]);
-    }
+    Occurrences(codesPostaux_.texte, Encadre('\n', Rogner(codePostal), "\n"), [&](size_t p) {
+        const Commune* c = &communes_[codesPostaux_.communes[codesPostaux_.Entree(p + 1)]];
+        if (std::find(trouvees.begin(), trouvees.end(), c) == trouvees.end()) trouvees.push_back(c);
+        return true;
+    });
     auto estArrondissementDe = [](const Commune* a, const Commune* ville) {
         return a != ville && a->departement == ville->departement && a->nom.starts_with(ville->nom + " ") &&
                a->nom.find("Arrondissement") != std::string::npos;
@@ -123,11 +160,13 @@ std::vector<const Commune*> RepertoireCommunes::ParCodePostal(std::string_view c
 }
 
 std::vector<const Commune*> RepertoireCommunes::Homonymes(std::string_view saisie) const {
-    std::string cle = NormaliserNomCommune(saisie);
+    const std::string cle = Encadre('\n', NormaliserNomCommune(saisie), "\n");
     std::vector<const Commune*> trouvees;
-    if (cle.empty()) return trouvees;
-    for (size_t i : parPopulation_)
-        if (normes_[i] == cle) trouvees.push_back(&communes_[i]);
+    if (cle.size() == 2) return trouvees;
+    Occurrences(noms_.texte, cle, [&](size_t p) {
+        trouvees.push_back(&communes_[noms_.communes[noms_.Entree(p + 1)]]);
+        return true;
+    });
     return trouvees;
 }
 
@@ -138,29 +177,36 @@ std::vector<const Commune*> RepertoireCommunes::Chercher(std::string_view saisie
         if (trouvees.size() < maximum && std::find(trouvees.begin(), trouvees.end(), c) == trouvees.end())
             trouvees.push_back(c);
     };
+    // Entries of `index` that begin with `debut`, by decreasing population.
+    auto commencantPar = [&](const Index& index, std::string_view debut) {
+        Occurrences(index.texte, Encadre('\n', debut), [&](size_t p) {
+            ajouter(&communes_[index.communes[index.Entree(p + 1)]]);
+            return trouvees.size() < maximum;
+        });
+    };
     if (const Commune* exacte = ParCode(texte)) ajouter(exacte);
     if (EstChiffres(texte)) {
-        for (size_t i : parPopulation_)
-            for (const auto& cp : communes_[i].codesPostaux)
-                if (cp.starts_with(texte)) ajouter(&communes_[i]);
-        for (size_t i : parPopulation_)
-            if (communes_[i].code.starts_with(texte)) ajouter(&communes_[i]);
+        commencantPar(codesPostaux_, texte);
+        commencantPar(codes_, texte);
         return trouvees;
     }
     const std::string cle = NormaliserNomCommune(texte);
     if (cle.empty()) return trouvees;
-    const std::string motInterne = " " + cle;
-    // Three passes over the list by population: exact, prefix, word prefix.
-    for (int groupe = 0; groupe < 3 && trouvees.size() < maximum; ++groupe) {
-        for (size_t i : parPopulation_) {
-            const std::string& norme = normes_[i];
-            bool retenue = groupe == 0   ? norme == cle
-                           : groupe == 1 ? norme.starts_with(cle)
-                                         : norme.find(motInterne) != std::string::npos;
-            if (retenue) ajouter(&communes_[i]);
-            if (trouvees.size() >= maximum) break;
-        }
-    }
+    // One scan for names beginning with the text: exact names first, then longer ones.
+    std::vector<const Commune*> exactes, commencant;
+    Occurrences(noms_.texte, Encadre('\n', cle), [&](size_t p) {
+        auto& groupe = noms_.texte[p + 1 + cle.size()] == '\n' ? exactes : commencant;
+        if (groupe.size() < maximum) groupe.push_back(&communes_[noms_.communes[noms_.Entree(p + 1)]]);
+        return exactes.size() < maximum;
+    });
+    for (const Commune* c : exactes) ajouter(c);
+    for (const Commune* c : commencant) ajouter(c);
+    if (trouvees.size() >= maximum) return trouvees;
+    // Then names with a later word beginning with the text.
+    Occurrences(noms_.texte, Encadre(' ', cle), [&](size_t p) {
+        ajouter(&communes_[noms_.communes[noms_.Entree(p)]]);
+        return trouvees.size() < maximum;
+    });
     return trouvees;
 }
 

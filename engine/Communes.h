@@ -48,9 +48,21 @@ public:
     size_t Taille() const { return communes_.size(); }
 
 private:
+    // Texts of all communes by decreasing population, each after a "\n", in
+    // one buffer: a lookup is a few linear searches over contiguous memory.
+    struct Index {
+        std::string texte;
+        std::vector<uint32_t> debuts;    // where each entry's text starts
+        std::vector<uint32_t> communes;  // the entry's commune, in communes_
+        void Ajouter(std::string_view entree, size_t commune);
+        size_t Entree(size_t position) const;  // the entry holding `position`
+    };
+
     std::vector<Commune> communes_;     // sorted by code
-    std::vector<std::string> normes_;   // normalised names, same order
     std::vector<size_t> parPopulation_; // indices by decreasing population
+    Index noms_;                        // normalised names
+    Index codesPostaux_;
+    Index codes_;
 };
 
 // "Poitiers (86)"

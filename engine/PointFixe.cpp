@@ -267,6 +267,13 @@ private:
                           : etape == EtapeReferences ? 6  // the longest named reference
                                                      : Echappes[static_cast<size_t>(etape - EtapeReferences - 1)].size();
         const char premier = etape > EtapeReferences ? '\\' : '&';
+        const std::string_view motif = etape < EtapeReferences    ? Encodes[static_cast<size_t>(etape)]
+                                       : etape > EtapeReferences ? Echappes[static_cast<size_t>(etape - EtapeReferences - 1)]
+                                                                 : std::string_view{};
+        const char octet = Minuscule(noeuds_[q].octet);
+        if (!motif.empty() && motif.find(octet) == std::string_view::npos &&
+            motif.find(static_cast<char>(std::toupper(static_cast<unsigned char>(octet)))) == std::string_view::npos)
+            return;  // q cannot be part of this step's occurrence
         int32_t n = q;
         for (size_t i = 0; i < longueur && n > 1; ++i, n = noeuds_[n].precedent)
             if (noeuds_[n].octet == premier) retenir(n);
