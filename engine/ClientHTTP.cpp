@@ -138,7 +138,8 @@ struct ClientHTTP::Etat {
 
     Easy NouvelEasy() const;
     IssueHTTP Conclure(Transfert& t, CURLcode code) const;
-    void Retirer(CURL* easy);
+    // Takes a finished or abandoned transfer off the multi handle, keeping its easy handle for later.
+    std::unique_ptr<Transfert> Retirer(CURL* easy);
 };
 
 Easy ClientHTTP::Etat::NouvelEasy() const {
@@ -202,13 +203,15 @@ void ClientHTTP::Lancer(const std::string& url, std::string_view accept, Fin fin
     etat_->enCours.emplace(e, std::move(t));
 }
 
-void ClientHTTP::Etat::Retirer(CURL* easy) {
+std::unique_ptr<Transfert> ClientHTTP::Etat::Retirer(CURL* easy) {
     curl_multi_remove_handle(multi.get(), easy);
     auto it = enCours.find(easy);
+    std::unique_ptr<Transfert> transfert = std::move(it->second);
+    enCours.erase(it);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
-    libres.push_back(std::move(it->second->easy));
-    enCours.erase(it);
+    libres.push_back(std::move(transfert->easy));
+    return transfert;
 }
 
 IssueHTTP ClientHTTP::Etat::Conclure(Transfert& t, CURLcode code) const {
@@ -237,28 +240,22 @@ void ClientHTTP::Attendre(const std::function<bool()>& termine) {
         curl_multi_perform(multi, &actifs);
         // Endings are collected first: a `fin` may start transfers, which
         // must not happen while curl's message queue is being read.
-        std::vector<std::pair<std::unique_ptr<Transfert>, CURLcode>> finis;
+        std::vector<std::pair<CURL*, CURLcode>> finis;
         int restants = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &restants)) {
             if (message->msg != CURLMSG_DONE) continue;
             CURL* easy = message->easy_handle;
             CURLcode code = message->data.result;
-            auto& t = etat_->enCours.at(easy);
-            if (t->surveillance.arrete) {
+            if (etat_->enCours.at(easy)->surveillance.arrete) {
                 Abandonner();
                 throw ArretDemande{};
             }
-            auto transfert = std::make_unique<Transfert>();
-            std::swap(transfert, t);
-            curl_multi_remove_handle(multi, easy);
-            etat_->enCours.erase(easy);
-            finis.emplace_back(std::move(transfert), code);
+            finis.emplace_back(easy, code);
         }
-        for (auto& [transfert, code] : finis) {
-            IssueHTTP issue = etat_->Conclure(*transfert, code);
-            curl_easy_setopt(transfert->easy.get(), CURLOPT_HTTPHEADER, nullptr);
-            curl_easy_setopt(transfert->easy.get(), CURLOPT_ERRORBUFFER, nullptr);
-            etat_->libres.push_back(std::move(transfert->easy));
+        for (auto [easy, code] : finis) {
+            // Conclure reads the response code from the handle, before Retirer recycles it.
+            IssueHTTP issue = etat_->Conclure(*etat_->enCours.at(easy), code);
+            std::unique_ptr<Transfert> transfert = etat_->Retirer(easy);
             transfert->fin(std::move(issue));
         }
         if (finis.empty() && actifs > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
