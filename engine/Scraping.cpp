@@ -1,4 +1,5 @@
 // One complete search: results pages, then every offer, then the report.
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -54,6 +55,12 @@ std::vector<std::string> PhaseDeRecherche(ClientHTTP& http, const std::string& u
     return identifiants;
 }
 
+// The page's text: status 200 exactly, body in well-formed UTF-8.
+std::string CorpsDeLaPage(const ReponseHTTP& reponse, const std::string& url) {
+    if (reponse.statut != 200) throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", reponse.statut, url));
+    return LireFluxUTF8(&reponse.corps);
+}
+
 // The outcome of one offer: its text, or the message of the error that stopped it.
 struct ResultatOffre {
     bool reussi = false;
@@ -71,7 +78,7 @@ public:
 
     // The result of offer `i`, downloading as far ahead as allowed.
     ResultatOffre Obtenir(size_t i, size_t simultanees) {
-        while (prochaine_ < identifiants_.size() && prochaine_ < i + std::max<size_t>(simultanees, 1))
+        while (prochaine_ < identifiants_.size() && prochaine_ < i + simultanees)
             Lancer(prochaine_++);
         http_.Attendre([this, i] { return resultats_[i].has_value(); });
         ResultatOffre resultat = std::move(*resultats_[i]);
@@ -86,9 +93,7 @@ private:
             std::string htmlDetail;
             try {
                 if (!issue.reussi) throw ErreurGenerale(issue.erreur);
-                if (issue.reponse.statut != 200)
-                    throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, url));
-                htmlDetail = LireFluxUTF8(&issue.reponse.corps);
+                htmlDetail = CorpsDeLaPage(issue.reponse, url);
             } catch (const ErreurGenerale& e) {
                 resultats_[i] = ResultatOffre{false, e.what()};
                 return;
@@ -173,11 +178,7 @@ std::string LireFluxUTF8(const std::string* Flux) {
     return *Flux;
 }
 
-std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL) {
-    ReponseHTTP reponse = HTTP.Obtenir(URL);
-    if (reponse.statut != 200) throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", reponse.statut, URL));
-    return LireFluxUTF8(&reponse.corps);
-}
+std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL) { return CorpsDeLaPage(HTTP.Obtenir(URL), URL); }
 
 std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Distance, const OptionsRecherche& options) {
     const std::string ville = Rogner(Ville);
@@ -211,7 +212,7 @@ std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Dista
     try {
         for (const std::string& identifiant : identifiants) {
             if (ArretDemandeSur(options)) throw ArretDemande{};
-            ResultatOffre resultat = lecture.Obtenir(traitees, static_cast<size_t>(options.offresSimultanees));
+            ResultatOffre resultat = lecture.Obtenir(traitees, static_cast<size_t>(std::max(options.offresSimultanees, 1)));
             AjouterBlocOffre(liste, traitees + 1, total, identifiant, resultat, options.siteBase);
             progression.offre = static_cast<int>(++traitees);
             // After the last offer there is nothing left to stop.
