@@ -339,7 +339,10 @@ void TForm1::CompleterCommuneActivated(const QString& proposition) {
 
 void TForm1::AfficherNomCommune() {
     const velmora::Commune* commune = velmora::RepertoireCommunes::Integre().ParCode(EnUTF8(EditCodeCommune->text()));
-    LabelCommune->setText(commune ? EnQString(velmora::LibelleCommune(*commune)) : QString());
+    // Long names are shortened with an ellipsis to stay clear of the buttons; the tooltip shows them whole.
+    const QString nom = commune ? EnQString(velmora::LibelleCommune(*commune)) : QString();
+    LabelCommune->setText(LabelCommune->fontMetrics().elidedText(nom, Qt::ElideRight, LabelCommune->width()));
+    LabelCommune->setToolTip(nom);
 }
 
 void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }
