@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -99,7 +100,33 @@ struct ParametresRecherche {
     int32_t rayon = 0;
     std::string site{SiteBase};
     std::string sortie;
+    Filtres filtres;
+    std::string tri = "pertinence";
 };
+
+// "CDI (CDI), MIS (Intérim), …": the values an option takes, for its help.
+std::string ValeursPermises(std::span<const ValeurFiltre> valeurs) {
+    std::string texte;
+    for (const ValeurFiltre& v : valeurs)
+        texte += (texte.empty() ? "" : ", ") + std::string(v.code) +
+                 (v.code == v.libelle ? "" : " (" + std::string(v.libelle) + ")");
+    return texte;
+}
+
+// The filters as the engine takes them; a value the site does not offer is a usage error.
+Filtres FiltresDemandes(const ParametresRecherche& parametres) {
+    Filtres filtres = parametres.filtres;
+    if (parametres.tri == "date")
+        filtres.tri = Tri::Date;
+    else if (parametres.tri != "pertinence")
+        throw CLI::ValidationError("Tri inconnu : « " + parametres.tri + " ». Valeurs possibles : pertinence, date.");
+    try {
+        ValiderFiltres(filtres);
+    } catch (const ErreurGenerale& e) {
+        throw CLI::ValidationError(e.what());
+    }
+    return filtres;
+}
 
 // Thrown when --commune names several communes; the caller lists them.
 struct CommuneAmbigue {
@@ -136,7 +163,7 @@ std::string ResoudreCommune(const std::string& saisie) {
     throw CommuneAmbigue{candidates};
 }
 
-int Rechercher(const ParametresRecherche& parametres) {
+int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     const bool terminal = isatty(fileno(stderr));
     OptionsRecherche options;
     options.siteBase = parametres.site;
@@ -145,7 +172,8 @@ int Rechercher(const ParametresRecherche& parametres) {
     std::signal(SIGINT, SurInterruption);
     std::string rapport;
     try {
-        rapport = Scrap(ResoudreCommune(parametres.commune), parametres.metier, parametres.rayon, options);
+        rapport = Scrap(CriteresRecherche(ResoudreCommune(parametres.commune), parametres.metier, parametres.rayon, filtres),
+                        options);
     } catch (const CommuneAmbigue& ambigue) {
         std::cerr << "Plusieurs communes correspondent à « " << Rogner(parametres.commune)
                   << " » ; précisez le code INSEE ou le code postal :\n";
@@ -228,11 +256,29 @@ int main(int argc, char** argv) {
     rechercher->add_option("--rayon", recherche.rayon, "Rayon de recherche en km (0 à 100)")->required();
     rechercher->add_option("--site", recherche.site, "Adresse de base du site");
     rechercher->add_option("--sortie", recherche.sortie, "Écrit le rapport dans ce fichier (UTF-8 avec BOM)");
+    rechercher->add_option("--contrat", recherche.filtres.typesContrat,
+                           "Types de contrat, séparés par des virgules : " + ValeursPermises(TypesDeContrat()))
+        ->delimiter(',')
+        ->type_name("TYPES");
+    std::string ages;
+    for (int jours : AgesDePublication()) ages += (ages.empty() ? "" : ", ") + std::to_string(jours);
+    rechercher->add_option("--depuis", recherche.filtres.publieesDepuis,
+                           "Offres publiées depuis au plus N jours : " + ages)
+        ->type_name("JOURS");
+    rechercher->add_option("--tri", recherche.tri, "Ordre des offres : pertinence (par défaut) ou date")
+        ->type_name("ORDRE");
+    rechercher->add_option("--domaine", recherche.filtres.domaine,
+                           "Domaine professionnel : " + ValeursPermises(Domaines()))
+        ->type_name("CODE");
+    rechercher->add_flag("--offres-france-travail", recherche.filtres.offresFranceTravailUniquement,
+                         "Seulement les offres de France Travail, sans celles des partenaires");
 
     for (CLI::App* sous : app.get_subcommands({})) sous->set_help_flag("-h,--help", "Affiche cette aide");
 
+    Filtres filtres;
     try {
         app.parse(argc, argv);
+        if (rechercher->parsed()) filtres = FiltresDemandes(recherche);
     } catch (const CLI::CallForHelp&) {
         std::cout << AideDe(app);
         return 0;
@@ -260,7 +306,7 @@ int main(int argc, char** argv) {
             if (trouvees.empty()) throw ErreurGenerale("Aucune commune ne correspond à « " + Rogner(texteCommune) + " ».");
             for (const Commune* c : trouvees) Ecrire(PropositionCommune(*c) + "\n");
         } else if (rechercher->parsed()) {
-            int statut = Rechercher(recherche);
+            int statut = Rechercher(recherche, filtres);
             std::cout.flush();
             return statut;
         }

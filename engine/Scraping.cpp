@@ -23,13 +23,6 @@ std::string Formater(const char* format, long a, const std::string& b) {
     return texte;
 }
 
-void Valider(std::string_view ville, std::string_view metier, int32_t distance) {
-    if (ville.empty()) throw ErreurGenerale("Le code INSEE de la ville est obligatoire.");
-    if (metier.empty()) throw ErreurGenerale("Le métier est obligatoire.");
-    if (distance < 0 || distance > 100) throw ErreurGenerale("La distance doit être comprise entre 0 et 100 km.");
-    if (!EstUTF8Valide(ville) || !EstUTF8Valide(metier)) throw ErreurGenerale("Le texte n'est pas de l'UTF-8 valide.");
-}
-
 bool ArretDemandeSur(const OptionsRecherche& options) { return options.arret && options.arret->load(); }
 
 Suite Signaler(const OptionsRecherche& options, const Progression& progression) {
@@ -181,13 +174,11 @@ std::string LireFluxUTF8(const std::string* Flux) {
 std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL) { return CorpsDeLaPage(HTTP.Obtenir(URL), URL); }
 
 std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Distance, const OptionsRecherche& options) {
-    const std::string ville = Rogner(Ville);
-    const std::string metier = Rogner(Metier);
-    Valider(ville, metier, Distance);
+    return Scrap(CriteresRecherche(Ville, Metier, Distance), options);
+}
 
-    const std::string url = options.siteBase + "/offres/recherche?lieux=" + EncoderURL(ville) +
-                            "&motsCles=" + EncoderURL(metier) + "&offresPartenaires=true" +
-                            "&rayon=" + std::to_string(Distance) + "&tri=0";
+std::string Scrap(const CriteresRecherche& criteres, const OptionsRecherche& options) {
+    const std::string url = criteres.AdresseDeRecherche(options.siteBase);
     OptionsHTTP optionsHTTP = options.http;
     optionsHTTP.arret = options.arret;
     ClientHTTP http(optionsHTTP);
@@ -203,6 +194,7 @@ std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Dista
     const size_t total = identifiants.size();
     std::vector<std::string> liste;
     liste.push_back(std::to_string(total) + " offre(s) trouvée(s)");
+    if (std::string filtres = criteres.LigneDesFiltres(); !filtres.empty()) liste.push_back(std::move(filtres));
     liste.emplace_back();
 
     progression.etape = Progression::Etape::Offre;

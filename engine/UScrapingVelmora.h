@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClientHTTP.h"
+#include "Criteres.h"
 #include "Erreur.h"
 
 namespace velmora {
@@ -87,6 +88,10 @@ struct OptionsRecherche {
 // Raises ErreurGenerale for invalid input or a failed results page.
 std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Distance,
                   const OptionsRecherche& options = {});
+
+// The same search with the site's filters; a set filter adds a "Filtres : …"
+// line after the count line.
+std::string Scrap(const CriteresRecherche& criteres, const OptionsRecherche& options = {});
 
 // The body of the page at `URL`, decoded as UTF-8; any status but 200 fails.
 std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL);

@@ -123,3 +123,35 @@ TEST_F(CliRecherche, NomAmbiguListeLesCandidates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CliRecherche, FiltresDansLAdresseEtValeursInconnuesRefusees) {
+    auto r = Executer(Ligne(" --contrat cdi,CDD --depuis 14 --tri date --domaine M18 --offres-france-travail"));
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(site->Requetes()[0].cible,
+              "/offres/recherche?domaine=M18&emission=14&lieux=86194&motsCles=D%C3%A9veloppeur&offresPartenaires=false"
+              "&rayon=20&tri=1&typeContrat=CDI,CDD");
+    EXPECT_TRUE(r.sortie.starts_with("3 offre(s) trouvée(s)\r\nFiltres : CDI, CDD ; publiées depuis 14 jours ; "
+                                     "tri par date ; domaine Informatique / Télécommunication ; "
+                                     "offres France Travail uniquement\r\n\r\nOFFRE 1 SUR 3\r\n"))
+        << r.sortie;
+
+    struct Cas {
+        std::string options, message;
+    } cas[] = {
+        {" --contrat CDI,STAGE", "Type de contrat inconnu : « STAGE ». Valeurs possibles : CDI, CDD, MIS, DIN, SAI, E2, FS, FV."},
+        {" --depuis 5", "Durée de publication non proposée par le site : 5 jour(s). Valeurs possibles : 1, 3, 7, 14, 31."},
+        {" --tri alpha", "Tri inconnu : « alpha ». Valeurs possibles : pertinence, date."},
+        {" --domaine Q", "Domaine inconnu : « Q ». Valeurs possibles : M, B, C, F, D, E, M14,"},
+    };
+    const size_t requetes = site->Requetes().size();
+    for (const auto& c : cas) {
+        auto refus = Executer(Ligne(c.options));
+        EXPECT_EQ(refus.statut, 2) << c.options;
+        EXPECT_NE(refus.erreurs.find(c.message), std::string::npos) << refus.erreurs;
+    }
+    EXPECT_EQ(site->Requetes().size(), requetes);
+}
+
+}  // namespace

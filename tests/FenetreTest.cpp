@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QCompleter>
 #include <QClipboard>
 #include <QDir>
@@ -164,6 +169,33 @@ TEST_F(Fenetre, Preselections) {
     EXPECT_EQ(form->EditMetier->text(), "Agent administratif");
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     EXPECT_EQ(form->EditMetier->text(), "Développeur");
+}
+
+TEST_F(Fenetre, FiltresChoisisDansLAdresseEtLeRapport) {
+    auto adresseEnvoyee = [this] {
+        std::string derniere;
+        for (const auto& requete : site->Requetes())
+            if (requete.cible.starts_with("/offres/recherche?")) derniere = requete.cible;
+        return derniere;
+    };
+    Rechercher();
+    EXPECT_EQ(adresseEnvoyee(),
+              "/offres/recherche?lieux=86194&motsCles=D%C3%A9veloppeur&offresPartenaires=true&rayon=20&tri=0");
+
+    for (QAction* action : form->MenuContrats->actions())
+        if (action->data().toString() == "CDD" || action->data().toString() == "MIS") action->setChecked(true);
+    EXPECT_EQ(form->ButtonContrats->text(), "Contrats : CDD, MIS");
+    form->ComboDepuis->setCurrentIndex(form->ComboDepuis->findText("1 semaine"));
+    form->ComboTri->setCurrentIndex(form->ComboTri->findText("Date"));
+    form->ComboDomaine->setCurrentIndex(form->ComboDomaine->findText("Informatique / Télécommunication"));
+    QTest::mouseClick(form->CheckFranceTravail, Qt::LeftButton, {}, QPoint(4, form->CheckFranceTravail->height() / 2));
+    Rechercher();
+    EXPECT_EQ(adresseEnvoyee(), "/offres/recherche?domaine=M18&emission=7&lieux=86194&motsCles=D%C3%A9veloppeur"
+                                "&offresPartenaires=false&rayon=20&tri=1&typeContrat=CDD,MIS");
+    EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(
+        "2 offre(s) trouvée(s)\nFiltres : CDD, MIS ; publiées depuis 7 jours ; tri par date ; "
+        "domaine Informatique / Télécommunication ; offres France Travail uniquement\n\nOFFRE 1 SUR 2\n"))
+        << form->MemoLog->toPlainText().left(300).toStdString();
 }
 
 TEST_F(Fenetre, PendantUneRechercheLaFenetreRepondEtPeutAnnuler) {

@@ -105,6 +105,29 @@ TEST_F(ScrapSurSiteFactice, AucuneOffreDonneQuatreLignes) {
                            "/offres/recherche?lieux=86194&motsCles=Astronaute&offresPartenaires=true&rayon=0&tri=0\r\n");
 }
 
+TEST_F(ScrapSurSiteFactice, FiltresDansLAdresseEtSousLeCompte) {
+    ServirResultats({"F1"});
+    ServirDetail("F1", "Poste");
+    std::string avec = Scrap(CriteresRecherche("86194", "Cuisinier", 10, {.typesContrat = {"CDI", "CDD"}, .publieesDepuis = 7,
+                                                                          .tri = Tri::Date}),
+                             Options());
+    EXPECT_EQ(site->Requetes()[0].cible,
+              "/offres/recherche?emission=7&lieux=86194&motsCles=Cuisinier&offresPartenaires=true&rayon=10&tri=1"
+              "&typeContrat=CDI,CDD");
+    std::string sans = Scrap("86194", "Cuisinier", 10, Options());
+    const std::string compte = "1 offre(s) trouvée(s)\r\n";
+    EXPECT_EQ(avec, compte + "Filtres : CDI, CDD ; publiées depuis 7 jours ; tri par date\r\n" + sans.substr(compte.size()));
+
+    ServirResultats({});
+    EXPECT_EQ(Scrap(CriteresRecherche("86194", "Cuisinier", 10, {.domaine = "M18"}), Options()),
+              "0 offre(s) trouvée(s)\r\n"
+              "Filtres : domaine Informatique / Télécommunication\r\n"
+              "\r\n"
+              "Aucun lien d'offre n'a été trouvé.\r\n"
+              "URL interrogée : " + site->Base() +
+                  "/offres/recherche?domaine=M18&lieux=86194&motsCles=Cuisinier&offresPartenaires=true&rayon=10&tri=0\r\n");
+}
+
 TEST_F(ScrapSurSiteFactice, AdresseEncodeeEtEntreesRognees) {
     ServirResultats({});
     Scrap(" \t86194 ", "  Développeur C++ junior\r\n", 100, Options());

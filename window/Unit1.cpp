@@ -1,6 +1,12 @@
 #include "Unit1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
 #include <QClipboard>
 #include <QCompleter>
 #include <QStringListModel>
@@ -168,11 +174,13 @@ void TForm1::Construire() {
     Button1 = Placer(Bouton(Panel1, QStringLiteral("Copier le résultat dans le presse-papier"), grande), 576, 307, 417, 46);
 
     LabelProgression = new QLabel(Panel1);
-    LabelProgression->setGeometry(552, 372, 441, 20);
+    LabelProgression->setGeometry(552, 360, 441, 18);
     ProgressRecherche = new QProgressBar(Panel1);
-    ProgressRecherche->setGeometry(552, 396, 441, 20);
+    ProgressRecherche->setGeometry(552, 380, 441, 14);
     ProgressRecherche->setTextVisible(false);
     ProgressRecherche->setVisible(false);
+
+    ConstruireFiltres();
 
     // The names a designer form would give, for tests and accessibility tools.
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
@@ -181,14 +189,98 @@ void TForm1::Construire() {
              {Button5, "Button5"}, {ButtonScrap, "ButtonScrap"}, {ButtonAnnuler, "ButtonAnnuler"},
              {EditMetier, "EditMetier"}, {EditCodeCommune, "EditCodeCommune"}, {LabelCommune, "LabelCommune"}, {EditIdentifiant, "EditIdentifiant"},
              {SpinDistance, "SpinDistance"}, {LabelProgression, "LabelProgression"},
+             {PanelFiltres, "PanelFiltres"}, {ButtonContrats, "ButtonContrats"}, {ComboDepuis, "ComboDepuis"},
+             {ComboTri, "ComboTri"}, {ComboDomaine, "ComboDomaine"}, {CheckFranceTravail, "CheckFranceTravail"},
              {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"}})
         controle->setObjectName(nom);
 }
 
+// One row along the bottom of the panel, below every designed control.
+void TForm1::ConstruireFiltres() {
+    PanelFiltres = new QWidget(Panel1);
+    PanelFiltres->setGeometry(8, 404, 1031, 30);
+    auto* rangee = new QHBoxLayout(PanelFiltres);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(6);
+
+    ButtonContrats = new QToolButton(PanelFiltres);
+    ButtonContrats->setPopupMode(QToolButton::InstantPopup);
+    MenuContrats = new QMenu(ButtonContrats);
+    for (const velmora::ValeurFiltre& type : velmora::TypesDeContrat()) {
+        QAction* action = MenuContrats->addAction(EnQString(std::string(type.libelle)));
+        action->setCheckable(true);
+        action->setData(EnQString(std::string(type.code)));
+        connect(action, &QAction::toggled, this, &TForm1::AfficherContratsChoisis);
+    }
+    ButtonContrats->setMenu(MenuContrats);
+    AfficherContratsChoisis();
+
+    ComboDepuis = new QComboBox(PanelFiltres);
+    ComboDepuis->addItem(QStringLiteral("Toutes"), 0);
+    const QString libellesAges[] = {QStringLiteral("1 jour"), QStringLiteral("3 jours"), QStringLiteral("1 semaine"),
+                                    QStringLiteral("2 semaines"), QStringLiteral("1 mois")};
+    for (size_t i = 0; i < velmora::AgesDePublication().size(); ++i)
+        ComboDepuis->addItem(libellesAges[i], velmora::AgesDePublication()[i]);
+
+    ComboTri = new QComboBox(PanelFiltres);
+    ComboTri->addItem(QStringLiteral("Pertinence"));
+    ComboTri->addItem(QStringLiteral("Date"));
+
+    ComboDomaine = new QComboBox(PanelFiltres);
+    ComboDomaine->addItem(QStringLiteral("Tous les domaines"), QString());
+    for (const velmora::ValeurFiltre& domaine : velmora::Domaines())
+        ComboDomaine->addItem(EnQString(std::string(domaine.libelle)), EnQString(std::string(domaine.code)));
+    ComboDomaine->setMinimumContentsLength(22);
+    ComboDomaine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboDomaine->view()->setMinimumWidth(ComboDomaine->view()->sizeHintForColumn(0) + 24);
+
+    CheckFranceTravail = new QCheckBox(QStringLiteral("Offres France Travail uniquement"), PanelFiltres);
+
+    auto etiquette = [this](const QString& texte, QWidget* controle) {
+        auto* libelle = new QLabel(texte, PanelFiltres);
+        libelle->setBuddy(controle);
+        return libelle;
+    };
+    rangee->addWidget(ButtonContrats);
+    rangee->addSpacing(8);
+    rangee->addWidget(etiquette(QStringLiteral("Publiées depuis"), ComboDepuis));
+    rangee->addWidget(ComboDepuis);
+    rangee->addSpacing(8);
+    rangee->addWidget(etiquette(QStringLiteral("Trier par"), ComboTri));
+    rangee->addWidget(ComboTri);
+    rangee->addSpacing(8);
+    rangee->addWidget(etiquette(QStringLiteral("Domaine"), ComboDomaine));
+    rangee->addWidget(ComboDomaine, 1);
+    rangee->addSpacing(8);
+    rangee->addWidget(CheckFranceTravail);
+}
+
+// "Contrats : tous", or the codes of the checked types.
+void TForm1::AfficherContratsChoisis() {
+    QStringList codes;
+    for (QAction* action : MenuContrats->actions())
+        if (action->isChecked()) codes << action->data().toString();
+    ButtonContrats->setText(QStringLiteral("Contrats : ") +
+                            (codes.isEmpty() ? QStringLiteral("tous") : codes.join(QStringLiteral(", "))));
+}
+
+velmora::Filtres TForm1::FiltresChoisis() const {
+    velmora::Filtres filtres;
+    for (QAction* action : MenuContrats->actions())
+        if (action->isChecked()) filtres.typesContrat.push_back(EnUTF8(action->data().toString()));
+    filtres.publieesDepuis = ComboDepuis->currentData().toInt();
+    filtres.tri = ComboTri->currentIndex() == 1 ? velmora::Tri::Date : velmora::Tri::Pertinence;
+    filtres.domaine = EnUTF8(ComboDomaine->currentData().toString());
+    filtres.offresFranceTravailUniquement = CheckFranceTravail->isChecked();
+    return filtres;
+}
+
 // The panel's controls in their designed order, then the text area.
 void TForm1::OrdonnerTabulation() {
-    QWidget* ordre[] = {EditMetier, SpinDistance, EditIdentifiant, ButtonScrap, ButtonAnnuler, EditCodeCommune,
-                        Button1,    Button3,      Button4,         Button5,     MemoLog};
+    QWidget* ordre[] = {EditMetier,     SpinDistance, EditIdentifiant, ButtonScrap,  ButtonAnnuler,
+                        EditCodeCommune, Button1,     Button3,         Button4,      Button5,
+                        ButtonContrats, ComboDepuis,  ComboTri,        ComboDomaine, CheckFranceTravail,
+                        MemoLog};
     for (size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
@@ -207,6 +299,7 @@ void TForm1::ButtonScrapClick() {
     const std::string metier = velmora::Rogner(EnUTF8(EditMetier->text()));
     const std::string ville = velmora::Rogner(EnUTF8(EditCodeCommune->text()));
     const int32_t distance = SpinDistance->value();
+    const velmora::Filtres filtres = FiltresChoisis();
     arret_ = false;
     velmora::OptionsRecherche options = OptionsMoteur;
     options.arret = &arret_;
@@ -214,9 +307,9 @@ void TForm1::ButtonScrapClick() {
         QMetaObject::invokeMethod(this, [this, progression] { AfficherProgression(progression); }, Qt::QueuedConnection);
         return velmora::Suite::Continuer;
     };
-    surveillant_.setFuture(QtConcurrent::run([ville, metier, distance, options]() -> Resultat {
+    surveillant_.setFuture(QtConcurrent::run([ville, metier, distance, filtres, options]() -> Resultat {
         try {
-            return {true, velmora::Scrap(ville, metier, distance, options)};
+            return {true, velmora::Scrap(velmora::CriteresRecherche(ville, metier, distance, filtres), options)};
         } catch (const velmora::ErreurGenerale& e) {
             return {false, e.what()};
         } catch (const std::exception& e) {

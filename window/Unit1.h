@@ -9,7 +9,11 @@
 
 #include "UScrapingVelmora.h"
 
+class QCheckBox;
+class QComboBox;
 class QCompleter;
+class QMenu;
+class QToolButton;
 class QFrame;
 class QStringListModel;
 class QLabel;
@@ -47,6 +51,14 @@ public:
     QCompleter* CompleterCommune;   // "Poitiers (86) — 86194" while typing a name or a postcode
     QLineEdit* EditIdentifiant;
     QSpinBox* SpinDistance;
+    // The site's filters, in one row under the form; their defaults send the plain search.
+    QWidget* PanelFiltres;
+    QToolButton* ButtonContrats;    // a menu of checkable contract types
+    QMenu* MenuContrats;
+    QComboBox* ComboDepuis;         // "Publiées depuis"
+    QComboBox* ComboTri;            // "Trier par"
+    QComboBox* ComboDomaine;
+    QCheckBox* CheckFranceTravail;  // "Offres France Travail uniquement"
     QLabel* LabelProgression;
     QProgressBar* ProgressRecherche;
     QPlainTextEdit* MemoLog;
@@ -60,6 +72,9 @@ public:
     velmora::OptionsRecherche OptionsMoteur;
 
     bool RechercheEnCours() const;
+
+    // The filters the controls show.
+    velmora::Filtres FiltresChoisis() const;
 
 public slots:
     void ButtonScrapClick();
@@ -81,6 +96,8 @@ private:
     };
 
     void Construire();
+    void ConstruireFiltres();
+    void AfficherContratsChoisis();
     void OrdonnerTabulation();
     void AfficherProgression(const velmora::Progression& progression);
     void TerminerRecherche();
