@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <mutex>
@@ -50,13 +52,19 @@ Liste Entetes(std::string_view accept) {
 struct Surveillance {
     using Horloge = std::chrono::steady_clock;
     std::chrono::milliseconds delai;
+    long octetsMin = 0;
     const std::atomic<bool>* arret;
     Horloge::time_point derniereActivite = Horloge::now();
     curl_off_t recus = 0;
+    Horloge::time_point debutFenetre = derniereActivite;
+    curl_off_t recusDebutFenetre = 0;
     bool silence = false;
+    bool lent = false;
     bool arrete = false;
 };
 
+// A transfer fails when nothing arrives for `delai`, or when fewer than
+// `octetsMin` bytes arrive in a span of `delai`: a trickle cannot keep it alive.
 int Progression(void* donnees, curl_off_t, curl_off_t recus, curl_off_t, curl_off_t) {
     auto& s = *static_cast<Surveillance*>(donnees);
     auto maintenant = Surveillance::Horloge::now();
@@ -71,12 +79,44 @@ int Progression(void* donnees, curl_off_t, curl_off_t recus, curl_off_t, curl_of
         s.silence = true;
         return 1;
     }
+    if (maintenant - s.debutFenetre >= s.delai) {
+        if (recus - s.recusDebutFenetre < s.octetsMin) {
+            s.lent = true;
+            return 1;
+        }
+        s.debutFenetre = maintenant;
+        s.recusDebutFenetre = recus;
+    }
     return 0;
 }
 
-size_t Ecrire(char* octets, size_t taille, size_t nombre, void* corps) {
-    static_cast<std::string*>(corps)->append(octets, taille * nombre);
-    return taille * nombre;
+// Where the write callback puts the body; it never lets an exception reach curl.
+struct Reception {
+    std::string corps;
+    size_t tailleMax = 0;
+    bool tropVolumineux = false;
+    bool memoireInsuffisante = false;
+};
+
+size_t Ecrire(char* octets, size_t taille, size_t nombre, void* donnees) {
+    auto& r = *static_cast<Reception*>(donnees);
+    const size_t n = taille * nombre;
+    if (n > r.tailleMax - std::min(r.tailleMax, r.corps.size())) {
+        r.tropVolumineux = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    try {
+        r.corps.append(octets, n);
+    } catch (const std::bad_alloc&) {
+        r.memoireInsuffisante = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return n;
+}
+
+std::string Taille(size_t octets) {
+    constexpr size_t mo = 1024 * 1024;
+    return octets % mo == 0 ? std::to_string(octets / mo) + " Mo" : std::to_string(octets) + " octets";
 }
 
 std::string MessageTransport(CURLcode code) {
@@ -114,16 +154,31 @@ std::string MessageTransport(CURLcode code) {
     }
 }
 
-// One transfer in progress, with everything curl points into.
+// One request in progress, through its redirects and attempts, with
+// everything curl points into.
 struct Transfert {
+    using Horloge = std::chrono::steady_clock;
     Easy easy;
     Liste entetes;
-    std::string url;
-    ReponseHTTP reponse;
+    std::string urlDemandee;
+    std::string url;  // the address being asked now
+    Reception reception;
     Surveillance surveillance;
     char erreur[CURL_ERROR_SIZE] = {};
+    int essai = 1;
+    long redirections = 0;
+    Horloge::time_point reprise;  // when a waiting attempt starts
     ClientHTTP::Fin fin;
 };
+
+std::string SchemaDe(const std::string& url);
+
+bool StatutPassager(long statut) { return statut == 429 || statut == 502 || statut == 503 || statut == 504; }
+
+bool CoupureOuDelai(CURLcode code) {
+    return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR ||
+           code == CURLE_PARTIAL_FILE || code == CURLE_GOT_NOTHING;
+}
 
 }  // namespace
 
@@ -135,11 +190,20 @@ struct ClientHTTP::Etat {
     std::unique_ptr<CURLM, LibererMulti> multi;
     std::vector<Easy> libres;
     std::map<CURL*, std::unique_ptr<Transfert>> enCours;
+    std::vector<std::unique_ptr<Transfert>> enAttente;  // waiting before another attempt
 
     Easy NouvelEasy() const;
-    IssueHTTP Conclure(Transfert& t, CURLcode code) const;
-    // Takes a finished or abandoned transfer off the multi handle, keeping its easy handle for later.
+    void Demarrer(std::unique_ptr<Transfert> t);
+    // Takes a transfer off the multi handle; its easy handle stays with it.
     std::unique_ptr<Transfert> Retirer(CURL* easy);
+    void Recycler(std::unique_ptr<Transfert> t);
+    // What to do with a transfer that curl has finished: conclude, follow a redirect, or try again later.
+    void Traiter(std::unique_ptr<Transfert> t, CURLcode code);
+    void Attendre(std::unique_ptr<Transfert> t, std::chrono::milliseconds attente);
+    void Conclure(std::unique_ptr<Transfert> t, IssueHTTP issue);
+    void Echouer(std::unique_ptr<Transfert> t, std::string message);
+    void Relancer(Transfert::Horloge::time_point maintenant);
+    std::chrono::milliseconds AttenteAvantEssai(const Transfert& t) const;
 };
 
 Easy ClientHTTP::Etat::NouvelEasy() const {
@@ -149,15 +213,14 @@ Easy ClientHTTP::Etat::NouvelEasy() const {
     curl_easy_setopt(e, CURLOPT_SHARE, partage.get());
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookie engine in memory, shared by the run's handles
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, options.redirectionsMax);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);  // each redirect is checked, then followed here
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(e, CURLOPT_PIPEWAIT, 1L);  // rather multiplex on a connection than open another
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.delaiConnexion.count()));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.tailleMax));
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, Progression);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, Ecrire);
@@ -166,7 +229,7 @@ Easy ClientHTTP::Etat::NouvelEasy() const {
 
 ClientHTTP::ClientHTTP(OptionsHTTP options) : etat_(std::make_unique<Etat>()) {
     InitialiserCurl();
-    etat_->options = options;
+    etat_->options = std::move(options);
     etat_->partage.reset(curl_share_init());
     etat_->multi.reset(curl_multi_init());
     if (!etat_->partage || !etat_->multi) throw ErreurGenerale("Impossible de créer le client HTTP.");
@@ -187,20 +250,29 @@ void ClientHTTP::Lancer(const std::string& url, std::string_view accept, Fin fin
         t->easy = etat_->NouvelEasy();
     }
     t->entetes = Entetes(accept);
+    t->urlDemandee = url;
     t->url = url;
-    t->surveillance = Surveillance{etat_->options.delaiReponse, etat_->options.arret};
     t->fin = std::move(fin);
+    etat_->Demarrer(std::move(t));
+}
+
+// (Re)starts the transfer on its current address, with a fresh body and fresh watch.
+void ClientHTTP::Etat::Demarrer(std::unique_ptr<Transfert> t) {
+    t->reception = Reception{{}, options.tailleMax};
+    t->surveillance = Surveillance{options.delaiReponse, options.octetsMinParDelai, options.arret};
+    t->erreur[0] = '\0';
     CURL* e = t->easy.get();
     curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->entetes.get());
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->reponse.corps);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->reception);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t->surveillance);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->erreur);
-    if (curl_multi_add_handle(etat_->multi.get(), e) != CURLM_OK) {
-        etat_->libres.push_back(std::move(t->easy));
+    if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
+        const std::string url = t->url;
+        Recycler(std::move(t));
         throw ErreurGenerale("Impossible de lancer la requête : " + url);
     }
-    etat_->enCours.emplace(e, std::move(t));
+    enCours.emplace(e, std::move(t));
 }
 
 std::unique_ptr<Transfert> ClientHTTP::Etat::Retirer(CURL* easy) {
@@ -208,34 +280,115 @@ std::unique_ptr<Transfert> ClientHTTP::Etat::Retirer(CURL* easy) {
     auto it = enCours.find(easy);
     std::unique_ptr<Transfert> transfert = std::move(it->second);
     enCours.erase(it);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
-    libres.push_back(std::move(transfert->easy));
     return transfert;
 }
 
-IssueHTTP ClientHTTP::Etat::Conclure(Transfert& t, CURLcode code) const {
+void ClientHTTP::Etat::Recycler(std::unique_ptr<Transfert> t) {
+    curl_easy_setopt(t->easy.get(), CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(t->easy.get(), CURLOPT_ERRORBUFFER, nullptr);
+    libres.push_back(std::move(t->easy));
+}
+
+void ClientHTTP::Etat::Conclure(std::unique_ptr<Transfert> t, IssueHTTP issue) {
+    Fin fin = std::move(t->fin);
+    Recycler(std::move(t));
+    fin(std::move(issue));
+}
+
+void ClientHTTP::Etat::Echouer(std::unique_ptr<Transfert> t, std::string message) {
     IssueHTTP issue;
-    if (t.surveillance.silence) {
-        issue.erreur = "Délai d'attente dépassé (aucune donnée reçue pendant " +
-                       std::to_string(options.delaiReponse.count()) + " ms)";
-    } else if (code != CURLE_OK) {
-        issue.erreur = MessageTransport(code) + " (" + (t.erreur[0] ? t.erreur : curl_easy_strerror(code)) + ")";
-    } else {
-        issue.reussi = true;
-        curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &t.reponse.statut);
-        issue.reponse = std::move(t.reponse);
+    issue.erreur = std::move(message);
+    Conclure(std::move(t), std::move(issue));
+}
+
+std::chrono::milliseconds ClientHTTP::Etat::AttenteAvantEssai(const Transfert& t) const {
+    if (options.attentes.empty()) return std::chrono::milliseconds(0);
+    const size_t rang = std::min(static_cast<size_t>(t.essai - 1), options.attentes.size() - 1);
+    return std::min(options.attentes[rang], options.attenteMax);
+}
+
+void ClientHTTP::Etat::Attendre(std::unique_ptr<Transfert> t, std::chrono::milliseconds attente) {
+    ++t->essai;
+    t->reprise = Transfert::Horloge::now() + attente;
+    if (options.surAttente) options.surAttente(attente);
+    enAttente.push_back(std::move(t));
+}
+
+void ClientHTTP::Etat::Traiter(std::unique_ptr<Transfert> t, CURLcode code) {
+    const bool encoreUnEssai = t->essai < options.essaisMax;
+    Surveillance& s = t->surveillance;
+    if (t->reception.memoireInsuffisante) return Echouer(std::move(t), "Mémoire insuffisante");
+    if (t->reception.tropVolumineux || code == CURLE_FILESIZE_EXCEEDED)
+        return Echouer(std::move(t), "Réponse trop volumineuse (plus de " + Taille(options.tailleMax) + ")");
+    if (s.silence || s.lent || code != CURLE_OK) {
+        if ((s.silence || s.lent || CoupureOuDelai(code)) && encoreUnEssai)
+            return Attendre(std::move(t), AttenteAvantEssai(*t));
+        const std::string delai = std::to_string(options.delaiReponse.count()) + " ms";
+        if (s.silence) return Echouer(std::move(t), "Délai d'attente dépassé (aucune donnée reçue pendant " + delai + ")");
+        if (s.lent)
+            return Echouer(std::move(t), "Délai d'attente dépassé (moins de " + std::to_string(options.octetsMinParDelai) +
+                                             " octets reçus en " + delai + ")");
+        return Echouer(std::move(t), MessageTransport(code) + " (" +
+                                         (t->erreur[0] ? t->erreur : curl_easy_strerror(code)) + ")");
     }
-    return issue;
+
+    long statut = 0;
+    curl_easy_getinfo(t->easy.get(), CURLINFO_RESPONSE_CODE, &statut);
+    char* cible = nullptr;
+    curl_easy_getinfo(t->easy.get(), CURLINFO_REDIRECT_URL, &cible);
+    if (statut >= 300 && statut < 400 && cible) {
+        const std::string suivante = cible;
+        if (t->redirections >= options.redirectionsMax)
+            return Echouer(std::move(t), MessageTransport(CURLE_TOO_MANY_REDIRECTS) + " (Maximum (" +
+                                             std::to_string(options.redirectionsMax) + ") redirects followed)");
+        if (!ResoudreAdresse(t->url, suivante))
+            return Echouer(std::move(t), "Redirection refusée vers une adresse non autorisée : " + suivante);
+        if (!options.site.empty() && !SurLeSite(suivante, options.site))
+            return Echouer(std::move(t), "Redirection refusée hors du site : " + suivante);
+        if (SchemaDe(t->url) == "https" && SchemaDe(suivante) != "https")
+            return Echouer(std::move(t), "Redirection refusée vers une adresse non sécurisée : " + suivante);
+        ++t->redirections;
+        t->url = suivante;
+        return Demarrer(std::move(t));
+    }
+    if (StatutPassager(statut) && encoreUnEssai) {
+        curl_off_t demande = -1;
+        curl_easy_getinfo(t->easy.get(), CURLINFO_RETRY_AFTER, &demande);
+        auto attente = demande >= 0 ? std::min<std::chrono::milliseconds>(std::chrono::seconds(demande), options.attenteMax)
+                                    : AttenteAvantEssai(*t);
+        return Attendre(std::move(t), attente);
+    }
+
+    IssueHTTP issue;
+    issue.reussi = true;
+    issue.reponse.statut = statut;
+    issue.reponse.corps = std::move(t->reception.corps);
+    issue.reponse.urlFinale = t->url;
+    Conclure(std::move(t), std::move(issue));
+}
+
+// Starts again every waiting transfer whose time has come.
+void ClientHTTP::Etat::Relancer(Transfert::Horloge::time_point maintenant) {
+    for (size_t i = 0; i < enAttente.size();) {
+        if (enAttente[i]->reprise > maintenant) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<Transfert> t = std::move(enAttente[i]);
+        enAttente.erase(enAttente.begin() + static_cast<std::ptrdiff_t>(i));
+        Demarrer(std::move(t));
+    }
 }
 
 void ClientHTTP::Attendre(const std::function<bool()>& termine) {
     CURLM* multi = etat_->multi.get();
-    while (!termine() && !etat_->enCours.empty()) {
+    while (!termine() && !(etat_->enCours.empty() && etat_->enAttente.empty())) {
         if (etat_->options.arret && etat_->options.arret->load()) {
             Abandonner();
             throw ArretDemande{};
         }
+        const auto maintenant = Transfert::Horloge::now();
+        etat_->Relancer(maintenant);
         int actifs = 0;
         curl_multi_perform(multi, &actifs);
         // Endings are collected first: a `fin` may start transfers, which
@@ -244,26 +397,109 @@ void ClientHTTP::Attendre(const std::function<bool()>& termine) {
         int restants = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &restants)) {
             if (message->msg != CURLMSG_DONE) continue;
-            CURL* easy = message->easy_handle;
-            CURLcode code = message->data.result;
-            if (etat_->enCours.at(easy)->surveillance.arrete) {
+            if (etat_->enCours.at(message->easy_handle)->surveillance.arrete) {
                 Abandonner();
                 throw ArretDemande{};
             }
-            finis.emplace_back(easy, code);
+            finis.emplace_back(message->easy_handle, message->data.result);
         }
-        for (auto [easy, code] : finis) {
-            // Conclure reads the response code from the handle, before Retirer recycles it.
-            IssueHTTP issue = etat_->Conclure(*etat_->enCours.at(easy), code);
-            std::unique_ptr<Transfert> transfert = etat_->Retirer(easy);
-            transfert->fin(std::move(issue));
-        }
-        if (finis.empty() && actifs > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        for (auto [easy, code] : finis) etat_->Traiter(etat_->Retirer(easy), code);
+        if (!finis.empty()) continue;
+        // Sleep until something happens on a socket, a waiting attempt is due, or 100 ms pass.
+        auto delai = std::chrono::milliseconds(100);
+        for (const auto& t : etat_->enAttente)
+            delai = std::min(delai, std::chrono::ceil<std::chrono::milliseconds>(
+                                        std::max(t->reprise - maintenant, Transfert::Horloge::duration::zero())));
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(delai.count()), nullptr);
     }
 }
 
 void ClientHTTP::Abandonner() {
-    while (!etat_->enCours.empty()) etat_->Retirer(etat_->enCours.begin()->first);
+    while (!etat_->enCours.empty()) etat_->Recycler(etat_->Retirer(etat_->enCours.begin()->first));
+    for (auto& t : etat_->enAttente) etat_->Recycler(std::move(t));
+    etat_->enAttente.clear();
+}
+
+namespace {
+
+struct LibererUrl {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using Url = std::unique_ptr<CURLU, LibererUrl>;
+
+// The part of a parsed address, or "" when it has none.
+std::string Partie(CURLU* url, CURLUPart partie, unsigned drapeaux = 0) {
+    char* texte = nullptr;
+    if (curl_url_get(url, partie, &texte, drapeaux) != CURLUE_OK || !texte) return {};
+    std::string copie = texte;
+    curl_free(texte);
+    return copie;
+}
+
+Url Analyser(const std::string& url) {
+    Url analyse(curl_url());
+    if (!analyse) throw std::bad_alloc();
+    if (curl_url_set(analyse.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) analyse.reset();
+    return analyse;
+}
+
+bool SchemaWeb(const std::string& schema) { return schema == "http" || schema == "https"; }
+
+// The scheme a reference starts with, in lower case ("" for a relative reference).
+std::string SchemaEcrit(std::string_view reference) {
+    size_t i = 0;
+    while (i < reference.size() && (std::isalnum(static_cast<unsigned char>(reference[i])) ||
+                                    reference[i] == '+' || reference[i] == '-' || reference[i] == '.'))
+        ++i;
+    if (i == 0 || i == reference.size() || reference[i] != ':' || !std::isalpha(static_cast<unsigned char>(reference[0])))
+        return {};
+    std::string schema(reference.substr(0, i));
+    for (char& c : schema) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return schema;
+}
+
+std::string SchemaDe(const std::string& url) {
+    Url u = Analyser(url);
+    return u ? Partie(u.get(), CURLUPART_SCHEME) : std::string();
+}
+
+}  // namespace
+
+std::optional<std::string> ResoudreAdresse(const std::string& base, const std::string& reference) {
+    if (const std::string schema = SchemaEcrit(reference); !schema.empty() && !SchemaWeb(schema)) return std::nullopt;
+    Url url = Analyser(base);
+    // An empty reference or a fragment alone names the page itself; curl would drop its last segment.
+    if (url && (reference.empty() || reference.front() == '#')) {
+        curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
+        if (!SchemaWeb(Partie(url.get(), CURLUPART_SCHEME))) return std::nullopt;
+        return Partie(url.get(), CURLUPART_URL);
+    }
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    if (!SchemaWeb(Partie(url.get(), CURLUPART_SCHEME))) return std::nullopt;
+    std::string resolue = Partie(url.get(), CURLUPART_URL);
+    if (resolue.empty()) return std::nullopt;
+    return resolue;
+}
+
+bool SurLeSite(const std::string& url, const std::string& site) {
+    Url u = Analyser(url);
+    Url s = Analyser(site);
+    if (!u || !s) return false;
+    const std::string schemaU = Partie(u.get(), CURLUPART_SCHEME), schemaS = Partie(s.get(), CURLUPART_SCHEME);
+    if (!SchemaWeb(schemaU) || (schemaS == "https" && schemaU != "https")) return false;
+    std::string hoteU = Partie(u.get(), CURLUPART_HOST), hoteS = Partie(s.get(), CURLUPART_HOST);
+    std::transform(hoteU.begin(), hoteU.end(), hoteU.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(hoteS.begin(), hoteS.end(), hoteS.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (hoteU.empty() || hoteU != hoteS) return false;
+    // An https site reached over https keeps its port; the scheme's default port counts as written.
+    if (schemaU != schemaS) return true;
+    return Partie(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT) == Partie(s.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+}
+
+std::string CheminDe(const std::string& url) {
+    Url u = Analyser(url);
+    return u ? Partie(u.get(), CURLUPART_PATH) : std::string();
 }
 
 ReponseHTTP ClientHTTP::Obtenir(const std::string& url, std::string_view accept) {

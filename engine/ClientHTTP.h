@@ -4,8 +4,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -15,17 +17,44 @@ struct ArretDemande {};
 
 struct OptionsHTTP {
     std::chrono::milliseconds delaiConnexion{15000};
-    // A response that sends nothing for this long fails; a slow but steady one goes on.
+    // A response that sends nothing for this long fails, and so does one that
+    // receives fewer than `octetsMinParDelai` bytes in any such span.
     std::chrono::milliseconds delaiReponse{30000};
+    long octetsMinParDelai = 1000;
     long redirectionsMax = 5;
+    // A body past this size fails the transfer.
+    size_t tailleMax = 16 * 1024 * 1024;
+    // Attempts in all for an answer 429, 502, 503 or 504, a cut connection or
+    // a time-out; before attempt k+2 the client waits `attentes[k]`, or what
+    // Retry-After asks, never more than `attenteMax`.
+    int essaisMax = 3;
+    std::vector<std::chrono::milliseconds> attentes{std::chrono::seconds(1), std::chrono::seconds(3)};
+    std::chrono::milliseconds attenteMax{60000};
+    // When set, redirects may only lead to this site's host (scheme and port
+    // included), never from https down to http.
+    std::string site;
     // When set and true, the transfer in progress stops with ArretDemande.
     const std::atomic<bool>* arret = nullptr;
+    // Called on the driving thread when a request waits before another attempt.
+    std::function<void(std::chrono::milliseconds attente)> surAttente;
 };
 
 struct ReponseHTTP {
     long statut = 0;
-    std::string corps;  // of the last response, after redirects
+    std::string corps;     // of the last response, after redirects
+    std::string urlFinale;  // the address that gave it
 };
+
+// An http or https address resolved against `base` as a browser does
+// (RFC 3986); nullopt when it cannot be resolved or has another scheme.
+std::optional<std::string> ResoudreAdresse(const std::string& base, const std::string& reference);
+
+// True when `url` is on the host and port of `site` with http or https, and
+// not plain http where `site` is https.
+bool SurLeSite(const std::string& url, const std::string& site);
+
+// The path of an address ("/a/b" for "https://h/a/b?c#d"); "" when it cannot be read.
+std::string CheminDe(const std::string& url);
 
 // How a transfer ended: a response, or the French message of its failure.
 struct IssueHTTP {
@@ -36,7 +65,9 @@ struct IssueHTTP {
 
 // One HTTP client for one run: it keeps the cookies that responses set and
 // reuses its connections. HTTPS is verified against the system's CA store;
-// only http and https are allowed, redirects included. Transfers run on one
+// only http and https are allowed, redirects included; redirects are
+// followed by the client itself, so that each one is checked; passing
+// failures are tried again (see OptionsHTTP). Transfers run on one
 // curl multi handle, so several can share the connections (HTTP/2
 // multiplexing where the server offers it). Not thread-safe: one thread drives it.
 class ClientHTTP {

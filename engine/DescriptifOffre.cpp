@@ -171,6 +171,19 @@ bool ContientDescriptifOffre(std::string_view HTML) {
     return false;
 }
 
+std::string LireDescriptifOffre(std::string_view JSON, std::string_view Identifiant) {
+    if (!EstUTF8Valide(JSON)) throw ErreurGenerale("réponse qui n'est pas de l'UTF-8 valide");
+    json offre = json::parse(JSON, nullptr, false);
+    if (offre.is_discarded()) throw ErreurGenerale("JSON invalide");
+    const std::string numero = Rogner(Champ(offre, "numeroOffre"));
+    if (numero.empty()) throw ErreurGenerale("pas de \"numeroOffre\"");
+    // "Offre n° 215PYPJ": the identifier is the last word.
+    const std::string dernierMot = numero.substr(numero.find_last_of(" \t") == std::string::npos ? 0 : numero.find_last_of(" \t") + 1);
+    if (MajusculesASCII(dernierMot) != Identifiant)
+        throw ErreurGenerale("la description reçue est celle d'une autre offre : " + numero);
+    return Rogner(ReduireLignesVides(PreserverRetoursChariot(Rediger(offre))));
+}
+
 std::optional<std::string> TexteDescriptifOffre(std::string_view JSON) {
     if (!EstUTF8Valide(JSON)) return std::nullopt;
     json offre = json::parse(JSON, nullptr, false);

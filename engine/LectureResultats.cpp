@@ -21,20 +21,25 @@ std::vector<std::string> ExtraireIdentifiants(std::string_view HTML) {
     return identifiants;
 }
 
-std::string TrouverUrlPageSuivante(std::string_view HTML, std::string_view siteBase) {
+std::optional<std::string> LienPageSuivante(std::string_view HTML) {
     static constexpr std::string_view marqueur = "Afficher les 20 offres suivantes";
     static constexpr std::string_view ouvreur = "href=\"";
     size_t posTexte = HTML.find(marqueur);
-    if (posTexte == std::string_view::npos) return {};
+    if (posTexte == std::string_view::npos) return std::nullopt;
     // The nearest opener that begins at or before the marker.
     size_t posHref = HTML.rfind(ouvreur, posTexte);
-    if (posHref == std::string_view::npos) return {};
+    if (posHref == std::string_view::npos) return std::nullopt;
     size_t posDebut = posHref + ouvreur.size();
     size_t posFin = HTML.find('"', posDebut);
-    if (posFin == std::string_view::npos) return {};
-    std::string href = RemplacerToutSansCasse(HTML.substr(posDebut, posFin - posDebut), "&amp;", "&");
-    if (href.size() >= 4 && MajusculesASCII(href.substr(0, 4)) == "HTTP") return href;
-    return std::string(siteBase) + href;
+    if (posFin == std::string_view::npos) return std::nullopt;
+    return RemplacerToutSansCasse(HTML.substr(posDebut, posFin - posDebut), "&amp;", "&");
+}
+
+std::string TrouverUrlPageSuivante(std::string_view HTML, std::string_view siteBase) {
+    std::optional<std::string> href = LienPageSuivante(HTML);
+    if (!href) return {};
+    if (href->size() >= 4 && MajusculesASCII(href->substr(0, 4)) == "HTTP") return *href;
+    return std::string(siteBase) + *href;
 }
 
 }  // namespace velmora

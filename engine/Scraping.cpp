@@ -30,22 +30,52 @@ Suite Signaler(const OptionsRecherche& options, const Progression& progression) 
     return ArretDemandeSur(options) ? Suite::Arreter : Suite::Continuer;
 }
 
-// Walks the results pages from `url`; a page already read ends the walk like
-// a page without a next link, so a loop of next links cannot run forever.
-std::vector<std::string> PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRecherche& options,
-                                          Progression& progression) {
+// What the search phase collected, and why it stopped early if it did.
+struct Pages {
     std::vector<std::string> identifiants;
+    std::string limite;  // the report's line when the walk was cut short, else ""
+};
+
+// The next results page: the link resolved against the current page as a
+// browser would, kept only when it stays on the site; "" otherwise.
+std::string AdresseSuivante(std::string_view html, const std::string& urlCourante, const std::string& siteBase) {
+    std::optional<std::string> lien = LienPageSuivante(html);
+    if (!lien) return {};
+    std::optional<std::string> adresse = ResoudreAdresse(urlCourante, *lien);
+    return adresse && SurLeSite(*adresse, siteBase) ? *adresse : std::string();
+}
+
+// Walks the results pages from `url`. A page already read ends the walk like
+// a page without a next link; so do the page limit and a page that brings no
+// offer not already collected, which the report then says.
+Pages PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRecherche& options,
+                       Progression& progression) {
+    Pages pages;
     std::unordered_set<std::string> pagesLues;
+    std::unordered_set<std::string> connus;
     for (std::string urlCourante = url; !urlCourante.empty() && pagesLues.insert(urlCourante).second;) {
         std::string htmlRecherche = TelechargerHTML(http, urlCourante);
         std::vector<std::string> nouveaux = ExtraireIdentifiants(htmlRecherche);
-        identifiants.insert(identifiants.end(), nouveaux.begin(), nouveaux.end());
-        urlCourante = TrouverUrlPageSuivante(htmlRecherche, options.siteBase);
+        size_t inedits = 0;
+        for (const std::string& id : nouveaux) inedits += connus.insert(id).second ? 1 : 0;
+        pages.identifiants.insert(pages.identifiants.end(), nouveaux.begin(), nouveaux.end());
+        urlCourante = AdresseSuivante(htmlRecherche, urlCourante, options.siteBase);
         progression.pagesLues = static_cast<int>(pagesLues.size());
-        progression.identifiantsTrouves = static_cast<int>(identifiants.size());
+        progression.identifiantsTrouves = static_cast<int>(pages.identifiants.size());
         if (Signaler(options, progression) == Suite::Arreter) throw ArretDemande{};
+        if (urlCourante.empty()) break;
+        if (inedits == 0) {
+            pages.limite = "Recherche arrêtée à la page " + std::to_string(pagesLues.size()) +
+                           " de résultats : elle n'apportait aucune nouvelle offre.";
+            break;
+        }
+        if (static_cast<int>(pagesLues.size()) >= options.pagesMax) {
+            pages.limite = "Recherche limitée aux " + std::to_string(options.pagesMax) +
+                           " premières pages de résultats.";
+            break;
+        }
     }
-    return identifiants;
+    return pages;
 }
 
 // The page's text: status 200 exactly, body in well-formed UTF-8.
@@ -62,8 +92,8 @@ struct ResultatOffre {
 
 // The offer phase: up to `offresSimultanees` offers in flight, reported in
 // their order. Each offer is its detail page, then its description JSON when
-// the page leaves the text to the browser; a failure of that JSON request is
-// not the offer's, whose text then comes from the page.
+// the page leaves the text to the browser; the offer fails when that JSON
+// cannot be read, since the page alone holds only its furniture.
 class LectureDesOffres {
 public:
     LectureDesOffres(ClientHTTP& http, const std::string& siteBase, const std::vector<std::string>& identifiants)
@@ -80,41 +110,50 @@ public:
     }
 
 private:
+    // Runs one step of offer `i`; an engine error or a lack of memory fails that offer only.
+    template <typename Etape>
+    void Proteger(size_t i, Etape etape) {
+        try {
+            etape();
+        } catch (const ErreurGenerale& e) {
+            resultats_[i] = ResultatOffre{false, e.what()};
+        } catch (const std::bad_alloc&) {
+            resultats_[i] = ResultatOffre{false, "Mémoire insuffisante"};
+        }
+    }
+
     void Lancer(size_t i) {
         const std::string url = siteBase_ + std::string(CheminDetail) + identifiants_[i];
         http_.Lancer(url, ClientHTTP::AcceptHTML, [this, i, url](IssueHTTP&& issue) {
-            std::string htmlDetail;
-            try {
+            Proteger(i, [&] {
                 if (!issue.reussi) throw ErreurGenerale(issue.erreur);
-                htmlDetail = CorpsDeLaPage(issue.reponse, url);
-            } catch (const ErreurGenerale& e) {
-                resultats_[i] = ResultatOffre{false, e.what()};
-                return;
-            }
-            Conclure(i, std::move(htmlDetail));
+                std::string htmlDetail = CorpsDeLaPage(issue.reponse, url);
+                // An expired offer is sent elsewhere, typically to the search page.
+                if (CheminDe(issue.reponse.urlFinale) != CheminDe(url))
+                    throw ErreurGenerale("L'offre n'est plus disponible sur le site.");
+                Conclure(i, std::move(htmlDetail));
+            });
         });
     }
 
     void Conclure(size_t i, std::string htmlDetail) {
-        if (!ContientDescriptifOffre(htmlDetail)) return Extraire(i, htmlDetail);
-        http_.Lancer(siteBase_ + std::string(CheminDescriptif) + identifiants_[i], "application/json",
-                     [this, i, html = std::move(htmlDetail)](IssueHTTP&& issue) {
-                         std::optional<std::string> texte;
-                         if (issue.reussi && issue.reponse.statut == 200)
-                             texte = TexteDescriptifOffre(issue.reponse.corps);
-                         if (texte)
-                             resultats_[i] = ResultatOffre{true, std::move(*texte)};
-                         else
-                             Extraire(i, html);
-                     });
-    }
-
-    void Extraire(size_t i, const std::string& html) {
-        try {
-            resultats_[i] = ResultatOffre{true, ExtrairePartieUtileDetail(html, identifiants_[i])};
-        } catch (const ErreurGenerale& e) {
-            resultats_[i] = ResultatOffre{false, e.what()};
+        if (!ContientDescriptifOffre(htmlDetail)) {
+            resultats_[i] = ResultatOffre{true, ExtrairePartieUtileDetail(htmlDetail, identifiants_[i])};
+            return;
         }
+        const std::string url = siteBase_ + std::string(CheminDescriptif) + identifiants_[i];
+        http_.Lancer(url, "application/json", [this, i, url](IssueHTTP&& issue) {
+            Proteger(i, [&] {
+                try {
+                    if (!issue.reussi) throw ErreurGenerale(issue.erreur);
+                    if (issue.reponse.statut != 200)
+                        throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, url));
+                    resultats_[i] = ResultatOffre{true, LireDescriptifOffre(issue.reponse.corps, identifiants_[i])};
+                } catch (const ErreurGenerale& e) {
+                    throw ErreurGenerale(std::string("La description de l'offre n'a pas pu être lue (") + e.what() + ")");
+                }
+            });
+        });
     }
 
     ClientHTTP& http_;
@@ -178,23 +217,39 @@ std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Dista
 }
 
 std::string Scrap(const CriteresRecherche& criteres, const OptionsRecherche& options) {
+    return LancerRecherche(criteres, options).rapport;
+}
+
+ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const OptionsRecherche& options) {
     const std::string url = criteres.AdresseDeRecherche(options.siteBase);
+    Progression progression;
     OptionsHTTP optionsHTTP = options.http;
     optionsHTTP.arret = options.arret;
+    optionsHTTP.site = options.siteBase;
+    optionsHTTP.surAttente = [&options, &progression](std::chrono::milliseconds attente) {
+        if (!options.crochet) return;
+        Progression enAttente = progression;
+        enAttente.etape = Progression::Etape::Attente;
+        enAttente.attente = attente;
+        options.crochet(enAttente);
+    };
     ClientHTTP http(optionsHTTP);
 
-    std::vector<std::string> identifiants;
-    Progression progression;
+    Pages pages;
     try {
-        identifiants = PhaseDeRecherche(http, url, options, progression);
+        pages = PhaseDeRecherche(http, url, options, progression);
     } catch (const ArretDemande&) {
         throw ErreurGenerale("Recherche annulée.");
     }
+    const std::vector<std::string>& identifiants = pages.identifiants;
 
+    ResultatRecherche resultat;
     const size_t total = identifiants.size();
+    resultat.offresTrouvees = total;
     std::vector<std::string> liste;
     liste.push_back(std::to_string(total) + " offre(s) trouvée(s)");
     if (std::string filtres = criteres.LigneDesFiltres(); !filtres.empty()) liste.push_back(std::move(filtres));
+    if (!pages.limite.empty()) liste.push_back(pages.limite);
     liste.emplace_back();
 
     progression.etape = Progression::Etape::Offre;
@@ -204,8 +259,12 @@ std::string Scrap(const CriteresRecherche& criteres, const OptionsRecherche& opt
     try {
         for (const std::string& identifiant : identifiants) {
             if (ArretDemandeSur(options)) throw ArretDemande{};
-            ResultatOffre resultat = lecture.Obtenir(traitees, static_cast<size_t>(std::max(options.offresSimultanees, 1)));
-            AjouterBlocOffre(liste, traitees + 1, total, identifiant, resultat, options.siteBase);
+            ResultatOffre offre = lecture.Obtenir(traitees, static_cast<size_t>(std::max(options.offresSimultanees, 1)));
+            if (offre.reussi)
+                offre.texteOuMessage = RetirerCaracteresDeControle(offre.texteOuMessage);
+            else
+                ++resultat.offresEchouees;
+            AjouterBlocOffre(liste, traitees + 1, total, identifiant, offre, options.siteBase);
             progression.offre = static_cast<int>(++traitees);
             // After the last offer there is nothing left to stop.
             if (Signaler(options, progression) == Suite::Arreter && traitees < total) throw ArretDemande{};
@@ -214,14 +273,17 @@ std::string Scrap(const CriteresRecherche& criteres, const OptionsRecherche& opt
         http.Abandonner();
         liste.push_back("Recherche interrompue : " + std::to_string(traitees) + " offre(s) sur " +
                         std::to_string(total) + " traitée(s).");
-        return JoindreLignes(liste);
+        resultat.interrompue = true;
+        resultat.rapport = JoindreLignes(liste);
+        return resultat;
     }
 
     if (identifiants.empty()) {
         liste.push_back("Aucun lien d'offre n'a été trouvé.");
         liste.push_back("URL interrogée : " + url);
     }
-    return JoindreLignes(liste);
+    resultat.rapport = JoindreLignes(liste);
+    return resultat;
 }
 
 }  // namespace velmora

@@ -143,4 +143,20 @@ std::string MajusculesASCII(std::string_view texte) {
     return sortie;
 }
 
+std::string RetirerCaracteresDeControle(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size());
+    for (size_t i = 0; i < texte.size(); ++i) {
+        const auto c = static_cast<unsigned char>(texte[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) continue;
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        if (c == 0xC2 && i + 1 < texte.size() && static_cast<unsigned char>(texte[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        sortie.push_back(texte[i]);
+    }
+    return sortie;
+}
+
 }  // namespace velmora

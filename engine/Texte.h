@@ -40,6 +40,10 @@ bool EstUTF8Valide(std::string_view texte);
 // Appends the UTF-8 form of a Unicode scalar value.
 void AjouterUTF8(std::string& sortie, char32_t code);
 
+// Removes the C0 controls but TAB, LF and CR, DEL and the C1 controls
+// (U+0080 to U+009F) from well-formed UTF-8: nothing a page sends can drive a terminal.
+std::string RetirerCaracteresDeControle(std::string_view texte);
+
 // ASCII upper case; other bytes stay.
 std::string MajusculesASCII(std::string_view texte);
 

@@ -2,6 +2,7 @@
 
 // Public face of the scraping engine: page readers, offer text, the run.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +23,10 @@ inline constexpr std::string_view SiteBase = "https://candidat.francetravail.fr"
 
 // Distinct offer identifiers linked from the page, upper case, in page order.
 std::vector<std::string> ExtraireIdentifiants(std::string_view HTML);
+
+// The next page link's href as the page writes it ("&amp;" decoded), or
+// nullopt when the page has none.
+std::optional<std::string> LienPageSuivante(std::string_view HTML);
 
 // Absolute address of the next results page, or "" when the page has none.
 std::string TrouverUrlPageSuivante(std::string_view HTML, std::string_view siteBase = SiteBase);
@@ -50,6 +55,10 @@ bool ContientDescriptifOffre(std::string_view HTML);
 // the JSON is not UTF-8, not valid, or has no "numeroOffre" text.
 std::optional<std::string> TexteDescriptifOffre(std::string_view JSON);
 
+// The same text for offer `Identifiant` (upper case); raises ErreurGenerale
+// with the cause, in French, when the JSON cannot be read or names another offer.
+std::string LireDescriptifOffre(std::string_view JSON, std::string_view Identifiant);
+
 // --- The run ----------------------------------------------------------------
 
 // Where a run stands, handed to the caller's hook.
@@ -57,17 +66,21 @@ struct Progression {
     enum class Etape {
         PageDeResultats,  // a results page has just been read
         Offre,            // an offer has just been processed (reported or failed)
+        Attente,          // the site asked to wait, or failed for a moment: another attempt follows
     };
     Etape etape = Etape::PageDeResultats;
     int pagesLues = 0;            // results pages read so far
     int identifiantsTrouves = 0;  // identifiers collected so far
     int offre = 0;                // number of the offer just processed, from 1
     int totalOffres = 0;          // N
+    std::chrono::milliseconds attente{0};  // before the next attempt (Attente)
 };
 
 enum class Suite { Continuer, Arreter };
 
-// Called after each results page and after each offer, on the run's thread.
+// Called after each results page, after each offer and before each new
+// attempt, on the run's thread; its answer is not read for Attente (the stop
+// flag cuts a wait).
 using CrochetProgression = std::function<Suite(const Progression&)>;
 
 struct OptionsRecherche {
@@ -82,7 +95,20 @@ struct OptionsRecherche {
     const std::atomic<bool>* arret = nullptr;
     // Offers downloaded at once; the report and the hook's order do not depend on it.
     int offresSimultanees = 4;
+    // Results pages read at the most; a site whose next links never end stops there.
+    int pagesMax = 250;
 };
+
+// A finished run: its report and what a caller needs to judge it.
+struct ResultatRecherche {
+    std::string rapport;
+    size_t offresTrouvees = 0;
+    size_t offresEchouees = 0;  // offers reported with an error
+    bool interrompue = false;   // stopped during the offer phase; the report is partial
+};
+
+// One complete search (see Scrap), with the facts of the run.
+ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const OptionsRecherche& options = {});
 
 // One complete search; returns the report (every line followed by CR LF).
 // Raises ErreurGenerale for invalid input or a failed results page.

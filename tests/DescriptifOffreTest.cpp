@@ -147,17 +147,26 @@ TEST_F(ScrapAvecDescriptif, LeJSONDonneLeTexteComplet) {
     EXPECT_EQ(accept.first->second, "application/json");
 }
 
-TEST_F(ScrapAvecDescriptif, EchecDuJSONGardeLeTexteDeLaPageSansErreur) {
-    const std::string texteDeLaPage = ExtrairePartieUtileDetail(PageCoquille, "7412KQP");
-    SiteFactice::Reponse cas[] = {
-        {.statut = 404, .corps = "{}"},
-        {.corps = "{\"numeroOffre\": "},
-        {.corps = "{\"intituleOffre\": \"sans numéro\"}"},
-        {.corps = "{\"numeroOffre\": \"Offre n\xb0 7412KQP\"}"},
+// The shell page alone holds only the site's furniture: without its JSON the offer fails.
+TEST_F(ScrapAvecDescriptif, EchecDuJSONFaitEchouerLOffreAvecSaCause) {
+    const std::string json = site->Base() + "/api-descriptifoffre/offre/7412KQP";
+    struct Cas {
+        SiteFactice::Reponse reponse;
+        std::string cause;
+    } cas[] = {
+        {{.statut = 404, .corps = "{}"}, "Erreur HTTP 404 pour l'URL : " + json},
+        {{.corps = "{\"numeroOffre\": "}, "JSON invalide"},
+        {{.corps = "{\"intituleOffre\": \"sans numéro\"}"}, "pas de \"numeroOffre\""},
+        {{.corps = "{\"numeroOffre\": \"Offre n\xb0 7412KQP\"}"}, "réponse qui n'est pas de l'UTF-8 valide"},
+        {{.corps = "{\"numeroOffre\": \"Offre n° 999XYZ\", \"descriptif\": \"Autre\"}"},
+         "la description reçue est celle d'une autre offre : Offre n° 999XYZ"},
     };
-    for (const auto& reponse : cas) {
-        site->Servir("/api-descriptifoffre/offre/7412KQP", reponse);
-        EXPECT_EQ(Rapport(), RapportAttendu(texteDeLaPage)) << reponse.corps;
+    for (const auto& c : cas) {
+        site->Servir("/api-descriptifoffre/offre/7412KQP", c.reponse);
+        EXPECT_EQ(Rapport(), JoindreLignes({"1 offre(s) trouvée(s)", "", "Offre n° 7412KQP",
+                                            "Erreur pendant le téléchargement : La description de l'offre n'a pas pu "
+                                            "être lue (" + c.cause + ")",
+                                            "", Regle(), ""}));
     }
 }
 

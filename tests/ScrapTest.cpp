@@ -32,6 +32,8 @@ protected:
         OptionsRecherche options;
         options.siteBase = site->Base();
         options.http.delaiReponse = 500ms;
+        options.http.octetsMinParDelai = 2;
+        options.http.attentes = {10ms, 20ms};
         return options;
     }
     std::string Detail(const std::string& id) const { return site->Base() + "/offres/recherche/detail/" + id; }
@@ -228,13 +230,12 @@ TEST_F(ScrapSurSiteFactice, EchecsDUneOffreRestentDansSonBloc) {
         {"corps vide", {{"/offres/recherche/detail/K1", {.corps = ""}}}, ""},
         {"lent mais régulier",
          {{"/offres/recherche/detail/K1", {.corps = PageDeDetail("K1", "x").substr(0, 12), .intervalle = 100ms}}}, ""},
-        {"cinq redirections",
+        {"cinq redirections, de retour à l'offre",
          {{"/offres/recherche/detail/K1", {.statut = 302, .entetes = {{"Location", "/r/1"}}}},
           {"/r/1", {.statut = 302, .entetes = {{"Location", "/r/2"}}}},
           {"/r/2", {.statut = 301, .entetes = {{"Location", "/r/3"}}}},
           {"/r/3", {.statut = 307, .entetes = {{"Location", "/r/4"}}}},
-          {"/r/4", {.statut = 302, .entetes = {{"Location", "/r/fin"}}}},
-          {"/r/fin", {.corps = PageDeDetail("K1", "Arrivée")}}},
+          {"/r/4", {.statut = 302, .entetes = {{"Location", "/offres/recherche/detail/K1?retour=1"}}}}},
          ""},
         {"six redirections",
          {{"/offres/recherche/detail/K1", {.statut = 302, .entetes = {{"Location", "/r/1"}}}},
@@ -250,6 +251,8 @@ TEST_F(ScrapSurSiteFactice, EchecsDUneOffreRestentDansSonBloc) {
     ServirDetail("K2", "Suivante");
     for (auto& c : cas) {
         for (auto& [chemin, reponse] : c.chemins) site->Servir(chemin, reponse);
+        if (c.chemins.front().second.statut == 302)  // the chain's second visit to the offer gets its page
+            site->ServirSuite("/offres/recherche/detail/K1", {c.chemins.front().second, {.corps = PageDeDetail("K1", "Arrivée")}});
         std::string rapport = Scrap("86194", "Développeur", 20, Options());
         auto lignes = LireLignes(rapport);
         ASSERT_GE(lignes.size(), 4u) << c.nom;

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 SiteFactice::SiteFactice() : serveur_(std::make_unique<httplib::Server>()) {
@@ -14,12 +15,16 @@ SiteFactice::SiteFactice() : serveur_(std::make_unique<httplib::Server>()) {
             std::unique_lock verrou(mutex_);
             requetes_.push_back({requete.target, {requete.headers.begin(), requete.headers.end()}});
             auto it = reponses_.find(requete.path);
-            if (it == reponses_.end()) {
+            if (it != reponses_.end()) {
+                size_t rang = std::min(servies_[requete.path]++, it->second.size() - 1);
+                modele = it->second[rang];
+            } else if (parDefaut_) {
+                modele = parDefaut_(requete.path);
+            } else {
                 reponse.status = 404;
                 reponse.set_content("introuvable", "text/plain");
                 return;
             }
-            modele = it->second;
             latence = latence_;
             if (modele.bloquer) arret_.wait(verrou, [this] { return arrete_; });
         }
@@ -32,6 +37,17 @@ SiteFactice::SiteFactice() : serveur_(std::make_unique<httplib::Server>()) {
         }
         reponse.status = modele.statut;
         for (const auto& [nom, valeur] : modele.entetes) reponse.set_header(nom, valeur);
+        if (modele.flux) {
+            auto corps = std::make_shared<std::string>(modele.corps);
+            reponse.set_chunked_content_provider(modele.typeContenu, [corps](size_t position, httplib::DataSink& puits) {
+                if (position >= corps->size()) {
+                    puits.done();
+                    return true;
+                }
+                return puits.write(corps->data() + position, std::min<size_t>(65536, corps->size() - position));
+            });
+            return;
+        }
         if (modele.intervalle.count() == 0) {
             reponse.set_content(modele.corps, modele.typeContenu.c_str());
             return;
@@ -60,9 +76,17 @@ SiteFactice::~SiteFactice() {
     fil_.join();
 }
 
-void SiteFactice::Servir(const std::string& chemin, Reponse reponse) {
+void SiteFactice::Servir(const std::string& chemin, Reponse reponse) { ServirSuite(chemin, {std::move(reponse)}); }
+
+void SiteFactice::ServirSuite(const std::string& chemin, std::vector<Reponse> suite) {
     std::lock_guard verrou(mutex_);
-    reponses_[chemin] = std::move(reponse);
+    reponses_[chemin] = std::move(suite);
+    servies_[chemin] = 0;
+}
+
+void SiteFactice::ServirParDefaut(std::function<Reponse(const std::string& chemin)> generateur) {
+    std::lock_guard verrou(mutex_);
+    parDefaut_ = std::move(generateur);
 }
 
 void SiteFactice::DefinirLatence(std::chrono::milliseconds latence) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ public:
         std::string cookieExige;  // when set, a request without it in its Cookie header gets 400
         bool bloquer = false;     // holds the response back until the site stops
         std::chrono::milliseconds intervalle{0};  // when set, sends the body one byte at a time
+        bool flux = false;        // sends the body in chunks, without Content-Length
     };
 
     struct Requete {
@@ -39,6 +41,10 @@ public:
     SiteFactice& operator=(const SiteFactice&) = delete;
 
     void Servir(const std::string& chemin, Reponse reponse);
+    // The n-th request of `chemin` gets the n-th answer; the last one repeats.
+    void ServirSuite(const std::string& chemin, std::vector<Reponse> suite);
+    // Answers every path that no other answer names.
+    void ServirParDefaut(std::function<Reponse(const std::string& chemin)> generateur);
     void DefinirLatence(std::chrono::milliseconds latence);
 
     std::string Base() const;  // "http://127.0.0.1:PORT"
@@ -53,7 +59,9 @@ private:
     std::condition_variable arret_;
     bool arrete_ = false;
     std::chrono::milliseconds latence_{0};
-    std::map<std::string, Reponse> reponses_;
+    std::map<std::string, std::vector<Reponse>> reponses_;
+    std::map<std::string, size_t> servies_;
+    std::function<Reponse(const std::string&)> parDefaut_;
     std::vector<Requete> requetes_;
 };
 
