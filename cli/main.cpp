@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "Communes.h"
+#include "FichierDeSortie.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
 
@@ -58,36 +61,12 @@ extern "C" void SurInterruption(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-// Writes the report as the window's export does: UTF-8 byte-order mark, then
-// the text. The file is written beside its target and renamed into place, so
-// a failed write never leaves a truncated file.
-void Exporter(const std::string& chemin, std::string_view rapport) {
-    namespace fs = std::filesystem;
-    fs::path cible(chemin);
-    fs::path temporaire = cible;
-    temporaire += ".velmora-tmp";
-    {
-        std::ofstream fichier(temporaire, std::ios::binary | std::ios::trunc);
-        fichier << "\xef\xbb\xbf" << rapport;
-        fichier.close();
-        if (!fichier) {
-            std::error_code ignore;
-            fs::remove(temporaire, ignore);
-            throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin);
-        }
-    }
-    std::error_code erreur;
-    fs::rename(temporaire, cible, erreur);
-    if (erreur) {
-        fs::remove(temporaire, erreur);
-        throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin);
-    }
-}
-
 // Progress on standard error, on one line that rewrites itself.
 Suite AfficherProgression(const Progression& p) {
     if (p.etape == Progression::Etape::PageDeResultats)
         std::fprintf(stderr, "\rPage de résultats %d — %d offres trouvées\033[K", p.pagesLues, p.identifiantsTrouves);
+    else if (p.etape == Progression::Etape::Attente)
+        std::fprintf(stderr, "\r%s\033[K", MessageAttente(p.attente).c_str());
     else
         std::fprintf(stderr, "\rOffre %d sur %d\033[K", p.offre, p.totalOffres);
     std::fflush(stderr);
@@ -97,7 +76,7 @@ Suite AfficherProgression(const Progression& p) {
 struct ParametresRecherche {
     std::string commune;
     std::string metier;
-    int32_t rayon = 0;
+    std::string rayon;
     std::string site{SiteBase};
     std::string sortie;
     Filtres filtres;
@@ -113,8 +92,21 @@ std::string ValeursPermises(std::span<const ValeurFiltre> valeurs) {
     return texte;
 }
 
+// The radius: decimal digits only, a sign allowed so that the engine can say what range it takes.
+int32_t RayonDemande(const std::string& texte) {
+    const size_t debut = !texte.empty() && texte[0] == '-' ? 1 : 0;
+    const bool chiffres = texte.size() > debut && texte.size() - debut <= 9 &&
+                          std::all_of(texte.begin() + static_cast<std::ptrdiff_t>(debut), texte.end(),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+    if (!chiffres)
+        throw CLI::ValidationError("Valeur invalide pour --rayon : « " + texte +
+                                   " » (un nombre entier de kilomètres est attendu).");
+    return static_cast<int32_t>(std::stol(texte));
+}
+
 // The filters as the engine takes them; a value the site does not offer is a usage error.
 Filtres FiltresDemandes(const ParametresRecherche& parametres) {
+    RayonDemande(parametres.rayon);
     Filtres filtres = parametres.filtres;
     if (parametres.tri == "date")
         filtres.tri = Tri::Date;
@@ -133,34 +125,25 @@ struct CommuneAmbigue {
     std::vector<const Commune*> candidates;
 };
 
-bool RessembleAUnCode(std::string_view texte) {
-    return texte.size() == 5 && std::all_of(texte.begin(), texte.end(), [](char c) {
-               return (c >= '0' && c <= '9') || c == 'A' || c == 'B' || c == 'a' || c == 'b';
-           });
+std::string CodeCommune(const std::string& saisie) {
+    ResolutionCommune resolution = ResoudreCommune(saisie);
+    if (!resolution.candidates.empty()) throw CommuneAmbigue{resolution.candidates};
+    return resolution.code;
 }
 
-// The INSEE code to send for what the user typed: a known code as it is;
-// a postcode or a name when it designates one commune; anything shaped like
-// a code as typed, since the site may know codes the list does not.
-std::string ResoudreCommune(const std::string& saisie) {
-    const RepertoireCommunes& repertoire = RepertoireCommunes::Integre();
-    const std::string texte = Rogner(saisie);
-    if (repertoire.ParCode(texte)) return MajusculesASCII(texte);
-    std::vector<const Commune*> candidates;
-    if (std::all_of(texte.begin(), texte.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        candidates = repertoire.ParCodePostal(texte);
-    } else {
-        candidates = repertoire.Homonymes(texte);
-        if (candidates.empty()) {
-            candidates = repertoire.Chercher(texte, 20);
-        }
-    }
-    if (candidates.size() == 1) return candidates.front()->code;
-    if (candidates.empty()) {
-        if (texte.empty() || RessembleAUnCode(texte)) return texte;
-        throw ErreurGenerale("Aucune commune ne correspond à « " + texte + " ».");
-    }
-    throw CommuneAmbigue{candidates};
+// Exit statuses of `rechercher`.
+enum Statut : int {
+    Complet = 0,
+    Echec = 1,           // the run failed, or the report could not be written
+    Usage = 2,
+    OffresEnEchec = 3,   // the report is complete but at least one offer failed
+    Interrompu = 130,    // Ctrl-C; the partial report is on standard output
+};
+
+bool EcrireSortieStandard(std::string_view texte) {
+    Ecrire(texte);
+    std::cout.flush();
+    return static_cast<bool>(std::cout);
 }
 
 int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
@@ -169,29 +152,43 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     options.siteBase = parametres.site;
     options.arret = &interruption;
     if (terminal) options.crochet = AfficherProgression;
-    std::signal(SIGINT, SurInterruption);
-    std::string rapport;
+    ResultatRecherche resultat;
+    std::unique_ptr<FichierDeSortie> fichier;
     try {
-        rapport = Scrap(CriteresRecherche(ResoudreCommune(parametres.commune), parametres.metier, parametres.rayon, filtres),
-                        options);
+        CriteresRecherche criteres(CodeCommune(parametres.commune), parametres.metier,
+                                   RayonDemande(parametres.rayon), filtres);
+        if (!parametres.sortie.empty()) fichier = std::make_unique<FichierDeSortie>(parametres.sortie);
+        std::signal(SIGINT, SurInterruption);
+        resultat = LancerRecherche(criteres, options);
     } catch (const CommuneAmbigue& ambigue) {
         std::cerr << "Plusieurs communes correspondent à « " << Rogner(parametres.commune)
                   << " » ; précisez le code INSEE ou le code postal :\n";
         for (const Commune* c : ambigue.candidates) std::cerr << "  " << PropositionCommune(*c) << '\n';
-        return 2;
+        return Usage;
     } catch (const ErreurGenerale& e) {
         if (terminal) std::cerr << '\n';
         std::cerr << "ERREUR\n" << Regle() << '\n' << e.what() << '\n';
-        return 1;
+        return interruption ? Interrompu : Echec;
     }
     if (terminal) std::cerr << '\n';
-    if (parametres.sortie.empty()) {
-        Ecrire(rapport);
-    } else {
-        Exporter(parametres.sortie, rapport);
-        std::cerr << "Export terminé : " << parametres.sortie << '\n';
+    if (resultat.interrompue) {
+        // An earlier complete report in the target is worth more than a partial one.
+        if (!EcrireSortieStandard(resultat.rapport)) return Echec;
+        return Interrompu;
     }
-    return 0;
+    if (fichier) {
+        try {
+            fichier->Valider("\xef\xbb\xbf" + resultat.rapport);
+        } catch (const ErreurGenerale& e) {
+            std::cerr << e.what() << '\n';
+            return Echec;
+        }
+        std::cerr << "Export terminé : " << parametres.sortie << '\n';
+    } else if (!EcrireSortieStandard(resultat.rapport)) {
+        std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
+        return Echec;
+    }
+    return resultat.offresEchouees > 0 ? OffresEnEchec : Complet;
 }
 
 void FrancaiserAide(CLI::App& app) {
@@ -206,6 +203,83 @@ void FrancaiserAide(CLI::App& app) {
     formateur->label("REQUIRED", "OBLIGATOIRE");
     formateur->label("TEXT", "TEXTE");
     formateur->label("INT", "ENTIER");
+}
+
+// Levenshtein distance, for suggesting the command the user meant.
+size_t Distance(std::string_view a, std::string_view b) {
+    std::vector<size_t> ligne(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) ligne[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonale = ligne[0];
+        ligne[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t dessus = ligne[j];
+            ligne[j] = std::min({ligne[j] + 1, ligne[j - 1] + 1, diagonale + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonale = dessus;
+        }
+    }
+    return ligne[b.size()];
+}
+
+const CLI::App* CommandeChoisie(const CLI::App& app) {
+    for (const CLI::App* sous : app.get_subcommands())
+        if (sous->parsed()) return sous;
+    return nullptr;
+}
+
+// The first word of a CLI11 message that names an option ("--rayon"), or "".
+std::string OptionNommee(const std::string& message) {
+    const size_t debut = message.find("-");
+    if (debut == std::string::npos) return {};
+    const size_t fin = message.find_first_of(" :=", debut);
+    return message.substr(debut, fin == std::string::npos ? std::string::npos : fin - debut);
+}
+
+// CLI11's parser errors, said in French.
+std::string MessageDUsage(const CLI::App& app, const CLI::ParseError& erreur) {
+    const std::string message = erreur.what();
+    const CLI::App* commande = CommandeChoisie(app);
+    if (!commande) {
+        std::string commandes;
+        const CLI::App* proche = nullptr;
+        const std::vector<std::string> restes = app.remaining();
+        for (const CLI::App* sous : app.get_subcommands({})) {
+            commandes += (commandes.empty() ? "" : ", ") + sous->get_name();
+            if (!restes.empty() && (!proche || Distance(restes[0], sous->get_name()) < Distance(restes[0], proche->get_name())))
+                proche = sous;
+        }
+        if (restes.empty()) return "Une commande est nécessaire : " + commandes + ".";
+        std::string texte = "Commande inconnue : « " + restes[0] + " ».";
+        if (proche && Distance(restes[0], proche->get_name()) <= 3)
+            texte += " Vouliez-vous dire « " + proche->get_name() + " » ?";
+        return texte + "\nCommandes : " + commandes + ".";
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&erreur)) {
+        std::vector<std::string> manquantes;
+        for (const CLI::Option* option : commande->get_options())
+            if (option->get_required() && option->count() == 0) manquantes.push_back(option->get_name());
+        if (manquantes.size() == 1) return "Option obligatoire manquante : " + manquantes[0] + ".";
+        if (!manquantes.empty()) {
+            std::string liste;
+            for (const std::string& nom : manquantes) liste += (liste.empty() ? "" : ", ") + nom;
+            return "Options obligatoires manquantes : " + liste + ".";
+        }
+        return "Argument obligatoire manquant.";
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&erreur)) {
+        const size_t egal = message.find(" = ");
+        const std::string valeur = egal == std::string::npos ? std::string() : message.substr(egal + 3);
+        return "Valeur invalide pour " + OptionNommee(message) + " : « " + valeur + " ».";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&erreur))
+        return "L'option " + OptionNommee(message) + " attend une valeur.";
+    if (dynamic_cast<const CLI::ExtrasError*>(&erreur)) {
+        std::string liste;
+        for (const std::string& reste : commande->remaining()) liste += (liste.empty() ? "" : " ") + reste;
+        return "Argument inattendu : " + liste + ".";
+    }
+    if (dynamic_cast<const CLI::ValidationError*>(&erreur)) return message;
+    return "Utilisation incorrecte (" + message + ").";
 }
 
 // The help of the deepest command the user reached, for usage errors.
@@ -226,6 +300,7 @@ int main(int argc, char** argv) {
     FrancaiserAide(app);
     app.set_help_flag("-h,--help", "Affiche cette aide");
     app.require_subcommand(1);
+    app.allow_windows_style_options(false);  // "/home/…" is a path, not an option
 
     std::string fichier;
     std::string site(SiteBase);
@@ -253,7 +328,7 @@ int main(int argc, char** argv) {
     auto* rechercher = app.add_subcommand("rechercher", "Recherche complète sur le site : le rapport des offres");
     rechercher->add_option("--commune", recherche.commune, "Code INSEE, code postal ou nom de la commune")->required();
     rechercher->add_option("--metier", recherche.metier, "Métier ou mot-clé")->required();
-    rechercher->add_option("--rayon", recherche.rayon, "Rayon de recherche en km (0 à 100)")->required();
+    rechercher->add_option("--rayon", recherche.rayon, "Rayon de recherche en km (0 à 100)")->required()->type_name("ENTIER");
     rechercher->add_option("--site", recherche.site, "Adresse de base du site");
     rechercher->add_option("--sortie", recherche.sortie, "Écrit le rapport dans ce fichier (UTF-8 avec BOM)");
     rechercher->add_option("--contrat", recherche.filtres.typesContrat,
@@ -273,7 +348,10 @@ int main(int argc, char** argv) {
     rechercher->add_flag("--offres-france-travail", recherche.filtres.offresFranceTravailUniquement,
                          "Seulement les offres de France Travail, sans celles des partenaires");
 
-    for (CLI::App* sous : app.get_subcommands({})) sous->set_help_flag("-h,--help", "Affiche cette aide");
+    for (CLI::App* sous : app.get_subcommands({})) {
+        sous->set_help_flag("-h,--help", "Affiche cette aide");
+        sous->group("Commandes");
+    }
 
     Filtres filtres;
     try {
@@ -283,7 +361,7 @@ int main(int argc, char** argv) {
         std::cout << AideDe(app);
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "Utilisation incorrecte : " << e.what() << "\n\n" << AideDe(app);
+        std::cerr << MessageDUsage(app, e) << "\n\n" << AideDe(app);
         return 2;
     }
 

@@ -106,6 +106,9 @@ size_t Ecrire(char* octets, size_t taille, size_t nombre, void* donnees) {
         return CURL_WRITEFUNC_ERROR;
     }
     try {
+        // Grows by doubling but never past the cap, so a body near the cap costs the cap, not twice it.
+        if (r.corps.size() + n > r.corps.capacity())
+            r.corps.reserve(std::min(std::max(2 * r.corps.capacity(), r.corps.size() + n), r.tailleMax));
         r.corps.append(octets, n);
     } catch (const std::bad_alloc&) {
         r.memoireInsuffisante = true;

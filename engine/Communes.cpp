@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DonneesCommunes.h"
+#include "Erreur.h"
 #include "Texte.h"
 
 namespace velmora {
@@ -208,6 +209,32 @@ std::vector<const Commune*> RepertoireCommunes::Chercher(std::string_view saisie
         return trouvees.size() < maximum;
     });
     return trouvees;
+}
+
+namespace {
+
+bool RessembleAUnCode(std::string_view texte) {
+    return texte.size() == 5 && std::all_of(texte.begin(), texte.end(), [](char c) {
+               return (c >= '0' && c <= '9') || c == 'A' || c == 'B' || c == 'a' || c == 'b';
+           });
+}
+
+}  // namespace
+
+ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommunes& repertoire) {
+    const std::string texte = Rogner(saisie);
+    if (repertoire.ParCode(texte)) return {MajusculesASCII(texte), {}};
+    std::vector<const Commune*> candidates;
+    if (std::all_of(texte.begin(), texte.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        candidates = repertoire.ParCodePostal(texte);
+    } else {
+        candidates = repertoire.Homonymes(texte);
+        if (candidates.empty()) candidates = repertoire.Chercher(texte, 20);
+    }
+    if (candidates.size() == 1) return {candidates.front()->code, {}};
+    if (!candidates.empty()) return {{}, std::move(candidates)};
+    if (texte.empty() || RessembleAUnCode(texte)) return {texte, {}};
+    throw ErreurGenerale("Aucune commune ne correspond à « " + texte + " ».");
 }
 
 }  // namespace velmora

@@ -65,6 +65,19 @@ private:
     Index codes_;
 };
 
+// What a commune field holds, read as the site wants it.
+struct ResolutionCommune {
+    std::string code;                         // the INSEE code to send, when there is one
+    std::vector<const Commune*> candidates;   // several communes match: the user must choose
+};
+
+// A known INSEE code stays as it is; a postcode or a name that designates one
+// commune gives its code; several give the candidates and no code; anything
+// shaped like a code (five characters, digits and 2A/2B) is sent as typed,
+// since the site may know codes the list does not. Raises ErreurGenerale
+// when nothing matches.
+ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommunes& repertoire = RepertoireCommunes::Integre());
+
 // "Poitiers (86)"
 std::string LibelleCommune(const Commune& commune);
 // "Poitiers (86) — 86194"

@@ -212,6 +212,11 @@ std::string LireFluxUTF8(const std::string* Flux) {
 
 std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL) { return CorpsDeLaPage(HTTP.Obtenir(URL), URL); }
 
+std::string MessageAttente(std::chrono::milliseconds attente) {
+    const auto secondes = std::chrono::ceil<std::chrono::seconds>(attente).count();
+    return "Le site demande d'attendre : nouvel essai dans " + std::to_string(secondes) + " s";
+}
+
 std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Distance, const OptionsRecherche& options) {
     return Scrap(CriteresRecherche(Ville, Metier, Distance), options);
 }

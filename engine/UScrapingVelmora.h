@@ -78,6 +78,9 @@ struct Progression {
 
 enum class Suite { Continuer, Arreter };
 
+// "Le site demande d'attendre : nouvel essai dans 3 s", for a progress line (seconds rounded up).
+std::string MessageAttente(std::chrono::milliseconds attente);
+
 // Called after each results page, after each offer and before each new
 // attempt, on the run's thread; its answer is not read for Attente (the stop
 // flag cuts a wait).

@@ -53,11 +53,11 @@ TEST_F(CliRecherche, SortieDansUnFichierAvecBOM) {
 }
 
 TEST_F(CliRecherche, EchecEtUsage) {
-    site->Servir("/offres/recherche", {.statut = 503});
+    site->Servir("/offres/recherche", {.statut = 500});
     auto r = Executer(Ligne());
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.sortie, "");
-    EXPECT_EQ(r.erreurs, "ERREUR\n" + Regle() + "\nErreur HTTP 503 pour l'URL : " + site->Base() +
+    EXPECT_EQ(r.erreurs, "ERREUR\n" + Regle() + "\nErreur HTTP 500 pour l'URL : " + site->Base() +
                              "/offres/recherche?lieux=86194&motsCles=D%C3%A9veloppeur&offresPartenaires=true"
                              "&rayon=20&tri=0\n");
 
@@ -72,12 +72,13 @@ TEST_F(CliRecherche, CtrlCRendLeRapportPartiel) {
     site->Servir("/offres/recherche/detail/C2", {.bloquer = true});
     Processus cli({VELMORA_CLI, "rechercher", "--site", site->Base(), "--commune", "86194", "--metier", "Développeur",
                    "--rayon", "20"});
+    ASSERT_TRUE(cli.Demarre());
     for (int i = 0; i < 2000 && site->NombreRequetes("/offres/recherche/detail/C2") == 0; ++i)
         std::this_thread::sleep_for(5ms);
     ASSERT_EQ(site->NombreRequetes("/offres/recherche/detail/C2"), 1u);
     cli.Signaler(SIGINT);
     auto r = cli.Attendre();
-    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(r.statut, 130) << r.erreurs;
     // Offers download in parallel: the first may or may not be reported yet,
     // but the second, held back by the site, cannot be.
     const bool premiere = r.sortie.find("OFFRE 1 SUR 3") != std::string::npos;
@@ -152,6 +153,124 @@ TEST_F(CliRecherche, FiltresDansLAdresseEtValeursInconnuesRefusees) {
         EXPECT_NE(refus.erreurs.find(c.message), std::string::npos) << refus.erreurs;
     }
     EXPECT_EQ(site->Requetes().size(), requetes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliRecherche, StatutsDeSortie) {
+    // Everything written to a full disk: the report is lost, which is a failure.
+    auto r = Executer("sh -c \"" + Ligne() + " > /dev/full\"");
+    EXPECT_EQ(r.statut, 1) << r.erreurs;
+    EXPECT_NE(r.erreurs.find("Impossible d'écrire le rapport sur la sortie standard."), std::string::npos) << r.erreurs;
+
+    site->Servir("/offres/recherche/detail/C2", {.statut = 404});
+    auto uneEnEchec = Executer(Ligne());
+    EXPECT_EQ(uneEnEchec.statut, 3);
+    EXPECT_NE(uneEnEchec.sortie.find("OFFRE 3 SUR 3"), std::string::npos);
+}
+
+class CliSortie : public CliRecherche {
+protected:
+    void SetUp() override {
+        CliRecherche::SetUp();
+        dossier = std::filesystem::temp_directory_path() / ("velmora-sortie-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dossier);
+        std::filesystem::create_directories(dossier);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dossier);
+        CliRecherche::TearDown();
+    }
+    ResultatCommande Exporter(const std::filesystem::path& cible) {
+        return Executer(Ligne(" --sortie '" + cible.string() + "'"));
+    }
+    std::vector<std::string> Contenu() const {
+        std::vector<std::string> noms;
+        for (const auto& entree : std::filesystem::directory_iterator(dossier)) noms.push_back(entree.path().filename());
+        std::sort(noms.begin(), noms.end());
+        return noms;
+    }
+    std::filesystem::path dossier;
+};
+
+TEST_F(CliSortie, CiblesRefuseesAvantLaPremiereRequete) {
+    std::filesystem::create_directory(dossier / "un-dossier");
+    struct Cas {
+        std::filesystem::path cible;
+        std::string message;
+    } cas[] = {
+        {dossier / "absent" / "rapport.txt", "Impossible d'écrire dans le dossier de "},
+        {dossier / "un-dossier", "La cible n'est pas un fichier ordinaire : "},
+        {"/dev/null", "La cible n'est pas un fichier ordinaire : /dev/null"},
+    };
+    for (const auto& c : cas) {
+        auto r = Exporter(c.cible);
+        EXPECT_EQ(r.statut, 1) << c.cible;
+        EXPECT_NE(r.erreurs.find(c.message), std::string::npos) << r.erreurs;
+    }
+    EXPECT_TRUE(site->Requetes().empty());
+    EXPECT_EQ(Contenu(), std::vector<std::string>{"un-dossier"});
+}
+
+TEST_F(CliSortie, LienSuiviDroitsGardesNomPrevisibleSansEffet) {
+    namespace fs = std::filesystem;
+    const fs::path vraie = dossier / "vrai.txt";
+    { std::ofstream(vraie) << "ancien"; }
+    fs::permissions(vraie, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(vraie, dossier / "lien.txt");
+    // A link planted where an older version put its temporary file.
+    const fs::path victime = dossier / "victime.txt";
+    { std::ofstream(victime) << "intact"; }
+    fs::create_symlink(victime, dossier / "lien.txt.velmora-tmp");
+
+    auto r = Exporter(dossier / "lien.txt");
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_TRUE(fs::is_symlink(dossier / "lien.txt"));
+    EXPECT_EQ(LireTout(vraie), "\xef\xbb\xbf" + RapportAttendu());
+    EXPECT_EQ(fs::status(vraie).permissions() & fs::perms::mask, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(LireTout(victime), "intact");
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"lien.txt", "lien.txt.velmora-tmp", "victime.txt", "vrai.txt"}));
+}
+
+TEST_F(CliSortie, CtrlCLaisseLeFichierEtDonneLeRapportPartiel) {
+    const auto cible = dossier / "rapport.txt";
+    { std::ofstream(cible) << "rapport complet d'hier"; }
+    site->Servir("/offres/recherche/detail/C2", {.bloquer = true});
+    Processus cli({VELMORA_CLI, "rechercher", "--site", site->Base(), "--commune", "86194", "--metier", "Développeur",
+                   "--rayon", "20", "--sortie", cible.string()});
+    ASSERT_TRUE(cli.Demarre());
+    for (int i = 0; i < 2000 && site->NombreRequetes("/offres/recherche/detail/C2") == 0; ++i)
+        std::this_thread::sleep_for(5ms);
+    cli.Signaler(SIGINT);
+    auto r = cli.Attendre();
+    EXPECT_EQ(r.statut, 130) << r.erreurs;
+    EXPECT_NE(r.sortie.find("Recherche interrompue : "), std::string::npos);
+    EXPECT_EQ(LireTout(cible), "rapport complet d'hier");
+    EXPECT_EQ(Contenu(), std::vector<std::string>{"rapport.txt"});
+}
+
+TEST(CliUsage, MessagesEnFrancais) {
+    struct Cas {
+        std::string arguments, message;
+    } cas[] = {
+        {"", "Une commande est nécessaire : identifiants, suivante, texte, texte-json, communes, rechercher."},
+        {"recherche --rayon 3", "Commande inconnue : « recherche ». Vouliez-vous dire « rechercher » ?"},
+        {"rechercher --metier x", "Options obligatoires manquantes : --commune, --rayon."},
+        {"rechercher --commune 86194 --metier x", "Option obligatoire manquante : --rayon."},
+        {"rechercher --commune 86194 --metier x --rayon 0x10", "Valeur invalide pour --rayon : « 0x10 »"},
+        {"rechercher --commune 86194 --metier x --rayon ''", "Valeur invalide pour --rayon : «  »"},
+        {"rechercher --commune 86194 --metier x --rayon", "L'option --rayon attend une valeur."},
+        {"rechercher --commune 86194 --metier x --rayon 5 --depuis abc", "Valeur invalide pour --depuis : « abc »."},
+        {"rechercher --commune 86194 --metier x --rayon 5 surplus", "Argument inattendu : surplus."},
+    };
+    for (const auto& c : cas) {
+        auto r = Executer(Cli() + " " + c.arguments);
+        EXPECT_EQ(r.statut, 2) << c.arguments;
+        EXPECT_EQ(r.erreurs.rfind(c.message, 0), 0u) << c.arguments << "\n" << r.erreurs;
+        EXPECT_NE(r.erreurs.find("Utilisation:"), std::string::npos) << c.arguments;
+    }
 }
 
 }  // namespace

@@ -55,14 +55,31 @@ public:
         std::vector<char*> argv;
         for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
-    void Signaler(int signal) const { ::kill(pid_, signal); }
+    // A child still running is stopped and reaped, never left behind.
+    ~Processus() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        std::filesystem::remove(base_.string() + ".out");
+        std::filesystem::remove(base_.string() + ".err");
+    }
+    Processus(const Processus&) = delete;
+    Processus& operator=(const Processus&) = delete;
+
+    bool Demarre() const { return pid_ > 0; }
+    // Never signals a pid <= 0, which would reach a whole process group or every process.
+    void Signaler(int signal) const {
+        if (pid_ > 0) ::kill(pid_, signal);
+    }
     ResultatCommande Attendre() {
+        ResultatCommande r;
+        if (pid_ <= 0) return r;
         int brut = 0;
         ::waitpid(pid_, &brut, 0);
-        ResultatCommande r;
+        pid_ = -1;
         r.statut = WIFEXITED(brut) ? WEXITSTATUS(brut) : -1;
         r.sortie = LireTout(base_.string() + ".out");
         r.erreurs = LireTout(base_.string() + ".err");

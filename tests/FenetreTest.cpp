@@ -198,6 +198,17 @@ TEST_F(Fenetre, FiltresChoisisDansLAdresseEtLeRapport) {
         << form->MemoLog->toPlainText().left(300).toStdString();
 }
 
+TEST_F(Fenetre, AttenteDemandeeParLeSiteAfficheeDansLaLigneDEtat) {
+    site->ServirSuite("/offres/recherche", {{.statut = 503, .entetes = {{"Retry-After", "1"}}},
+                                            {.corps = PageDeResultats({"F1", "F2"})}});
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    EXPECT_TRUE(Attendre([this] {
+        return form->LabelProgression->text() == "Le site demande d'attendre : nouvel essai dans 1 s";
+    }));
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    EXPECT_EQ(form->MemoLog->toPlainText(), Q(RemplacerTout(Rapport(), "\r\n", "\n")));
+}
+
 TEST_F(Fenetre, PendantUneRechercheLaFenetreRepondEtPeutAnnuler) {
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);

@@ -320,7 +320,9 @@ void TForm1::ButtonScrapClick() {
 
 void TForm1::AfficherProgression(const velmora::Progression& p) {
     if (!RechercheEnCours()) return;
-    if (p.etape == velmora::Progression::Etape::PageDeResultats) {
+    if (p.etape == velmora::Progression::Etape::Attente) {
+        LabelProgression->setText(EnQString(velmora::MessageAttente(p.attente)));
+    } else if (p.etape == velmora::Progression::Etape::PageDeResultats) {
         LabelProgression->setText(QStringLiteral("Page de résultats %1 — %2 offres trouvées")
                                       .arg(p.pagesLues)
                                       .arg(p.identifiantsTrouves));

@@ -1,0 +1,93 @@
+#include "FichierDeSortie.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "Erreur.h"
+
+namespace fs = std::filesystem;
+using velmora::ErreurGenerale;
+
+namespace {
+
+#ifndef O_BINARY
+constexpr int O_BINARY = 0;
+#endif
+
+std::string NomAuHasard() {
+    static constexpr char lettres[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device aleas;
+    std::string nom;
+    for (int i = 0; i < 12; ++i) nom.push_back(lettres[aleas() % (sizeof lettres - 1)]);
+    return nom;
+}
+
+}  // namespace
+
+FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), cible_(chemin) {
+    std::error_code erreur;
+    const fs::file_status etat = fs::status(cible_, erreur);  // follows links
+    if (fs::exists(etat)) {
+        if (!fs::is_regular_file(etat))
+            throw ErreurGenerale("La cible n'est pas un fichier ordinaire : " + chemin_);
+        cible_ = fs::canonical(cible_, erreur);
+        if (erreur) throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin_);
+        modeExistant_ = true;
+        mode_ = static_cast<unsigned>(etat.permissions() & fs::perms::mask);
+    } else if (fs::is_symlink(fs::symlink_status(cible_, erreur))) {
+        throw ErreurGenerale("La cible est un lien symbolique qui ne mène à aucun fichier : " + chemin_);
+    }
+    fs::path dossier = cible_.parent_path();
+    if (dossier.empty()) dossier = ".";
+    for (int essai = 0; essai < 100 && descripteur_ < 0; ++essai) {
+        std::string nom = ".";
+        nom += cible_.filename().string();
+        nom += '.';
+        nom += NomAuHasard();
+        nom += ".tmp";
+        temporaire_ = dossier / nom;
+        descripteur_ = ::open(temporaire_.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+        if (descripteur_ < 0 && errno != EEXIST) break;
+    }
+    if (descripteur_ < 0)
+        throw ErreurGenerale("Impossible d'écrire dans le dossier de " + chemin_ + " : " + std::strerror(errno));
+}
+
+FichierDeSortie::~FichierDeSortie() {
+    if (descripteur_ >= 0) ::close(descripteur_);
+    if (!temporaire_.empty()) {
+        std::error_code ignore;
+        fs::remove(temporaire_, ignore);
+    }
+}
+
+void FichierDeSortie::Valider(std::string_view contenu) {
+    const ErreurGenerale echec("Impossible d'écrire le fichier : " + chemin_);
+    while (!contenu.empty()) {
+        const auto ecrits = ::write(descripteur_, contenu.data(), static_cast<unsigned>(std::min<size_t>(contenu.size(), 1 << 20)));
+        if (ecrits <= 0) throw echec;
+        contenu.remove_prefix(static_cast<size_t>(ecrits));
+    }
+#ifndef _WIN32
+    if (modeExistant_ && ::fchmod(descripteur_, static_cast<mode_t>(mode_)) != 0) throw echec;
+    if (::fsync(descripteur_) != 0) throw echec;
+#endif
+    const int descripteur = descripteur_;
+    descripteur_ = -1;
+    if (::close(descripteur) != 0) throw echec;
+    std::error_code erreur;
+    fs::rename(temporaire_, cible_, erreur);
+    if (erreur) throw echec;
+    temporaire_.clear();
+}

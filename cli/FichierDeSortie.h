@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The report's file for `rechercher --sortie`. Opened before the search, so a
+// target that cannot be written fails before the first request; written only
+// by Valider, so an interrupted or failed run leaves the target as it was.
+class FichierDeSortie {
+public:
+    // Raises velmora::ErreurGenerale when the target exists but is not a
+    // regular file, or when its folder cannot be written. A symbolic link to a
+    // regular file is written through: the link stays.
+    explicit FichierDeSortie(const std::string& chemin);
+    ~FichierDeSortie();
+    FichierDeSortie(const FichierDeSortie&) = delete;
+    FichierDeSortie& operator=(const FichierDeSortie&) = delete;
+
+    // Writes the contents into a temporary file beside the target, created
+    // exclusively under a random name, then renames it into place, keeping
+    // an existing target's permission bits.
+    void Valider(std::string_view contenu);
+
+private:
+    std::string chemin_;                // as the user wrote it, for messages
+    std::filesystem::path cible_;       // the file really written (links followed)
+    std::filesystem::path temporaire_;
+    int descripteur_ = -1;
+    bool modeExistant_ = false;
+    unsigned mode_ = 0;
+};
