@@ -324,6 +324,12 @@ int main(int argc, char** argv) {
     auto* communes = app.add_subcommand("communes", "Communes correspondant à un nom, un code postal ou un code INSEE");
     communes->add_option("TEXTE", texteCommune, "Nom, code postal ou code INSEE")->required();
 
+    std::string numeroOffre;
+    std::string siteOffre(SiteBase);
+    auto* offre = app.add_subcommand("offre", "Une offre par son numéro, telle que la recherche la rapporte");
+    offre->add_option("NUMERO", numeroOffre, "Numéro de l'offre")->required();
+    offre->add_option("--site", siteOffre, "Adresse de base du site");
+
     ParametresRecherche recherche;
     auto* rechercher = app.add_subcommand("rechercher", "Recherche complète sur le site : le rapport des offres");
     rechercher->add_option("--commune", recherche.commune, "Code INSEE, code postal ou nom de la commune")->required();
@@ -383,6 +389,12 @@ int main(int argc, char** argv) {
             auto trouvees = RepertoireCommunes::Integre().Chercher(texteCommune, 50);
             if (trouvees.empty()) throw ErreurGenerale("Aucune commune ne correspond à « " + Rogner(texteCommune) + " ».");
             for (const Commune* c : trouvees) Ecrire(PropositionCommune(*c) + "\n");
+        } else if (offre->parsed()) {
+            OptionsRecherche options;
+            options.siteBase = siteOffre;
+            ResultatRecherche resultat = LireOffre(numeroOffre, options);
+            if (!EcrireSortieStandard(resultat.rapport)) return Echec;
+            return resultat.offresEchouees > 0 ? Echec : Complet;
         } else if (rechercher->parsed()) {
             int statut = Rechercher(recherche, filtres);
             std::cout.flush();

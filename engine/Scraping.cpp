@@ -225,9 +225,10 @@ std::string Scrap(const CriteresRecherche& criteres, const OptionsRecherche& opt
     return LancerRecherche(criteres, options).rapport;
 }
 
-ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const OptionsRecherche& options) {
-    const std::string url = criteres.AdresseDeRecherche(options.siteBase);
-    Progression progression;
+namespace {
+
+// The client's settings for a run: its stop flag, its site, and waits told to the hook.
+OptionsHTTP OptionsDuClient(const OptionsRecherche& options, const Progression& progression) {
     OptionsHTTP optionsHTTP = options.http;
     optionsHTTP.arret = options.arret;
     optionsHTTP.site = options.siteBase;
@@ -238,7 +239,45 @@ ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const Optio
         enAttente.attente = attente;
         options.crochet(enAttente);
     };
-    ClientHTTP http(optionsHTTP);
+    return optionsHTTP;
+}
+
+}  // namespace
+
+ResultatRecherche LireOffre(std::string_view Identifiant, const OptionsRecherche& options) {
+    const std::string identifiant = MajusculesASCII(Rogner(Identifiant));
+    if (identifiant.empty()) throw ErreurGenerale("Le numéro d'offre est obligatoire.");
+    if (!std::all_of(identifiant.begin(), identifiant.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+        throw ErreurGenerale("Le numéro d'offre ne contient que des lettres et des chiffres.");
+    Progression progression;
+    progression.etape = Progression::Etape::Offre;
+    progression.totalOffres = 1;
+    ClientHTTP http(OptionsDuClient(options, progression));
+    const std::vector<std::string> identifiants{identifiant};
+    LectureDesOffres lecture(http, options.siteBase, identifiants);
+    ResultatOffre offre;
+    try {
+        offre = lecture.Obtenir(0, 1);
+    } catch (const ArretDemande&) {
+        throw ErreurGenerale("Recherche annulée.");
+    }
+    ResultatRecherche resultat;
+    resultat.offresTrouvees = 1;
+    if (offre.reussi)
+        offre.texteOuMessage = RetirerCaracteresDeControle(offre.texteOuMessage);
+    else
+        resultat.offresEchouees = 1;
+    std::vector<std::string> liste;
+    AjouterBlocOffre(liste, 1, 1, identifiant, offre, options.siteBase);
+    resultat.rapport = JoindreLignes(liste);
+    return resultat;
+}
+
+ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const OptionsRecherche& options) {
+    const std::string url = criteres.AdresseDeRecherche(options.siteBase);
+    Progression progression;
+    ClientHTTP http(OptionsDuClient(options, progression));
 
     Pages pages;
     try {

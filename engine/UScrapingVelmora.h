@@ -110,6 +110,11 @@ struct ResultatRecherche {
     bool interrompue = false;   // stopped during the offer phase; the report is partial
 };
 
+// One offer by its number: its block as a search reports it (detail page,
+// and its JSON when the page is a shell). Raises ErreurGenerale for a number
+// that is empty or not letters and digits, or when stopped.
+ResultatRecherche LireOffre(std::string_view Identifiant, const OptionsRecherche& options = {});
+
 // One complete search (see Scrap), with the facts of the run.
 ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const OptionsRecherche& options = {});
 

@@ -255,7 +255,7 @@ TEST(CliUsage, MessagesEnFrancais) {
     struct Cas {
         std::string arguments, message;
     } cas[] = {
-        {"", "Une commande est nécessaire : identifiants, suivante, texte, texte-json, communes, rechercher."},
+        {"", "Une commande est nécessaire : identifiants, suivante, texte, texte-json, communes, offre, rechercher."},
         {"recherche --rayon 3", "Commande inconnue : « recherche ». Vouliez-vous dire « rechercher » ?"},
         {"rechercher --metier x", "Options obligatoires manquantes : --commune, --rayon."},
         {"rechercher --commune 86194 --metier x", "Option obligatoire manquante : --rayon."},
@@ -271,6 +271,28 @@ TEST(CliUsage, MessagesEnFrancais) {
         EXPECT_EQ(r.erreurs.rfind(c.message, 0), 0u) << c.arguments << "\n" << r.erreurs;
         EXPECT_NE(r.erreurs.find("Utilisation:"), std::string::npos) << c.arguments;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliRecherche, UneOffreParSonNumero) {
+    auto r = Executer(Cli() + " offre --site " + site->Base() + " c2");
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    EXPECT_EQ(r.sortie, LireOffre("C2", options).rapport);
+    EXPECT_TRUE(r.sortie.starts_with("OFFRE 1 SUR 1\r\n"));
+
+    auto absente = Executer(Cli() + " offre --site " + site->Base() + " Z9");
+    EXPECT_EQ(absente.statut, 1);
+    EXPECT_EQ(absente.sortie, "Offre n° Z9\r\nErreur pendant le téléchargement : Erreur HTTP 404 pour l'URL : " + site->Base() +
+                                  "/offres/recherche/detail/Z9\r\n\r\n" + Regle() + "\r\n\r\n");
+    auto invalide = Executer(Cli() + " offre --site " + site->Base() + " 'a/b'");
+    EXPECT_EQ(invalide.statut, 1);
+    EXPECT_EQ(invalide.erreurs, "Le numéro d'offre ne contient que des lettres et des chiffres.\n");
+    EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/Z9"), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QMenu>
 #include <QToolButton>
 #include <QCompleter>
@@ -52,6 +53,10 @@ protected:
         form->OptionsMoteur.siteBase = site->Base();
         form->AfficherMessage = [this](const QString& m) { messages << m; };
         form->AfficherErreur = [this](const QString& m) { erreurs << m; };
+        form->ConfirmerRemplacement = [this](const QString& chemin) {
+            questions << chemin;
+            return remplacer;
+        };
         form->show();
     }
     void TearDown() override {
@@ -77,6 +82,8 @@ protected:
     std::unique_ptr<TForm1> form;
     QStringList messages;
     QStringList erreurs;
+    QStringList questions;  // files the window asked before replacing
+    bool remplacer = true;
 };
 
 TEST_F(Fenetre, RechercheReussieAfficheLeRapportDepuisSonDebut) {
@@ -136,6 +143,16 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     existant.write("ancien contenu");
     existant.close();
 
+    // Replacing an existing file is asked first, on the name really written; "Non" keeps it.
+    remplacer = false;
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    EXPECT_EQ(questions, QStringList{dossier.filePath("offres.txt")});
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(existant.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existant.readAll(), "ancien contenu");
+    existant.close();
+
+    remplacer = true;
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_TRUE(QRegularExpression(R"(^Offres_\d{4}-\d\d-\d\d_\d\d-\d\d\.txt$)").match(propose).hasMatch()) << propose.toStdString();
     ASSERT_TRUE(existant.open(QIODevice::ReadOnly));
@@ -252,7 +269,11 @@ TEST_F(Fenetre, FermerPendantUneRechercheAttendLaFin) {
 TEST(FenetreDisposition, NomsTextesEtPositionsDeConception) {
     TForm1 form;
     EXPECT_EQ(form.windowTitle(), "Velmora 1.0");
-    EXPECT_EQ(form.size(), QSize(1047, 742));
+    // The design size where the screen allows it, never below the size where every control is whole.
+    EXPECT_LE(form.width(), std::max(1047, form.minimumWidth()));
+    EXPECT_LE(form.height(), std::max(742, form.minimumHeight()));
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    if (ecran.width() >= 1100 && ecran.height() >= 800) EXPECT_EQ(form.size(), QSize(1047, 742));
     struct Cas {
         const char* nom;
         QRect rect;
@@ -303,6 +324,188 @@ TEST_F(Fenetre, CompleteurDeCommuneLaisseLeCodeINSEE) {
     // An unknown code shows no name and is sent as typed.
     form->EditCodeCommune->setText("99999");
     EXPECT_EQ(form->LabelCommune->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// At its minimum size every control lies whole inside the window, and the report keeps some lines.
+TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {
+    TForm1 form;
+    form.resize(form.minimumSize());
+    form.show();
+    QTest::qWait(20);
+    const QRect fenetre = form.rect();
+    for (QWidget* controle : form.findChildren<QWidget*>()) {
+        if (!controle->isVisible() || controle->isWindow() || controle->parentWidget() == nullptr) continue;
+        if (controle->parentWidget() != form.Panel1 && controle->parentWidget() != form.PanelFiltres) continue;
+        const QRect dansLaFenetre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+        EXPECT_TRUE(fenetre.contains(dansLaFenetre)) << controle->objectName().toStdString() << " "
+                                                     << dansLaFenetre.x() << "," << dansLaFenetre.y() << " "
+                                                     << dansLaFenetre.width() << "x" << dansLaFenetre.height();
+        EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << controle->objectName().toStdString();
+    }
+    EXPECT_GE(form.MemoLog->height(), 5 * form.MemoLog->fontMetrics().lineSpacing());
+
+    // Extra room goes to the report.
+    form.resize(form.minimumWidth() + 200, form.minimumHeight() + 300);
+    QTest::qWait(20);
+    EXPECT_EQ(form.Panel1->height(), 441);
+    EXPECT_EQ(form.MemoLog->width(), form.width());
+    EXPECT_EQ(form.MemoLog->geometry().bottom(), form.height() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The window as people use it, with the keyboard. Real focus needs a real X
+// server: these run under xvfb-run (see tests/CMakeLists.txt) and are skipped offscreen.
+class FenetreReelle : public Fenetre {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "demande un vrai serveur X (xvfb-run)";
+        Fenetre::SetUp();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    // Types into the commune field with the keyboard, as a person would.
+    QAbstractItemView* Taper(const QString& texte) {
+        form->EditCodeCommune->setFocus();
+        form->EditCodeCommune->selectAll();
+        QTest::keyClick(form->EditCodeCommune, Qt::Key_Backspace);
+        QTest::keyClicks(form->EditCodeCommune, texte);
+        QAbstractItemView* popup = form->CompleterCommune->popup();
+        EXPECT_TRUE(Attendre([popup] { return popup->isVisible(); }));
+        return popup;
+    }
+    size_t Recherches() const { return site->NombreRequetes("/offres/recherche"); }
+};
+
+TEST_F(FenetreReelle, ChoixAuClavierLaisseLeCodeEtNeLancePasLaRecherche) {
+    QAbstractItemView* popup = Taper("saint etienne");
+    EXPECT_EQ(popup->model()->index(0, 0).data().toString(), "Saint-Étienne (42) — 42218");
+    // As wide as its longest suggestion.
+    EXPECT_GE(popup->width(), popup->sizeHintForColumn(0));
+    // While the list is open the keyboard goes to it, as X sends it.
+    ASSERT_EQ(QApplication::activePopupWidget(), popup);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(form->EditCodeCommune->text(), "42218");
+    EXPECT_EQ(form->LabelCommune->text(), "Saint-Étienne (42)");
+    QTest::qWait(50);
+    EXPECT_EQ(Recherches(), 0u);  // that Entrée only chose
+
+    QTest::keyClick(form->EditCodeCommune, Qt::Key_Return);
+    ASSERT_TRUE(Attendre([this] { return Recherches() == 1; }));
+    EXPECT_NE(site->Requetes()[0].cible.find("lieux=42218&"), std::string::npos);
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    EXPECT_EQ(QApplication::focusWidget(), form->EditCodeCommune);
+}
+
+TEST_F(FenetreReelle, ChoixALaSouris) {
+    QAbstractItemView* popup = Taper("poitiers");
+    const QModelIndex premiere = popup->model()->index(0, 0);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(premiere).center());
+    EXPECT_EQ(form->EditCodeCommune->text(), "86194");
+    EXPECT_EQ(form->LabelCommune->text(), "Poitiers (86)");
+}
+
+TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
+    site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
+    form->EditMetier->setFocus();
+    QTest::keyClick(form->EditMetier, Qt::Key_Return);
+    ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
+    EXPECT_TRUE(form->RechercheEnCours());
+    EXPECT_EQ(QApplication::focusWidget(), form->EditMetier);
+    EXPECT_FALSE(form->EditCodeCommune->hasSelectedText());
+    QTest::keyClick(form->EditMetier, Qt::Key_Escape);
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    EXPECT_TRUE(form->MemoLog->toPlainText().contains("Recherche interrompue"));
+
+    // A click on the button leaves the focus in the field too.
+    form->SpinDistance->setFocus();
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), form->SpinDistance);
+    form->ButtonAnnulerClick();
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Fenetre, NomSansChoixResoluOuListeOuMessage) {
+    struct Cas {
+        QString saisie;
+        QString champApres;
+        bool recherche;
+        QString debutMemo;
+    } cas[] = {
+        {"Poitiers", "86194", true, ""},
+        {"86000", "86194", true, ""},
+        {"Saint-Denis", "Saint-Denis", false, ""},
+        {"Zzqxwv", "Zzqxwv", false, "ERREUR\n" + Q(Regle()) + "\nAucune commune ne correspond à « Zzqxwv »."},
+    };
+    for (const auto& c : cas) {
+        const size_t avant = site->NombreRequetes("/offres/recherche");
+        form->MemoLog->clear();
+        form->EditCodeCommune->setText(c.saisie);
+        QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+        ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+        EXPECT_EQ(form->EditCodeCommune->text(), c.champApres) << c.saisie.toStdString();
+        EXPECT_EQ(site->NombreRequetes("/offres/recherche"), avant + (c.recherche ? 1 : 0)) << c.saisie.toStdString();
+        if (!c.debutMemo.isEmpty()) EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(c.debutMemo)) << c.saisie.toStdString();
+    }
+    // Several communes: their list opens, for a choice.
+    form->EditCodeCommune->setText("Saint-Denis");
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(form->CompleterCommune->completionCount(),
+              static_cast<int>(ResoudreCommune("Saint-Denis").candidates.size()));
+    EXPECT_GE(form->CompleterCommune->completionCount(), 2);
+    EXPECT_EQ(form->LabelProgression->text(), "Plusieurs communes correspondent : choisissez-en une.");
+}
+
+TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
+    std::vector<QWidget*> attendu = {form->Button4,        form->Button5,        form->EditMetier,   form->EditCodeCommune,
+                                     form->SpinDistance,   form->EditIdentifiant, form->ButtonAfficher, form->ButtonScrap,
+                                     form->ButtonAnnuler,  form->Button3,        form->Button1,      form->ButtonContrats,
+                                     form->ComboDepuis,    form->ComboTri,       form->ComboDomaine, form->CheckFranceTravail,
+                                     form->MemoLog};
+    QWidget* courant = attendu.front();
+    for (size_t i = 1; i < attendu.size(); ++i) {
+        do courant = courant->nextInFocusChain();
+        while (!(courant->focusPolicy() & Qt::TabFocus) || courant->focusProxy() != nullptr);
+        EXPECT_EQ(courant, attendu[i]) << courant->objectName().toStdString() << " au rang " << i;
+    }
+}
+
+TEST_F(Fenetre, UneOffreParSonNumero) {
+    site->Servir("/offres/recherche/detail/F1", {.corps = PageDeDetail("F1", "Poste à Poitiers")});
+    form->EditIdentifiant->setText(" f1 ");
+    form->EditIdentifiant->setFocus();
+    QTest::mouseClick(form->ButtonAfficher, Qt::LeftButton);
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    EXPECT_EQ(form->MemoLog->toPlainText(), Q(RemplacerTout(LireOffre("F1", options).rapport, "\r\n", "\n")));
+    EXPECT_TRUE(form->MemoLog->toPlainText().startsWith("OFFRE 1 SUR 1\n"));
+    EXPECT_EQ(site->NombreRequetes("/offres/recherche"), 0u);
+
+    form->EditIdentifiant->setText("INCONNUE");
+    QTest::mouseClick(form->ButtonAfficher, Qt::LeftButton);
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    EXPECT_EQ(form->MemoLog->toPlainText(),
+              "Offre n° INCONNUE\nErreur pendant le téléchargement : Erreur HTTP 404 pour l'URL : " +
+                  Q(site->Base()) + "/offres/recherche/detail/INCONNUE\n\n" + Q(Regle()) + "\n\n");
+}
+
+TEST(Traduction, DialoguesEtMenusEnFrancais) {
+    ASSERT_TRUE(ChargerTraductionFrancaise(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Copy"), "Cop&ier");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Voir dans :");
 }
 
 }  // namespace

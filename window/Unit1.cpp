@@ -9,9 +9,16 @@
 #include <QToolButton>
 #include <QClipboard>
 #include <QCompleter>
-#include <QStringListModel>
+#include <QStandardItemModel>
+#include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QShortcut>
+#include <QTranslator>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QTimer>
+#include <QStandardItem>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -82,6 +89,17 @@ QString AvecLF(const std::string& texte) {
 
 }  // namespace
 
+bool ChargerTraductionFrancaise(QCoreApplication& application) {
+    auto* traduction = new QTranslator(&application);
+    // Beside the program first (the Windows package), then Qt's own folder.
+    for (const QString& dossier : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
+        if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"), dossier))
+            return QCoreApplication::installTranslator(traduction);
+    delete traduction;
+    return false;
+}
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Construire();
     OrdonnerTabulation();
@@ -96,9 +114,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     AfficherErreur = [this](const QString& message) {
         QMessageBox::critical(this, QStringLiteral("Velmora 1.0"), message);
     };
+    ConfirmerRemplacement = [this](const QString& chemin) {
+        return QMessageBox::question(this, QStringLiteral("Velmora 1.0"),
+                                     QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
+                                         .arg(QDir::toNativeSeparators(chemin))) == QMessageBox::Yes;
+    };
 
     connect(ButtonScrap, &QPushButton::clicked, this, &TForm1::ButtonScrapClick);
     connect(ButtonAnnuler, &QPushButton::clicked, this, &TForm1::ButtonAnnulerClick);
+    connect(ButtonAfficher, &QPushButton::clicked, this, &TForm1::ButtonAfficherClick);
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(echap, &QShortcut::activated, this, &TForm1::ButtonAnnulerClick);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
@@ -109,6 +135,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(CompleterCommune, qOverload<const QString&>(&QCompleter::activated), this,
             &TForm1::CompleterCommuneActivated);
     AfficherNomCommune();
+    Dimensionner();
+    EditMetier->setFocus();
 }
 
 TForm1::~TForm1() { AttendreLaRecherche(); }
@@ -122,8 +150,6 @@ void TForm1::Construire() {
     setPalette(palette);
     setAutoFillBackground(true);
     resize(1047, 742);
-    if (QScreen* ecran = QGuiApplication::primaryScreen())
-        move(ecran->availableGeometry().center() - rect().center());
 
     Panel1 = new QFrame(this);
     Panel1->setFixedHeight(441);
@@ -152,9 +178,11 @@ void TForm1::Construire() {
     EditCodeCommune = Saisie(Panel1, QStringLiteral("86194"), 264, 210);
     LabelCommune = new QLabel(Panel1);
     LabelCommune->setGeometry(392, 213, 150, 15);
-    propositionsCommune_ = new QStringListModel(this);
+    // Each suggestion shows "Poitiers (86) — 86194" and puts only its code in the field.
+    propositionsCommune_ = new QStandardItemModel(this);
     CompleterCommune = new QCompleter(propositionsCommune_, this);
     CompleterCommune->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    CompleterCommune->setCompletionRole(Qt::UserRole);
     CompleterCommune->setMaxVisibleItems(12);
     EditCodeCommune->setCompleter(CompleterCommune);
     Label4 = Etiquette(Panel1, QStringLiteral("Distance (kms)"), 152, 280, 78, 15);
@@ -165,11 +193,15 @@ void TForm1::Construire() {
     SpinDistance->setGeometry(244, 277, 121, 24);
     Label3 = Etiquette(Panel1, QStringLiteral("Offre n°"), 160, 352, 42, 15);
     EditIdentifiant = Saisie(Panel1, QStringLiteral("4589793"), 232, 349);
+    ButtonAfficher = Placer(Bouton(Panel1, QStringLiteral("Afficher"), font()), 361, 348, 80, 25);
 
     ButtonScrap = Placer(Bouton(Panel1, QStringLiteral("Rechercher les offres par scraping"), grande), 552, 123, 289, 65);
     ButtonAnnuler = Bouton(Panel1, QStringLiteral("Annuler"), grande);
     Placer(ButtonAnnuler, ButtonScrap->geometry().right() + 13, 123, 140, 65);
     ButtonAnnuler->setEnabled(false);
+    // A click leaves the keyboard focus where it was.
+    ButtonScrap->setFocusPolicy(Qt::TabFocus);
+    ButtonAfficher->setFocusPolicy(Qt::TabFocus);
     Button3 = Placer(Bouton(Panel1, QStringLiteral("Exporter en TXT"), grande), 552, 213, 211, 58);
     Button1 = Placer(Bouton(Panel1, QStringLiteral("Copier le résultat dans le presse-papier"), grande), 576, 307, 417, 46);
 
@@ -187,7 +219,7 @@ void TForm1::Construire() {
              {Panel1, "Panel1"}, {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
              {Label5, "Label5"}, {Button1, "Button1"}, {Button3, "Button3"}, {Button4, "Button4"},
              {Button5, "Button5"}, {ButtonScrap, "ButtonScrap"}, {ButtonAnnuler, "ButtonAnnuler"},
-             {EditMetier, "EditMetier"}, {EditCodeCommune, "EditCodeCommune"}, {LabelCommune, "LabelCommune"}, {EditIdentifiant, "EditIdentifiant"},
+             {EditMetier, "EditMetier"}, {EditCodeCommune, "EditCodeCommune"}, {LabelCommune, "LabelCommune"}, {EditIdentifiant, "EditIdentifiant"}, {ButtonAfficher, "ButtonAfficher"},
              {SpinDistance, "SpinDistance"}, {LabelProgression, "LabelProgression"},
              {PanelFiltres, "PanelFiltres"}, {ButtonContrats, "ButtonContrats"}, {ComboDepuis, "ComboDepuis"},
              {ComboTri, "ComboTri"}, {ComboDomaine, "ComboDomaine"}, {CheckFranceTravail, "CheckFranceTravail"},
@@ -262,6 +294,8 @@ void TForm1::AfficherContratsChoisis() {
         if (action->isChecked()) codes << action->data().toString();
     ButtonContrats->setText(QStringLiteral("Contrats : ") +
                             (codes.isEmpty() ? QStringLiteral("tous") : codes.join(QStringLiteral(", "))));
+    // Room for the menu arrow, which the style draws over the text's end.
+    ButtonContrats->setMinimumWidth(ButtonContrats->fontMetrics().horizontalAdvance(ButtonContrats->text()) + 32);
 }
 
 velmora::Filtres TForm1::FiltresChoisis() const {
@@ -275,41 +309,78 @@ velmora::Filtres TForm1::FiltresChoisis() const {
     return filtres;
 }
 
-// The panel's controls in their designed order, then the text area.
+// As the screen reads: the left column from the top, the right column, the filter row, the text area.
 void TForm1::OrdonnerTabulation() {
-    QWidget* ordre[] = {EditMetier,     SpinDistance, EditIdentifiant, ButtonScrap,  ButtonAnnuler,
-                        EditCodeCommune, Button1,     Button3,         Button4,      Button5,
-                        ButtonContrats, ComboDepuis,  ComboTri,        ComboDomaine, CheckFranceTravail,
-                        MemoLog};
+    QWidget* ordre[] = {Button4,        Button5,       EditMetier,  EditCodeCommune, SpinDistance,
+                        EditIdentifiant, ButtonAfficher, ButtonScrap, ButtonAnnuler,   Button3,
+                        Button1,        ButtonContrats, ComboDepuis, ComboTri,        ComboDomaine,
+                        CheckFranceTravail, MemoLog};
     for (size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
 bool TForm1::RechercheEnCours() const { return surveillant_.isRunning(); }
 
 void TForm1::ButtonScrapClick() {
-    if (RechercheEnCours()) return;
-    ButtonScrap->setEnabled(false);
-    ButtonAnnuler->setEnabled(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    MemoLog->setPlainText(QStringLiteral("Téléchargement des offres détaillées...\n"));
-    LabelProgression->clear();
-    ProgressRecherche->setRange(0, 0);
-    ProgressRecherche->setVisible(true);
-
+    if (RechercheEnCours() || !ResoudreLaCommune()) return;
     const std::string metier = velmora::Rogner(EnUTF8(EditMetier->text()));
     const std::string ville = velmora::Rogner(EnUTF8(EditCodeCommune->text()));
     const int32_t distance = SpinDistance->value();
     const velmora::Filtres filtres = FiltresChoisis();
-    arret_ = false;
+    Demarrer([this, ville, metier, distance, filtres] {
+        return velmora::Scrap(velmora::CriteresRecherche(ville, metier, distance, filtres), OptionsDuTravail());
+    });
+}
+
+void TForm1::ButtonAfficherClick() {
+    if (RechercheEnCours()) return;
+    const std::string identifiant = EnUTF8(EditIdentifiant->text());
+    Demarrer([this, identifiant] { return velmora::LireOffre(identifiant, OptionsDuTravail()).rapport; });
+}
+
+// A name or a postcode typed without choosing a suggestion becomes its
+// commune's code; when several communes match, their list opens and nothing
+// starts; when none does, the window says so.
+bool TForm1::ResoudreLaCommune() {
+    try {
+        velmora::ResolutionCommune resolution = velmora::ResoudreCommune(EnUTF8(EditCodeCommune->text()));
+        if (!resolution.candidates.empty()) {
+            ProposerCommunes(resolution.candidates);
+            LabelProgression->setText(QStringLiteral("Plusieurs communes correspondent : choisissez-en une."));
+            return false;
+        }
+        if (EnQString(resolution.code) != EditCodeCommune->text().trimmed()) EditCodeCommune->setText(EnQString(resolution.code));
+        return true;
+    } catch (const velmora::ErreurGenerale& e) {
+        MemoLog->setPlainText(QStringLiteral("ERREUR\n") + EnQString(velmora::Regle()) + "\n" + EnQString(e.what()) + "\n");
+        return false;
+    }
+}
+
+velmora::OptionsRecherche TForm1::OptionsDuTravail() {
     velmora::OptionsRecherche options = OptionsMoteur;
     options.arret = &arret_;
     options.crochet = [this](const velmora::Progression& progression) {
         QMetaObject::invokeMethod(this, [this, progression] { AfficherProgression(progression); }, Qt::QueuedConnection);
         return velmora::Suite::Continuer;
     };
-    surveillant_.setFuture(QtConcurrent::run([ville, metier, distance, filtres, options]() -> Resultat {
+    return options;
+}
+
+// Runs `travail` (a search, or one offer) on a worker thread; its text or its error ends in MemoLog.
+void TForm1::Demarrer(std::function<std::string()> travail) {
+    ButtonAnnuler->setEnabled(true);
+    if (ButtonScrap->hasFocus() || ButtonAfficher->hasFocus()) ButtonAnnuler->setFocus();
+    ButtonScrap->setEnabled(false);
+    ButtonAfficher->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MemoLog->setPlainText(QStringLiteral("Téléchargement des offres détaillées...\n"));
+    LabelProgression->clear();
+    ProgressRecherche->setRange(0, 0);
+    ProgressRecherche->setVisible(true);
+    arret_ = false;
+    surveillant_.setFuture(QtConcurrent::run([travail = std::move(travail)]() -> Resultat {
         try {
-            return {true, velmora::Scrap(velmora::CriteresRecherche(ville, metier, distance, filtres), options)};
+            return {true, travail()};
         } catch (const velmora::ErreurGenerale& e) {
             return {false, e.what()};
         } catch (const std::exception& e) {
@@ -348,8 +419,10 @@ void TForm1::TerminerRecherche() {
     ProgressRecherche->setVisible(false);
     LabelProgression->clear();
     QApplication::restoreOverrideCursor();
-    ButtonAnnuler->setEnabled(false);
     ButtonScrap->setEnabled(true);
+    ButtonAfficher->setEnabled(true);
+    if (ButtonAnnuler->hasFocus()) ButtonScrap->setFocus();
+    ButtonAnnuler->setEnabled(false);
 }
 
 void TForm1::ButtonAnnulerClick() {
@@ -401,6 +474,8 @@ void TForm1::Button3Click() {
     QString chemin = ChoisirFichier(nomPropose);
     if (chemin.isEmpty()) return;
     if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".txt");
+    // The dialog asks nothing itself: one question, on the name really written.
+    if (QFileInfo::exists(chemin) && !ConfirmerRemplacement(chemin)) return;
 
     // Written beside the target and renamed into place: a failure never
     // leaves a truncated or emptied file.
@@ -415,21 +490,35 @@ void TForm1::Button3Click() {
 
 // Proposes communes for a name or a postcode being typed; a typed code stays as it is.
 void TForm1::EditCodeCommuneEdited(const QString& texte) {
-    QStringList propositions;
-    if (texte.trimmed().size() >= 2) {
-        for (const velmora::Commune* commune : velmora::RepertoireCommunes::Integre().Chercher(EnUTF8(texte), 15))
-            propositions << EnQString(velmora::PropositionCommune(*commune));
-    }
-    propositionsCommune_->setStringList(propositions);
-    if (!propositions.isEmpty()) CompleterCommune->complete();
+    std::vector<const velmora::Commune*> communes;
+    if (texte.trimmed().size() >= 2) communes = velmora::RepertoireCommunes::Integre().Chercher(EnUTF8(texte), 15);
+    ProposerCommunes(communes);
 }
 
-// Choosing "Poitiers (86) — 86194" leaves the INSEE code in the field.
-void TForm1::CompleterCommuneActivated(const QString& proposition) {
-    const qsizetype tiret = proposition.lastIndexOf(QStringLiteral(" \u2014 "));
-    if (tiret < 0) return;
-    EditCodeCommune->setText(proposition.mid(tiret + 3));
-    propositionsCommune_->setStringList({});
+// Opens the suggestion list, as wide as its longest line.
+void TForm1::ProposerCommunes(const std::vector<const velmora::Commune*>& communes) {
+    propositionsCommune_->clear();
+    for (const velmora::Commune* commune : communes) {
+        auto* ligne = new QStandardItem(EnQString(velmora::PropositionCommune(*commune)));
+        ligne->setData(EnQString(commune->code), Qt::UserRole);
+        ligne->setEditable(false);
+        propositionsCommune_->appendRow(ligne);
+    }
+    if (communes.empty()) return;
+    QAbstractItemView* liste = CompleterCommune->popup();
+    const int largeur = std::max(EditCodeCommune->width(), liste->sizeHintForColumn(0) + liste->verticalScrollBar()->sizeHint().width() +
+                                                               2 * liste->frameWidth() + 8);
+    // The line edit opens the list at its own width too: a minimum width holds either way.
+    liste->setMinimumWidth(largeur);
+    CompleterCommune->complete(QRect(0, 0, largeur, EditCodeCommune->height()));
+}
+
+// The completer hands the chosen commune's code (its completion role); the
+// field gets it whether or not it holds the focus. An Entrée that chose starts nothing.
+void TForm1::CompleterCommuneActivated(const QString& code) {
+    EditCodeCommune->setText(code);
+    choixParEntree_ = true;
+    QTimer::singleShot(0, this, [this] { choixParEntree_ = false; });
 }
 
 void TForm1::AfficherNomCommune() {
@@ -438,6 +527,44 @@ void TForm1::AfficherNomCommune() {
     const QString nom = commune ? EnQString(velmora::LibelleCommune(*commune)) : QString();
     LabelCommune->setText(LabelCommune->fontMetrics().elidedText(nom, Qt::ElideRight, LabelCommune->width()));
     LabelCommune->setToolTip(nom);
+}
+
+// Entrée in a search field starts the search; in the offer number, shows that offer.
+void TForm1::keyPressEvent(QKeyEvent* evenement) {
+    const bool entree = evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter;
+    QWidget* champ = focusWidget();
+    if (entree && !choixParEntree_ && (champ == EditMetier || champ == EditCodeCommune || champ == SpinDistance)) {
+        ButtonScrapClick();
+        return;
+    }
+    if (entree && champ == EditIdentifiant) {
+        ButtonAfficherClick();
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
+}
+
+// The design size, or less when the screen is smaller, but never so small
+// that a control is cut; the report area takes whatever is left.
+void TForm1::Dimensionner() {
+    QRect boite;
+    for (QWidget* controle : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (controle != PanelFiltres) boite |= controle->geometry();
+    const int largeurMinimale = std::max(boite.right() + 1, PanelFiltres->minimumSizeHint().width() + 16) + 8;
+    setMinimumSize(largeurMinimale, Panel1->height() + 8 * MemoLog->fontMetrics().lineSpacing());
+    if (QScreen* ecran = QGuiApplication::primaryScreen()) {
+        // The title bar and borders are not known before showing: keep room for them.
+        const QRect disponible = ecran->availableGeometry();
+        const QSize taille = QSize(1047, 742).boundedTo(disponible.size() - QSize(16, 48)).expandedTo(minimumSize());
+        resize(taille);
+        move(disponible.left() + std::max(0, (disponible.width() - taille.width()) / 2),
+             disponible.top() + std::max(0, (disponible.height() - 48 - taille.height()) / 2));
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* evenement) {
+    QWidget::resizeEvent(evenement);
+    PanelFiltres->setGeometry(8, 404, width() - 16, 30);
 }
 
 void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }

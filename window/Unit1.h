@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QWidget>
 
@@ -7,15 +8,20 @@
 #include <functional>
 #include <string>
 
+#include "Communes.h"
 #include "UScrapingVelmora.h"
+
+// Loads Qt's own French translation (dialogs, context menus), whatever the
+// system's language; false when it cannot be found.
+bool ChargerTraductionFrancaise(QCoreApplication& application);
 
 class QCheckBox;
 class QComboBox;
 class QCompleter;
+class QStandardItemModel;
 class QMenu;
 class QToolButton;
 class QFrame;
-class QStringListModel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,6 +56,7 @@ public:
     QLabel* LabelCommune;           // name of the commune whose code is in EditCodeCommune
     QCompleter* CompleterCommune;   // "Poitiers (86) — 86194" while typing a name or a postcode
     QLineEdit* EditIdentifiant;
+    QPushButton* ButtonAfficher;    // shows the offer whose number is in EditIdentifiant
     QSpinBox* SpinDistance;
     // The site's filters, in one row under the form; their defaults send the plain search.
     QWidget* PanelFiltres;
@@ -67,6 +74,8 @@ public:
     std::function<QString(const QString& nomPropose)> ChoisirFichier;
     std::function<void(const QString& message)> AfficherMessage;
     std::function<void(const QString& message)> AfficherErreur;
+    // Asked before an export replaces an existing file; true to replace it.
+    std::function<bool(const QString& chemin)> ConfirmerRemplacement;
 
     // The engine's settings for the next searches (the site's base address).
     velmora::OptionsRecherche OptionsMoteur;
@@ -79,6 +88,7 @@ public:
 public slots:
     void ButtonScrapClick();
     void ButtonAnnulerClick();
+    void ButtonAfficherClick();
     void Button1Click();
     void Button3Click();
     void Button4Click();
@@ -88,6 +98,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
+    void keyPressEvent(QKeyEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     struct Resultat {
@@ -96,6 +108,11 @@ private:
     };
 
     void Construire();
+    void Dimensionner();
+    void Demarrer(std::function<std::string()> travail);
+    velmora::OptionsRecherche OptionsDuTravail();
+    bool ResoudreLaCommune();
+    void ProposerCommunes(const std::vector<const velmora::Commune*>& communes);
     void ConstruireFiltres();
     void AfficherContratsChoisis();
     void OrdonnerTabulation();
@@ -105,7 +122,8 @@ private:
     QString TexteDuMemo() const;
     void AfficherNomCommune();
 
-    QStringListModel* propositionsCommune_;
+    QStandardItemModel* propositionsCommune_;
+    bool choixParEntree_ = false;  // the completer's Entrée chose a commune: it starts nothing
 
     std::atomic<bool> arret_{false};
     QFutureWatcher<Resultat> surveillant_;

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    ChargerTraductionFrancaise(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     TForm1 Form1;
     Form1.show();
