@@ -1,8 +1,10 @@
 // One complete search: results pages, then every offer, then the report.
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "Offres.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
 
@@ -33,6 +35,7 @@ Suite Signaler(const OptionsRecherche& options, const Progression& progression) 
 // What the search phase collected, and why it stopped early if it did.
 struct Pages {
     std::vector<std::string> identifiants;
+    std::unordered_map<std::string, ResumeOffre> resumes;  // each offer's first results-list item
     std::string limite;  // the report's line when the walk was cut short, else ""
 };
 
@@ -56,6 +59,7 @@ Pages PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRe
     for (std::string urlCourante = url; !urlCourante.empty() && pagesLues.insert(urlCourante).second;) {
         std::string htmlRecherche = TelechargerHTML(http, urlCourante);
         std::vector<std::string> nouveaux = ExtraireIdentifiants(htmlRecherche);
+        for (ResumeOffre& resume : ExtraireResumes(htmlRecherche)) pages.resumes.try_emplace(resume.identifiant, std::move(resume));
         size_t inedits = 0;
         for (const std::string& id : nouveaux) inedits += connus.insert(id).second ? 1 : 0;
         pages.identifiants.insert(pages.identifiants.end(), nouveaux.begin(), nouveaux.end());
@@ -88,6 +92,7 @@ std::string CorpsDeLaPage(const ReponseHTTP& reponse, const std::string& url) {
 struct ResultatOffre {
     bool reussi = false;
     std::string texteOuMessage;
+    std::string descriptif;  // the description JSON the text came from, if it did
 };
 
 // The offer phase: up to `offresSimultanees` offers in flight, reported in
@@ -116,9 +121,9 @@ private:
         try {
             etape();
         } catch (const ErreurGenerale& e) {
-            resultats_[i] = ResultatOffre{false, e.what()};
+            resultats_[i] = ResultatOffre{false, e.what(), {}};
         } catch (const std::bad_alloc&) {
-            resultats_[i] = ResultatOffre{false, "Mémoire insuffisante"};
+            resultats_[i] = ResultatOffre{false, "Mémoire insuffisante", {}};
         }
     }
 
@@ -138,7 +143,7 @@ private:
 
     void Conclure(size_t i, std::string htmlDetail) {
         if (!ContientDescriptifOffre(htmlDetail)) {
-            resultats_[i] = ResultatOffre{true, ExtrairePartieUtileDetail(htmlDetail, identifiants_[i])};
+            resultats_[i] = ResultatOffre{true, ExtrairePartieUtileDetail(htmlDetail, identifiants_[i]), {}};
             return;
         }
         const std::string url = siteBase_ + std::string(CheminDescriptif) + identifiants_[i];
@@ -148,7 +153,8 @@ private:
                     if (!issue.reussi) throw ErreurGenerale(issue.erreur);
                     if (issue.reponse.statut != 200)
                         throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, url));
-                    resultats_[i] = ResultatOffre{true, LireDescriptifOffre(issue.reponse.corps, identifiants_[i])};
+                    resultats_[i] = ResultatOffre{true, LireDescriptifOffre(issue.reponse.corps, identifiants_[i]),
+                                                  std::move(issue.reponse.corps)};
                 } catch (const ErreurGenerale& e) {
                     throw ErreurGenerale(std::string("La description de l'offre n'a pas pu être lue (") + e.what() + ")");
                 }
@@ -163,25 +169,59 @@ private:
     size_t prochaine_ = 0;
 };
 
-void AjouterBlocOffre(std::vector<std::string>& liste, size_t numero, size_t total, const std::string& identifiant,
-                      const ResultatOffre& resultat, const std::string& siteBase) {
-    if (resultat.reussi) {
+void AjouterBlocOffre(std::vector<std::string>& liste, size_t numero, size_t total, const Offre& offre) {
+    if (offre.erreur.empty()) {
         liste.push_back("OFFRE " + std::to_string(numero) + " SUR " + std::to_string(total));
         liste.push_back(Regle());
-        liste.push_back(!resultat.texteOuMessage.empty() ? resultat.texteOuMessage
-                                                         : "Le détail de cette offre n'a pas pu être extrait.");
+        liste.push_back(!offre.texte.empty() ? offre.texte : "Le détail de cette offre n'a pas pu être extrait.");
         liste.emplace_back();
-        liste.push_back("Lien : " + siteBase + std::string(CheminDetail) + identifiant);
+        liste.push_back("Lien : " + offre.adresse);
     } else {
-        liste.push_back("Offre n\u00b0 " + identifiant);
-        liste.push_back("Erreur pendant le téléchargement : " + resultat.texteOuMessage);
+        liste.push_back("Offre n\u00b0 " + offre.identifiant);
+        liste.push_back("Erreur pendant le téléchargement : " + offre.erreur);
     }
     liste.emplace_back();
     liste.push_back(Regle());
     liste.emplace_back();
 }
 
+// The record of an offer: the results list's summary, the JSON's fields over
+// it, and the text or the error that the report shows.
+Offre Enregistrer(const std::string& identifiant, const std::string& siteBase, const ResumeOffre* resume,
+                  ResultatOffre&& resultat) {
+    Offre offre;
+    offre.identifiant = identifiant;
+    offre.adresse = siteBase + std::string(CheminDetail) + identifiant;
+    if (resume) AppliquerResume(*resume, offre);
+    if (!resultat.reussi) {
+        offre.erreur = resultat.texteOuMessage.empty() ? "Erreur inconnue" : std::move(resultat.texteOuMessage);
+        return offre;
+    }
+    if (!resultat.descriptif.empty()) AppliquerDescriptif(resultat.descriptif, offre);
+    offre.texte = RetirerCaracteresDeControle(resultat.texteOuMessage);
+    return offre;
+}
+
 }  // namespace
+
+std::string RedigerRapport(const ResultatRecherche& resultat) {
+    const size_t total = resultat.offresTrouvees;
+    std::vector<std::string> liste;
+    liste.push_back(std::to_string(total) + " offre(s) trouvée(s)");
+    if (resultat.criteres)
+        if (std::string filtres = resultat.criteres->LigneDesFiltres(); !filtres.empty()) liste.push_back(std::move(filtres));
+    if (!resultat.limite.empty()) liste.push_back(resultat.limite);
+    liste.emplace_back();
+    for (size_t i = 0; i < resultat.offres.size(); ++i) AjouterBlocOffre(liste, i + 1, total, resultat.offres[i]);
+    if (resultat.interrompue) {
+        liste.push_back("Recherche interrompue : " + std::to_string(resultat.offres.size()) + " offre(s) sur " +
+                        std::to_string(total) + " traitée(s).");
+    } else if (total == 0) {
+        liste.push_back("Aucun lien d'offre n'a été trouvé.");
+        liste.push_back("URL interrogée : " + resultat.adresseRecherche);
+    }
+    return JoindreLignes(liste);
+}
 
 std::string EncoderURL(std::string_view texte) {
     static constexpr std::string_view inchanges = "!$'()*-.@_";
@@ -250,83 +290,68 @@ ResultatRecherche LireOffre(std::string_view Identifiant, const OptionsRecherche
     if (!std::all_of(identifiant.begin(), identifiant.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
         throw ErreurGenerale("Le numéro d'offre ne contient que des lettres et des chiffres.");
+    ResultatRecherche resultat;
+    resultat.debut = std::chrono::system_clock::now();
     Progression progression;
     progression.etape = Progression::Etape::Offre;
     progression.totalOffres = 1;
     ClientHTTP http(OptionsDuClient(options, progression));
     const std::vector<std::string> identifiants{identifiant};
     LectureDesOffres lecture(http, options.siteBase, identifiants);
-    ResultatOffre offre;
     try {
-        offre = lecture.Obtenir(0, 1);
+        resultat.offres.push_back(Enregistrer(identifiant, options.siteBase, nullptr, lecture.Obtenir(0, 1)));
     } catch (const ArretDemande&) {
         throw ErreurGenerale("Recherche annulée.");
     }
-    ResultatRecherche resultat;
     resultat.offresTrouvees = 1;
-    if (offre.reussi)
-        offre.texteOuMessage = RetirerCaracteresDeControle(offre.texteOuMessage);
-    else
-        resultat.offresEchouees = 1;
+    resultat.offresEchouees = resultat.offres.front().erreur.empty() ? 0 : 1;
     std::vector<std::string> liste;
-    AjouterBlocOffre(liste, 1, 1, identifiant, offre, options.siteBase);
+    AjouterBlocOffre(liste, 1, 1, resultat.offres.front());
     resultat.rapport = JoindreLignes(liste);
     return resultat;
 }
 
 ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const OptionsRecherche& options) {
-    const std::string url = criteres.AdresseDeRecherche(options.siteBase);
+    ResultatRecherche resultat;
+    resultat.criteres = criteres;
+    resultat.debut = std::chrono::system_clock::now();
+    resultat.adresseRecherche = criteres.AdresseDeRecherche(options.siteBase);
     Progression progression;
     ClientHTTP http(OptionsDuClient(options, progression));
 
     Pages pages;
     try {
-        pages = PhaseDeRecherche(http, url, options, progression);
+        pages = PhaseDeRecherche(http, resultat.adresseRecherche, options, progression);
     } catch (const ArretDemande&) {
         throw ErreurGenerale("Recherche annulée.");
     }
     const std::vector<std::string>& identifiants = pages.identifiants;
-
-    ResultatRecherche resultat;
-    const size_t total = identifiants.size();
-    resultat.offresTrouvees = total;
-    std::vector<std::string> liste;
-    liste.push_back(std::to_string(total) + " offre(s) trouvée(s)");
-    if (std::string filtres = criteres.LigneDesFiltres(); !filtres.empty()) liste.push_back(std::move(filtres));
-    if (!pages.limite.empty()) liste.push_back(pages.limite);
-    liste.emplace_back();
+    resultat.offresTrouvees = identifiants.size();
+    resultat.limite = pages.limite;
 
     progression.etape = Progression::Etape::Offre;
-    progression.totalOffres = static_cast<int>(total);
-    size_t traitees = 0;
+    progression.totalOffres = static_cast<int>(identifiants.size());
     LectureDesOffres lecture(http, options.siteBase, identifiants);
     try {
-        for (const std::string& identifiant : identifiants) {
+        for (size_t i = 0; i < identifiants.size(); ++i) {
             if (ArretDemandeSur(options)) throw ArretDemande{};
-            ResultatOffre offre = lecture.Obtenir(traitees, static_cast<size_t>(std::max(options.offresSimultanees, 1)));
-            if (offre.reussi)
-                offre.texteOuMessage = RetirerCaracteresDeControle(offre.texteOuMessage);
-            else
-                ++resultat.offresEchouees;
-            AjouterBlocOffre(liste, traitees + 1, total, identifiant, offre, options.siteBase);
-            progression.offre = static_cast<int>(++traitees);
+            auto resume = pages.resumes.find(identifiants[i]);
+            resultat.offres.push_back(
+                Enregistrer(identifiants[i], options.siteBase, resume == pages.resumes.end() ? nullptr : &resume->second,
+                            lecture.Obtenir(i, static_cast<size_t>(std::max(options.offresSimultanees, 1)))));
+            if (!resultat.offres.back().erreur.empty()) ++resultat.offresEchouees;
+            progression.offre = static_cast<int>(i + 1);
+            progression.offreLue = &resultat.offres.back();
+            const Suite suite = Signaler(options, progression);
+            progression.offreLue = nullptr;
             // After the last offer there is nothing left to stop.
-            if (Signaler(options, progression) == Suite::Arreter && traitees < total) throw ArretDemande{};
+            if (suite == Suite::Arreter && i + 1 < identifiants.size()) throw ArretDemande{};
         }
     } catch (const ArretDemande&) {
         http.Abandonner();
-        liste.push_back("Recherche interrompue : " + std::to_string(traitees) + " offre(s) sur " +
-                        std::to_string(total) + " traitée(s).");
         resultat.interrompue = true;
-        resultat.rapport = JoindreLignes(liste);
-        return resultat;
     }
-
-    if (identifiants.empty()) {
-        liste.push_back("Aucun lien d'offre n'a été trouvé.");
-        liste.push_back("URL interrogée : " + url);
-    }
-    resultat.rapport = JoindreLignes(liste);
+    resultat.rapport = RedigerRapport(resultat);
     return resultat;
 }
 

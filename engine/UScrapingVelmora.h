@@ -12,6 +12,7 @@
 
 #include "ClientHTTP.h"
 #include "Criteres.h"
+#include "Offres.h"
 #include "Erreur.h"
 
 namespace velmora {
@@ -74,6 +75,7 @@ struct Progression {
     int offre = 0;                // number of the offer just processed, from 1
     int totalOffres = 0;          // N
     std::chrono::milliseconds attente{0};  // before the next attempt (Attente)
+    const Offre* offreLue = nullptr;        // the offer just processed (Offre), valid during the call
 };
 
 enum class Suite { Continuer, Arreter };
@@ -102,13 +104,21 @@ struct OptionsRecherche {
     int pagesMax = 250;
 };
 
-// A finished run: its report and what a caller needs to judge it.
+// A finished run: its offers, its facts and its report.
 struct ResultatRecherche {
+    std::optional<CriteresRecherche> criteres;  // none for one offer read by its number
+    std::chrono::system_clock::time_point debut;
+    std::string adresseRecherche;  // the first results page
+    std::string limite;            // the report's line when the results pages were cut short
+    size_t offresTrouvees = 0;     // N
+    std::vector<Offre> offres;     // those processed, in report order (all N unless interrupted)
+    size_t offresEchouees = 0;     // offers reported with an error
+    bool interrompue = false;      // stopped during the offer phase; the report is partial
     std::string rapport;
-    size_t offresTrouvees = 0;
-    size_t offresEchouees = 0;  // offers reported with an error
-    bool interrompue = false;   // stopped during the offer phase; the report is partial
 };
+
+// The report of a run, every line followed by CR LF.
+std::string RedigerRapport(const ResultatRecherche& resultat);
 
 // One offer by its number: its block as a search reports it (detail page,
 // and its JSON when the page is a shell). Raises ErreurGenerale for a number

@@ -273,7 +273,9 @@ TEST(FenetreDisposition, NomsTextesEtPositionsDeConception) {
     EXPECT_LE(form.width(), std::max(1047, form.minimumWidth()));
     EXPECT_LE(form.height(), std::max(742, form.minimumHeight()));
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
-    if (ecran.width() >= 1100 && ecran.height() >= 800) EXPECT_EQ(form.size(), QSize(1047, 742));
+    if (ecran.width() >= 1100 && ecran.height() >= 800) {
+        EXPECT_EQ(form.size(), QSize(1047, 742));
+    }
     struct Cas {
         const char* nom;
         QRect rect;
@@ -457,7 +459,9 @@ TEST_F(Fenetre, NomSansChoixResoluOuListeOuMessage) {
         ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
         EXPECT_EQ(form->EditCodeCommune->text(), c.champApres) << c.saisie.toStdString();
         EXPECT_EQ(site->NombreRequetes("/offres/recherche"), avant + (c.recherche ? 1 : 0)) << c.saisie.toStdString();
-        if (!c.debutMemo.isEmpty()) EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(c.debutMemo)) << c.saisie.toStdString();
+        if (!c.debutMemo.isEmpty()) {
+            EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(c.debutMemo)) << c.saisie.toStdString();
+        }
     }
     // Several communes: their list opens, for a choice.
     form->EditCodeCommune->setText("Saint-Denis");

@@ -112,8 +112,12 @@ size_t SiteFactice::NombreRequetes(const std::string& chemin) const {
 std::string PageDeResultats(const std::vector<std::string>& identifiants, const std::string& lienSuivant) {
     std::string page = "<!DOCTYPE html><html lang=\"fr\"><body><main><ul class=\"result-list\">\n";
     for (const auto& id : identifiants)
-        page += "<li data-id-offre=\"" + id + "\"><a href=\"/offres/recherche/detail/" + id + "\">Offre " + id +
-                "</a></li>\n";
+        page += "<li data-id-offre=\"" + id + "\" class=\"result\"><a href=\"/offres/recherche/detail/" + id +
+                "\"><h2 class=\"t4 media-heading\"><span class=\"media-heading-title\">Poste " + id +
+                "</span></h2><p translate=\"no\" class=\"subtext\">\nENTREPRISE " + id +
+                "\n&nbsp;-&nbsp;<span>86 - POITIERS</span></p><p class=\"date\">\nPublié aujourd'hui\n</p>"
+                "<div class=\"media-right\"><p class=\"contrat\">CDI<span class=\"type-contrat\">Temps plein</span></p>"
+                "</div></a></li>\n";
     page += "</ul>\n";
     if (!lienSuivant.empty())
         page += "<p class=\"results-more\"><a data-async-trigger=\"true\" role=\"button\" class=\"btn btn-primary\" "

@@ -1,0 +1,103 @@
+#include "Exports.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+
+namespace velmora {
+
+namespace {
+
+std::string CelluleCSV(std::string valeur) {
+    if (!valeur.empty() && (valeur[0] == '=' || valeur[0] == '+' || valeur[0] == '-' || valeur[0] == '@' ||
+                            valeur[0] == '\t' || valeur[0] == '\r'))
+        valeur.insert(0, 1, '\'');
+    if (valeur.find_first_of(";\"\r\n") == std::string::npos) return valeur;
+    std::string citee = "\"";
+    for (char c : valeur) {
+        if (c == '"') citee.push_back('"');
+        citee.push_back(c);
+    }
+    return citee + "\"";
+}
+
+void LigneCSV(std::string& csv, std::initializer_list<std::string> cellules) {
+    bool premiere = true;
+    for (const std::string& cellule : cellules) {
+        if (!premiere) csv.push_back(';');
+        csv += CelluleCSV(cellule);
+        premiere = false;
+    }
+    csv += "\r\n";
+}
+
+// "2026-12-16T09:30:00+01:00", in the machine's local time.
+std::string DateLocale(std::chrono::system_clock::time_point moment) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char texte[40];
+    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%S%z", &local);
+    // "+0100" becomes "+01:00".
+    const std::string_view date = texte;
+    if (date.size() < 5) return std::string(date);
+    std::string resultat(date.substr(0, date.size() - 2));
+    resultat += ':';
+    resultat += date.substr(date.size() - 2);
+    return resultat;
+}
+
+}  // namespace
+
+std::string ExporterCSV(const ResultatRecherche& resultat) {
+    std::string csv = "\xef\xbb\xbf";
+    LigneCSV(csv, {"Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Temps de travail", "Salaire", "Publiée",
+                   "Actualisée", "Lien", "Erreur"});
+    for (const Offre& o : resultat.offres)
+        LigneCSV(csv, {o.identifiant, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee,
+                       o.actualisee, o.adresse, o.erreur});
+    return csv;
+}
+
+std::string ExporterJSON(const ResultatRecherche& resultat) {
+    using json = nlohmann::ordered_json;
+    json document;
+    if (resultat.criteres) {
+        const CriteresRecherche& c = *resultat.criteres;
+        const Filtres& f = c.Filtrage();
+        document["criteres"] = {{"commune", c.Ville()},
+                                {"metier", c.Metier()},
+                                {"rayon", c.Distance()},
+                                {"typesContrat", f.typesContrat},
+                                {"publieesDepuis", f.publieesDepuis},
+                                {"tri", f.tri == Tri::Date ? "date" : "pertinence"},
+                                {"domaine", f.domaine},
+                                {"offresFranceTravailUniquement", f.offresFranceTravailUniquement}};
+        document["adresseRecherche"] = resultat.adresseRecherche;
+    }
+    document["date"] = DateLocale(resultat.debut);
+    document["offresTrouvees"] = resultat.offresTrouvees;
+    document["interrompue"] = resultat.interrompue;
+    document["offres"] = json::array();
+    for (const Offre& o : resultat.offres)
+        document["offres"].push_back({{"numero", o.identifiant},
+                                      {"intitule", o.intitule},
+                                      {"entreprise", o.entreprise},
+                                      {"lieu", o.lieu},
+                                      {"contrat", o.contrat},
+                                      {"tempsDeTravail", o.tempsDeTravail},
+                                      {"salaire", o.salaire},
+                                      {"publiee", o.publiee},
+                                      {"actualisee", o.actualisee},
+                                      {"experience", o.experience},
+                                      {"lien", o.adresse},
+                                      {"erreur", o.erreur},
+                                      {"texte", o.texte}});
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace velmora

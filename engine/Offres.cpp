@@ -1,0 +1,129 @@
+#include "Offres.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Texte.h"
+#include "UScrapingVelmora.h"
+
+namespace velmora {
+
+namespace {
+
+// The text of a small HTML fragment on one line: tags removed, references
+// decoded, &nbsp; and runs of white space one space.
+std::string TexteSurUneLigne(std::string_view fragment) {
+    std::string texte = RemplacerTout(NettoyerHTML(fragment), "&nbsp;", " ");
+    std::string ligne;
+    bool blanc = false;
+    for (char c : texte) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blanc = !ligne.empty();
+            continue;
+        }
+        if (blanc) ligne.push_back(' ');
+        blanc = false;
+        ligne.push_back(c);
+    }
+    return ligne;
+}
+
+// The content of the first element whose opening tag ends with `ouvreur`
+// (a class attribute and the tag's '>'), up to `fermeture`; "" when absent.
+std::string_view Contenu(std::string_view item, std::string_view ouvreur, std::string_view fermeture) {
+    size_t debut = item.find(ouvreur);
+    if (debut == std::string_view::npos) return {};
+    debut += ouvreur.size();
+    size_t fin = item.find(fermeture, debut);
+    return item.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut);
+}
+
+ResumeOffre LireItem(std::string_view item) {
+    ResumeOffre resume;
+    size_t finId = item.find('"');
+    resume.identifiant = MajusculesASCII(item.substr(0, finId));
+    resume.intitule = TexteSurUneLigne(Contenu(item, "class=\"media-heading-title\">", "</span>"));
+    // "SOCIETE …&nbsp;-&nbsp;<span>73 - AUSSOIS</span>"
+    std::string_view sousTitre = Contenu(item, "class=\"subtext\">", "</p>");
+    size_t span = sousTitre.find("<span>");
+    resume.entreprise = TexteSurUneLigne(sousTitre.substr(0, span));
+    if (resume.entreprise.ends_with(" -")) resume.entreprise = Rogner(resume.entreprise.substr(0, resume.entreprise.size() - 2));
+    if (span != std::string_view::npos) resume.lieu = TexteSurUneLigne(Contenu(sousTitre, "<span>", "</span>"));
+    // "Saisonnier<span class="type-contrat">Temps plein</span>"
+    std::string_view contrat = Contenu(item, "<p class=\"contrat\">", "</p>");
+    size_t type = contrat.find("<span");
+    resume.contrat = TexteSurUneLigne(contrat.substr(0, type));
+    if (type != std::string_view::npos) resume.tempsDeTravail = TexteSurUneLigne(contrat.substr(type));
+    resume.publiee = TexteSurUneLigne(Contenu(item, "<p class=\"date\">", "</p>"));
+    return resume;
+}
+
+using json = nlohmann::json;
+
+std::string Texte(const json& objet, std::initializer_list<const char*> chemin) {
+    const json* courant = &objet;
+    for (const char* nom : chemin) {
+        if (!courant->is_object()) return {};
+        auto it = courant->find(nom);
+        if (it == courant->end()) return {};
+        courant = &*it;
+    }
+    if (!courant->is_string()) return {};
+    std::string valeur = Rogner(courant->get_ref<const std::string&>());
+    return valeur == "Non disponible" ? std::string() : valeur;
+}
+
+void Remplacer(std::string& champ, std::string valeur) {
+    if (!valeur.empty()) champ = std::move(valeur);
+}
+
+}  // namespace
+
+std::vector<ResumeOffre> ExtraireResumes(std::string_view HTML) {
+    static constexpr std::string_view marqueur = "<li data-id-offre=\"";
+    std::vector<ResumeOffre> resumes;
+    size_t debut = HTML.find(marqueur);
+    while (debut != std::string_view::npos) {
+        debut += marqueur.size();
+        // An item ends where the next one starts: every search below stays inside it.
+        size_t suivant = HTML.find(marqueur, debut);
+        std::string_view item = HTML.substr(debut, suivant == std::string_view::npos ? std::string_view::npos : suivant - debut);
+        size_t finItem = item.find("</li>");
+        ResumeOffre resume = LireItem(item.substr(0, finItem == std::string_view::npos ? item.size() : finItem));
+        if (!resume.identifiant.empty()) resumes.push_back(std::move(resume));
+        debut = suivant;
+    }
+    return resumes;
+}
+
+void AppliquerResume(const ResumeOffre& resume, Offre& offre) {
+    offre.intitule = resume.intitule;
+    offre.entreprise = resume.entreprise;
+    offre.lieu = resume.lieu;
+    offre.contrat = resume.contrat;
+    offre.tempsDeTravail = resume.tempsDeTravail;
+    offre.publiee = resume.publiee;
+}
+
+void AppliquerDescriptif(std::string_view JSON, Offre& offre) {
+    json d = json::parse(JSON, nullptr, false);
+    if (!d.is_object()) return;
+    Remplacer(offre.intitule, Texte(d, {"intituleOffre"}));
+    Remplacer(offre.entreprise, Texte(d, {"etablissement", "libelleEnseigne"}));
+    std::string lieu = Texte(d, {"lieuTravail", "syntheseLieuTravail"});
+    Remplacer(offre.lieu, lieu.empty() ? Texte(d, {"libelleLieuTravail"}) : lieu);
+    Remplacer(offre.contrat, Texte(d, {"syntheseContrat"}));
+    if (auto it = d.find("conditionTravailPoste"); it != d.end() && it->is_object()) {
+        if (auto h = it->find("listeLibelleTypeHoraire"); h != it->end() && h->is_array()) {
+            std::string horaires;
+            for (const json& e : *h)
+                if (e.is_string() && !Rogner(e.get_ref<const std::string&>()).empty())
+                    horaires += (horaires.empty() ? "" : ", ") + Rogner(e.get_ref<const std::string&>());
+            Remplacer(offre.tempsDeTravail, horaires);
+        }
+    }
+    Remplacer(offre.salaire, Texte(d, {"salaire"}));
+    Remplacer(offre.actualisee, Texte(d, {"dateDerniereModification"}));
+    Remplacer(offre.experience, Texte(d, {"experienceProfil", "experience"}));
+}
+
+}  // namespace velmora
