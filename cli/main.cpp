@@ -16,6 +16,7 @@
 #include <string>
 
 #include "Communes.h"
+#include "Exports.h"
 #include "FichierDeSortie.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
@@ -23,6 +24,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #define isatty _isatty
 #define fileno _fileno
 #else
@@ -61,6 +65,23 @@ extern "C" void SurInterruption(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+#ifdef _WIN32
+// A Windows console sends Ctrl-C to a handler of its own, on another thread.
+BOOL WINAPI SurControleConsole(DWORD evenement) {
+    if (evenement != CTRL_C_EVENT && evenement != CTRL_BREAK_EVENT) return FALSE;
+    if (interruption.exchange(true)) return FALSE;  // the second one ends the program
+    return TRUE;
+}
+#endif
+
+void EcouterCtrlC() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(SurControleConsole, TRUE);
+#else
+    std::signal(SIGINT, SurInterruption);
+#endif
+}
+
 // Progress on standard error, on one line that rewrites itself.
 Suite AfficherProgression(const Progression& p) {
     if (p.etape == Progression::Etape::PageDeResultats)
@@ -81,7 +102,15 @@ struct ParametresRecherche {
     std::string sortie;
     Filtres filtres;
     std::string tri = "pertinence";
+    std::string format = "texte";
 };
+
+// The run in the chosen format; `fichier` adds the text report's byte-order mark (CSV always has one).
+std::string Contenu(const ResultatRecherche& resultat, const std::string& format, bool fichier) {
+    if (format == "csv") return ExporterCSV(resultat);
+    if (format == "json") return ExporterJSON(resultat);
+    return fichier ? "\xef\xbb\xbf" + resultat.rapport : resultat.rapport;
+}
 
 // "CDI (CDI), MIS (Intérim), …": the values an option takes, for its help.
 std::string ValeursPermises(std::span<const ValeurFiltre> valeurs) {
@@ -108,6 +137,8 @@ int32_t RayonDemande(const std::string& texte) {
 Filtres FiltresDemandes(const ParametresRecherche& parametres) {
     RayonDemande(parametres.rayon);
     Filtres filtres = parametres.filtres;
+    if (parametres.format != "texte" && parametres.format != "csv" && parametres.format != "json")
+        throw CLI::ValidationError("Format inconnu : « " + parametres.format + " ». Valeurs possibles : texte, csv, json.");
     if (parametres.tri == "date")
         filtres.tri = Tri::Date;
     else if (parametres.tri != "pertinence")
@@ -158,7 +189,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         CriteresRecherche criteres(CodeCommune(parametres.commune), parametres.metier,
                                    RayonDemande(parametres.rayon), filtres);
         if (!parametres.sortie.empty()) fichier = std::make_unique<FichierDeSortie>(parametres.sortie);
-        std::signal(SIGINT, SurInterruption);
+        EcouterCtrlC();
         resultat = LancerRecherche(criteres, options);
     } catch (const CommuneAmbigue& ambigue) {
         std::cerr << "Plusieurs communes correspondent à « " << Rogner(parametres.commune)
@@ -173,18 +204,18 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     if (terminal) std::cerr << '\n';
     if (resultat.interrompue) {
         // An earlier complete report in the target is worth more than a partial one.
-        if (!EcrireSortieStandard(resultat.rapport)) return Echec;
+        if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false))) return Echec;
         return Interrompu;
     }
     if (fichier) {
         try {
-            fichier->Valider("\xef\xbb\xbf" + resultat.rapport);
+            fichier->Valider(Contenu(resultat, parametres.format, true));
         } catch (const ErreurGenerale& e) {
             std::cerr << e.what() << '\n';
             return Echec;
         }
         std::cerr << "Export terminé : " << parametres.sortie << '\n';
-    } else if (!EcrireSortieStandard(resultat.rapport)) {
+    } else if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false))) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }
@@ -293,8 +324,11 @@ std::string AideDe(const CLI::App& app) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
+    // The report's bytes leave unchanged (its own CR LF, no text-mode CR added);
+    // a console shows them as UTF-8.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
 #endif
     CLI::App app{"Velmora : offres d'emploi du site candidat de France Travail, en texte.", "velmora-cli"};
     FrancaiserAide(app);
@@ -351,6 +385,9 @@ int main(int argc, char** argv) {
     rechercher->add_option("--domaine", recherche.filtres.domaine,
                            "Domaine professionnel : " + ValeursPermises(Domaines()))
         ->type_name("CODE");
+    rechercher->add_option("--format", recherche.format,
+                           "Forme du résultat : texte (le rapport, par défaut), csv (tableur) ou json")
+        ->type_name("FORMAT");
     rechercher->add_flag("--offres-france-travail", recherche.filtres.offresFranceTravailUniquement,
                          "Seulement les offres de France Travail, sans celles des partenaires");
 

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "Commande.h"
+#include "Exports.h"
 #include "SiteFactice.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
@@ -293,6 +296,28 @@ TEST_F(CliRecherche, UneOffreParSonNumero) {
     EXPECT_EQ(invalide.statut, 1);
     EXPECT_EQ(invalide.erreurs, "Le numéro d'offre ne contient que des lettres et des chiffres.\n");
     EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/Z9"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CliRecherche, FormatsCSVEtJSON) {
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    const ResultatRecherche attendu = LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options);
+    auto csv = Executer(Ligne(" --format csv"));
+    ASSERT_EQ(csv.statut, 0) << csv.erreurs;
+    EXPECT_EQ(csv.sortie, ExporterCSV(attendu));
+    auto json = Executer(Ligne(" --format json"));
+    ASSERT_EQ(json.statut, 0) << json.erreurs;
+    auto document = nlohmann::json::parse(json.sortie);
+    EXPECT_EQ(document["offres"].size(), 3u);
+    EXPECT_EQ(document["offres"][1]["numero"], "C2");
+    EXPECT_EQ(document["offres"][1]["texte"], attendu.offres[1].texte);
+    auto inconnu = Executer(Ligne(" --format xls"));
+    EXPECT_EQ(inconnu.statut, 2);
+    EXPECT_TRUE(inconnu.erreurs.starts_with("Format inconnu : « xls ». Valeurs possibles : texte, csv, json."));
 }
 
 }  // namespace
