@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Communes.h"
+#include "Offres.h"
 #include "Pages.h"
 #include "UScrapingVelmora.h"
 
@@ -57,6 +58,19 @@ void HostileIdentifiants(benchmark::State& etat) {
     Mesurer(etat, PageChevronsOuvrants(Mo), [](const std::string& p) { return ExtraireIdentifiants(p); });
 }
 BENCHMARK(HostileIdentifiants)->Unit(benchmark::kMillisecond);
+
+void Resumes(benchmark::State& etat) {
+    Mesurer(etat, PageDeResultatsRealiste(20), [](const std::string& p) { return ExtraireResumes(p); });
+}
+BENCHMARK(Resumes)->Unit(benchmark::kMicrosecond);
+
+// The results-list reader on 1 MB hostile pages.
+void HostileResumes(benchmark::State& etat, std::string (*generer)(size_t)) {
+    Mesurer(etat, generer(Mo), [](const std::string& p) { return ExtraireResumes(p); });
+}
+BENCHMARK_CAPTURE(HostileResumes, ItemsSansFermeture, PageItemsSansFermeture)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostileResumes, ItemGeantSansFermeture, PageItemGeantSansFermeture)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(HostileResumes, ChevronsOuvrants, PageChevronsOuvrants)->Unit(benchmark::kMillisecond);
 
 void RechercheDeCommune(benchmark::State& etat, const char* saisie) {
     const auto& repertoire = RepertoireCommunes::Integre();

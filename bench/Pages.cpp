@@ -52,3 +52,16 @@ std::string PageBlancsSansFinDeLigne(size_t taille) { return std::string("a") + 
 std::string PageMarqueurSansOuvreur(size_t taille) {
     return Repeter("href <a hreff=x> ", taille) + "Afficher les 20 offres suivantes";
 }
+
+std::string PageItemsSansFermeture(size_t taille) {
+    std::string page;
+    const std::string item = "<li data-id-offre=\"A1\" class=\"result\"><span class=\"media-heading-title\"><p class=\"subtext\"><span>";
+    while (page.size() < taille) page += item;
+    return page;
+}
+
+std::string PageItemGeantSansFermeture(size_t taille) {
+    std::string page = "<li data-id-offre=\"A1\" class=\"result\"><span class=\"media-heading-title\">";
+    while (page.size() < taille) page += "<p class=\"subtext\">&amp;amp;<span>< ";
+    return page;
+}

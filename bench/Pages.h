@@ -14,3 +14,5 @@ std::string PageReferencesImbriquees(size_t taille);      // "&amp;amp;amp;…lt
 std::string PageReferencesImbriqueesCourtes(size_t taille);  // many chains of 50 layers
 std::string PageBlancsSansFinDeLigne(size_t taille);      // spaces and tabs, no line end
 std::string PageMarqueurSansOuvreur(size_t taille);       // next-page marker, no href= before it
+std::string PageItemsSansFermeture(size_t taille);        // results-list items opened, never closed
+std::string PageItemGeantSansFermeture(size_t taille);    // one item whose title never ends

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QSortFilterProxyModel>
 #include <QScreen>
 #include <QMenu>
 #include <QToolButton>
@@ -23,7 +27,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <nlohmann/json.hpp>
+#include <QHeaderView>
+
 #include "SiteFactice.h"
+#include "ModeleOffres.h"
 #include "Texte.h"
 #include "Unit1.h"
 
@@ -134,7 +142,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     Rechercher();
     QTemporaryDir dossier;
     QString propose;
-    form->ChoisirFichier = [&](const QString& nom) {
+    form->ChoisirFichier = [&](const QString& nom, QString&) {
         propose = nom;
         return dossier.filePath("offres");
     };
@@ -166,7 +174,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     ASSERT_TRUE(protege.open(QIODevice::ReadOnly));
     const QByteArray contenu = protege.readAll();
     protege.close();
-    form->ChoisirFichier = [](const QString&) { return QStringLiteral("/proc/version"); };
+    form->ChoisirFichier = [](const QString&, QString&) { return QStringLiteral("/proc/version"); };
     messages.clear();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_EQ(erreurs.size(), 1);
@@ -176,7 +184,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     EXPECT_EQ(protege.readAll(), contenu);
 
     // A cancelled dialog does nothing.
-    form->ChoisirFichier = [](const QString&) { return QString(); };
+    form->ChoisirFichier = [](const QString&, QString&) { return QString(); };
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -354,8 +362,8 @@ TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {
     form.resize(form.minimumWidth() + 200, form.minimumHeight() + 300);
     QTest::qWait(20);
     EXPECT_EQ(form.Panel1->height(), 441);
-    EXPECT_EQ(form.MemoLog->width(), form.width());
-    EXPECT_EQ(form.MemoLog->geometry().bottom(), form.height() - 1);
+    EXPECT_EQ(form.OngletsResultat->width(), form.width());
+    EXPECT_EQ(form.OngletsResultat->geometry().bottom(), form.height() - 1);
 }
 
 }  // namespace
@@ -472,16 +480,103 @@ TEST_F(Fenetre, NomSansChoixResoluOuListeOuMessage) {
     EXPECT_EQ(form->LabelProgression->text(), "Plusieurs communes correspondent : choisissez-en une.");
 }
 
+TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3"})});
+    site->Servir("/offres/recherche/detail/F2", {.corps = PageDeDetail("F2", "Poste à Buxerolles")});
+    site->Servir("/offres/recherche/detail/F3", {.bloquer = true});
+    form->OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    // Rows appear as offers are read, before the run ends.
+    ASSERT_TRUE(Attendre([this] { return form->Offres->rowCount() == 2; }));
+    EXPECT_TRUE(form->RechercheEnCours());
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2)");
+    EXPECT_EQ(form->OngletsResultat->currentIndex(), 0);
+    form->ButtonAnnulerClick();
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+
+    site->Servir("/offres/recherche/detail/F3", {.statut = 404});
+    Rechercher();
+    QAbstractItemModel* vue = form->TableOffres->model();
+    ASSERT_EQ(vue->rowCount(), 3);
+    EXPECT_EQ(vue->index(0, 0).data().toString(), "Poste F1");
+    EXPECT_EQ(vue->index(0, 1).data().toString(), "ENTREPRISE F1");
+    EXPECT_EQ(vue->index(0, 2).data().toString(), "86 - POITIERS");
+    EXPECT_EQ(vue->index(0, 3).data().toString(), "CDI");
+    EXPECT_EQ(vue->headerData(0, Qt::Horizontal).toString(), "Intitulé");
+    // A failed offer is greyed, its error in a tooltip.
+    EXPECT_TRUE(vue->index(2, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(vue->index(2, 0).data(Qt::ToolTipRole).toString().startsWith("Erreur HTTP 404"));
+    EXPECT_FALSE(vue->index(0, 0).data(Qt::ForegroundRole).isValid());
+
+    // A click on a header sorts; a second one reverses.
+    QHeaderView* entetes = form->TableOffres->horizontalHeader();
+    QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(1) + 5, 5));
+    QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(vue->index(0, 1).data().toString(), "ENTREPRISE F3");
+
+    // The filter ignores case and accents, over every column.
+    QTest::keyClicks(form->EditFiltreOffres, "entreprise f2");
+    ASSERT_EQ(vue->rowCount(), 1);
+    form->EditFiltreOffres->clear();
+    QTest::keyClicks(form->EditFiltreOffres, "POITIÈRS");
+    EXPECT_EQ(vue->rowCount(), 3);
+    form->EditFiltreOffres->setText("f2");
+
+    // Selecting shows the text; double-click or Entrée opens the offer's page.
+    QList<QUrl> ouvertes;
+    form->OuvrirLien = [&](const QUrl& adresse) { ouvertes << adresse; };
+    form->TableOffres->setCurrentIndex(vue->index(0, 0));
+    EXPECT_TRUE(form->TexteOffre->toPlainText().contains("Poste à Buxerolles"));
+    const QRect cellule = form->TableOffres->visualRect(vue->index(0, 0));
+    QTest::mouseClick(form->TableOffres->viewport(), Qt::LeftButton, {}, cellule.center());  // the press a double-click follows
+    QTest::mouseDClick(form->TableOffres->viewport(), Qt::LeftButton, {}, cellule.center());
+    EXPECT_EQ(ouvertes.size(), 1);
+    form->TableOffres->setFocus();
+    QTest::keyClick(form->TableOffres, Qt::Key_Return);
+    const QUrl attendue(Q(site->Base() + "/offres/recherche/detail/F2"));
+    EXPECT_EQ(ouvertes, (QList<QUrl>{attendue, attendue}));
+}
+
+TEST_F(Fenetre, ExportCSVEtJSONSelonLeFiltreDuDialogue) {
+    Rechercher();
+    QTemporaryDir dossier;
+    for (auto [filtre, extension] : {std::pair{"Tableur CSV (*.csv)", ".csv"}, {"JSON (*.json)", ".json"}}) {
+        form->ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
+            choisi = filtre;
+            return dossier.filePath("offres");
+        };
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        QFile fichier(dossier.filePath(QStringLiteral("offres") + extension));
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << extension;
+        const QByteArray contenu = fichier.readAll();
+        if (QString(extension) == ".csv") {
+            EXPECT_TRUE(contenu.startsWith("\xEF\xBB\xBFNuméro;Intitulé;Entreprise;"));
+            EXPECT_TRUE(contenu.contains("\r\nF2;Poste F2;ENTREPRISE F2;86 - POITIERS;CDI;Temps plein;;Publié aujourd'hui;;"));
+        } else {
+            auto document = nlohmann::json::parse(contenu.toStdString());
+            EXPECT_EQ(document["offres"].size(), 2u);
+            EXPECT_EQ(document["criteres"]["metier"], "Développeur");
+        }
+    }
+    EXPECT_EQ(messages.size(), 2);
+}
+
 TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
     std::vector<QWidget*> attendu = {form->Button4,        form->Button5,        form->EditMetier,   form->EditCodeCommune,
                                      form->SpinDistance,   form->EditIdentifiant, form->ButtonAfficher, form->ButtonScrap,
                                      form->ButtonAnnuler,  form->Button3,        form->Button1,      form->ButtonContrats,
                                      form->ComboDepuis,    form->ComboTri,       form->ComboDomaine, form->CheckFranceTravail,
-                                     form->MemoLog};
+                                     form->OngletsResultat->findChild<QTabBar*>(), form->EditFiltreOffres,
+                                     form->TableOffres,    form->TexteOffre,     form->MemoLog};
     QWidget* courant = attendu.front();
     for (size_t i = 1; i < attendu.size(); ++i) {
+        // The tab bar's scroll arrows, hidden, are never reached.
+        auto passe = [&](QWidget* w) {
+            return !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() != nullptr ||
+                   qobject_cast<QTabBar*>(w->parentWidget()) != nullptr;
+        };
         do courant = courant->nextInFocusChain();
-        while (!(courant->focusPolicy() & Qt::TabFocus) || courant->focusProxy() != nullptr);
+        while (passe(courant));
         EXPECT_EQ(courant, attendu[i]) << courant->objectName().toStdString() << " au rang " << i;
     }
 }

@@ -2,6 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,6 +43,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Communes.h"
+#include "Exports.h"
+#include "ModeleOffres.h"
 #include "Texte.h"
 
 namespace {
@@ -104,10 +112,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Construire();
     OrdonnerTabulation();
 
-    ChoisirFichier = [this](const QString& nomPropose) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporter en TXT"), nomPropose, QString(), nullptr,
+    ChoisirFichier = [this](const QString& nomPropose, QString& filtre) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporter"), nomPropose,
+                                            QStringLiteral("Texte (*.txt);;Tableur CSV (*.csv);;JSON (*.json)"), &filtre,
                                             QFileDialog::DontConfirmOverwrite);
     };
+    OuvrirLien = [](const QUrl& adresse) { QDesktopServices::openUrl(adresse); };
     AfficherMessage = [this](const QString& message) {
         QMessageBox::information(this, QStringLiteral("Velmora 1.0"), message);
     };
@@ -158,11 +168,17 @@ void TForm1::Construire() {
     MemoLog->setFont(Police({"Consolas", "Liberation Mono", "DejaVu Sans Mono"}, 12));
     MemoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    OngletsResultat = new QTabWidget(this);
+    OngletsResultat->setDocumentMode(true);
+    OngletsResultat->addTab(ConstruireOngletOffres(), QString());
+    OngletsResultat->addTab(MemoLog, QStringLiteral("Rapport"));
+    OngletsResultat->setCurrentWidget(MemoLog);
+    NommerOngletOffres();
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
     disposition->addWidget(Panel1);
-    disposition->addWidget(MemoLog);
+    disposition->addWidget(OngletsResultat);
 
     Label1 = new QLabel(QStringLiteral("Velmora 1.0"), Panel1);
     Label1->setFont(PoliceInterface(23));
@@ -223,8 +239,76 @@ void TForm1::Construire() {
              {SpinDistance, "SpinDistance"}, {LabelProgression, "LabelProgression"},
              {PanelFiltres, "PanelFiltres"}, {ButtonContrats, "ButtonContrats"}, {ComboDepuis, "ComboDepuis"},
              {ComboTri, "ComboTri"}, {ComboDomaine, "ComboDomaine"}, {CheckFranceTravail, "CheckFranceTravail"},
-             {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"}})
+             {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"}, {OngletsResultat, "OngletsResultat"},
+             {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"}, {TexteOffre, "TexteOffre"}})
         controle->setObjectName(nom);
+}
+
+// The offers' tab: a filter field, the table, and the selected offer's text beside it.
+QWidget* TForm1::ConstruireOngletOffres() {
+    auto* page = new QWidget;
+    Offres = new ModeleOffres(this);
+    OffresFiltrees = new FiltreOffres(this);
+    OffresFiltrees->setSourceModel(Offres);
+    EditFiltreOffres = new QLineEdit(page);
+    EditFiltreOffres->setPlaceholderText(QStringLiteral("Filtrer les offres (intitulé, entreprise, lieu, contrat…)"));
+    EditFiltreOffres->setClearButtonEnabled(true);
+    TableOffres = new QTableView(page);
+    TableOffres->setModel(OffresFiltrees);
+    TableOffres->setSortingEnabled(true);
+    TableOffres->sortByColumn(-1, Qt::AscendingOrder);  // report order until a header is clicked
+    TableOffres->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableOffres->setSelectionMode(QAbstractItemView::SingleSelection);
+    TableOffres->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableOffres->setWordWrap(false);
+    TableOffres->verticalHeader()->setVisible(false);
+    TableOffres->verticalHeader()->setDefaultSectionSize(TableOffres->fontMetrics().height() + 6);
+    TableOffres->horizontalHeader()->setStretchLastSection(true);
+    for (auto [colonne, largeur] : {std::pair{ModeleOffres::Intitule, 220}, {ModeleOffres::Entreprise, 160},
+                                    {ModeleOffres::Lieu, 120}, {ModeleOffres::Contrat, 90}, {ModeleOffres::Salaire, 110}})
+        TableOffres->setColumnWidth(colonne, largeur);
+    TexteOffre = new QPlainTextEdit(page);
+    TexteOffre->setReadOnly(true);
+    TexteOffre->setFont(MemoLog->font());
+    auto* separation = new QSplitter(Qt::Horizontal, page);
+    separation->addWidget(TableOffres);
+    separation->addWidget(TexteOffre);
+    separation->setStretchFactor(0, 3);
+    separation->setStretchFactor(1, 2);
+    auto* disposition = new QVBoxLayout(page);
+    disposition->setContentsMargins(4, 4, 4, 4);
+    disposition->setSpacing(4);
+    disposition->addWidget(EditFiltreOffres);
+    disposition->addWidget(separation, 1);
+
+    connect(EditFiltreOffres, &QLineEdit::textChanged, OffresFiltrees, &FiltreOffres::DefinirTexte);
+    connect(TableOffres->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TForm1::AfficherOffreChoisie);
+    connect(TableOffres, &QTableView::doubleClicked, this, &TForm1::OuvrirOffre);
+    TableOffres->installEventFilter(this);  // Entrée opens the current offer
+    connect(Offres, &QAbstractItemModel::rowsInserted, this, &TForm1::NommerOngletOffres);
+    connect(Offres, &QAbstractItemModel::modelReset, this, &TForm1::NommerOngletOffres);
+    return page;
+}
+
+void TForm1::NommerOngletOffres() {
+    OngletsResultat->setTabText(0, QStringLiteral("Offres (%1)").arg(Offres->rowCount()));
+}
+
+void TForm1::AfficherOffreChoisie() {
+    const QModelIndex index = OffresFiltrees->mapToSource(TableOffres->currentIndex());
+    if (!index.isValid()) {
+        TexteOffre->clear();
+        return;
+    }
+    const velmora::Offre& offre = Offres->OffreDeLaLigne(index.row());
+    TexteOffre->setPlainText(offre.erreur.empty() ? AvecLF(offre.texte)
+                                                  : QStringLiteral("Offre n° %1\nErreur pendant le téléchargement : %2")
+                                                        .arg(EnQString(offre.identifiant), EnQString(offre.erreur)));
+}
+
+void TForm1::OuvrirOffre(const QModelIndex& index) {
+    const QModelIndex source = OffresFiltrees->mapToSource(index);
+    if (source.isValid()) OuvrirLien(QUrl(EnQString(Offres->OffreDeLaLigne(source.row()).adresse)));
 }
 
 // One row along the bottom of the panel, below every designed control.
@@ -314,7 +398,8 @@ void TForm1::OrdonnerTabulation() {
     QWidget* ordre[] = {Button4,        Button5,       EditMetier,  EditCodeCommune, SpinDistance,
                         EditIdentifiant, ButtonAfficher, ButtonScrap, ButtonAnnuler,   Button3,
                         Button1,        ButtonContrats, ComboDepuis, ComboTri,        ComboDomaine,
-                        CheckFranceTravail, MemoLog};
+                        CheckFranceTravail, OngletsResultat->findChild<QTabBar*>(), EditFiltreOffres, TableOffres,
+                        TexteOffre, MemoLog};
     for (size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
@@ -327,14 +412,14 @@ void TForm1::ButtonScrapClick() {
     const int32_t distance = SpinDistance->value();
     const velmora::Filtres filtres = FiltresChoisis();
     Demarrer([this, ville, metier, distance, filtres] {
-        return velmora::Scrap(velmora::CriteresRecherche(ville, metier, distance, filtres), OptionsDuTravail());
-    });
+        return velmora::LancerRecherche(velmora::CriteresRecherche(ville, metier, distance, filtres), OptionsDuTravail());
+    }, true);
 }
 
 void TForm1::ButtonAfficherClick() {
     if (RechercheEnCours()) return;
     const std::string identifiant = EnUTF8(EditIdentifiant->text());
-    Demarrer([this, identifiant] { return velmora::LireOffre(identifiant, OptionsDuTravail()).rapport; });
+    Demarrer([this, identifiant] { return velmora::LireOffre(identifiant, OptionsDuTravail()); }, false);
 }
 
 // A name or a postcode typed without choosing a suggestion becomes its
@@ -360,14 +445,26 @@ velmora::OptionsRecherche TForm1::OptionsDuTravail() {
     velmora::OptionsRecherche options = OptionsMoteur;
     options.arret = &arret_;
     options.crochet = [this](const velmora::Progression& progression) {
-        QMetaObject::invokeMethod(this, [this, progression] { AfficherProgression(progression); }, Qt::QueuedConnection);
+        // The offer just read becomes a row of the table, in report order.
+        std::optional<velmora::Offre> offre;
+        if (progression.offreLue) offre = *progression.offreLue;
+        QMetaObject::invokeMethod(
+            this,
+            [this, progression, offre] {
+                if (offre && RechercheEnCours()) Offres->Ajouter(*offre);
+                AfficherProgression(progression);
+            },
+            Qt::QueuedConnection);
         return velmora::Suite::Continuer;
     };
     return options;
 }
 
 // Runs `travail` (a search, or one offer) on a worker thread; its text or its error ends in MemoLog.
-void TForm1::Demarrer(std::function<std::string()> travail) {
+void TForm1::Demarrer(std::function<velmora::ResultatRecherche()> travail, bool afficherLesOffres) {
+    Offres->Vider();
+    derniereRecherche_.reset();
+    OngletsResultat->setCurrentIndex(afficherLesOffres ? 0 : 1);
     ButtonAnnuler->setEnabled(true);
     if (ButtonScrap->hasFocus() || ButtonAfficher->hasFocus()) ButtonAnnuler->setFocus();
     ButtonScrap->setEnabled(false);
@@ -380,11 +477,13 @@ void TForm1::Demarrer(std::function<std::string()> travail) {
     arret_ = false;
     surveillant_.setFuture(QtConcurrent::run([travail = std::move(travail)]() -> Resultat {
         try {
-            return {true, travail()};
+            velmora::ResultatRecherche recherche = travail();
+            std::string rapport = recherche.rapport;
+            return {true, std::move(rapport), std::move(recherche)};
         } catch (const velmora::ErreurGenerale& e) {
-            return {false, e.what()};
+            return {false, e.what(), std::nullopt};
         } catch (const std::exception& e) {
-            return {false, std::string("Erreur inattendue : ") + e.what()};
+            return {false, std::string("Erreur inattendue : ") + e.what(), std::nullopt};
         }
     }));
 }
@@ -406,6 +505,13 @@ void TForm1::AfficherProgression(const velmora::Progression& p) {
 
 void TForm1::TerminerRecherche() {
     Resultat resultat = surveillant_.result();
+    if (resultat.recherche) {
+        // Rows the progress has not added yet (one offer by its number, say).
+        for (size_t i = static_cast<size_t>(Offres->rowCount()); i < resultat.recherche->offres.size(); ++i)
+            Offres->Ajouter(resultat.recherche->offres[i]);
+        derniereRecherche_ = std::move(resultat.recherche);
+    }
+    if (!resultat.reussi) OngletsResultat->setCurrentWidget(MemoLog);
     if (resultat.reussi) {
         MemoLog->setPlainText(AvecLF(resultat.texte));
         QTextCursor curseur = MemoLog->textCursor();
@@ -463,7 +569,11 @@ void TForm1::Button1Click() {
     AfficherMessage(QStringLiteral("Le contenu a été copié dans le presse-papiers."));
 }
 
+// The report as text (what MemoLog shows), or the last run's offers as CSV or JSON.
 void TForm1::Button3Click() {
+    static const QString filtreTexte = QStringLiteral("Texte (*.txt)");
+    static const QString filtreCSV = QStringLiteral("Tableur CSV (*.csv)");
+    static const QString filtreJSON = QStringLiteral("JSON (*.json)");
     if (MemoLog->toPlainText().isEmpty()) {
         AfficherMessage(QStringLiteral("Aucune offre à exporter."));
         return;
@@ -471,16 +581,32 @@ void TForm1::Button3Click() {
     const QString nomPropose = QStringLiteral("Offres_") +
                                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
                                QStringLiteral(".txt");
-    QString chemin = ChoisirFichier(nomPropose);
+    QString filtre = filtreTexte;
+    QString chemin = ChoisirFichier(nomPropose, filtre);
     if (chemin.isEmpty()) return;
-    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".txt");
+    // The kind is the name's extension when it names one, else the chosen filter's.
+    QString genre = QFileInfo(chemin).suffix().toLower();
+    if (genre != QLatin1String("txt") && genre != QLatin1String("csv") && genre != QLatin1String("json")) {
+        genre = filtre == filtreCSV ? QStringLiteral("csv") : filtre == filtreJSON ? QStringLiteral("json") : QStringLiteral("txt");
+        if (QFileInfo(chemin).suffix().isEmpty()) chemin += QLatin1Char('.') + genre;
+    }
+    QByteArray contenu;
+    if (genre == QLatin1String("txt")) {
+        contenu = QByteArrayLiteral("\xEF\xBB\xBF") + TexteDuMemo().toUtf8();
+    } else if (!derniereRecherche_) {
+        AfficherMessage(QStringLiteral("Aucune offre à exporter."));
+        return;
+    } else {
+        const std::string octets = genre == QLatin1String("csv") ? velmora::ExporterCSV(*derniereRecherche_)
+                                                                 : velmora::ExporterJSON(*derniereRecherche_);
+        contenu = QByteArray(octets.data(), static_cast<qsizetype>(octets.size()));
+    }
     // The dialog asks nothing itself: one question, on the name really written.
     if (QFileInfo::exists(chemin) && !ConfirmerRemplacement(chemin)) return;
 
     // Written beside the target and renamed into place: a failure never
     // leaves a truncated or emptied file.
     QSaveFile fichier(chemin);
-    const QByteArray contenu = QByteArrayLiteral("\xEF\xBB\xBF") + TexteDuMemo().toUtf8();
     if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu) != contenu.size() || !fichier.commit()) {
         AfficherErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, fichier.errorString()));
         return;
@@ -527,6 +653,17 @@ void TForm1::AfficherNomCommune() {
     const QString nom = commune ? EnQString(velmora::LibelleCommune(*commune)) : QString();
     LabelCommune->setText(LabelCommune->fontMetrics().elidedText(nom, Qt::ElideRight, LabelCommune->width()));
     LabelCommune->setToolTip(nom);
+}
+
+bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == TableOffres && evenement->type() == QEvent::KeyPress) {
+        const int touche = static_cast<QKeyEvent*>(evenement)->key();
+        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
+            OuvrirOffre(TableOffres->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objet, evenement);
 }
 
 // Entrée in a search field starts the search; in the offer number, shows that offer.

@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QUrl>
 #include <QWidget>
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Communes.h"
@@ -18,6 +20,10 @@ bool ChargerTraductionFrancaise(QCoreApplication& application);
 class QCheckBox;
 class QComboBox;
 class QCompleter;
+class QTabWidget;
+class QTableView;
+class ModeleOffres;
+class FiltreOffres;
 class QStandardItemModel;
 class QMenu;
 class QToolButton;
@@ -70,8 +76,19 @@ public:
     QProgressBar* ProgressRecherche;
     QPlainTextEdit* MemoLog;
 
+    // Under the form, two tabs: "Offres (N)", the offers as a table with a
+    // filter and the selected offer's text, and "Rapport", MemoLog.
+    QTabWidget* OngletsResultat;
+    QLineEdit* EditFiltreOffres;
+    QTableView* TableOffres;
+    QPlainTextEdit* TexteOffre;
+    ModeleOffres* Offres;
+    FiltreOffres* OffresFiltrees;
+
     // Seams for the tests; by default the save dialog and message boxes.
-    std::function<QString(const QString& nomPropose)> ChoisirFichier;
+    // ChoisirFichier gets the proposed name and the kind's filter, which it may change.
+    std::function<QString(const QString& nomPropose, QString& filtre)> ChoisirFichier;
+    std::function<void(const QUrl& adresse)> OuvrirLien;  // the default browser
     std::function<void(const QString& message)> AfficherMessage;
     std::function<void(const QString& message)> AfficherErreur;
     // Asked before an export replaces an existing file; true to replace it.
@@ -99,17 +116,23 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     struct Resultat {
         bool reussi = false;
         std::string texte;  // the report, or the error's message
+        std::optional<velmora::ResultatRecherche> recherche;
     };
 
     void Construire();
     void Dimensionner();
-    void Demarrer(std::function<std::string()> travail);
+    void Demarrer(std::function<velmora::ResultatRecherche()> travail, bool afficherLesOffres);
+    QWidget* ConstruireOngletOffres();
+    void AfficherOffreChoisie();
+    void OuvrirOffre(const QModelIndex& index);
+    void NommerOngletOffres();
     velmora::OptionsRecherche OptionsDuTravail();
     bool ResoudreLaCommune();
     void ProposerCommunes(const std::vector<const velmora::Commune*>& communes);
@@ -127,4 +150,5 @@ private:
 
     std::atomic<bool> arret_{false};
     QFutureWatcher<Resultat> surveillant_;
+    std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
 };
