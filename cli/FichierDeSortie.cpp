@@ -33,9 +33,20 @@ std::string NomAuHasard() {
     return nom;
 }
 
+// Creates `chemin` for writing, failing when it exists.
+int CreerExclusif(const fs::path& chemin) {
+#ifdef _WIN32
+    return ::_wopen(chemin.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    return ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+#endif
+}
+
 }  // namespace
 
-FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), cible_(chemin) {
+fs::path CheminUTF8(const std::string& chemin) { return fs::path(std::u8string(chemin.begin(), chemin.end())); }
+
+FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), cible_(CheminUTF8(chemin)) {
     std::error_code erreur;
     const fs::file_status etat = fs::status(cible_, erreur);  // follows links
     if (fs::exists(etat)) {
@@ -51,13 +62,13 @@ FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), c
     fs::path dossier = cible_.parent_path();
     if (dossier.empty()) dossier = ".";
     for (int essai = 0; essai < 100 && descripteur_ < 0; ++essai) {
-        std::string nom = ".";
-        nom += cible_.filename().string();
-        nom += '.';
+        fs::path nom = ".";
+        nom += cible_.filename();
+        nom += ".";
         nom += NomAuHasard();
         nom += ".tmp";
         temporaire_ = dossier / nom;
-        descripteur_ = ::open(temporaire_.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
+        descripteur_ = CreerExclusif(temporaire_);
         if (descripteur_ < 0 && errno != EEXIST) break;
     }
     if (descripteur_ < 0)

@@ -44,7 +44,7 @@ std::string LireFichierUTF8(const std::string& chemin) {
         contenu.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
         if (std::cin.bad()) throw ErreurGenerale("Impossible de lire l'entrée standard.");
     } else {
-        std::ifstream fichier(chemin, std::ios::binary);
+        std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
         if (!fichier) throw ErreurGenerale("Impossible de lire le fichier : " + chemin);
         contenu.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
         if (fichier.bad()) throw ErreurGenerale("Impossible de lire le fichier : " + chemin);

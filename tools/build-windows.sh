@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Builds Velmora for 64-bit Windows on Debian 12, from Debian's packages and
+# Debian's own source packages only, then tries it under Wine.
+#
+#   tools/build-windows.sh            everything: Qt too, then dist/Velmora-<version>-win64.zip
+#   tools/build-windows.sh --sans-qt  the engine, velmora-cli and the engine tests (what CI builds)
+#
+# The Windows builds of the libraries go to a cache outside the repository
+# (VELMORA_WINDOWS_CACHE, /var/cache/velmora-windows by default), one stamp
+# per source package version: a second run rebuilds only Velmora.
+# Works as root or through sudo, like tools/install-deps.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+racine="$PWD"
+
+avec_qt=1
+[ "${1:-}" = "--sans-qt" ] && avec_qt=0
+
+cache="${VELMORA_WINDOWS_CACHE:-/var/cache/velmora-windows}"
+prefixe="$cache/win64"
+sources="$cache/sources"
+export VELMORA_WINDOWS_PREFIX="$prefixe"
+export WINEPREFIX="$cache/wine"
+jobs="$(nproc)"
+
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+etape() { printf '\n== %s\n' "$*"; }
+
+# --- Packages of the build machine -------------------------------------------
+paquets=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  ninja-build cmake pkg-config dpkg-dev wine wine64 zip perl
+  googletest libcli11-dev nlohmann-json3-dev openssl python3
+)
+[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick)
+manquants=()
+for p in "${paquets[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
+done
+if [ ${#manquants[@]} -gt 0 ]; then
+  etape "Installation de : ${manquants[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+fi
+"${sudo[@]}" mkdir -p "$cache"
+"${sudo[@]}" chown "$(id -u):$(id -g)" "$cache"
+mkdir -p "$prefixe" "$sources" "$cache/stamps"
+
+# --- Debian's source packages, through an apt setup of our own ---------------
+# deb-src lines derived from the machine's deb lines, in our own list, with
+# our own package lists: the machine's apt setup and lists stay untouched.
+apt_dir="$cache/apt"
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+{
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | grep -E '^deb[[:space:]]' | sed 's/^deb[[:space:]]/deb-src /' || true
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk '
+      function sortir() {
+        if (types ~ /(^|[[:space:]])deb($|[[:space:]])/ && uris != "") {
+          n = split(uris, u, /[[:space:]]+/); m = split(suites, s, /[[:space:]]+/)
+          for (i = 1; i <= n; i++) for (j = 1; j <= m; j++)
+            if (u[i] != "" && s[j] != "")
+              printf "deb-src %s%s %s %s\n", (cle != "" ? "[signed-by=" cle "] " : ""), u[i], s[j], composants
+        }
+        types = uris = suites = composants = cle = ""
+      }
+      /^[[:space:]]*$/ { sortir(); next }
+      /^#/ { next }
+      /^Types:/ { sub(/^Types:[[:space:]]*/, ""); types = $0 }
+      /^URIs:/ { sub(/^URIs:[[:space:]]*/, ""); uris = $0 }
+      /^Suites:/ { sub(/^Suites:[[:space:]]*/, ""); suites = $0 }
+      /^Components:/ { sub(/^Components:[[:space:]]*/, ""); composants = $0 }
+      /^Signed-By:/ { sub(/^Signed-By:[[:space:]]*/, ""); cle = $0 }
+      END { sortir() }' "$f"
+  done
+} > "$apt_dir/sources.list"
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/aucune"
+             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Sandbox::User=root")
+
+sources_a_jour=0
+# Unpacks a source package once (Debian's patches applied) and prints its folder.
+source_debian() {
+  local paquet="$1" version dossier
+  if [ "$sources_a_jour" -eq 0 ]; then
+    apt-get "${apt_options[@]}" update -qq >&2
+    sources_a_jour=1
+  fi
+  version="$(apt-cache "${apt_options[@]}" showsrc "$paquet" | awk '/^Version:/ { print $2; exit }')"
+  [ -n "$version" ] || { echo "Source Debian introuvable : $paquet" >&2; exit 1; }
+  dossier="$sources/$paquet-$version"
+  if [ ! -d "$dossier" ]; then
+    mkdir -p "$sources/tmp-$paquet"
+    (cd "$sources/tmp-$paquet" && apt-get "${apt_options[@]}" source -qq "$paquet=$version" >&2)
+    mv "$(find "$sources/tmp-$paquet" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$dossier"
+    rm -rf "$sources/tmp-$paquet"
+  fi
+  echo "$dossier"
+}
+
+fait() { [ -f "$cache/stamps/$1" ]; }
+marquer() { touch "$cache/stamps/$1"; }
+
+cmake_windows() {
+  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefixe" "$@"
+}
+export PKG_CONFIG_LIBDIR="$prefixe/lib/pkgconfig"
+
+# --- PCRE2: 8-bit, UTF, JIT ---------------------------------------------------
+src="$(source_debian pcre2)"; cle="$(basename "$src")"
+if ! fait "$cle"; then
+  etape "PCRE2 ($cle)"
+  cmake_windows -S "$src" -B "$cache/build/pcre2" -DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF \
+    -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
+    -DPCRE2_SUPPORT_JIT=ON -DPCRE2_SUPPORT_UNICODE=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
+  cmake --build "$cache/build/pcre2" -j"$jobs" && cmake --install "$cache/build/pcre2"
+  marquer "$cle"
+fi
+
+# --- nghttp2 (HTTP/2 for curl) ------------------------------------------------
+src="$(source_debian nghttp2)"; cle="$(basename "$src")"
+if ! fait "$cle"; then
+  etape "nghttp2 ($cle)"
+  cmake_windows -S "$src" -B "$cache/build/nghttp2" -DENABLE_LIB_ONLY=ON -DENABLE_STATIC_LIB=OFF \
+    -DENABLE_SHARED_LIB=ON -DENABLE_DOC=OFF -DHAVE_CLOCK_GETTIME=OFF
+  cmake --build "$cache/build/nghttp2" -j"$jobs" && cmake --install "$cache/build/nghttp2"
+  marquer "$cle"
+fi
+
+# --- OpenSSL: curl's TLS, reading Windows' certificate store -------------------
+src="$(source_debian openssl)"; cle="$(basename "$src")"
+if ! fait "$cle"; then
+  etape "OpenSSL ($cle)"
+  rm -rf "$cache/build/openssl" && cp -a "$src" "$cache/build/openssl"
+  (cd "$cache/build/openssl" &&
+     ./Configure mingw64 shared no-tests no-module --cross-compile-prefix=x86_64-w64-mingw32- \
+       CC=gcc-posix --prefix="$prefixe" --libdir=lib > /dev/null &&
+     make -s -j"$jobs" build_libs > /dev/null && make -s install_dev install_runtime_libs > /dev/null)
+  marquer "$cle"
+fi
+
+# --- libcurl with OpenSSL and nghttp2 -----------------------------------------
+src="$(source_debian curl)"; cle="$(basename "$src")"
+if ! fait "$cle"; then
+  etape "curl ($cle)"
+  cmake_windows -S "$src" -B "$cache/build/curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+    -DCURL_USE_OPENSSL=ON -DCURL_USE_SCHANNEL=OFF -DOPENSSL_ROOT_DIR="$prefixe" -DUSE_NGHTTP2=ON \
+    -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=ON -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
+    -DCURL_DISABLE_LDAP=ON -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_USE_LIBPSL=OFF
+  cmake --build "$cache/build/curl" -j"$jobs" && cmake --install "$cache/build/curl"
+  marquer "$cle"
+fi
+
+# --- GoogleTest from Debian's googletest sources ------------------------------
+cle="googletest-$(dpkg-query -W -f='${Version}' googletest)"
+if ! fait "$cle"; then
+  etape "GoogleTest ($cle)"
+  cmake_windows -S /usr/src/googletest -B "$cache/build/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
+  cmake --build "$cache/build/googletest" -j"$jobs" && cmake --install "$cache/build/googletest"
+  marquer "$cle"
+fi
+
+# --- Header-only libraries: Debian's headers and CMake files, relocatable ------
+mkdir -p "$prefixe/include" "$prefixe/share/cmake"
+cp -a /usr/include/nlohmann /usr/include/CLI "$prefixe/include/"
+cp -a /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$prefixe/share/cmake/"
+
+# --- Qt 6: Core, Gui, Widgets, Concurrent, Test ------------------------------
+if [ "$avec_qt" -eq 1 ]; then
+  src="$(source_debian qt6-base)"; cle="$(basename "$src")"
+  if ! fait "$cle"; then
+    etape "Qt ($cle) : environ 40 minutes sur 2 cœurs"
+    cmake_windows -S "$src" -B "$cache/build/qtbase" -DBUILD_SHARED_LIBS=ON \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+      -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+      -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF -DFEATURE_printsupport=OFF \
+      -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF \
+      -DFEATURE_opengl_dynamic=OFF -DFEATURE_dynamicgl=OFF \
+      -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF \
+      -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF \
+      -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
+    cmake --build "$cache/build/qtbase" -j"$jobs" && cmake --install "$cache/build/qtbase"
+    marquer "$cle"
+  fi
+fi
+
+# --- Velmora -----------------------------------------------------------------
+etape "Velmora pour Windows"
+build="$racine/build-windows"
+fenetre=OFF; [ "$avec_qt" -eq 1 ] && fenetre=ON
+cmake_windows -S "$racine" -B "$build" -DVELMORA_WINDOW="$fenetre" -DVELMORA_BENCH=OFF -DVELMORA_TESTS=ON \
+  -DCMAKE_PREFIX_PATH="$prefixe"
+cmake --build "$build" -j"$jobs"
+
+# --- The zip -------------------------------------------------------------------
+if [ "$avec_qt" -eq 1 ]; then
+  etape "Archive"
+  version="$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+  paquet="$racine/dist/Velmora-$version-win64"
+  rm -rf "$paquet" "$paquet.zip"
+  mkdir -p "$paquet/platforms" "$paquet/styles" "$paquet/translations"
+  gcc_dll="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+  cp "$build/window/velmora.exe" "$build/cli/velmora-cli.exe" "$paquet/"
+  cp "$prefixe"/bin/Qt6{Core,Gui,Widgets}.dll "$prefixe"/bin/lib{curl,nghttp2,pcre2-8-0}.dll \
+     "$prefixe"/bin/lib{ssl,crypto}-3-x64.dll "$paquet/"
+  cp "$gcc_dll"/{libstdc++-6,libgcc_s_seh-1}.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$paquet/"
+  cp "$prefixe/plugins/platforms/qwindows.dll" "$paquet/platforms/"
+  cp "$prefixe/plugins/styles/qwindowsvistastyle.dll" "$paquet/styles/"
+  cp /usr/share/qt6/translations/qtbase_fr.qm "$paquet/translations/"
+  find "$paquet" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
+  (cd "$racine/dist" && zip -q -r -9 "$(basename "$paquet").zip" "$(basename "$paquet")")
+  echo "Archive : dist/$(basename "$paquet").zip ($(du -h "$paquet.zip" | cut -f1))"
+fi
+
+etape "Essais sous Wine"
+VELMORA_WINDOWS_BUILD="$build" VELMORA_WINDOWS_ZIP="${paquet:-}" "$racine/tools/test-windows.sh"

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Tries the Windows build under Wine against the Linux build:
+# - velmora-cli.exe gives the same bytes as velmora-cli on the test fixtures
+#   and on whole searches against a local site (an accented keyword included);
+# - a self-signed certificate and one from an unknown authority are refused
+#   with the French TLS message;
+# - the engine tests pass under Wine;
+# - with the zip (VELMORA_WINDOWS_ZIP), velmora.exe opens its window under
+#   Xvfb from the unpacked folder: dist/velmora-wine.png shows it.
+# Called at the end of tools/build-windows.sh, which sets VELMORA_WINDOWS_BUILD.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+racine="$PWD"
+build="${VELMORA_WINDOWS_BUILD:-$racine/build-windows}"
+export VELMORA_WINDOWS_PREFIX="${VELMORA_WINDOWS_PREFIX:-${VELMORA_WINDOWS_CACHE:-/var/cache/velmora-windows}/win64}"
+export WINEPREFIX="${WINEPREFIX:-$VELMORA_WINDOWS_PREFIX/../wine}"
+wine_run="$racine/tools/wine-run.sh"
+travail="$(mktemp -d)"
+pids=()
+nettoyer() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$travail"
+}
+trap nettoyer EXIT
+
+echecs=0
+reussites=0
+verifier() {  # NAME COMMAND...: counts a check that passes or fails
+  local nom="$1"; shift
+  if "$@"; then reussites=$((reussites + 1)); echo "ok    $nom"; else echecs=$((echecs + 1)); echo "ÉCHEC $nom"; fi
+}
+memes_octets() { cmp -s "$1" "$2" || { diff <(od -c "$1" | head -20) <(od -c "$2" | head -20) || true; return 1; }; }
+
+# The Linux programs to compare with.
+if [ ! -x build/cli/velmora-cli ] || [ ! -x build/bench/velmora_site_hostile ]; then
+  cmake --preset release > /dev/null
+  cmake --build build -j"$(nproc)" --target velmora-cli velmora_site_hostile > /dev/null
+fi
+linux=build/cli/velmora-cli
+cd "$travail"
+cp "$build/cli/velmora-cli.exe" .
+windows() { VELMORA_WINE_DELAI=120 "$wine_run" ./velmora-cli.exe "$@" 2> /dev/null; }
+
+wineboot -i > /dev/null 2>&1 || true
+
+# --- Page readers on the fixtures ----------------------------------------------
+f="$racine/tests/fixtures"
+cp "$f"/resultats_20.html "$f"/detail_7412KQP.html "$f"/descriptif_7412KQP.json .
+for cas in "identifiants resultats_20.html" "suivante resultats_20.html" \
+           "texte --identifiant 7412KQP detail_7412KQP.html" "texte-json descriptif_7412KQP.json" "communes saint-étienne"; do
+  read -r -a arguments <<< "$cas"
+  "$racine/$linux" "${arguments[@]}" > linux.out
+  windows "${arguments[@]}" > windows.out || true
+  verifier "velmora-cli ${arguments[0]} : mêmes octets" memes_octets linux.out windows.out
+done
+
+# --- Whole searches against a local site ----------------------------------------
+site() {  # KIND: starts the local site, prints its address
+  "$racine/build/bench/velmora_site_hostile" "$1" 600 > "site-$1.url" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "site-$1.url" ] && break; sleep 0.1; done
+  cat "site-$1.url"
+}
+ordinaire="$(site ordinaire)"
+vide="$(site vide)"
+for cas in "$ordinaire|Développeur|rechercher" "$vide|Éducateur spécialisé|rechercher" "$ordinaire|B2|offre"; do
+  IFS='|' read -r adresse mot commande <<< "$cas"
+  if [ "$commande" = offre ]; then
+    "$racine/$linux" offre --site "$adresse" "$mot" > linux.out || true
+    windows offre --site "$adresse" "$mot" > windows.out || true
+  else
+    "$racine/$linux" rechercher --site "$adresse" --commune 86194 --metier "$mot" --rayon 20 > linux.out || true
+    windows rechercher --site "$adresse" --commune 86194 --metier "$mot" --rayon 20 > windows.out || true
+  fi
+  verifier "velmora-cli $commande « $mot » : même rapport" memes_octets linux.out windows.out
+done
+"$racine/$linux" rechercher --site "$vide" --commune 86194 --metier "Éducateur spécialisé" --rayon 20 > vide.out || true
+verifier "le mot-clé accentué arrive encodé" grep -q 'motsCles=%C3%89ducateur+sp%C3%A9cialis%C3%A9' vide.out
+windows rechercher --site "$vide" --commune 86194 --metier "Éducateur spécialisé" --rayon 20 --sortie "rapport é.txt" > /dev/null || true
+printf '\xef\xbb\xbf' > attendu.txt; cat vide.out >> attendu.txt
+verifier "--sortie avec un nom accentué" memes_octets attendu.txt "rapport é.txt"
+
+# --- TLS: refused certificates ---------------------------------------------------
+port_libre() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+serveur_tls() {  # CERT KEY: an HTTPS server on a free port, prints the port
+  local port; port="$(port_libre)"
+  openssl s_server -quiet -accept "127.0.0.1:$port" -cert "$1" -key "$2" -www > /dev/null 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  echo "$port"
+}
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
+  -keyout auto.key -out auto.crt > /dev/null 2>&1
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Autorite inconnue" -keyout ac.key -out ac.crt > /dev/null 2>&1
+openssl req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout feuille.key -out feuille.csr > /dev/null 2>&1
+printf 'subjectAltName=IP:127.0.0.1\n' > san.ext
+openssl x509 -req -in feuille.csr -CA ac.crt -CAkey ac.key -CAcreateserial -days 2 -extfile san.ext -out feuille.crt > /dev/null 2>&1
+for cas in "auto-signé|auto.crt|auto.key" "autorité inconnue|feuille.crt|feuille.key"; do
+  IFS='|' read -r nom cert cle <<< "$cas"
+  port="$(serveur_tls "$cert" "$cle")"
+  for programme in linux windows; do
+    if [ "$programme" = linux ]; then
+      "$racine/$linux" offre --site "https://127.0.0.1:$port" A1 > tls.out 2>&1 || true
+    else
+      windows offre --site "https://127.0.0.1:$port" A1 > tls.out 2>&1 || true
+    fi
+    verifier "TLS $nom refusé ($programme)" grep -q "Erreur de connexion sécurisée (TLS) ou de certificat" tls.out
+  done
+done
+
+# --- Engine tests under Wine -----------------------------------------------------
+cd "$racine"
+verifier "tests du moteur sous Wine" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+# --- The window, from the unpacked zip -------------------------------------------
+if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then
+  capture="$racine/dist/velmora-wine.png"
+  rm -f "$capture"
+  # A Wine prefix without the build's paths: only what the zip holds.
+  WINEPREFIX="$travail/wine-propre" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+      wineboot -i > /dev/null 2>&1
+      cd "'"$VELMORA_WINDOWS_ZIP"'" && timeout 90 wine velmora.exe > /dev/null 2>&1 & pid=$!
+      sleep 25
+      import -window root "'"$capture"'"
+      kill $pid 2>/dev/null; wineserver -k 2>/dev/null || true' || true
+  verifier "velmora.exe ouvre sa fenêtre (capture : dist/velmora-wine.png)" test -s "$capture"
+fi
+
+echo "$reussites passed, $echecs failed"
+[ "$echecs" -eq 0 ]
