@@ -102,31 +102,49 @@ struct ResultatOffre {
 class LectureDesOffres {
 public:
     LectureDesOffres(ClientHTTP& http, const std::string& siteBase, const std::vector<std::string>& identifiants)
-        : http_(http), siteBase_(siteBase), identifiants_(identifiants), resultats_(identifiants.size()) {}
+        : http_(http), siteBase_(siteBase), identifiants_(identifiants), offres_(identifiants.size()) {}
 
     // The result of offer `i`, downloading as far ahead as allowed.
     ResultatOffre Obtenir(size_t i, size_t simultanees) {
         while (prochaine_ < identifiants_.size() && prochaine_ < i + simultanees)
             Lancer(prochaine_++);
-        http_.Attendre([this, i] { return resultats_[i].has_value(); });
-        ResultatOffre resultat = std::move(*resultats_[i]);
-        resultats_[i].reset();
+        http_.Attendre([this, i] { return offres_[i].resultat.has_value(); });
+        ResultatOffre resultat = std::move(*offres_[i].resultat);
+        offres_[i] = EnCours{};
+        offres_[i].fini = true;  // a description still on its way is no longer wanted
         return resultat;
     }
 
 private:
+    // Where one offer stands: its page, and its description when asked for.
+    struct EnCours {
+        bool descriptifDemande = false;
+        bool pageCoquille = false;                // the page turned out to leave its text to the JSON
+        std::optional<IssueHTTP> descriptif;      // arrived before the page said it was needed
+        std::optional<ResultatOffre> resultat;
+        bool fini = false;
+    };
+
+    void Terminer(size_t i, ResultatOffre resultat) {
+        if (offres_[i].fini) return;
+        offres_[i].resultat = std::move(resultat);
+        offres_[i].fini = true;
+    }
+
     // Runs one step of offer `i`; an engine error or a lack of memory fails that offer only.
     template <typename Etape>
     void Proteger(size_t i, Etape etape) {
         try {
             etape();
         } catch (const ErreurGenerale& e) {
-            resultats_[i] = ResultatOffre{false, e.what(), {}};
+            Terminer(i, ResultatOffre{false, e.what(), {}});
         } catch (const std::bad_alloc&) {
-            resultats_[i] = ResultatOffre{false, "Mémoire insuffisante", {}};
+            Terminer(i, ResultatOffre{false, "Mémoire insuffisante", {}});
         }
     }
 
+    // Once one page of the run has been a shell, the next offers' page and
+    // description are asked for together: one round trip instead of two.
     void Lancer(size_t i) {
         const std::string url = siteBase_ + std::string(CheminDetail) + identifiants_[i];
         http_.Lancer(url, ClientHTTP::AcceptHTML, [this, i, url](IssueHTTP&& issue) {
@@ -136,37 +154,55 @@ private:
                 // An expired offer is sent elsewhere, typically to the search page.
                 if (CheminDe(issue.reponse.urlFinale) != CheminDe(url))
                     throw ErreurGenerale("L'offre n'est plus disponible sur le site.");
-                Conclure(i, std::move(htmlDetail));
+                Conclure(i, htmlDetail);
             });
         });
+        if (coquillesDuSite_) DemanderDescriptif(i);
     }
 
-    void Conclure(size_t i, std::string htmlDetail) {
+    void Conclure(size_t i, const std::string& htmlDetail) {
         if (!ContientDescriptifOffre(htmlDetail)) {
-            resultats_[i] = ResultatOffre{true, ExtrairePartieUtileDetail(htmlDetail, identifiants_[i]), {}};
+            Terminer(i, ResultatOffre{true, ExtrairePartieUtileDetail(htmlDetail, identifiants_[i]), {}});
             return;
         }
+        coquillesDuSite_ = true;
+        offres_[i].pageCoquille = true;
+        if (offres_[i].descriptif) return LireDescriptif(i, std::move(*offres_[i].descriptif));
+        DemanderDescriptif(i);
+    }
+
+    void DemanderDescriptif(size_t i) {
+        if (offres_[i].descriptifDemande) return;
+        offres_[i].descriptifDemande = true;
+        http_.Lancer(siteBase_ + std::string(CheminDescriptif) + identifiants_[i], "application/json",
+                     [this, i](IssueHTTP&& issue) {
+                         if (offres_[i].fini) return;
+                         if (offres_[i].pageCoquille) return LireDescriptif(i, std::move(issue));
+                         offres_[i].descriptif = std::move(issue);  // the page will say whether it is needed
+                     });
+    }
+
+    void LireDescriptif(size_t i, IssueHTTP issue) {
         const std::string url = siteBase_ + std::string(CheminDescriptif) + identifiants_[i];
-        http_.Lancer(url, "application/json", [this, i, url](IssueHTTP&& issue) {
-            Proteger(i, [&] {
-                try {
-                    if (!issue.reussi) throw ErreurGenerale(issue.erreur);
-                    if (issue.reponse.statut != 200)
-                        throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, url));
-                    resultats_[i] = ResultatOffre{true, LireDescriptifOffre(issue.reponse.corps, identifiants_[i]),
-                                                  std::move(issue.reponse.corps)};
-                } catch (const ErreurGenerale& e) {
-                    throw ErreurGenerale(std::string("La description de l'offre n'a pas pu être lue (") + e.what() + ")");
-                }
-            });
+        Proteger(i, [&] {
+            try {
+                if (!issue.reussi) throw ErreurGenerale(issue.erreur);
+                if (issue.reponse.statut != 200)
+                    throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, url));
+                std::string texte = LireDescriptifOffre(issue.reponse.corps, identifiants_[i]);
+                Terminer(i, ResultatOffre{true, std::move(texte), std::move(issue.reponse.corps)});
+            } catch (const ErreurGenerale& e) {
+                throw ErreurGenerale(std::string("La description de l'offre n'a pas pu être lue (") + e.what() + ")");
+            }
         });
     }
 
     ClientHTTP& http_;
     const std::string& siteBase_;
     const std::vector<std::string>& identifiants_;
-    std::vector<std::optional<ResultatOffre>> resultats_;
+    std::vector<EnCours> offres_;
     size_t prochaine_ = 0;
+    bool coquillesDuSite_ = false;
 };
 
 void AjouterBlocOffre(std::vector<std::string>& liste, size_t numero, size_t total, const Offre& offre) {

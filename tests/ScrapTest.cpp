@@ -375,6 +375,30 @@ TEST_F(ScrapSurSiteFactice, OffresEnParalleleMemeRapportQuEnSequence) {
     EXPECT_NE(sequentiel.find("Du JSON"), std::string::npos);
 }
 
+TEST_F(ScrapSurSiteFactice, ApresUnePageCoquilleLaPageEtSonJSONPartentEnsemble) {
+    ServirResultats({"S1", "S2"});
+    for (auto id : {"S1", "S2"})
+        site->Servir(std::string("/api-descriptifoffre/offre/") + id,
+                     {.corps = std::string(R"({"numeroOffre":"Offre n° )") + id + R"(","descriptif":"JSON"})"});
+    site->Servir("/offres/recherche/detail/S1", {.corps = "<main><descriptif-offre></descriptif-offre></main>"});
+    site->Servir("/offres/recherche/detail/S2", {.bloquer = true});
+    std::atomic<bool> arret{false};
+    OptionsRecherche options = Options();
+    options.http.delaiReponse = 60s;
+    options.offresSimultanees = 1;
+    options.arret = &arret;
+    std::thread observateur([&] {
+        for (int i = 0; i < 1000 && site->NombreRequetes("/api-descriptifoffre/offre/S2") == 0; ++i)
+            std::this_thread::sleep_for(5ms);
+        arret = true;
+    });
+    std::string rapport = Scrap("86194", "Développeur", 20, options);
+    observateur.join();
+    // S2's JSON was asked for while its page was still on its way.
+    EXPECT_EQ(site->NombreRequetes("/api-descriptifoffre/offre/S2"), 1u);
+    EXPECT_TRUE(rapport.ends_with("Recherche interrompue : 1 offre(s) sur 2 traitée(s).\r\n")) << rapport;
+}
+
 TEST_F(ScrapSurSiteFactice, QuatreOffresDemandeesALaFois) {
     ServirResultats({"Q1", "Q2", "Q3", "Q4", "Q5"});
     for (auto id : {"Q1", "Q2", "Q3", "Q4", "Q5"})
