@@ -188,6 +188,8 @@ if [ "$avec_qt" -eq 1 ]; then
 fi
 
 # --- Velmora -----------------------------------------------------------------
+# A Wine prefix made once, before anything runs under Wine (its first start takes a while).
+[ -f "$WINEPREFIX/system.reg" ] || WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i > /dev/null 2>&1 || true
 etape "Velmora pour Windows"
 build="$racine/build-windows"
 fenetre=OFF; [ "$avec_qt" -eq 1 ] && fenetre=ON
