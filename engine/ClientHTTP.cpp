@@ -361,8 +361,10 @@ void ClientHTTP::Etat::Traiter(std::unique_ptr<Transfert> t, CURLcode code) {
     if (StatutPassager(statut) && encoreUnEssai) {
         curl_off_t demande = -1;
         curl_easy_getinfo(t->easy.get(), CURLINFO_RETRY_AFTER, &demande);
-        auto attente = demande >= 0 ? std::min<std::chrono::milliseconds>(std::chrono::seconds(demande), options.attenteMax)
-                                    : AttenteAvantEssai(*t);
+        const auto plafond = std::chrono::duration_cast<std::chrono::seconds>(options.attenteMax).count();
+        const auto attente = demande < 0        ? AttenteAvantEssai(*t)
+                             : demande >= plafond ? options.attenteMax
+                                                  : std::chrono::milliseconds(std::chrono::seconds(demande));
         return Attendre(std::move(t), attente);
     }
 
