@@ -41,6 +41,16 @@ std::vector<std::string> Separer(std::string_view texte, char separateur) {
     return morceaux;
 }
 
+// One commune from its line of the list: code, name, département, postcodes, population.
+std::optional<Commune> LireLigne(std::string_view ligne) {
+    auto champs = Separer(ligne, '\t');
+    if (champs.size() < 5 || champs[0].empty() || !EstUTF8Valide(champs[1])) return std::nullopt;
+    Commune c{champs[0], champs[1], champs[2], {}, 0};
+    if (!champs[3].empty()) c.codesPostaux = Separer(champs[3], ',');
+    std::from_chars(champs[4].data(), champs[4].data() + champs[4].size(), c.population);
+    return c;
+}
+
 }  // namespace
 
 std::string NormaliserNomCommune(std::string_view nom) {
@@ -80,12 +90,7 @@ std::string PropositionCommune(const Commune& commune) {
 RepertoireCommunes::RepertoireCommunes(std::string_view tsv) {
     for (const std::string& ligne : LireLignes(tsv)) {
         if (ligne.empty() || ligne[0] == '#') continue;
-        auto champs = Separer(ligne, '\t');
-        if (champs.size() < 5 || champs[0].empty() || !EstUTF8Valide(champs[1])) continue;
-        Commune c{champs[0], champs[1], champs[2], {}, 0};
-        if (!champs[3].empty()) c.codesPostaux = Separer(champs[3], ',');
-        std::from_chars(champs[4].data(), champs[4].data() + champs[4].size(), c.population);
-        communes_.push_back(std::move(c));
+        if (std::optional<Commune> c = LireLigne(ligne)) communes_.push_back(std::move(*c));
     }
     std::sort(communes_.begin(), communes_.end(), [](const Commune& a, const Commune& b) { return a.code < b.code; });
     parPopulation_.resize(communes_.size());
@@ -221,9 +226,36 @@ bool RessembleAUnCode(std::string_view texte) {
 
 }  // namespace
 
-ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommunes& repertoire) {
+
+std::optional<Commune> CommuneDuCode(std::string_view code) {
+    // Where each line of the built-in list starts, once: a few hundred kilobytes, no parsing.
+    static const std::vector<std::string_view> lignes = [] {
+        std::vector<std::string_view> l;
+        std::string_view donnees = DonneesCommunes();
+        for (size_t debut = 0; debut < donnees.size();) {
+            size_t fin = donnees.find('\n', debut);
+            if (fin == std::string_view::npos) fin = donnees.size();
+            std::string_view ligne = donnees.substr(debut, fin - debut);
+            if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+            if (!ligne.empty() && ligne[0] != '#') l.push_back(ligne);
+            debut = fin + 1;
+        }
+        return l;
+    }();
+    const std::string cle = MajusculesASCII(Rogner(code));
+    if (cle.empty()) return std::nullopt;
+    auto codeDe = [](std::string_view ligne) { return ligne.substr(0, ligne.find('\t')); };
+    auto it = std::lower_bound(lignes.begin(), lignes.end(), cle,
+                               [&](std::string_view ligne, const std::string& k) { return codeDe(ligne) < k; });
+    if (it == lignes.end() || codeDe(*it) != cle) return std::nullopt;
+    return LireLigne(*it);
+}
+
+ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommunes* repertoireDonne) {
     const std::string texte = Rogner(saisie);
-    if (repertoire.ParCode(texte)) return {MajusculesASCII(texte), {}};
+    if (repertoireDonne ? repertoireDonne->ParCode(texte) != nullptr : CommuneDuCode(texte).has_value())
+        return {MajusculesASCII(texte), {}};
+    const RepertoireCommunes& repertoire = repertoireDonne ? *repertoireDonne : RepertoireCommunes::Integre();
     std::vector<const Commune*> candidates;
     if (std::all_of(texte.begin(), texte.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         candidates = repertoire.ParCodePostal(texte);

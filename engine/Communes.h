@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ private:
     Index codes_;
 };
 
+// The commune with this INSEE code (any letter case), read straight from the
+// built-in list, which is sorted by code: no index is built.
+std::optional<Commune> CommuneDuCode(std::string_view code);
+
 // What a commune field holds, read as the site wants it.
 struct ResolutionCommune {
     std::string code;                         // the INSEE code to send, when there is one
@@ -75,8 +80,9 @@ struct ResolutionCommune {
 // commune gives its code; several give the candidates and no code; anything
 // shaped like a code (five characters, digits and 2A/2B) is sent as typed,
 // since the site may know codes the list does not. Raises ErreurGenerale
-// when nothing matches.
-ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommunes& repertoire = RepertoireCommunes::Integre());
+// when nothing matches. Without `repertoire`, a known code costs no index:
+// the built-in list is indexed only when a name or a postcode needs it.
+ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommunes* repertoire = nullptr);
 
 // "Poitiers (86)"
 std::string LibelleCommune(const Commune& commune);

@@ -74,4 +74,20 @@ TEST(Communes, ListeLueDepuisSonTexte) {
     EXPECT_EQ(Codes(repertoire.Chercher("991"), 2), (std::vector<std::string>{"99001"}));
 }
 
+// Straight from the list, without its index: the same communes as the index gives.
+TEST(Communes, CodeLuSansIndex) {
+    const RepertoireCommunes& repertoire = RepertoireCommunes::Integre();
+    for (const char* code : {"01001", "2A004", "2b033", " 86194 ", "75101", "97611"}) {
+        std::optional<Commune> lue = CommuneDuCode(code);
+        const Commune* indexee = repertoire.ParCode(code);
+        ASSERT_TRUE(lue.has_value()) << code;
+        ASSERT_NE(indexee, nullptr) << code;
+        EXPECT_EQ(lue->code, indexee->code);
+        EXPECT_EQ(lue->nom, indexee->nom);
+        EXPECT_EQ(lue->codesPostaux, indexee->codesPostaux);
+        EXPECT_EQ(lue->population, indexee->population);
+    }
+    for (const char* inconnu : {"", "99999", "0100", "010011", "Poitiers"}) EXPECT_FALSE(CommuneDuCode(inconnu)) << inconnu;
+}
+
 }  // namespace

@@ -149,7 +149,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     EditMetier->setFocus();
 }
 
-TForm1::~TForm1() { AttendreLaRecherche(); }
+TForm1::~TForm1() {
+    AttendreLaRecherche();
+    indexCommunes_.waitForFinished();
+}
 
 void TForm1::Construire() {
     setObjectName("Form1");
@@ -614,11 +617,21 @@ void TForm1::Button3Click() {
     AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
 }
 
-// Proposes communes for a name or a postcode being typed; a typed code stays as it is.
+// Proposes communes for a name or a postcode being typed; a typed code stays
+// as it is. The name index is built on the first need, on a worker thread;
+// the suggestions come when it is ready.
 void TForm1::EditCodeCommuneEdited(const QString& texte) {
-    std::vector<const velmora::Commune*> communes;
-    if (texte.trimmed().size() >= 2) communes = velmora::RepertoireCommunes::Integre().Chercher(EnUTF8(texte), 15);
-    ProposerCommunes(communes);
+    if (texte.trimmed().size() < 2) return ProposerCommunes({});
+    if (!indexCommunes_.isFinished() || !indexCommunesDemande_) {
+        if (!indexCommunesDemande_) {
+            indexCommunesDemande_ = true;
+            connect(&indexCommunes_, &QFutureWatcher<void>::finished, this,
+                    [this] { EditCodeCommuneEdited(EditCodeCommune->text()); });
+            indexCommunes_.setFuture(QtConcurrent::run([] { velmora::RepertoireCommunes::Integre(); }));
+        }
+        return;
+    }
+    ProposerCommunes(velmora::RepertoireCommunes::Integre().Chercher(EnUTF8(texte), 15));
 }
 
 // Opens the suggestion list, as wide as its longest line.
@@ -648,7 +661,7 @@ void TForm1::CompleterCommuneActivated(const QString& code) {
 }
 
 void TForm1::AfficherNomCommune() {
-    const velmora::Commune* commune = velmora::RepertoireCommunes::Integre().ParCode(EnUTF8(EditCodeCommune->text()));
+    const std::optional<velmora::Commune> commune = velmora::CommuneDuCode(EnUTF8(EditCodeCommune->text()));
     // Long names are shortened with an ellipsis to stay clear of the buttons; the tooltip shows them whole.
     const QString nom = commune ? EnQString(velmora::LibelleCommune(*commune)) : QString();
     LabelCommune->setText(LabelCommune->fontMetrics().elidedText(nom, Qt::ElideRight, LabelCommune->width()));

@@ -150,5 +150,7 @@ private:
 
     std::atomic<bool> arret_{false};
     QFutureWatcher<Resultat> surveillant_;
+    QFutureWatcher<void> indexCommunes_;  // the commune name index, built once on a worker thread
+    bool indexCommunesDemande_ = false;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
 };
