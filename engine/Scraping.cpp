@@ -1,6 +1,7 @@
 // One complete search: results pages, then every offer, then the report.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -51,9 +52,10 @@ std::string AdresseSuivante(std::string_view html, const std::string& urlCourant
 // Walks the results pages from `url`. A page already read ends the walk like
 // a page without a next link; so do the page limit and a page that brings no
 // offer not already collected, which the report then says.
-Pages PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRecherche& options,
-                       Progression& progression) {
-    Pages pages;
+// `surNouveaux` is called each time identifiers were added, so that their
+// offers can start downloading while later pages load.
+void PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRecherche& options,
+                      Progression& progression, Pages& pages, const std::function<void()>& surNouveaux) {
     std::unordered_set<std::string> pagesLues;
     std::unordered_set<std::string> connus;
     for (std::string urlCourante = url; !urlCourante.empty() && pagesLues.insert(urlCourante).second;) {
@@ -63,6 +65,7 @@ Pages PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRe
         size_t inedits = 0;
         for (const std::string& id : nouveaux) inedits += connus.insert(id).second ? 1 : 0;
         pages.identifiants.insert(pages.identifiants.end(), nouveaux.begin(), nouveaux.end());
+        surNouveaux();
         urlCourante = AdresseSuivante(htmlRecherche, urlCourante, options.siteBase);
         progression.pagesLues = static_cast<int>(pagesLues.size());
         progression.identifiantsTrouves = static_cast<int>(pages.identifiants.size());
@@ -79,7 +82,6 @@ Pages PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRe
             break;
         }
     }
-    return pages;
 }
 
 // The page's text: status 200 exactly, body in well-formed UTF-8.
@@ -101,13 +103,23 @@ struct ResultatOffre {
 // cannot be read, since the page alone holds only its furniture.
 class LectureDesOffres {
 public:
-    LectureDesOffres(ClientHTTP& http, const std::string& siteBase, const std::vector<std::string>& identifiants)
-        : http_(http), siteBase_(siteBase), identifiants_(identifiants), offres_(identifiants.size()) {}
+    // `identifiants` may grow while offers download (the search phase adds to it).
+    LectureDesOffres(ClientHTTP& http, const std::string& siteBase, const std::vector<std::string>& identifiants,
+                     size_t simultanees)
+        : http_(http), siteBase_(siteBase), identifiants_(identifiants), simultanees_(std::max<size_t>(simultanees, 1)) {}
 
-    // The result of offer `i`, downloading as far ahead as allowed.
-    ResultatOffre Obtenir(size_t i, size_t simultanees) {
-        while (prochaine_ < identifiants_.size() && prochaine_ < i + simultanees)
+    // Starts offers not yet asked for, keeping at most `simultanees` in flight.
+    void Avancer() {
+        offres_.resize(identifiants_.size());
+        while (prochaine_ < identifiants_.size() && enVol_ < simultanees_) {
+            ++enVol_;
             Lancer(prochaine_++);
+        }
+    }
+
+    // The result of offer `i`.
+    ResultatOffre Obtenir(size_t i) {
+        Avancer();
         http_.Attendre([this, i] { return offres_[i].resultat.has_value(); });
         ResultatOffre resultat = std::move(*offres_[i].resultat);
         offres_[i] = EnCours{};
@@ -129,6 +141,8 @@ private:
         if (offres_[i].fini) return;
         offres_[i].resultat = std::move(resultat);
         offres_[i].fini = true;
+        --enVol_;
+        Avancer();
     }
 
     // Runs one step of offer `i`; an engine error or a lack of memory fails that offer only.
@@ -200,8 +214,10 @@ private:
     ClientHTTP& http_;
     const std::string& siteBase_;
     const std::vector<std::string>& identifiants_;
+    const size_t simultanees_;
     std::vector<EnCours> offres_;
     size_t prochaine_ = 0;
+    size_t enVol_ = 0;
     bool coquillesDuSite_ = false;
 };
 
@@ -333,9 +349,9 @@ ResultatRecherche LireOffre(std::string_view Identifiant, const OptionsRecherche
     progression.totalOffres = 1;
     ClientHTTP http(OptionsDuClient(options, progression));
     const std::vector<std::string> identifiants{identifiant};
-    LectureDesOffres lecture(http, options.siteBase, identifiants);
+    LectureDesOffres lecture(http, options.siteBase, identifiants, 1);
     try {
-        resultat.offres.push_back(Enregistrer(identifiant, options.siteBase, nullptr, lecture.Obtenir(0, 1)));
+        resultat.offres.push_back(Enregistrer(identifiant, options.siteBase, nullptr, lecture.Obtenir(0)));
     } catch (const ArretDemande&) {
         throw ErreurGenerale("Recherche annulée.");
     }
@@ -355,9 +371,11 @@ ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const Optio
     Progression progression;
     ClientHTTP http(OptionsDuClient(options, progression));
 
+    // Offers start downloading as soon as their identifiers are known, while later pages load.
     Pages pages;
+    LectureDesOffres lecture(http, options.siteBase, pages.identifiants, static_cast<size_t>(options.offresSimultanees));
     try {
-        pages = PhaseDeRecherche(http, resultat.adresseRecherche, options, progression);
+        PhaseDeRecherche(http, resultat.adresseRecherche, options, progression, pages, [&lecture] { lecture.Avancer(); });
     } catch (const ArretDemande&) {
         throw ErreurGenerale("Recherche annulée.");
     }
@@ -367,14 +385,13 @@ ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const Optio
 
     progression.etape = Progression::Etape::Offre;
     progression.totalOffres = static_cast<int>(identifiants.size());
-    LectureDesOffres lecture(http, options.siteBase, identifiants);
     try {
         for (size_t i = 0; i < identifiants.size(); ++i) {
             if (ArretDemandeSur(options)) throw ArretDemande{};
             auto resume = pages.resumes.find(identifiants[i]);
             resultat.offres.push_back(
                 Enregistrer(identifiants[i], options.siteBase, resume == pages.resumes.end() ? nullptr : &resume->second,
-                            lecture.Obtenir(i, static_cast<size_t>(std::max(options.offresSimultanees, 1)))));
+                            lecture.Obtenir(i)));
             if (!resultat.offres.back().erreur.empty()) ++resultat.offresEchouees;
             progression.offre = static_cast<int>(i + 1);
             progression.offreLue = &resultat.offres.back();

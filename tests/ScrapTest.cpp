@@ -75,8 +75,11 @@ TEST_F(ScrapSurSiteFactice, RapportSurTroisPagesAvecCookieRedirectionEtEchecs) {
                            "Lien : " + Detail("D4"), "", R, "",
                        }));
     EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/A1"), 2u);
-    auto requetes = site->Requetes();
-    EXPECT_EQ(requetes[1].cible, "/offres/recherche/page2?lieux=86194&rayon=20");
+    // Offers download while later pages load: find the second page's request by its path.
+    std::string page2;
+    for (const auto& requete : site->Requetes())
+        if (requete.cible.starts_with("/offres/recherche/page2")) page2 = requete.cible;
+    EXPECT_EQ(page2, "/offres/recherche/page2?lieux=86194&rayon=20");
 }
 
 TEST_F(ScrapSurSiteFactice, DispositionDeDeuxOffresDontUneEn404) {
@@ -373,6 +376,33 @@ TEST_F(ScrapSurSiteFactice, OffresEnParalleleMemeRapportQuEnSequence) {
     EXPECT_NE(sequentiel.find("Offre n° P5\r\nErreur pendant le téléchargement : Délai d'attente dépassé"),
               std::string::npos);
     EXPECT_NE(sequentiel.find("Du JSON"), std::string::npos);
+}
+
+TEST_F(ScrapSurSiteFactice, LesOffresPartentPendantQueLesPagesSuivantesSeChargent) {
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"V1", "V2"}, "/offres/recherche/p2")});
+    site->Servir("/offres/recherche/p2", {.bloquer = true});
+    ServirDetail("V1", "un");
+    ServirDetail("V2", "deux");
+    std::atomic<bool> arret{false};
+    OptionsRecherche options = Options();
+    options.http.delaiReponse = 60s;
+    options.arret = &arret;
+    std::vector<std::string> appels;
+    options.crochet = [&](const Progression& p) {
+        appels.push_back(p.etape == Progression::Etape::PageDeResultats ? "page" : "offre");
+        return Suite::Continuer;
+    };
+    std::thread observateur([&] {
+        for (int i = 0; i < 1000 && site->NombreRequetes("/offres/recherche/detail/V2") == 0; ++i)
+            std::this_thread::sleep_for(5ms);
+        arret = true;
+    });
+    EXPECT_THROW(Scrap("86194", "Développeur", 20, options), ErreurGenerale);  // stopped during the pages: "Recherche annulée."
+    observateur.join();
+    // Both offers were asked for while the second page was still loading; no offer was reported yet.
+    EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/V1"), 1u);
+    EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/V2"), 1u);
+    EXPECT_EQ(appels, std::vector<std::string>{"page"});
 }
 
 TEST_F(ScrapSurSiteFactice, ApresUnePageCoquilleLaPageEtSonJSONPartentEnsemble) {
