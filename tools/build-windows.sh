@@ -206,12 +206,21 @@ if [ "$avec_qt" -eq 1 ]; then
   mkdir -p "$paquet/platforms" "$paquet/styles" "$paquet/translations"
   gcc_dll="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
   cp "$build/window/velmora.exe" "$build/cli/velmora-cli.exe" "$paquet/"
-  cp "$prefixe"/bin/Qt6{Core,Gui,Widgets}.dll "$prefixe"/bin/lib{curl,nghttp2,pcre2-8-0}.dll \
-     "$prefixe"/bin/lib{ssl,crypto}-3-x64.dll "$paquet/"
-  cp "$gcc_dll"/{libstdc++-6,libgcc_s_seh-1}.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$paquet/"
   cp "$prefixe/plugins/platforms/qwindows.dll" "$paquet/platforms/"
   cp "$prefixe/plugins/styles/qwindowsvistastyle.dll" "$paquet/styles/"
   cp /usr/share/qt6/translations/qtbase_fr.qm "$paquet/translations/"
+  # Exactly the DLLs these programs and plugins import, followed transitively;
+  # Windows' own DLLs are not in these folders and are left out.
+  a_voir=("$paquet"/*.exe "$paquet"/platforms/*.dll "$paquet"/styles/*.dll)
+  while [ ${#a_voir[@]} -gt 0 ]; do
+    fichier="${a_voir[0]}"; a_voir=("${a_voir[@]:1}")
+    for dll in $(x86_64-w64-mingw32-objdump -p "$fichier" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+      [ -e "$paquet/$dll" ] && continue
+      for dossier in "$prefixe/bin" "$gcc_dll" /usr/x86_64-w64-mingw32/lib; do
+        if [ -f "$dossier/$dll" ]; then cp "$dossier/$dll" "$paquet/"; a_voir+=("$paquet/$dll"); break; fi
+      done
+    done
+  done
   find "$paquet" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
   (cd "$racine/dist" && zip -q -r -9 "$(basename "$paquet").zip" "$(basename "$paquet")")
   echo "Archive : dist/$(basename "$paquet").zip ($(du -h "$paquet.zip" | cut -f1))"
