@@ -1,9 +1,10 @@
 #include "PointFixe.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cctype>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Texte.h"
@@ -18,68 +19,141 @@ bool EstChiffre(char c, bool hexadecimal) {
     return hexadecimal && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
 }
 
-int ValeurChiffre(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
+char32_t ValeurChiffre(char c) {
+    if (c >= '0' && c <= '9') return static_cast<char32_t>(c - '0');
+    if (c >= 'a' && c <= 'f') return static_cast<char32_t>(c - 'a' + 10);
+    return static_cast<char32_t>(c - 'A' + 10);
 }
 
-// Decodes "&#N;" starting at `pos` (which holds "&#"). Returns the position
-// after the ";" and appends the character, or nullopt when the text up to
-// the next ";" is not a number naming a Unicode scalar value.
-std::optional<size_t> DecoderNumerique(std::string_view texte, size_t pos, std::string& sortie) {
-    size_t i = pos + 2;
-    bool hexadecimal = i < texte.size() && (texte[i] == 'x' || texte[i] == 'X' || texte[i] == '$');
-    if (hexadecimal) ++i;
-    size_t premierChiffre = i;
-    char32_t code = 0;
-    bool tropGrand = false;
-    for (; i < texte.size() && EstChiffre(texte[i], hexadecimal); ++i) {
-        code = code * (hexadecimal ? 16 : 10) + static_cast<char32_t>(ValeurChiffre(texte[i]));
-        if (code > 0x10FFFF) {
-            tropGrand = true;
-            code = 0x110000;  // keeps the arithmetic bounded
+char Minuscule(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool MemeOctet(char a, char b, bool sansCasse) { return sansCasse ? Minuscule(a) == Minuscule(b) : a == b; }
+
+// Whether an occurrence of some step may hold the byte: every occurrence is
+// a run of ASCII letters, digits and "&#;$\".
+bool PeutAppartenir(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '&' || c == '#' ||
+           c == ';' || c == '$' || c == '\\';
+}
+
+// One rewriting step of a pass. Every occurrence of a step starts with
+// `premier` and, unless it holds a number, is at most `longueur` bytes long.
+// The step without `motif` is the character references, which decode; the
+// others rewrite `motif` to CR LF.
+struct Etape {
+    std::string_view motif;
+    char premier;
+    size_t longueur;
+    bool sansCasse;
+};
+
+constexpr Etape Motif(std::string_view motif, bool sansCasse) { return {motif, motif[0], motif.size(), sansCasse}; }
+
+// The steps of one pass, in their order: six encoded line breaks (letter case
+// ignored), the character references, three escaped line breaks.
+constexpr std::array Etapes = {
+    Motif("&#13;&#10;", true), Motif("&#13;", true), Motif("&#10;", true),
+    Motif("&#xD;&#xA;", true), Motif("&#xD;", true), Motif("&#xA;", true),
+    Etape{{}, '&', 6, false},  // "&quot;" and "&apos;" are the longest named references
+    Motif(R"(\r\n)", false),   Motif(R"(\n)", false),  Motif(R"(\r)", false),
+};
+constexpr size_t EtapeReferences = 6;
+constexpr size_t NombreEtapes = Etapes.size();
+constexpr std::span<const Etape> EtapesEsperluette{Etapes.data(), EtapeReferences + 1};
+constexpr std::span<const Etape> EtapesBarre{Etapes.data() + EtapeReferences + 1, NombreEtapes - EtapeReferences - 1};
+
+struct Nommee {
+    std::string_view nom;
+    char caractere;
+};
+constexpr Nommee Nommees[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+
+// Occurrences are read byte by byte through a cursor, over a string for the
+// scans and over the list of bytes for the fixed point. A cursor offers
+// Lisible() (a byte of the text being rewritten is under it), Octet() and
+// Avancer(); a reader returns the cursor on the occurrence's last byte.
+struct CurseurTexte {
+    std::string_view texte;
+    size_t pos;
+    bool Lisible() const { return pos < texte.size(); }
+    char Octet() const { return texte[pos]; }
+    void Avancer() { ++pos; }
+};
+
+template <typename Curseur>
+std::optional<Curseur> LireMotif(Curseur c, std::string_view motif, bool sansCasse) {
+    for (size_t i = 0; i < motif.size(); ++i) {
+        if (!c.Lisible() || !MemeOctet(c.Octet(), motif[i], sansCasse)) return std::nullopt;
+        if (i + 1 < motif.size()) c.Avancer();
+    }
+    return c;
+}
+
+// A reference from its "&": one of the five names, or "&#" with an optional
+// "x", "X" or "$" for hexadecimal, digits and ";", whose number names a
+// Unicode scalar value. Appends the character to `sortie`.
+template <typename Curseur>
+std::optional<Curseur> LireReference(Curseur c, std::string& sortie) {
+    for (const auto& [nom, caractere] : Nommees) {
+        if (auto fin = LireMotif(c, nom, false)) {
+            sortie.push_back(caractere);
+            return fin;
         }
     }
-    if (i == premierChiffre || i >= texte.size() || texte[i] != ';') return std::nullopt;
-    if (tropGrand || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    c.Avancer();
+    if (!c.Lisible() || c.Octet() != '#') return std::nullopt;
+    c.Avancer();
+    const bool hexadecimal = c.Lisible() && (c.Octet() == 'x' || c.Octet() == 'X' || c.Octet() == '$');
+    if (hexadecimal) c.Avancer();
+    char32_t code = 0;
+    bool chiffres = false;
+    for (; c.Lisible() && EstChiffre(c.Octet(), hexadecimal); c.Avancer()) {
+        chiffres = true;
+        // Held at 0x110000 once too large, which keeps the arithmetic bounded.
+        code = std::min<char32_t>(code * (hexadecimal ? 16 : 10) + ValeurChiffre(c.Octet()), 0x110000);
+    }
+    if (!chiffres || !c.Lisible() || c.Octet() != ';') return std::nullopt;
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
     AjouterUTF8(sortie, code);
-    return i + 1;
+    return c;
 }
 
-// One left-to-right pass; decoded text is not decoded again.
-std::string DecoderReferences(std::string_view texte) {
-    static constexpr std::pair<std::string_view, char> nommees[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+// An occurrence of step `e` from the cursor; what it becomes is appended to `sortie`.
+template <typename Curseur>
+std::optional<Curseur> LireEtape(const Etape& e, Curseur c, std::string& sortie) {
+    if (e.motif.empty()) return LireReference(c, sortie);
+    auto fin = LireMotif(c, e.motif, e.sansCasse);
+    if (fin) sortie.append(CRLF);
+    return fin;
+}
+
+// One left-to-right scan for steps that all start with the same byte: at each
+// such byte, the first step that reads an occurrence there rewrites it. This
+// gives what one scan per step gives: an occurrence holds an inner "&" or "\"
+// only where one encoded or escaped break follows another, and those pairs
+// come first; a rewrite writes CR LF or a character that the scan does not
+// read again. `relancer` becomes true when a rewrite wrote a byte that an
+// occurrence may hold.
+std::string Reecrire(std::string_view texte, std::span<const Etape> etapes, bool& relancer) {
+    const char premier = etapes.front().premier;
     std::string sortie;
     sortie.reserve(texte.size());
-    size_t i = 0;
-    while (i < texte.size()) {
-        size_t esperluette = texte.find('&', i);
-        if (esperluette == std::string_view::npos) break;
-        sortie.append(texte.substr(i, esperluette - i));
-        i = esperluette + 1;
-        std::string_view reste = texte.substr(esperluette);
-        if (reste.starts_with("&#")) {
-            if (auto apres = DecoderNumerique(texte, esperluette, sortie)) {
-                i = *apres;
-                continue;
-            }
-        } else {
-            bool decode = false;
-            for (const auto& [nom, caractere] : nommees) {
-                if (reste.starts_with(nom)) {
-                    sortie.push_back(caractere);
-                    i = esperluette + nom.size();
-                    decode = true;
-                    break;
-                }
-            }
-            if (decode) continue;
+    size_t copie = 0;
+    for (size_t pos = texte.find(premier); pos != std::string_view::npos; pos = texte.find(premier, pos)) {
+        sortie.append(texte.substr(copie, pos - copie));
+        copie = pos;
+        const size_t ecrit = sortie.size();
+        std::optional<CurseurTexte> fin;
+        for (const Etape& e : etapes)
+            if ((fin = LireEtape(e, CurseurTexte{texte, pos}, sortie))) break;
+        if (!fin) {
+            ++pos;
+            continue;
         }
-        sortie.push_back('&');
+        relancer = relancer || std::any_of(sortie.begin() + static_cast<std::ptrdiff_t>(ecrit), sortie.end(), PeutAppartenir);
+        pos = copie = fin->pos + 1;
     }
-    sortie.append(texte.substr(std::min(i, texte.size())));
+    sortie.append(texte.substr(copie));
     return sortie;
 }
 
@@ -87,31 +161,44 @@ std::string DecoderReferences(std::string_view texte) {
 std::string NormaliserFinsDeLigne(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size() + texte.size() / 16);
-    for (size_t i = 0; i < texte.size(); ++i) {
-        char c = texte[i];
-        if (c == '\r') {
-            if (i + 1 < texte.size() && texte[i + 1] == '\n') ++i;
+    size_t copie = 0;
+    size_t cr = texte.find('\r');
+    size_t lf = texte.find('\n');
+    while (cr != std::string_view::npos || lf != std::string_view::npos) {
+        const size_t fin = std::min(cr, lf);
+        const bool paire = fin == cr && lf == fin + 1;  // already CR LF: copied with the rest
+        if (!paire) {
+            sortie.append(texte.substr(copie, fin - copie));
             sortie.append(CRLF);
-        } else if (c == '\n') {
-            sortie.append(CRLF);
-        } else {
-            sortie.push_back(c);
+            copie = fin + 1;
         }
+        const size_t suite = fin + (paire ? 2 : 1);
+        if (cr < suite) cr = texte.find('\r', suite);
+        if (lf < suite) lf = texte.find('\n', suite);
     }
+    sortie.append(texte.substr(copie));
     return sortie;
 }
 
-// The rewriting steps of one pass, in their order: six encoded line breaks
-// (letter case ignored), the character references, three escaped line breaks.
-constexpr std::array<std::string_view, 6> Encodes = {"&#13;&#10;", "&#13;", "&#10;", "&#xD;&#xA;", "&#xD;", "&#xA;"};
-constexpr std::array<std::string_view, 3> Echappes = {R"(\r\n)", R"(\n)", R"(\r)"};
-constexpr int EtapeReferences = static_cast<int>(Encodes.size());
-constexpr int NombreEtapes = EtapeReferences + 1 + static_cast<int>(Echappes.size());
+// Remplacer, then line ends to CR LF.
+std::string RemplacerPuisFinsDeLigne(std::string_view texte, bool& relancer) {
+    std::string references = Reecrire(texte, EtapesEsperluette, relancer);
+    return NormaliserFinsDeLigne(Reecrire(references, EtapesBarre, relancer));
+}
 
-char Minuscule(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Normaliser for a text whose line ends are already CR LF.
+std::string Finir(std::string_view texte) { return Rogner(ReduireLignesVides(texte)); }
 
 // The text as a doubly linked list of bytes, so that a rewrite costs the size
 // of what it rewrites. Node 0 is the head, node 1 the tail.
+//
+// Each call of Appliquer is an epoch (`invocation_`). Nodes carry the epoch
+// that wrote them (`cree`), that listed them as a start (`vu`) and that walked
+// back over them (`parcouru`), so nothing needs clearing between calls: a step
+// does not read what it wrote itself, lists a start once and walks back over a
+// run of digits once. Each step keeps its own cursor into the log of written
+// nodes (`lus`), so that it looks again only around what was written since it
+// last ran.
 class ListeDOctets {
 public:
     explicit ListeDOctets(std::string_view texte) {
@@ -130,24 +217,23 @@ public:
 
     // Rewrites until a round of all steps rewrites nothing.
     void PointFixe() {
-        // The first round looks everywhere; later ones only around what the
-        // rounds before produced, since an occurrence made of bytes that were
-        // all there and side by side one round earlier would have been
+        // The first round looks at every "&" and "\"; later ones only around
+        // what the rounds before wrote, since an occurrence made of bytes that
+        // were all there and side by side one round earlier would have been
         // rewritten then.
-        // Every occurrence starts with "&" or "\\".
         std::vector<int32_t> tous;
         for (int32_t n = noeuds_[0].suivant; n != 1; n = noeuds_[n].suivant)
             if (noeuds_[n].octet == '&' || noeuds_[n].octet == '\\') tous.push_back(n);
-        std::array<size_t, NombreEtapes> lus{};  // per step, how much of the log it has seen
+        std::array<size_t, NombreEtapes> lus{};
         bool premier = true;
         for (bool change = true; change; premier = false) {
             change = false;
             const size_t debutDuTour = journal_.size();
-            for (int etape = 0; etape < NombreEtapes; ++etape) {
+            for (size_t etape = 0; etape < NombreEtapes; ++etape) {
                 const size_t debut = lus[etape];
                 lus[etape] = journal_.size();
-                change |= premier ? Appliquer(etape, tous, 0, tous.size())
-                                  : Appliquer(etape, journal_, debut, lus[etape]);
+                change |= premier ? Appliquer(Etapes[etape], tous, 0, tous.size())
+                                  : Appliquer(Etapes[etape], journal_, debut, lus[etape]);
             }
             NormaliserFinsDeLigneProduites(debutDuTour);
         }
@@ -160,6 +246,14 @@ public:
     }
 
 private:
+    struct Curseur {
+        const ListeDOctets* liste;
+        int32_t noeud;
+        bool Lisible() const { return liste->Disponible(noeud); }
+        char Octet() const { return liste->noeuds_[noeud].octet; }
+        void Avancer() { noeud = liste->noeuds_[noeud].suivant; }
+    };
+
     int32_t Ajouter(char c, uint32_t cree) {
         noeuds_.push_back(Noeud{-1, -1, cree, 0, 0, c});
         return static_cast<int32_t>(noeuds_.size() - 1);
@@ -169,7 +263,6 @@ private:
         noeuds_[b].precedent = a;
     }
     bool Vivant(int32_t n) const { return n > 1 && noeuds_[n].suivant >= 0; }
-    // A byte this invocation wrote is not part of the text it rewrites.
     bool Disponible(int32_t n) const { return n > 1 && noeuds_[n].cree != invocation_; }
 
     // Replaces the nodes from `debut` to `fin` by `sortie`, logging the new nodes.
@@ -215,107 +308,50 @@ private:
         Lier(noeud, apres);
     }
 
-    // The last node of `motif` read from `debut`, or -1.
-    int32_t Lire(int32_t debut, std::string_view motif, bool sansCasse) const {
-        int32_t n = debut;
-        for (size_t i = 0; i < motif.size(); ++i) {
-            if (!Disponible(n)) return -1;
-            char c = noeuds_[n].octet;
-            if (sansCasse ? Minuscule(c) != Minuscule(motif[i]) : c != motif[i]) return -1;
-            if (i + 1 < motif.size()) n = noeuds_[n].suivant;
-        }
-        return n;
-    }
-
-    // The reference starting at the "&" of `debut`: its last node and what it decodes to.
-    int32_t LireReference(int32_t debut, std::string& sortie) {
-        static constexpr std::pair<std::string_view, char> nommees[] = {
-            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        for (const auto& [nom, caractere] : nommees) {
-            if (int32_t fin = Lire(debut, nom, false); fin >= 0) {
-                sortie.assign(1, caractere);
-                return fin;
-            }
-        }
-        // "&#", then the characters a number may hold, up to and with a ";".
-        std::string& numero = numero_;
-        numero.clear();
-        int32_t n = debut;
-        for (; Disponible(n); n = noeuds_[n].suivant) {
-            char c = noeuds_[n].octet;
-            numero.push_back(c);
-            if (c == ';' || !(std::isxdigit(static_cast<unsigned char>(c)) || c == '&' || c == '#' || c == 'x' ||
-                              c == 'X' || c == '$') ||
-                (c == '&' && numero.size() > 1))
-                break;
-        }
-        if (numero.size() < 3 || numero[1] != '#' || numero.back() != ';') return -1;
-        sortie.clear();
-        auto apres = DecoderNumerique(numero, 0, sortie);
-        return apres && *apres == numero.size() ? n : -1;
-    }
-
-    // Where an occurrence of step `etape` that holds node `q` may start.
-    void Departs(int etape, int32_t q, std::vector<int32_t>& departs) {
+    // Where an occurrence of step `e` that holds node `q` may start.
+    void Departs(const Etape& e, int32_t q, std::vector<int32_t>& departs) {
         auto retenir = [&](int32_t n) {
             if (noeuds_[n].vu != invocation_) {
                 noeuds_[n].vu = invocation_;
                 departs.push_back(n);
             }
         };
-        size_t longueur = etape < EtapeReferences ? Encodes[static_cast<size_t>(etape)].size()
-                          : etape == EtapeReferences ? 6  // the longest named reference
-                                                     : Echappes[static_cast<size_t>(etape - EtapeReferences - 1)].size();
-        const char premier = etape > EtapeReferences ? '\\' : '&';
-        const std::string_view motif = etape < EtapeReferences    ? Encodes[static_cast<size_t>(etape)]
-                                       : etape > EtapeReferences ? Echappes[static_cast<size_t>(etape - EtapeReferences - 1)]
-                                                                 : std::string_view{};
-        const char octet = Minuscule(noeuds_[q].octet);
-        if (!motif.empty() && motif.find(octet) == std::string_view::npos &&
-            motif.find(static_cast<char>(std::toupper(static_cast<unsigned char>(octet)))) == std::string_view::npos)
+        const char octet = noeuds_[q].octet;
+        if (!e.motif.empty() &&
+            std::none_of(e.motif.begin(), e.motif.end(), [&](char m) { return MemeOctet(m, octet, e.sansCasse); }))
             return;  // q cannot be part of this step's occurrence
         int32_t n = q;
-        for (size_t i = 0; i < longueur && n > 1; ++i, n = noeuds_[n].precedent)
-            if (noeuds_[n].octet == premier) retenir(n);
-        if (etape != EtapeReferences) return;
+        for (size_t i = 0; i < e.longueur && n > 1; ++i, n = noeuds_[n].precedent)
+            if (noeuds_[n].octet == e.premier) retenir(n);
+        if (!e.motif.empty()) return;
         // A numeric reference may be long: walk back over what it may hold,
-        // stopping where an earlier walk of this invocation already went.
+        // stopping where an earlier walk of this epoch already went.
         for (n = q; n > 1; n = noeuds_[n].precedent) {
             char c = noeuds_[n].octet;
             if (c == '&') {
                 retenir(n);
                 return;
             }
-            bool interieur = std::isxdigit(static_cast<unsigned char>(c)) || c == '#' || c == 'x' || c == 'X' ||
-                             c == '$' || (c == ';' && n == q);
+            bool interieur = EstChiffre(c, true) || c == '#' || c == 'x' || c == 'X' || c == '$' || (c == ';' && n == q);
             if (!interieur || noeuds_[n].parcouru == invocation_) return;
             noeuds_[n].parcouru = invocation_;
         }
     }
 
-    // Rewrites the occurrences of step `etape` that hold one of the nodes
+    // Rewrites the occurrences of step `e` that hold one of the nodes
     // recents[de, a); `recents` may be the log itself, which grows meanwhile.
-    bool Appliquer(int etape, const std::vector<int32_t>& recents, size_t de, size_t a) {
+    bool Appliquer(const Etape& e, const std::vector<int32_t>& recents, size_t de, size_t a) {
         ++invocation_;
         departs_.clear();
         for (size_t i = de; i < a; ++i)
-            if (Vivant(recents[i])) Departs(etape, recents[i], departs_);
+            if (Vivant(recents[i])) Departs(e, recents[i], departs_);
         bool change = false;
-        std::string& sortie = sortie_;
         for (int32_t debut : departs_) {
             if (!Vivant(debut) || !Disponible(debut)) continue;
-            int32_t fin = -1;
-            if (etape < EtapeReferences) {
-                fin = Lire(debut, Encodes[static_cast<size_t>(etape)], true);
-                sortie = CRLF;
-            } else if (etape == EtapeReferences) {
-                fin = LireReference(debut, sortie);
-            } else {
-                fin = Lire(debut, Echappes[static_cast<size_t>(etape - EtapeReferences - 1)], false);
-                sortie = CRLF;
-            }
-            if (fin < 0) continue;
-            Remplacer(debut, fin, sortie);
+            sortie_.clear();
+            auto fin = LireEtape(e, Curseur{this, debut}, sortie_);
+            if (!fin) continue;
+            Remplacer(debut, fin->noeud, sortie_);
             change = true;
         }
         return change;
@@ -324,44 +360,56 @@ private:
     struct Noeud {
         int32_t suivant;    // -1 once the node is removed
         int32_t precedent;
-        uint32_t cree;      // invocation that wrote the node, 0 for the original text
-        uint32_t vu;        // last invocation that listed the node as a start
-        uint32_t parcouru;  // last invocation that walked back over the node
+        uint32_t cree;      // epoch that wrote the node, 0 for the original text
+        uint32_t vu;        // last epoch that listed the node as a start
+        uint32_t parcouru;  // last epoch that walked back over the node
         char octet;
     };
     std::vector<Noeud> noeuds_;
-    std::vector<int32_t> journal_;    // nodes written, in order
+    std::vector<int32_t> journal_;  // nodes written, in order
     uint32_t invocation_ = 0;
-    std::vector<int32_t> departs_;    // buffers kept from one step to the next
+    std::vector<int32_t> departs_;  // buffers kept from one step to the next
     std::string sortie_;
-    std::string numero_;
 };
 
 }  // namespace
 
 std::string Remplacer(std::string_view Valeur) {
     std::string texte(Valeur);
-    for (std::string_view encode : Encodes) texte = RemplacerToutSansCasse(texte, encode, CRLF);
-    texte = DecoderReferences(texte);
-    for (std::string_view echappe : Echappes) texte = RemplacerTout(texte, echappe, CRLF);
+    bool relancer = false;
+    for (const Etape& e : Etapes) {
+        if (e.motif.empty())
+            texte = Reecrire(texte, std::span(&e, 1), relancer);
+        else if (e.sansCasse)
+            texte = RemplacerToutSansCasse(texte, e.motif, CRLF);
+        else
+            texte = RemplacerTout(texte, e.motif, CRLF);
+    }
     return texte;
 }
 
-std::string Normaliser(std::string_view texte) { return Rogner(ReduireLignesVides(NormaliserFinsDeLigne(texte))); }
+std::string Normaliser(std::string_view texte) { return Finir(NormaliserFinsDeLigne(texte)); }
+
+std::string Passe(std::string_view texte) {
+    bool relancer = false;
+    return Finir(RemplacerPuisFinsDeLigne(texte, relancer));
+}
 
 std::string PointFixe(std::string_view texte) {
-    std::string une = NormaliserFinsDeLigne(Remplacer(texte));
-    std::string deux = NormaliserFinsDeLigne(Remplacer(une));
-    if (deux == une) return Normaliser(une);  // the usual page: two linear passes
+    bool relancer = false;
+    std::string une = RemplacerPuisFinsDeLigne(texte, relancer);
+    if (!relancer) return Finir(une);  // no rewrite wrote a byte that could start anything new
+    std::string deux = RemplacerPuisFinsDeLigne(une, relancer);
+    if (deux == une) return Finir(une);  // the usual page: two linear passes
     ListeDOctets liste(deux);
     liste.PointFixe();
-    return Normaliser(liste.Texte());
+    return Finir(liste.Texte());
 }
 
 std::string PointFixeParPasses(std::string_view texte) {
     std::string courant(texte);
     for (;;) {
-        std::string suivant = PreserverRetoursChariot(courant);
+        std::string suivant = Normaliser(Remplacer(courant));
         if (suivant == courant) return suivant;
         courant = std::move(suivant);
     }

@@ -17,14 +17,19 @@
 
 namespace velmora::retours {
 
+// The plain forms: one whole-text scan per rewriting step, the reference for tests.
 std::string Remplacer(std::string_view texte);
 std::string Normaliser(std::string_view texte);
+
+// Normaliser(Remplacer(texte)), with one scan for all the steps that start
+// with "&" and one for those that start with "\".
+std::string Passe(std::string_view texte);
 
 // Passes until a pass changes nothing (at least one), in time near-linear in
 // the text's size however deeply references are nested ("&amp;amp;amp;…").
 std::string PointFixe(std::string_view texte);
 
-// The same, one whole-text pass after another: the reference for tests.
+// The same with the plain forms, one whole-text pass after another.
 std::string PointFixeParPasses(std::string_view texte);
 
 }  // namespace velmora::retours

@@ -115,6 +115,10 @@ std::optional<std::string> Regex::PremierGroupe(std::string_view sujet, int grou
 
 std::string Regex::RemplacerTout(std::string_view sujet, std::string_view remplacement) const {
     ExigerUTF8(sujet);
+    return RemplacerToutSansVerifier(sujet, remplacement);
+}
+
+std::string Regex::RemplacerToutSansVerifier(std::string_view sujet, std::string_view remplacement) const {
     std::string sortie;
     sortie.reserve(sujet.size());
     size_t copie = 0;   // start of the text not yet copied

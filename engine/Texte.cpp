@@ -1,6 +1,8 @@
 #include "Texte.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace velmora {
 
@@ -33,24 +35,19 @@ const std::string& Regle() {
     return regle;
 }
 
-std::string Rogner(std::string_view texte) {
+std::string_view RognerVue(std::string_view texte) {
     size_t debut = 0;
     size_t fin = texte.size();
     while (debut < fin && EstBlanc(texte[debut])) ++debut;
     while (fin > debut && EstBlanc(texte[fin - 1])) --fin;
-    return std::string(texte.substr(debut, fin - debut));
+    return texte.substr(debut, fin - debut);
 }
+
+std::string Rogner(std::string_view texte) { return std::string(RognerVue(texte)); }
 
 std::vector<std::string> LireLignes(std::string_view texte) {
     std::vector<std::string> lignes;
-    size_t debut = 0;
-    for (size_t i = 0; i < texte.size(); ++i) {
-        if (texte[i] != '\r' && texte[i] != '\n') continue;
-        lignes.emplace_back(texte.substr(debut, i - debut));
-        if (texte[i] == '\r' && i + 1 < texte.size() && texte[i + 1] == '\n') ++i;
-        debut = i + 1;
-    }
-    if (debut < texte.size()) lignes.emplace_back(texte.substr(debut));
+    PourChaqueLigne(texte, [&lignes](std::string_view ligne) { lignes.emplace_back(ligne); });
     return lignes;
 }
 
@@ -88,6 +85,10 @@ bool EstUTF8Valide(std::string_view texte) {
     const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
     const auto* fin = p + texte.size();
     while (p < fin) {
+        // Eight ASCII bytes at a time: most of a French page is ASCII.
+        uint64_t huit;
+        while (fin - p >= 8 && (std::memcpy(&huit, p, 8), (huit & 0x8080808080808080u) == 0)) p += 8;
+        if (p == fin) break;
         unsigned char c = *p;
         if (c < 0x80) {
             ++p;

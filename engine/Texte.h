@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,26 @@ const std::string& Regle();
 
 // Removes every character up to U+0020 from both ends; U+00A0 stays.
 std::string Rogner(std::string_view texte);
+
+// The same, as a view into `texte`.
+std::string_view RognerVue(std::string_view texte);
+
+// Calls `f` with each line of `texte`, as LireLignes splits it, without copying.
+template <typename Fonction>
+void PourChaqueLigne(std::string_view texte, Fonction&& f) {
+    constexpr size_t npos = std::string_view::npos;
+    size_t debut = 0;
+    size_t cr = texte.find('\r');
+    size_t lf = texte.find('\n');
+    while (cr != npos || lf != npos) {
+        const size_t fin = std::min(cr, lf);
+        f(texte.substr(debut, fin - debut));
+        debut = fin + (fin == cr && lf == fin + 1 ? 2 : 1);
+        if (cr < debut) cr = texte.find('\r', debut);
+        if (lf < debut) lf = texte.find('\n', debut);
+    }
+    if (debut < texte.size()) f(texte.substr(debut));
+}
 
 // Splits at CR LF, lone CR or lone LF; a final line break adds no empty line.
 std::vector<std::string> LireLignes(std::string_view texte);

@@ -75,7 +75,7 @@ std::string RetirerElements(std::string_view texte, const Regex& ouverture, cons
 std::string RemplacerBalises(std::string_view texte, const Regex& motif, std::string_view remplacement) {
     size_t dernierChevron = texte.rfind('>');
     if (dernierChevron == std::string_view::npos) return std::string(texte);
-    std::string sortie = motif.RemplacerTout(texte.substr(0, dernierChevron + 1), remplacement);
+    std::string sortie = motif.RemplacerToutSansVerifier(texte.substr(0, dernierChevron + 1), remplacement);
     sortie.append(texte.substr(dernierChevron + 1));
     return sortie;
 }
@@ -93,12 +93,6 @@ struct Motifs {
                         Regex::SansCasse};
     Regex ouvertureBloc{R"(<(p|div|section|article|h1|h2|h3|h4|h5|h6|ul|ol|dl|dt|dd)\b[^>]*>)", Regex::SansCasse};
     Regex balise{R"(<[^>]+>)"};
-    // "[ \t]+\r?\n", started only where a run of blanks starts: an attempt
-    // inside a run ends where the attempt at its start ended, so it could only
-    // repeat that outcome (and rescan the run).
-    Regex blancsAvantFin{R"((?<![ \t])[ \t]+\r?\n)"};
-    Regex blancsApresFin{R"(\r?\n[ \t]+)"};
-    Regex blancsMultiples{R"([ \t]{2,})"};
 };
 
 const Motifs& LesMotifs() {
@@ -106,46 +100,104 @@ const Motifs& LesMotifs() {
     return motifs;
 }
 
-}  // namespace
+bool EstInsecable(const char* p, const char* fin) { return p + 1 < fin && p[0] == '\xC2' && p[1] == '\xA0'; }
 
-std::string ReduireLignesVides(std::string_view Valeur) {
-    std::vector<std::string> destination;
-    bool ligneVidePrecedente = false;
-    for (const auto& brute : LireLignes(Valeur)) {
-        std::string ligne = Rogner(brute);
-        if (!ligne.empty()) {
-            destination.push_back(std::move(ligne));
-            ligneVidePrecedente = false;
-        } else {
-            if (!ligneVidePrecedente) destination.emplace_back();
-            ligneVidePrecedente = true;
+// Blank inside a line: space, tab or U+00A0; its length in bytes, or 0.
+size_t Blanc(const char* p, const char* fin) {
+    if (*p == ' ' || *p == '\t') return 1;
+    return EstInsecable(p, fin) ? 2 : 0;
+}
+
+// Appends the line with U+00A0 read as a space, trimmed of characters up to
+// U+0020 and with each run of two or more spaces and tabs made one space.
+void AjouterLigneRangee(std::string& sortie, std::string_view ligne) {
+    const char* p = ligne.data();
+    const char* fin = p + ligne.size();
+    while (p < fin && (static_cast<unsigned char>(*p) <= 0x20 || EstInsecable(p, fin))) p += *p == '\xC2' ? 2 : 1;
+    while (fin > p && (static_cast<unsigned char>(fin[-1]) <= 0x20 || (fin - p >= 2 && EstInsecable(fin - 2, fin))))
+        fin -= fin[-1] == '\xA0' ? 2 : 1;
+    const size_t depart = sortie.size();
+    sortie.resize(depart + static_cast<size_t>(fin - p));
+    char* o = sortie.data() + depart;
+    while (p < fin) {
+        if (Blanc(p, fin) == 0) {
+            *o++ = *p++;
+            continue;
         }
+        const char seul = *p == '\t' ? '\t' : ' ';
+        size_t blancs = 0;
+        for (size_t longueur; p < fin && (longueur = Blanc(p, fin)) != 0; p += longueur) ++blancs;
+        *o++ = blancs == 1 ? seul : ' ';
     }
-    while (!destination.empty() && Rogner(destination.back()).empty()) destination.pop_back();
-    return JoindreLignes(destination);
+    sortie.resize(static_cast<size_t>(o - sortie.data()));
 }
 
-std::string PreserverRetoursChariot(std::string_view Valeur) {
-    return retours::Normaliser(retours::Remplacer(Valeur));
+// The last steps of the cleaning in one scan: U+00A0 to a space, blanks
+// around line ends dropped, runs of spaces and tabs made one space, every
+// line trimmed, runs of blank lines made one, the text trimmed. Blanks around
+// line ends are at the ends of their lines, which trimming drops anyway.
+std::string RangerLignes(std::string_view texte) {
+    std::string sortie;
+    sortie.reserve(texte.size() + texte.size() / 8);
+    bool videAvant = false;
+    PourChaqueLigne(texte, [&](std::string_view ligne) {
+        const size_t avant = sortie.size();
+        if (avant != 0) sortie.append(videAvant ? "\r\n\r\n" : "\r\n");
+        const size_t debutLigne = sortie.size();
+        AjouterLigneRangee(sortie, ligne);
+        if (sortie.size() == debutLigne) {
+            sortie.resize(avant);
+            videAvant = avant != 0;
+        } else {
+            videAvant = false;
+        }
+    });
+    return sortie;
 }
 
-std::string NettoyerHTML(std::string_view HTML) {
+// NettoyerHTML for a text already known to be UTF-8. Every step keeps it so:
+// each removes or writes whole characters.
+std::string Nettoyer(std::string_view HTML) {
     const Motifs& m = LesMotifs();
-    ExigerUTF8(HTML);
     std::string texte = RetirerElements(HTML, m.ouvertureScript, m.fermetureScript);
     texte = RetirerElements(texte, m.ouvertureStyle, m.fermetureStyle);
     texte = retours::PointFixe(texte);
-    texte = m.saut.RemplacerTout(texte, CRLF);
+    texte = m.saut.RemplacerToutSansVerifier(texte, CRLF);
     texte = RemplacerBalises(texte, m.puce, "- ");
-    texte = m.fermetureBloc.RemplacerTout(texte, CRLF);
+    texte = m.fermetureBloc.RemplacerToutSansVerifier(texte, CRLF);
     texte = RemplacerBalises(texte, m.ouvertureBloc, CRLF);
     texte = RemplacerBalises(texte, m.balise, "");
-    texte = RemplacerTout(texte, "\u00a0", " ");
-    texte = m.blancsAvantFin.RemplacerTout(texte, CRLF);
-    texte = m.blancsApresFin.RemplacerTout(texte, CRLF);
-    texte = m.blancsMultiples.RemplacerTout(texte, " ");
-    texte = ReduireLignesVides(texte);
-    return Rogner(texte);
+    return RangerLignes(texte);
+}
+
+}  // namespace
+
+std::string ReduireLignesVides(std::string_view Valeur) {
+    std::string sortie;
+    sortie.reserve(Valeur.size() + CRLF.size());
+    size_t utile = 0;  // the text up to its last non-blank line
+    bool videPrecedente = false;
+    PourChaqueLigne(Valeur, [&](std::string_view brute) {
+        std::string_view ligne = RognerVue(brute);
+        if (!ligne.empty()) {
+            sortie.append(ligne);
+            sortie.append(CRLF);
+            utile = sortie.size();
+            videPrecedente = false;
+        } else if (!videPrecedente) {
+            sortie.append(CRLF);
+            videPrecedente = true;
+        }
+    });
+    sortie.resize(utile);
+    return sortie;
+}
+
+std::string PreserverRetoursChariot(std::string_view Valeur) { return retours::Passe(Valeur); }
+
+std::string NettoyerHTML(std::string_view HTML) {
+    ExigerUTF8(HTML);
+    return Nettoyer(HTML);
 }
 
 std::string ExtrairePartieUtileDetail(std::string_view HTML, std::string_view Identifiant) {
@@ -157,7 +209,7 @@ std::string ExtrairePartieUtileDetail(std::string_view HTML, std::string_view Id
         if (auto main = ChercherElement(HTML, 0, m.ouvertureMain, m.fermetureMain, *dernier))
             blocPrincipal = HTML.substr(main->second.debut, main->second.fin - main->second.debut);
     }
-    std::string texte = NettoyerHTML(blocPrincipal);
+    std::string texte = Nettoyer(blocPrincipal);
 
     if (size_t debut = texte.find(MarqueurDebut); debut != std::string::npos) texte.erase(0, debut);
     if (!Identifiant.empty()) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Fixtures.h"
+#include "NettoyageParMotifs.h"
 #include "UScrapingVelmora.h"
 
 using namespace velmora;
+using velmora::tests::ExtraireParMotifs;
+using velmora::tests::NettoyerHTMLParMotifs;
 
 struct CasTexte {
     const char* nom;
@@ -22,6 +27,13 @@ TEST(ReduireLignesVides, Cas) {
         {"espace insécable gardée", "\u00a0\n", "\u00a0\r\n"},
     };
     for (const auto& c : cas) EXPECT_EQ(ReduireLignesVides(c.entree), c.attendu) << c.nom;
+    const std::vector<std::string> morceaux = {"a", " ", "\t", "\r", "\n", "\r\n", "\u00a0", "\x01", "b c"};
+    std::mt19937 hasard(7);
+    for (int essai = 0; essai < 3000; ++essai) {
+        std::string texte;
+        for (int k = static_cast<int>(hasard() % 20); k > 0; --k) texte += morceaux[hasard() % morceaux.size()];
+        ASSERT_EQ(ReduireLignesVides(texte), tests::ReduireLignesVidesParLignes(texte)) << testing::PrintToString(texte);
+    }
 }
 
 TEST(PreserverRetoursChariot, Cas) {
@@ -123,10 +135,6 @@ TEST(ExtrairePartieUtileDetail, PageDeDetailRealiste) {
     EXPECT_EQ(ExtrairePartieUtileDetail(LireFixture("detail_7412KQP.html"), "7412KQP"), attendu);
 }
 
-#include <random>
-
-#include "PointFixe.h"
-
 // The fixed point of the line-break normalisation is computed without one
 // whole-text pass per layer of encoding; it must give what the passes give.
 TEST(PointFixe, MemeResultatQuePasseApresPasse) {
@@ -149,49 +157,6 @@ TEST(PointFixe, MemeResultatQuePasseApresPasse) {
     EXPECT_EQ(retours::PointFixe(profond), retours::PointFixeParPasses(profond));
 }
 
-#include "Regex.h"
-#include "Texte.h"
-
-namespace {
-
-// The cleaning written with the plain patterns, one after the other: the
-// reference for the linear scans of the engine.
-std::string NettoyerHTMLParMotifs(const std::string& html) {
-    auto remplacer = [](const std::string& texte, const char* motif, uint32_t options, std::string_view par) {
-        return Regex(motif, options).RemplacerTout(texte, par);
-    };
-    const uint32_t sc = Regex::SansCasse, tout = Regex::SansCasse | Regex::PointToutCompris;
-    std::string t = remplacer(html, R"(<script\b[^>]*>.*?</script>)", tout, "");
-    t = remplacer(t, R"(<style\b[^>]*>.*?</style>)", tout, "");
-    t = retours::PointFixeParPasses(t);
-    t = remplacer(t, R"(<br\s*/?>)", sc, "\r\n");
-    t = remplacer(t, R"(<li\b[^>]*>)", sc, "- ");
-    t = remplacer(t, R"(</(p|div|section|article|li|h1|h2|h3|h4|h5|h6|ul|ol|dl|dt|dd|header|footer|aside|main|strong)>)", sc, "\r\n");
-    t = remplacer(t, R"(<(p|div|section|article|h1|h2|h3|h4|h5|h6|ul|ol|dl|dt|dd)\b[^>]*>)", sc, "\r\n");
-    t = remplacer(t, R"(<[^>]+>)", 0, "");
-    t = RemplacerTout(t, "\u00a0", " ");
-    t = remplacer(t, R"([ \t]+\r?\n)", 0, "\r\n");
-    t = remplacer(t, R"(\r?\n[ \t]+)", 0, "\r\n");
-    t = remplacer(t, R"([ \t]{2,})", 0, " ");
-    return Rogner(ReduireLignesVides(t));
-}
-
-std::string BlocPrincipalParMotif(const std::string& html) {
-    auto groupe = Regex(R"(<main\b[^>]*>(.*?)</main>)", Regex::SansCasse | Regex::PointToutCompris).PremierGroupe(html, 1);
-    return groupe ? *groupe : html;
-}
-
-std::string ExtraireParMotifs(const std::string& html, const std::string& identifiant) {
-    std::string texte = NettoyerHTMLParMotifs(BlocPrincipalParMotif(html));
-    if (size_t debut = texte.find("Offre n\u00b0"); debut != std::string::npos) texte.erase(0, debut);
-    if (size_t pos = texte.find(identifiant); pos != std::string::npos) texte.insert(pos + identifiant.size(), "\r\n");
-    size_t fin = texte.find("D'autres offres peuvent vous int\u00e9resser");
-    if (fin == std::string::npos) fin = texte.find("D\u00e9couvrez d'autres services web");
-    if (fin != std::string::npos) texte.erase(fin);
-    return Rogner(texte);
-}
-
-}  // namespace
 
 TEST(PagesHostiles, MemesTextesQueLesMotifsSimples) {
     auto repeter = [](const std::string& motif, int fois) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "NettoyageParMotifs.h"
 #include "PointFixe.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
@@ -43,8 +44,12 @@ void PageDeDetail(std::string_view entree) {
     std::string texte = ExtrairePartieUtileDetail(entree, "7412KQP");
     Exiger(EstUTF8Valide(texte));
     Exiger(Rogner(texte) == texte);
-    // The fast fixed point against pass after pass, where passes stay cheap.
-    if (entree.size() <= 4096) Exiger(retours::PointFixe(entree) == retours::PointFixeParPasses(entree));
+    // The engine's scans against the plain patterns and pass after pass,
+    // where those stay cheap.
+    if (entree.size() <= 4096) {
+        Exiger(retours::PointFixe(entree) == retours::PointFixeParPasses(entree));
+        Exiger(texte == tests::ExtraireParMotifs(std::string(entree), "7412KQP"));
+    }
 }
 
 void PageDeResultats(std::string_view entree) {
