@@ -10,6 +10,12 @@ namespace {
 
 bool EstBlanc(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
+bool HuitOctetsASCII(const unsigned char* p) {
+    uint64_t huit;
+    std::memcpy(&huit, p, sizeof huit);
+    return (huit & 0x8080808080808080u) == 0;
+}
+
 char MinusculeASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 template <typename Chercher>
@@ -85,9 +91,7 @@ bool EstUTF8Valide(std::string_view texte) {
     const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
     const auto* fin = p + texte.size();
     while (p < fin) {
-        // Eight ASCII bytes at a time: most of a French page is ASCII.
-        uint64_t huit;
-        while (fin - p >= 8 && (std::memcpy(&huit, p, 8), (huit & 0x8080808080808080u) == 0)) p += 8;
+        while (fin - p >= 8 && HuitOctetsASCII(p)) p += 8;  // most of a French page is ASCII
         if (p == fin) break;
         unsigned char c = *p;
         if (c < 0x80) {
