@@ -114,11 +114,10 @@ std::string Contenu(const ResultatRecherche& resultat, const std::string& format
 
 // "CDI (CDI), MIS (Intérim), …": the values an option takes, for its help.
 std::string ValeursPermises(std::span<const ValeurFiltre> valeurs) {
-    std::string texte;
+    std::vector<std::string> textes;
     for (const ValeurFiltre& v : valeurs)
-        texte += (texte.empty() ? "" : ", ") + std::string(v.code) +
-                 (v.code == v.libelle ? "" : " (" + std::string(v.libelle) + ")");
-    return texte;
+        textes.push_back(std::string(v.code) + (v.code == v.libelle ? "" : " (" + std::string(v.libelle) + ")"));
+    return Joindre(textes, ", ");
 }
 
 // The radius: decimal digits only, a sign allowed so that the engine can say what range it takes.
@@ -271,14 +270,15 @@ std::string MessageDUsage(const CLI::App& app, const CLI::ParseError& erreur) {
     const std::string message = erreur.what();
     const CLI::App* commande = CommandeChoisie(app);
     if (!commande) {
-        std::string commandes;
+        std::vector<std::string> noms;
         const CLI::App* proche = nullptr;
         const std::vector<std::string> restes = app.remaining();
         for (const CLI::App* sous : app.get_subcommands({})) {
-            commandes += (commandes.empty() ? "" : ", ") + sous->get_name();
+            noms.push_back(sous->get_name());
             if (!restes.empty() && (!proche || Distance(restes[0], sous->get_name()) < Distance(restes[0], proche->get_name())))
                 proche = sous;
         }
+        const std::string commandes = Joindre(noms, ", ");
         if (restes.empty()) return "Une commande est nécessaire : " + commandes + ".";
         std::string texte = "Commande inconnue : « " + restes[0] + " ».";
         if (proche && Distance(restes[0], proche->get_name()) <= 3)
@@ -290,11 +290,7 @@ std::string MessageDUsage(const CLI::App& app, const CLI::ParseError& erreur) {
         for (const CLI::Option* option : commande->get_options())
             if (option->get_required() && option->count() == 0) manquantes.push_back(option->get_name());
         if (manquantes.size() == 1) return "Option obligatoire manquante : " + manquantes[0] + ".";
-        if (!manquantes.empty()) {
-            std::string liste;
-            for (const std::string& nom : manquantes) liste += (liste.empty() ? "" : ", ") + nom;
-            return "Options obligatoires manquantes : " + liste + ".";
-        }
+        if (!manquantes.empty()) return "Options obligatoires manquantes : " + Joindre(manquantes, ", ") + ".";
         return "Argument obligatoire manquant.";
     }
     if (dynamic_cast<const CLI::ConversionError*>(&erreur)) {
@@ -304,11 +300,8 @@ std::string MessageDUsage(const CLI::App& app, const CLI::ParseError& erreur) {
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&erreur))
         return "L'option " + OptionNommee(message) + " attend une valeur.";
-    if (dynamic_cast<const CLI::ExtrasError*>(&erreur)) {
-        std::string liste;
-        for (const std::string& reste : commande->remaining()) liste += (liste.empty() ? "" : " ") + reste;
-        return "Argument inattendu : " + liste + ".";
-    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&erreur))
+        return "Argument inattendu : " + Joindre(commande->remaining(), " ") + ".";
     if (dynamic_cast<const CLI::ValidationError*>(&erreur)) return message;
     return "Utilisation incorrecte (" + message + ").";
 }
@@ -375,10 +368,8 @@ int main(int argc, char** argv) {
                            "Types de contrat, séparés par des virgules : " + ValeursPermises(TypesDeContrat()))
         ->delimiter(',')
         ->type_name("TYPES");
-    std::string ages;
-    for (int jours : AgesDePublication()) ages += (ages.empty() ? "" : ", ") + std::to_string(jours);
     rechercher->add_option("--depuis", recherche.filtres.publieesDepuis,
-                           "Offres publiées depuis au plus N jours : " + ages)
+                           "Offres publiées depuis au plus N jours : " + ListeDesAges())
         ->type_name("JOURS");
     rechercher->add_option("--tri", recherche.tri, "Ordre des offres : pertinence (par défaut) ou date")
         ->type_name("ORDRE");

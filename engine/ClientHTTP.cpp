@@ -3,13 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <mutex>
 #include <vector>
 
 #include "Erreur.h"
+#include "Texte.h"
 
 namespace velmora {
 
@@ -456,15 +456,13 @@ bool SchemaWeb(const std::string& schema) { return schema == "http" || schema ==
 
 // The scheme a reference starts with, in lower case ("" for a relative reference).
 std::string SchemaEcrit(std::string_view reference) {
+    auto lettre = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     size_t i = 0;
-    while (i < reference.size() && (std::isalnum(static_cast<unsigned char>(reference[i])) ||
+    while (i < reference.size() && (lettre(reference[i]) || (reference[i] >= '0' && reference[i] <= '9') ||
                                     reference[i] == '+' || reference[i] == '-' || reference[i] == '.'))
         ++i;
-    if (i == 0 || i == reference.size() || reference[i] != ':' || !std::isalpha(static_cast<unsigned char>(reference[0])))
-        return {};
-    std::string schema(reference.substr(0, i));
-    for (char& c : schema) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return schema;
+    if (i == 0 || i == reference.size() || reference[i] != ':' || !lettre(reference[0])) return {};
+    return MinusculesASCII(reference.substr(0, i));
 }
 
 std::string SchemaDe(const std::string& url) {
@@ -497,9 +495,8 @@ bool SurLeSite(const std::string& url, const std::string& site) {
     if (!u || !s) return false;
     const std::string schemaU = Partie(u.get(), CURLUPART_SCHEME), schemaS = Partie(s.get(), CURLUPART_SCHEME);
     if (!SchemaWeb(schemaU) || (schemaS == "https" && schemaU != "https")) return false;
-    std::string hoteU = Partie(u.get(), CURLUPART_HOST), hoteS = Partie(s.get(), CURLUPART_HOST);
-    std::transform(hoteU.begin(), hoteU.end(), hoteU.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::transform(hoteS.begin(), hoteS.end(), hoteS.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string hoteU = MinusculesASCII(Partie(u.get(), CURLUPART_HOST));
+    const std::string hoteS = MinusculesASCII(Partie(s.get(), CURLUPART_HOST));
     if (hoteU.empty() || hoteU != hoteS) return false;
     // An https site reached over https keeps its port; the scheme's default port counts as written.
     if (schemaU != schemaS) return true;

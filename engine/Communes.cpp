@@ -88,10 +88,10 @@ std::string PropositionCommune(const Commune& commune) {
 }
 
 RepertoireCommunes::RepertoireCommunes(std::string_view tsv) {
-    for (const std::string& ligne : LireLignes(tsv)) {
-        if (ligne.empty() || ligne[0] == '#') continue;
+    PourChaqueLigne(tsv, [this](std::string_view ligne) {
+        if (ligne.empty() || ligne[0] == '#') return;
         if (std::optional<Commune> c = LireLigne(ligne)) communes_.push_back(std::move(*c));
-    }
+    });
     std::sort(communes_.begin(), communes_.end(), [](const Commune& a, const Commune& b) { return a.code < b.code; });
     parPopulation_.resize(communes_.size());
     for (size_t i = 0; i < communes_.size(); ++i) parPopulation_[i] = i;
@@ -226,20 +226,13 @@ bool RessembleAUnCode(std::string_view texte) {
 
 }  // namespace
 
-
 std::optional<Commune> CommuneDuCode(std::string_view code) {
     // Where each line of the built-in list starts, once: a few hundred kilobytes, no parsing.
     static const std::vector<std::string_view> lignes = [] {
         std::vector<std::string_view> l;
-        std::string_view donnees = DonneesCommunes();
-        for (size_t debut = 0; debut < donnees.size();) {
-            size_t fin = donnees.find('\n', debut);
-            if (fin == std::string_view::npos) fin = donnees.size();
-            std::string_view ligne = donnees.substr(debut, fin - debut);
-            if (!ligne.empty() && ligne.back() == '\r') ligne.remove_suffix(1);
+        PourChaqueLigne(DonneesCommunes(), [&l](std::string_view ligne) {
             if (!ligne.empty() && ligne[0] != '#') l.push_back(ligne);
-            debut = fin + 1;
-        }
+        });
         return l;
     }();
     const std::string cle = MajusculesASCII(Rogner(code));

@@ -55,15 +55,9 @@ const ValeurFiltre* Trouver(std::span<const ValeurFiltre> valeurs, std::string_v
 }
 
 std::string Codes(std::span<const ValeurFiltre> valeurs) {
-    std::string liste;
-    for (const ValeurFiltre& v : valeurs) liste += (liste.empty() ? "" : ", ") + std::string(v.code);
-    return liste;
-}
-
-std::string Ages() {
-    std::string liste;
-    for (int jours : agesDePublication) liste += (liste.empty() ? "" : ", ") + std::to_string(jours);
-    return liste;
+    std::vector<std::string> codes;
+    for (const ValeurFiltre& v : valeurs) codes.emplace_back(v.code);
+    return Joindre(codes, ", ");
 }
 
 // Codes in upper case, each once, in the order given; blank ones dropped.
@@ -77,31 +71,32 @@ std::vector<std::string> CodesDistincts(const std::vector<std::string>& codes) {
     return distincts;
 }
 
-std::string Joindre(const std::vector<std::string>& morceaux, std::string_view separateur) {
-    std::string texte;
-    for (const std::string& m : morceaux) texte += (texte.empty() ? "" : std::string(separateur)) + m;
-    return texte;
-}
-
 }  // namespace
 
 std::span<const ValeurFiltre> TypesDeContrat() { return typesDeContrat; }
 std::span<const ValeurFiltre> Domaines() { return domaines; }
 std::span<const int> AgesDePublication() { return agesDePublication; }
 
+std::string ListeDesAges() {
+    std::vector<std::string> ages;
+    for (int jours : agesDePublication) ages.push_back(std::to_string(jours));
+    return Joindre(ages, ", ");
+}
+
 void ValiderFiltres(const Filtres& filtres) {
-    for (const std::string& code : filtres.typesContrat)
-        if (!Rogner(code).empty() && !Trouver(typesDeContrat, Rogner(code)))
-            throw ErreurGenerale("Type de contrat inconnu : « " + Rogner(code) +
-                                 " ». Valeurs possibles : " + Codes(typesDeContrat) + ".");
+    for (const std::string& saisi : filtres.typesContrat) {
+        const std::string code = Rogner(saisi);
+        if (!code.empty() && !Trouver(typesDeContrat, code))
+            throw ErreurGenerale("Type de contrat inconnu : « " + code + " ». Valeurs possibles : " +
+                                 Codes(typesDeContrat) + ".");
+    }
     if (filtres.publieesDepuis != 0 &&
         std::find(std::begin(agesDePublication), std::end(agesDePublication), filtres.publieesDepuis) ==
             std::end(agesDePublication))
         throw ErreurGenerale("Durée de publication non proposée par le site : " +
-                             std::to_string(filtres.publieesDepuis) + " jour(s). Valeurs possibles : " + Ages() + ".");
-    if (!filtres.domaine.empty() && !Trouver(domaines, Rogner(filtres.domaine)))
-        throw ErreurGenerale("Domaine inconnu : « " + Rogner(filtres.domaine) +
-                             " ». Valeurs possibles : " + Codes(domaines) + ".");
+                             std::to_string(filtres.publieesDepuis) + " jour(s). Valeurs possibles : " + ListeDesAges() + ".");
+    if (const std::string domaine = Rogner(filtres.domaine); !domaine.empty() && !Trouver(domaines, domaine))
+        throw ErreurGenerale("Domaine inconnu : « " + domaine + " ». Valeurs possibles : " + Codes(domaines) + ".");
 }
 
 CriteresRecherche::CriteresRecherche(std::string_view Ville, std::string_view Metier, int32_t Distance, Filtres filtres)

@@ -24,6 +24,9 @@ std::span<const ValeurFiltre> Domaines();
 // Publication ages the site accepts ("emission"), in days.
 std::span<const int> AgesDePublication();
 
+// "1, 3, 7, 14, 31"
+std::string ListeDesAges();
+
 enum class Tri { Pertinence, Date };
 
 // The site's filters; every member at its default sends today's plain search.

@@ -157,6 +157,9 @@ std::string Rediger(const json& offre) {
     return r.Texte();
 }
 
+// The report's text of an offer read from its JSON.
+std::string TexteDe(const json& offre) { return Rogner(ReduireLignesVides(PreserverRetoursChariot(Rediger(offre)))); }
+
 }  // namespace
 
 bool ContientDescriptifOffre(std::string_view HTML) {
@@ -178,18 +181,36 @@ std::string LireDescriptifOffre(std::string_view JSON, std::string_view Identifi
     const std::string numero = Rogner(Champ(offre, "numeroOffre"));
     if (numero.empty()) throw ErreurGenerale("pas de \"numeroOffre\"");
     // "Offre n° 215PYPJ": the identifier is the last word.
-    const std::string dernierMot = numero.substr(numero.find_last_of(" \t") == std::string::npos ? 0 : numero.find_last_of(" \t") + 1);
-    if (MajusculesASCII(dernierMot) != Identifiant)
+    const size_t blanc = numero.find_last_of(" \t");
+    if (MajusculesASCII(numero.substr(blanc == std::string::npos ? 0 : blanc + 1)) != Identifiant)
         throw ErreurGenerale("la description reçue est celle d'une autre offre : " + numero);
-    return Rogner(ReduireLignesVides(PreserverRetoursChariot(Rediger(offre))));
+    return TexteDe(offre);
 }
 
 std::optional<std::string> TexteDescriptifOffre(std::string_view JSON) {
     if (!EstUTF8Valide(JSON)) return std::nullopt;
     json offre = json::parse(JSON, nullptr, false);
     if (offre.is_discarded() || Champ(offre, "numeroOffre").empty()) return std::nullopt;
-    std::string texte = PreserverRetoursChariot(Rediger(offre));
-    return Rogner(ReduireLignesVides(texte));
+    return TexteDe(offre);
+}
+
+void AppliquerDescriptif(std::string_view JSON, Offre& offre) {
+    json d = json::parse(JSON, nullptr, false);
+    if (!d.is_object()) return;
+    auto remplacer = [](std::string& champ, std::string valeur) {
+        if (!valeur.empty()) champ = std::move(valeur);
+    };
+    remplacer(offre.intitule, Champ(d, "intituleOffre"));
+    remplacer(offre.entreprise, Champ(Objet(d, "etablissement"), "libelleEnseigne"));
+    const std::string lieu = Champ(Objet(d, "lieuTravail"), "syntheseLieuTravail");
+    remplacer(offre.lieu, lieu.empty() ? Champ(d, "libelleLieuTravail") : lieu);
+    remplacer(offre.contrat, Champ(d, "syntheseContrat"));
+    std::vector<std::string> horaires = Textes(Tableau(Objet(d, "conditionTravailPoste"), "listeLibelleTypeHoraire"));
+    std::erase(horaires, std::string());
+    remplacer(offre.tempsDeTravail, Joindre(horaires, ", "));
+    remplacer(offre.salaire, Champ(d, "salaire"));
+    remplacer(offre.actualisee, Champ(d, "dateDerniereModification"));
+    remplacer(offre.experience, Champ(Objet(d, "experienceProfil"), "experience"));
 }
 
 }  // namespace velmora

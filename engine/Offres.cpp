@@ -1,7 +1,5 @@
 #include "Offres.h"
 
-#include <nlohmann/json.hpp>
-
 #include "Texte.h"
 #include "UScrapingVelmora.h"
 
@@ -57,25 +55,6 @@ ResumeOffre LireItem(std::string_view item) {
     return resume;
 }
 
-using json = nlohmann::json;
-
-std::string Texte(const json& objet, std::initializer_list<const char*> chemin) {
-    const json* courant = &objet;
-    for (const char* nom : chemin) {
-        if (!courant->is_object()) return {};
-        auto it = courant->find(nom);
-        if (it == courant->end()) return {};
-        courant = &*it;
-    }
-    if (!courant->is_string()) return {};
-    std::string valeur = Rogner(courant->get_ref<const std::string&>());
-    return valeur == "Non disponible" ? std::string() : valeur;
-}
-
-void Remplacer(std::string& champ, std::string valeur) {
-    if (!valeur.empty()) champ = std::move(valeur);
-}
-
 }  // namespace
 
 std::vector<ResumeOffre> ExtraireResumes(std::string_view HTML) {
@@ -102,28 +81,6 @@ void AppliquerResume(const ResumeOffre& resume, Offre& offre) {
     offre.contrat = resume.contrat;
     offre.tempsDeTravail = resume.tempsDeTravail;
     offre.publiee = resume.publiee;
-}
-
-void AppliquerDescriptif(std::string_view JSON, Offre& offre) {
-    json d = json::parse(JSON, nullptr, false);
-    if (!d.is_object()) return;
-    Remplacer(offre.intitule, Texte(d, {"intituleOffre"}));
-    Remplacer(offre.entreprise, Texte(d, {"etablissement", "libelleEnseigne"}));
-    std::string lieu = Texte(d, {"lieuTravail", "syntheseLieuTravail"});
-    Remplacer(offre.lieu, lieu.empty() ? Texte(d, {"libelleLieuTravail"}) : lieu);
-    Remplacer(offre.contrat, Texte(d, {"syntheseContrat"}));
-    if (auto it = d.find("conditionTravailPoste"); it != d.end() && it->is_object()) {
-        if (auto h = it->find("listeLibelleTypeHoraire"); h != it->end() && h->is_array()) {
-            std::string horaires;
-            for (const json& e : *h)
-                if (e.is_string() && !Rogner(e.get_ref<const std::string&>()).empty())
-                    horaires += (horaires.empty() ? "" : ", ") + Rogner(e.get_ref<const std::string&>());
-            Remplacer(offre.tempsDeTravail, horaires);
-        }
-    }
-    Remplacer(offre.salaire, Texte(d, {"salaire"}));
-    Remplacer(offre.actualisee, Texte(d, {"dateDerniereModification"}));
-    Remplacer(offre.experience, Texte(d, {"experienceProfil", "experience"}));
 }
 
 }  // namespace velmora

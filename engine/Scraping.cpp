@@ -188,7 +188,7 @@ private:
     void DemanderDescriptif(size_t i) {
         if (offres_[i].descriptifDemande) return;
         offres_[i].descriptifDemande = true;
-        http_.Lancer(siteBase_ + std::string(CheminDescriptif) + identifiants_[i], "application/json",
+        http_.Lancer(AdresseDescriptif(i), "application/json",
                      [this, i](IssueHTTP&& issue) {
                          if (offres_[i].fini) return;
                          if (offres_[i].pageCoquille) return LireDescriptif(i, std::move(issue));
@@ -197,12 +197,11 @@ private:
     }
 
     void LireDescriptif(size_t i, IssueHTTP issue) {
-        const std::string url = siteBase_ + std::string(CheminDescriptif) + identifiants_[i];
         Proteger(i, [&] {
             try {
                 if (!issue.reussi) throw ErreurGenerale(issue.erreur);
                 if (issue.reponse.statut != 200)
-                    throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, url));
+                    throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, AdresseDescriptif(i)));
                 std::string texte = LireDescriptifOffre(issue.reponse.corps, identifiants_[i]);
                 Terminer(i, ResultatOffre{true, std::move(texte), std::move(issue.reponse.corps)});
             } catch (const ErreurGenerale& e) {
@@ -210,6 +209,8 @@ private:
             }
         });
     }
+
+    std::string AdresseDescriptif(size_t i) const { return siteBase_ + std::string(CheminDescriptif) + identifiants_[i]; }
 
     ClientHTTP& http_;
     const std::string& siteBase_;

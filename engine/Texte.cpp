@@ -148,6 +148,21 @@ std::string MajusculesASCII(std::string_view texte) {
     return sortie;
 }
 
+std::string MinusculesASCII(std::string_view texte) {
+    std::string sortie(texte);
+    for (char& c : sortie) c = MinusculeASCII(c);
+    return sortie;
+}
+
+std::string Joindre(const std::vector<std::string>& morceaux, std::string_view separateur) {
+    std::string texte;
+    for (const std::string& morceau : morceaux) {
+        if (&morceau != morceaux.data()) texte += separateur;
+        texte += morceau;
+    }
+    return texte;
+}
+
 std::string RetirerCaracteresDeControle(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size());

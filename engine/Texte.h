@@ -68,4 +68,10 @@ std::string RetirerCaracteresDeControle(std::string_view texte);
 // ASCII upper case; other bytes stay.
 std::string MajusculesASCII(std::string_view texte);
 
+// ASCII lower case; other bytes stay (unlike std::tolower, whatever the C locale).
+std::string MinusculesASCII(std::string_view texte);
+
+// The pieces with `separateur` between them.
+std::string Joindre(const std::vector<std::string>& morceaux, std::string_view separateur);
+
 }  // namespace velmora
