@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+#include <atomic>
 #include <QHeaderView>
 
 #include "SiteFactice.h"
@@ -272,6 +273,35 @@ TEST_F(Fenetre, FermerPendantUneRechercheAttendLaFin) {
     form->close();
     EXPECT_FALSE(form->RechercheEnCours());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Sets its flag when the thread that made it ends.
+struct TemoinDeFil {
+    std::atomic<bool>* fini = nullptr;
+    ~TemoinDeFil() {
+        if (fini) *fini = true;
+    }
+};
+
+// The thread that ran a search has wholly ended, its thread-local clean-up
+// included, once the window shows the end or closes: OpenSSL's exit handler
+// frees the same per-thread state and must never run beside it.
+TEST_F(Fenetre, LeFilDeLaRechercheAFiniQuandLaFinSAfficheOuALaFermeture) {
+    std::atomic<bool> fini{false};
+    form->OptionsMoteur.crochet = [&fini](const Progression&) {
+        thread_local TemoinDeFil temoin;
+        temoin.fini = &fini;
+        return Suite::Continuer;
+    };
+    Rechercher();
+    EXPECT_TRUE(fini);
+
+    fini = false;
+    site->Servir("/offres/recherche/detail/F1", {.bloquer = true});
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 2; }));
+    form->close();
+    EXPECT_TRUE(fini);
 }
 
 TEST(FenetreDisposition, NomsTextesEtPositionsDeConception) {

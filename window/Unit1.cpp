@@ -41,6 +41,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <memory>
 
 #include "Communes.h"
 #include "Exports.h"
@@ -139,7 +140,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(&surveillant_, &QFutureWatcher<Resultat>::finished, this, &TForm1::TerminerRecherche);
     connect(EditCodeCommune, &QLineEdit::textEdited, this, &TForm1::EditCodeCommuneEdited);
     connect(EditCodeCommune, &QLineEdit::textChanged, this, &TForm1::AfficherNomCommune);
     connect(CompleterCommune, qOverload<const QString&>(&QCompleter::activated), this,
@@ -406,7 +406,7 @@ void TForm1::OrdonnerTabulation() {
     for (size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
-bool TForm1::RechercheEnCours() const { return surveillant_.isRunning(); }
+bool TForm1::RechercheEnCours() const { return enCours_; }
 
 void TForm1::ButtonScrapClick() {
     if (RechercheEnCours() || !ResoudreLaCommune()) return;
@@ -447,7 +447,8 @@ bool TForm1::ResoudreLaCommune() {
 velmora::OptionsRecherche TForm1::OptionsDuTravail() {
     velmora::OptionsRecherche options = OptionsMoteur;
     options.arret = &arret_;
-    options.crochet = [this](const velmora::Progression& progression) {
+    // A hook set in OptionsMoteur still hears the run, and its answer stands.
+    options.crochet = [this, crochet = OptionsMoteur.crochet](const velmora::Progression& progression) {
         // The offer just read becomes a row of the table, in report order.
         std::optional<velmora::Offre> offre;
         if (progression.offreLue) offre = *progression.offreLue;
@@ -458,12 +459,12 @@ velmora::OptionsRecherche TForm1::OptionsDuTravail() {
                 AfficherProgression(progression);
             },
             Qt::QueuedConnection);
-        return velmora::Suite::Continuer;
+        return crochet ? crochet(progression) : velmora::Suite::Continuer;
     };
     return options;
 }
 
-// Runs `travail` (a search, or one offer) on a worker thread; its text or its error ends in MemoLog.
+// Runs `travail` (a search, or one offer) on a thread of its own; its text or its error ends in MemoLog.
 void TForm1::Demarrer(std::function<velmora::ResultatRecherche()> travail, bool afficherLesOffres) {
     Offres->Vider();
     derniereRecherche_.reset();
@@ -477,18 +478,15 @@ void TForm1::Demarrer(std::function<velmora::ResultatRecherche()> travail, bool 
     LabelProgression->clear();
     ProgressRecherche->setRange(0, 0);
     ProgressRecherche->setVisible(true);
+    if (travailleur_.joinable()) travailleur_.join();  // a run given up when the window closed
     arret_ = false;
-    surveillant_.setFuture(QtConcurrent::run([travail = std::move(travail)]() -> Resultat {
-        try {
-            velmora::ResultatRecherche recherche = travail();
-            std::string rapport = recherche.rapport;
-            return {true, std::move(rapport), std::move(recherche)};
-        } catch (const velmora::ErreurGenerale& e) {
-            return {false, e.what(), std::nullopt};
-        } catch (const std::exception& e) {
-            return {false, std::string("Erreur inattendue : ") + e.what(), std::nullopt};
-        }
-    }));
+    enCours_ = true;
+    const uint64_t tour = ++tour_;
+    travailleur_ = std::thread([this, tour, travail = std::move(travail)] {
+        auto resultat = std::make_shared<Resultat>(Executer(travail));
+        QMetaObject::invokeMethod(
+            this, [this, tour, resultat] { TerminerRecherche(tour, std::move(*resultat)); }, Qt::QueuedConnection);
+    });
 }
 
 void TForm1::AfficherProgression(const velmora::Progression& p) {
@@ -506,8 +504,23 @@ void TForm1::AfficherProgression(const velmora::Progression& p) {
     }
 }
 
-void TForm1::TerminerRecherche() {
-    Resultat resultat = surveillant_.result();
+TForm1::Resultat TForm1::Executer(const std::function<velmora::ResultatRecherche()>& travail) {
+    try {
+        velmora::ResultatRecherche recherche = travail();
+        std::string rapport = recherche.rapport;
+        return {true, std::move(rapport), std::move(recherche)};
+    } catch (const velmora::ErreurGenerale& e) {
+        return {false, e.what(), std::nullopt};
+    } catch (const std::exception& e) {
+        return {false, std::string("Erreur inattendue : ") + e.what(), std::nullopt};
+    }
+}
+
+// A result from a run the window has already given up (closed meanwhile) is dropped.
+void TForm1::TerminerRecherche(uint64_t tour, Resultat resultat) {
+    if (tour != tour_ || !enCours_) return;
+    travailleur_.join();
+    enCours_ = false;
     if (resultat.recherche) {
         // Rows the progress has not added yet (one offer by its number, say).
         for (size_t i = static_cast<size_t>(Offres->rowCount()); i < resultat.recherche->offres.size(); ++i)
@@ -541,16 +554,17 @@ void TForm1::ButtonAnnulerClick() {
     LabelProgression->setText(QStringLiteral("Annulation…"));
 }
 
+// Stops the run, if any, and waits until its thread has ended.
 void TForm1::AttendreLaRecherche() {
-    if (!surveillant_.isRunning()) return;
+    if (!travailleur_.joinable()) return;
     arret_ = true;
-    surveillant_.waitForFinished();
+    travailleur_.join();
 }
 
 void TForm1::closeEvent(QCloseEvent* evenement) {
     if (RechercheEnCours()) {
-        disconnect(&surveillant_, nullptr, this, nullptr);
         AttendreLaRecherche();
+        enCours_ = false;
         QApplication::restoreOverrideCursor();
     }
     evenement->accept();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "Communes.h"
 #include "UScrapingVelmora.h"
@@ -129,6 +130,7 @@ private:
     void Construire();
     void Dimensionner();
     void Demarrer(std::function<velmora::ResultatRecherche()> travail, bool afficherLesOffres);
+    static Resultat Executer(const std::function<velmora::ResultatRecherche()>& travail);
     QWidget* ConstruireOngletOffres();
     void AfficherOffreChoisie();
     void OuvrirOffre(const QModelIndex& index);
@@ -140,7 +142,7 @@ private:
     void AfficherContratsChoisis();
     void OrdonnerTabulation();
     void AfficherProgression(const velmora::Progression& progression);
-    void TerminerRecherche();
+    void TerminerRecherche(uint64_t tour, Resultat resultat);
     void AttendreLaRecherche();
     QString TexteDuMemo() const;
     void AfficherNomCommune();
@@ -149,7 +151,12 @@ private:
     bool choixParEntree_ = false;  // the completer's Entrée chose a commune: it starts nothing
 
     std::atomic<bool> arret_{false};
-    QFutureWatcher<Resultat> surveillant_;
+    // The run's own thread, joined rather than left to a pool: its
+    // thread-local clean-up is over when it is joined, and OpenSSL's exit
+    // handler frees the same state. `tour_` tells a late result from the current one.
+    std::thread travailleur_;
+    bool enCours_ = false;
+    uint64_t tour_ = 0;
     QFutureWatcher<void> indexCommunes_;  // the commune name index, built once on a worker thread
     bool indexCommunesDemande_ = false;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
