@@ -76,8 +76,7 @@ TEST_F(CliRecherche, CtrlCRendLeRapportPartiel) {
     Processus cli({VELMORA_CLI, "rechercher", "--site", site->Base(), "--commune", "86194", "--metier", "Développeur",
                    "--rayon", "20"});
     ASSERT_TRUE(cli.Demarre());
-    for (int i = 0; i < 2000 && site->NombreRequetes("/offres/recherche/detail/C2") == 0; ++i)
-        std::this_thread::sleep_for(5ms);
+    site->AttendreRequete("/offres/recherche/detail/C2");
     ASSERT_EQ(site->NombreRequetes("/offres/recherche/detail/C2"), 1u);
     cli.Signaler(SIGINT);
     auto r = cli.Attendre();
@@ -244,8 +243,7 @@ TEST_F(CliSortie, CtrlCLaisseLeFichierEtDonneLeRapportPartiel) {
     Processus cli({VELMORA_CLI, "rechercher", "--site", site->Base(), "--commune", "86194", "--metier", "Développeur",
                    "--rayon", "20", "--sortie", cible.string()});
     ASSERT_TRUE(cli.Demarre());
-    for (int i = 0; i < 2000 && site->NombreRequetes("/offres/recherche/detail/C2") == 0; ++i)
-        std::this_thread::sleep_for(5ms);
+    site->AttendreRequete("/offres/recherche/detail/C2");
     cli.Signaler(SIGINT);
     auto r = cli.Attendre();
     EXPECT_EQ(r.statut, 130) << r.erreurs;

@@ -393,8 +393,7 @@ TEST_F(ScrapSurSiteFactice, LesOffresPartentPendantQueLesPagesSuivantesSeChargen
         return Suite::Continuer;
     };
     std::thread observateur([&] {
-        for (int i = 0; i < 1000 && site->NombreRequetes("/offres/recherche/detail/V2") == 0; ++i)
-            std::this_thread::sleep_for(5ms);
+        site->AttendreRequete("/offres/recherche/detail/V2");
         arret = true;
     });
     EXPECT_THROW(Scrap("86194", "Développeur", 20, options), ErreurGenerale);  // stopped during the pages: "Recherche annulée."
@@ -418,8 +417,7 @@ TEST_F(ScrapSurSiteFactice, ApresUnePageCoquilleLaPageEtSonJSONPartentEnsemble) 
     options.offresSimultanees = 1;
     options.arret = &arret;
     std::thread observateur([&] {
-        for (int i = 0; i < 1000 && site->NombreRequetes("/api-descriptifoffre/offre/S2") == 0; ++i)
-            std::this_thread::sleep_for(5ms);
+        site->AttendreRequete("/api-descriptifoffre/offre/S2");
         arret = true;
     });
     std::string rapport = Scrap("86194", "Développeur", 20, options);
@@ -438,8 +436,7 @@ TEST_F(ScrapSurSiteFactice, QuatreOffresDemandeesALaFois) {
     options.http.delaiReponse = 60s;
     options.arret = &arret;
     std::thread observateur([&] {
-        for (int i = 0; i < 1000 && site->NombreRequetes("/offres/recherche/detail/Q4") == 0; ++i)
-            std::this_thread::sleep_for(5ms);
+        site->AttendreRequete("/offres/recherche/detail/Q4");
         arret = true;
     });
     std::string rapport = Scrap("86194", "Développeur", 20, options);

@@ -14,6 +14,7 @@ SiteFactice::SiteFactice() : serveur_(std::make_unique<httplib::Server>()) {
         {
             std::unique_lock verrou(mutex_);
             requetes_.push_back({requete.target, {requete.headers.begin(), requete.headers.end()}});
+            requete_.notify_all();
             auto it = reponses_.find(requete.path);
             if (it != reponses_.end()) {
                 size_t rang = std::min(servies_[requete.path]++, it->second.size() - 1);
@@ -107,6 +108,14 @@ size_t SiteFactice::NombreRequetes(const std::string& chemin) const {
     for (const auto& r : requetes_)
         if (r.cible.substr(0, r.cible.find('?')) == chemin) ++nombre;
     return nombre;
+}
+
+bool SiteFactice::AttendreRequete(const std::string& chemin, std::chrono::milliseconds delai) const {
+    std::unique_lock verrou(mutex_);
+    return requete_.wait_for(verrou, delai, [&] {
+        return std::any_of(requetes_.begin(), requetes_.end(),
+                           [&](const Requete& r) { return r.cible.substr(0, r.cible.find('?')) == chemin; });
+    });
 }
 
 std::string PageDeResultats(const std::vector<std::string>& identifiants, const std::string& lienSuivant) {

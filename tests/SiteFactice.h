@@ -50,6 +50,8 @@ public:
     std::string Base() const;  // "http://127.0.0.1:PORT"
     std::vector<Requete> Requetes() const;
     size_t NombreRequetes(const std::string& chemin) const;
+    // Waits until `chemin` has been asked for, or `delai` has passed; says whether it was.
+    bool AttendreRequete(const std::string& chemin, std::chrono::milliseconds delai = std::chrono::seconds(10)) const;
 
 private:
     std::unique_ptr<httplib::Server> serveur_;
@@ -57,6 +59,7 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable arret_;
+    mutable std::condition_variable requete_;  // a request has been logged
     bool arrete_ = false;
     std::chrono::milliseconds latence_{0};
     std::map<std::string, std::vector<Reponse>> reponses_;
