@@ -406,7 +406,7 @@ void TForm1::OrdonnerTabulation() {
     for (size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
-bool TForm1::RechercheEnCours() const { return enCours_; }
+bool TForm1::RechercheEnCours() const { return travailleur_.joinable(); }
 
 void TForm1::ButtonScrapClick() {
     if (RechercheEnCours() || !ResoudreLaCommune()) return;
@@ -414,15 +414,15 @@ void TForm1::ButtonScrapClick() {
     const std::string ville = velmora::Rogner(EnUTF8(EditCodeCommune->text()));
     const int32_t distance = SpinDistance->value();
     const velmora::Filtres filtres = FiltresChoisis();
-    Demarrer([this, ville, metier, distance, filtres] {
-        return velmora::LancerRecherche(velmora::CriteresRecherche(ville, metier, distance, filtres), OptionsDuTravail());
+    Demarrer([ville, metier, distance, filtres, options = OptionsDuTravail()] {
+        return velmora::LancerRecherche(velmora::CriteresRecherche(ville, metier, distance, filtres), options);
     }, true);
 }
 
 void TForm1::ButtonAfficherClick() {
     if (RechercheEnCours()) return;
     const std::string identifiant = EnUTF8(EditIdentifiant->text());
-    Demarrer([this, identifiant] { return velmora::LireOffre(identifiant, OptionsDuTravail()); }, false);
+    Demarrer([identifiant, options = OptionsDuTravail()] { return velmora::LireOffre(identifiant, options); }, false);
 }
 
 // A name or a postcode typed without choosing a suggestion becomes its
@@ -478,9 +478,7 @@ void TForm1::Demarrer(std::function<velmora::ResultatRecherche()> travail, bool 
     LabelProgression->clear();
     ProgressRecherche->setRange(0, 0);
     ProgressRecherche->setVisible(true);
-    if (travailleur_.joinable()) travailleur_.join();  // a run given up when the window closed
     arret_ = false;
-    enCours_ = true;
     const uint64_t tour = ++tour_;
     travailleur_ = std::thread([this, tour, travail = std::move(travail)] {
         auto resultat = std::make_shared<Resultat>(Executer(travail));
@@ -518,9 +516,8 @@ TForm1::Resultat TForm1::Executer(const std::function<velmora::ResultatRecherche
 
 // A result from a run the window has already given up (closed meanwhile) is dropped.
 void TForm1::TerminerRecherche(uint64_t tour, Resultat resultat) {
-    if (tour != tour_ || !enCours_) return;
+    if (tour != tour_ || !RechercheEnCours()) return;
     travailleur_.join();
-    enCours_ = false;
     if (resultat.recherche) {
         // Rows the progress has not added yet (one offer by its number, say).
         for (size_t i = static_cast<size_t>(Offres->rowCount()); i < resultat.recherche->offres.size(); ++i)
@@ -564,7 +561,6 @@ void TForm1::AttendreLaRecherche() {
 void TForm1::closeEvent(QCloseEvent* evenement) {
     if (RechercheEnCours()) {
         AttendreLaRecherche();
-        enCours_ = false;
         QApplication::restoreOverrideCursor();
     }
     evenement->accept();

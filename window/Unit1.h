@@ -153,10 +153,9 @@ private:
     std::atomic<bool> arret_{false};
     // The run's own thread, joined rather than left to a pool: its
     // thread-local clean-up is over when it is joined, and OpenSSL's exit
-    // handler frees the same state. `tour_` tells a late result from the current one.
+    // handler frees the same state. Joinable while a run is in progress.
     std::thread travailleur_;
-    bool enCours_ = false;
-    uint64_t tour_ = 0;
+    uint64_t tour_ = 0;  // tells a late result, from a run given up at closing, from the current one
     QFutureWatcher<void> indexCommunes_;  // the commune name index, built once on a worker thread
     bool indexCommunesDemande_ = false;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
