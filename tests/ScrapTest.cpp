@@ -334,7 +334,7 @@ TEST_F(ScrapSurSiteFactice, ArretDepuisUnAutreFilCoupeLeTransfertEnCours) {
     options.arret = &arret;
     options.offresSimultanees = 1;
     std::thread annuleur([&] {
-        while (site->NombreRequetes("/offres/recherche/detail/H2") == 0) std::this_thread::sleep_for(5ms);
+        site->AttendreRequete("/offres/recherche/detail/H2");
         arret = true;
     });
     std::string rapport = Scrap("86194", "Développeur", 20, options);
@@ -392,8 +392,9 @@ TEST_F(ScrapSurSiteFactice, LesOffresPartentPendantQueLesPagesSuivantesSeChargen
         appels.push_back(p.etape == Progression::Etape::PageDeResultats ? "page" : "offre");
         return Suite::Continuer;
     };
+    // Both offers start together, in no set order: the stop waits for both requests.
     std::thread observateur([&] {
-        site->AttendreRequete("/offres/recherche/detail/V2");
+        for (auto id : {"V1", "V2"}) site->AttendreRequete(std::string("/offres/recherche/detail/") + id);
         arret = true;
     });
     EXPECT_THROW(Scrap("86194", "Développeur", 20, options), ErreurGenerale);  // stopped during the pages: "Recherche annulée."
@@ -435,8 +436,9 @@ TEST_F(ScrapSurSiteFactice, QuatreOffresDemandeesALaFois) {
     OptionsRecherche options = Options();
     options.http.delaiReponse = 60s;
     options.arret = &arret;
+    // The four start together, in no set order: the stop waits for all four requests.
     std::thread observateur([&] {
-        site->AttendreRequete("/offres/recherche/detail/Q4");
+        for (auto id : {"Q1", "Q2", "Q3", "Q4"}) site->AttendreRequete(std::string("/offres/recherche/detail/") + id);
         arret = true;
     });
     std::string rapport = Scrap("86194", "Développeur", 20, options);

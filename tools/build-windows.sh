@@ -31,7 +31,7 @@ etape() { printf '\n== %s\n' "$*"; }
 paquets=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   ninja-build cmake pkg-config dpkg-dev wine wine64 zip perl
-  googletest libcli11-dev nlohmann-json3-dev openssl python3
+  googletest libcli11-dev nlohmann-json3-dev openssl python3 tcl make
 )
 [ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick)
 manquants=()
@@ -103,11 +103,13 @@ source_debian() {
 fait() { [ -f "$cache/stamps/$1" ]; }
 marquer() { touch "$cache/stamps/$1"; }
 
+# The toolchain file points pkg-config at the Windows prefix for these
+# builds only: nothing of the cross environment is exported to the rest of
+# this script or to the Linux build that tools/test-windows.sh may make.
 cmake_windows() {
   cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefixe" "$@"
 }
-export PKG_CONFIG_LIBDIR="$prefixe/lib/pkgconfig"
 
 # --- PCRE2: 8-bit, UTF, JIT ---------------------------------------------------
 src="$(source_debian pcre2)"; cle="$(basename "$src")"
@@ -151,6 +153,38 @@ if ! fait "$cle"; then
     -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=ON -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
     -DCURL_DISABLE_LDAP=ON -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_USE_LIBPSL=OFF
   cmake --build "$cache/build/curl" -j"$jobs" && cmake --install "$cache/build/curl"
+  marquer "$cle"
+fi
+
+# --- SQLite with FTS5: the tracking file --------------------------------------
+# Debian's source has no ready amalgamation: sqlite3.c is generated on the
+# build machine (configure + make need tclsh), then compiled as C for Windows
+# into a static library, with the options of Debian's own build that matter.
+src="$(source_debian sqlite3)"; cle="$(basename "$src")"
+if ! fait "$cle"; then
+  etape "SQLite ($cle)"
+  sq="$cache/build/sqlite3"
+  rm -rf "$sq" && mkdir -p "$sq"
+  (cd "$sq" && "$src/configure" --disable-tcl --enable-fts5 > /dev/null && make -s sqlite3.c > /dev/null)
+  x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_MATH_FUNCTIONS \
+    -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_LIKE_DOESNT_MATCH_BLOBS \
+    -DSQLITE_SECURE_DELETE -DSQLITE_USE_URI=1 -DSQLITE_MAX_SCHEMA_RETRY=25 -c "$sq/sqlite3.c" -o "$sq/sqlite3.o"
+  mkdir -p "$prefixe/lib/pkgconfig" "$prefixe/include"
+  rm -f "$prefixe/lib/libsqlite3.a" "$prefixe/lib/libsqlite3.dll.a"
+  x86_64-w64-mingw32-ar rcs "$prefixe/lib/libsqlite3.a" "$sq/sqlite3.o"
+  cp "$sq/sqlite3.h" "$prefixe/include/"
+  version_sqlite="$(sed -n 's/^#define SQLITE_VERSION *"\(.*\)"/\1/p' "$sq/sqlite3.h")"
+  cat > "$prefixe/lib/pkgconfig/sqlite3.pc" <<PC
+prefix=$prefixe
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: SQLite
+Description: SQL database engine (static, FTS5)
+Version: $version_sqlite
+Libs: -L\${libdir} -lsqlite3
+Cflags: -I\${includedir}
+PC
   marquer "$cle"
 fi
 

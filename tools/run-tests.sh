@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the
-# release build, the engine and command line again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target briefly, then Windows.
-# VELMORA_FUZZ_SECONDES sets the fuzzing time per target (60 by default, 0 skips it).
-# Last, the engine and velmora-cli cross-built for Windows and tried under
-# Wine (VELMORA_WINDOWS=0 skips it); the whole Windows zip is
-# tools/build-windows.sh's, too long for every run.
+# Installs what is missing, builds everything and runs every test: first the
+# engine and velmora-cli cross-built for Windows and tried under Wine
+# (VELMORA_WINDOWS=0 skips it; the whole Windows zip is tools/build-windows.sh's,
+# too long for every run), then the release build, the engine and command
+# line again under AddressSanitizer and UndefinedBehaviorSanitizer, then each
+# fuzz target briefly. VELMORA_FUZZ_SECONDES sets the fuzzing time per target
+# (60 by default, 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./tools/install-deps.sh
 jobs="$(nproc)"
+
+# Windows first: on a fresh clone (CI) there is no build/ yet, so the Wine
+# checks also prove that they build the Linux programs they compare with.
+if [ "${VELMORA_WINDOWS:-1}" != 0 ]; then
+  echo "== Windows: engine and velmora-cli cross-built, tried under Wine"
+  ./tools/build-windows.sh --sans-qt
+fi
 
 echo "== Release"
 cmake --preset release
@@ -33,9 +40,5 @@ if [ "$secondes" -gt 0 ]; then
     ls build-fuzz/crashes >&2
     exit 1
   fi
-fi
-if [ "${VELMORA_WINDOWS:-1}" != 0 ]; then
-  echo "== Windows: engine and velmora-cli cross-built, tried under Wine"
-  ./tools/build-windows.sh --sans-qt
 fi
 echo "All test stages passed."

@@ -31,10 +31,14 @@ verifier() {  # NAME COMMAND...: counts a check that passes or fails
 }
 memes_octets() { cmp -s "$1" "$2" || { diff <(od -c "$1" | head -20) <(od -c "$2" | head -20) || true; return 1; }; }
 
-# The Linux programs to compare with.
+# The Linux programs to compare with, built when missing (a fresh clone). The
+# Windows prefix's pkg-config setting must not reach this native build.
 if [ ! -x build/cli/velmora-cli ] || [ ! -x build/bench/velmora_site_hostile ]; then
-  cmake --preset release > /dev/null
-  cmake --build build -j"$(nproc)" --target velmora-cli velmora_site_hostile > /dev/null
+  echo "Construction des programmes Linux de comparaison (build/)"
+  ./tools/install-deps.sh
+  env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR cmake --preset release > /dev/null
+  env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH -u PKG_CONFIG_SYSROOT_DIR \
+    cmake --build build -j"$(nproc)" --target velmora-cli velmora_site_hostile > /dev/null
 fi
 linux=build/cli/velmora-cli
 cd "$travail"
