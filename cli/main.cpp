@@ -166,7 +166,7 @@ enum Statut : int {
     Complet = 0,
     Echec = 1,           // the run failed, or the report could not be written
     Usage = 2,
-    OffresEnEchec = 3,   // the report is complete but at least one offer failed
+    OffresEnEchec = 3,   // at least one offer failed, or a results page did: the report is complete for what it lists
     Interrompu = 130,    // Ctrl-C; the partial report is on standard output
 };
 
@@ -218,7 +218,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }
-    return resultat.offresEchouees > 0 ? OffresEnEchec : Complet;
+    return resultat.offresEchouees > 0 || resultat.pageEnEchec ? OffresEnEchec : Complet;
 }
 
 void FrancaiserAide(CLI::App& app) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 #include <mutex>
@@ -176,6 +177,10 @@ struct Transfert {
 
 std::string SchemaDe(const std::string& url);
 
+std::string MessageMulti(CURLMcode code) {
+    return std::string("Erreur interne du client HTTP (") + curl_multi_strerror(code) + ")";
+}
+
 bool StatutPassager(long statut) { return statut == 429 || statut == 502 || statut == 503 || statut == 504; }
 
 bool CoupureOuDelai(CURLcode code) {
@@ -196,6 +201,10 @@ struct ClientHTTP::Etat {
     std::vector<std::unique_ptr<Transfert>> enAttente;  // waiting before another attempt
 
     Easy NouvelEasy() const;
+    // Points the transfer's handle at its current address with a fresh body
+    // and watch, and hands it to curl; false when curl will not take it.
+    bool Ajouter(Transfert& t);
+    // Ajouter, or the transfer fails with `fin` when curl will not take it.
     void Demarrer(std::unique_ptr<Transfert> t);
     // Takes a transfer off the multi handle; its easy handle stays with it.
     std::unique_ptr<Transfert> Retirer(CURL* easy);
@@ -204,7 +213,9 @@ struct ClientHTTP::Etat {
     void Traiter(std::unique_ptr<Transfert> t, CURLcode code);
     void Attendre(std::unique_ptr<Transfert> t, std::chrono::milliseconds attente);
     void Conclure(std::unique_ptr<Transfert> t, IssueHTTP issue);
-    void Echouer(std::unique_ptr<Transfert> t, std::string message);
+    void Echouer(std::unique_ptr<Transfert> t, std::string message, bool delaiDepasse = false);
+    // Every transfer in progress or waiting fails with `message`.
+    void EchouerTout(const std::string& message);
     void Relancer(Transfert::Horloge::time_point maintenant);
     std::chrono::milliseconds AttenteAvantEssai(const Transfert& t) const;
 };
@@ -260,26 +271,34 @@ void ClientHTTP::Lancer(const std::string& url, std::string_view accept, Fin fin
     t->urlDemandee = url;
     t->url = url;
     t->fin = std::move(fin);
-    etat_->Demarrer(std::move(t));
-}
-
-// (Re)starts the transfer on its current address, with a fresh body and fresh watch.
-void ClientHTTP::Etat::Demarrer(std::unique_ptr<Transfert> t) {
-    t->reception = Reception{{}, options.tailleMax};
-    t->surveillance = Surveillance{options.delaiReponse, options.octetsMinParDelai, options.arret};
-    t->erreur[0] = '\0';
-    CURL* e = t->easy.get();
-    curl_easy_setopt(e, CURLOPT_URL, t->url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->entetes.get());
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->reception);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t->surveillance);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->erreur);
-    if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
-        const std::string url = t->url;
-        Recycler(std::move(t));
+    if (!etat_->Ajouter(*t)) {
+        etat_->Recycler(std::move(t));
         throw ErreurGenerale("Impossible de lancer la requête : " + url);
     }
-    enCours.emplace(e, std::move(t));
+    CURL* easy = t->easy.get();
+    etat_->enCours.emplace(easy, std::move(t));
+}
+
+bool ClientHTTP::Etat::Ajouter(Transfert& t) {
+    t.reception = Reception{{}, options.tailleMax};
+    t.surveillance = Surveillance{options.delaiReponse, options.octetsMinParDelai, options.arret};
+    t.erreur[0] = '\0';
+    CURL* e = t.easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.entetes.get());
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.reception);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t.surveillance);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.erreur);
+    return curl_multi_add_handle(multi.get(), e) == CURLM_OK;
+}
+
+void ClientHTTP::Etat::Demarrer(std::unique_ptr<Transfert> t) {
+    if (!Ajouter(*t)) {
+        std::string message = "Impossible de lancer la requête : " + t->url;
+        return Echouer(std::move(t), std::move(message));
+    }
+    CURL* easy = t->easy.get();
+    enCours.emplace(easy, std::move(t));
 }
 
 std::unique_ptr<Transfert> ClientHTTP::Etat::Retirer(CURL* easy) {
@@ -302,10 +321,18 @@ void ClientHTTP::Etat::Conclure(std::unique_ptr<Transfert> t, IssueHTTP issue) {
     fin(std::move(issue));
 }
 
-void ClientHTTP::Etat::Echouer(std::unique_ptr<Transfert> t, std::string message) {
+void ClientHTTP::Etat::Echouer(std::unique_ptr<Transfert> t, std::string message, bool delaiDepasse) {
     IssueHTTP issue;
     issue.erreur = std::move(message);
+    issue.delaiDepasse = delaiDepasse;
     Conclure(std::move(t), std::move(issue));
+}
+
+void ClientHTTP::Etat::EchouerTout(const std::string& message) {
+    std::vector<std::unique_ptr<Transfert>> echoues = std::move(enAttente);
+    enAttente.clear();
+    while (!enCours.empty()) echoues.push_back(Retirer(enCours.begin()->first));
+    for (auto& t : echoues) Echouer(std::move(t), message);
 }
 
 std::chrono::milliseconds ClientHTTP::Etat::AttenteAvantEssai(const Transfert& t) const {
@@ -331,12 +358,13 @@ void ClientHTTP::Etat::Traiter(std::unique_ptr<Transfert> t, CURLcode code) {
         if ((s.silence || s.lent || CoupureOuDelai(code)) && encoreUnEssai)
             return Attendre(std::move(t), AttenteAvantEssai(*t));
         const std::string delai = std::to_string(options.delaiReponse.count()) + " ms";
-        if (s.silence) return Echouer(std::move(t), "Délai d'attente dépassé (aucune donnée reçue pendant " + delai + ")");
+        if (s.silence)
+            return Echouer(std::move(t), "Délai d'attente dépassé (aucune donnée reçue pendant " + delai + ")", true);
         if (s.lent)
             return Echouer(std::move(t), "Délai d'attente dépassé (moins de " + std::to_string(options.octetsMinParDelai) +
-                                             " octets reçus en " + delai + ")");
-        return Echouer(std::move(t), MessageTransport(code) + " (" +
-                                         (t->erreur[0] ? t->erreur : curl_easy_strerror(code)) + ")");
+                                             " octets reçus en " + delai + ")", true);
+        std::string message = MessageTransport(code) + " (" + (t->erreur[0] ? t->erreur : curl_easy_strerror(code)) + ")";
+        return Echouer(std::move(t), std::move(message), code == CURLE_OPERATION_TIMEDOUT);
     }
 
     long statut = 0;
@@ -399,7 +427,11 @@ void ClientHTTP::Attendre(const std::function<bool()>& termine) {
         const auto maintenant = Transfert::Horloge::now();
         etat_->Relancer(maintenant);
         int actifs = 0;
-        curl_multi_perform(multi, &actifs);
+        if (CURLMcode code = curl_multi_perform(multi, &actifs); code != CURLM_OK) {
+            // Nothing would move again, and the stall watch runs from curl's own callbacks.
+            etat_->EchouerTout(MessageMulti(code));
+            continue;
+        }
         // Endings are collected first: a `fin` may start transfers, which
         // must not happen while curl's message queue is being read.
         std::vector<std::pair<CURL*, CURLcode>> finis;
@@ -412,14 +444,25 @@ void ClientHTTP::Attendre(const std::function<bool()>& termine) {
             }
             finis.emplace_back(message->easy_handle, message->data.result);
         }
-        for (auto [easy, code] : finis) etat_->Traiter(etat_->Retirer(easy), code);
+        // Each ending is handled even when an earlier one raised: none is left in enCours without its message.
+        std::exception_ptr premiere;
+        for (auto [easy, code] : finis) {
+            try {
+                etat_->Traiter(etat_->Retirer(easy), code);
+            } catch (...) {
+                if (!premiere) premiere = std::current_exception();
+            }
+        }
+        if (premiere) std::rethrow_exception(premiere);
         if (!finis.empty()) continue;
         // Sleep until something happens on a socket, a waiting attempt is due, or 100 ms pass.
         auto delai = std::chrono::milliseconds(100);
         for (const auto& t : etat_->enAttente)
             delai = std::min(delai, std::chrono::ceil<std::chrono::milliseconds>(
                                         std::max(t->reprise - maintenant, Transfert::Horloge::duration::zero())));
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(delai.count()), nullptr);
+        if (CURLMcode code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(delai.count()), nullptr);
+            code != CURLM_OK)
+            etat_->EchouerTout(MessageMulti(code));
     }
 }
 

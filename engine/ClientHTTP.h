@@ -61,6 +61,7 @@ struct IssueHTTP {
     bool reussi = false;
     ReponseHTTP reponse;
     std::string erreur;
+    bool delaiDepasse = false;  // failed because the site did not answer in time, every attempt
 };
 
 // One HTTP client for one run: it keeps the cookies that responses set and
@@ -82,12 +83,15 @@ public:
     ReponseHTTP Obtenir(const std::string& url, std::string_view accept = AcceptHTML);
 
     // Starts a GET; `fin` is called from Attendre when it ends, and may start others.
+    // Raises ErreurGenerale when curl will not take the transfer (`fin` is then never called).
     using Fin = std::function<void(IssueHTTP&&)>;
     void Lancer(const std::string& url, std::string_view accept, Fin fin);
 
     // Drives the transfers until `termine` holds (checked after each ending)
     // or none is left. Throws ArretDemande when the stop flag is set, after
-    // abandoning every transfer in progress.
+    // abandoning every transfer in progress. When curl's multi interface
+    // fails, every transfer fails with its message. An exception from a `fin`
+    // is raised once every transfer that ended in the same round has been handled.
     void Attendre(const std::function<bool()>& termine);
 
     // Abandons every transfer in progress; their `fin` is not called.

@@ -51,7 +51,9 @@ ResumeOffre LireItem(std::string_view item) {
     size_t type = contrat.find("<span");
     resume.contrat = TexteSurUneLigne(contrat.substr(0, type));
     if (type != std::string_view::npos) resume.tempsDeTravail = TexteSurUneLigne(contrat.substr(type));
-    resume.publiee = TexteSurUneLigne(Contenu(item, "<p class=\"date\">", "</p>"));
+    // "Publié aujourd'hui<span … class="… label-handi">Employeur handi-engagé</span>": a badge follows the date.
+    std::string_view date = Contenu(item, "<p class=\"date\">", "</p>");
+    resume.publiee = TexteSurUneLigne(date.substr(0, date.find("<span")));
     return resume;
 }
 

@@ -33,57 +33,6 @@ Suite Signaler(const OptionsRecherche& options, const Progression& progression) 
     return ArretDemandeSur(options) ? Suite::Arreter : Suite::Continuer;
 }
 
-// What the search phase collected, and why it stopped early if it did.
-struct Pages {
-    std::vector<std::string> identifiants;
-    std::unordered_map<std::string, ResumeOffre> resumes;  // each offer's first results-list item
-    std::string limite;  // the report's line when the walk was cut short, else ""
-};
-
-// The next results page: the link resolved against the current page as a
-// browser would, kept only when it stays on the site; "" otherwise.
-std::string AdresseSuivante(std::string_view html, const std::string& urlCourante, const std::string& siteBase) {
-    std::optional<std::string> lien = LienPageSuivante(html);
-    if (!lien) return {};
-    std::optional<std::string> adresse = ResoudreAdresse(urlCourante, *lien);
-    return adresse && SurLeSite(*adresse, siteBase) ? *adresse : std::string();
-}
-
-// Walks the results pages from `url`. A page already read ends the walk like
-// a page without a next link; so do the page limit and a page that brings no
-// offer not already collected, which the report then says.
-// `surNouveaux` is called each time identifiers were added, so that their
-// offers can start downloading while later pages load.
-void PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRecherche& options,
-                      Progression& progression, Pages& pages, const std::function<void()>& surNouveaux) {
-    std::unordered_set<std::string> pagesLues;
-    std::unordered_set<std::string> connus;
-    for (std::string urlCourante = url; !urlCourante.empty() && pagesLues.insert(urlCourante).second;) {
-        std::string htmlRecherche = TelechargerHTML(http, urlCourante);
-        std::vector<std::string> nouveaux = ExtraireIdentifiants(htmlRecherche);
-        for (ResumeOffre& resume : ExtraireResumes(htmlRecherche)) pages.resumes.try_emplace(resume.identifiant, std::move(resume));
-        size_t inedits = 0;
-        for (const std::string& id : nouveaux) inedits += connus.insert(id).second ? 1 : 0;
-        pages.identifiants.insert(pages.identifiants.end(), nouveaux.begin(), nouveaux.end());
-        surNouveaux();
-        urlCourante = AdresseSuivante(htmlRecherche, urlCourante, options.siteBase);
-        progression.pagesLues = static_cast<int>(pagesLues.size());
-        progression.identifiantsTrouves = static_cast<int>(pages.identifiants.size());
-        if (Signaler(options, progression) == Suite::Arreter) throw ArretDemande{};
-        if (urlCourante.empty()) break;
-        if (inedits == 0) {
-            pages.limite = "Recherche arrêtée à la page " + std::to_string(pagesLues.size()) +
-                           " de résultats : elle n'apportait aucune nouvelle offre.";
-            break;
-        }
-        if (static_cast<int>(pagesLues.size()) >= options.pagesMax) {
-            pages.limite = "Recherche limitée aux " + std::to_string(options.pagesMax) +
-                           " premières pages de résultats.";
-            break;
-        }
-    }
-}
-
 // The page's text: status 200 exactly, body in well-formed UTF-8.
 std::string CorpsDeLaPage(const ReponseHTTP& reponse, const std::string& url) {
     if (reponse.statut != 200) throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", reponse.statut, url));
@@ -94,8 +43,13 @@ std::string CorpsDeLaPage(const ReponseHTTP& reponse, const std::string& url) {
 struct ResultatOffre {
     bool reussi = false;
     std::string texteOuMessage;
-    std::string descriptif;  // the description JSON the text came from, if it did
+    std::string descriptif;     // the description JSON the text came from, if it did
+    bool delaiDepasse = false;  // failed for want of an answer, every attempt spent
 };
+
+constexpr std::string_view MessageSiteMuet = "Le site ne répond plus.";
+// Offers in a row that time out, every attempt spent, before the site is taken as not answering.
+constexpr int DelaisAvantSiteMuet = 3;
 
 // The offer phase: up to `offresSimultanees` offers in flight, reported in
 // their order. Each offer is its detail page, then its description JSON when
@@ -108,12 +62,25 @@ public:
                      size_t simultanees)
         : http_(http), siteBase_(siteBase), identifiants_(identifiants), simultanees_(std::max<size_t>(simultanees, 1)) {}
 
-    // Starts offers not yet asked for, keeping at most `simultanees` in flight.
+    // Starts offers not yet asked for, keeping at most `simultanees` in
+    // flight. An offer counts as in flight once its request has started; one
+    // whose request cannot start fails alone. Once the site has stopped
+    // answering, every offer not yet asked for fails at once.
     void Avancer() {
         offres_.resize(identifiants_.size());
-        while (prochaine_ < identifiants_.size() && enVol_ < simultanees_) {
-            ++enVol_;
-            Lancer(prochaine_++);
+        while (prochaine_ < identifiants_.size() && (siteMuet_ || enVol_ < simultanees_)) {
+            const size_t i = prochaine_++;
+            if (siteMuet_) {
+                Clore(i, ResultatOffre{false, std::string(MessageSiteMuet), {}});
+                continue;
+            }
+            try {
+                Lancer(i);
+            } catch (const ErreurGenerale& e) {
+                Clore(i, ResultatOffre{false, e.what(), {}});
+            } catch (const std::bad_alloc&) {
+                Clore(i, ResultatOffre{false, "Mémoire insuffisante", {}});
+            }
         }
     }
 
@@ -121,11 +88,22 @@ public:
     ResultatOffre Obtenir(size_t i) {
         Avancer();
         http_.Attendre([this, i] { return offres_[i].resultat.has_value(); });
+        return Prendre(i);
+    }
+
+    // True when offer `i` has its result already, without waiting.
+    bool Prete(size_t i) const { return i < offres_.size() && offres_[i].resultat.has_value(); }
+
+    // The result of offer `i`, which must be ready.
+    ResultatOffre Prendre(size_t i) {
         ResultatOffre resultat = std::move(*offres_[i].resultat);
         offres_[i] = EnCours{};
         offres_[i].fini = true;  // a description still on its way is no longer wanted
         return resultat;
     }
+
+    // Three offers in a row failed for want of an answer, every attempt spent.
+    bool SiteMuet() const { return siteMuet_; }
 
 private:
     // Where one offer stands: its page, and its description when asked for.
@@ -137,12 +115,29 @@ private:
         bool fini = false;
     };
 
-    void Terminer(size_t i, ResultatOffre resultat) {
-        if (offres_[i].fini) return;
+    // Gives offer `i`, which is not in flight, its result.
+    void Clore(size_t i, ResultatOffre resultat) {
         offres_[i].resultat = std::move(resultat);
         offres_[i].fini = true;
+    }
+
+    // Ends offer `i`, in flight, and starts the next ones.
+    void Terminer(size_t i, ResultatOffre resultat) {
+        if (offres_[i].fini) return;
+        delaisDeSuite_ = resultat.delaiDepasse ? delaisDeSuite_ + 1 : 0;
+        Clore(i, std::move(resultat));
         --enVol_;
+        if (delaisDeSuite_ >= DelaisAvantSiteMuet && !siteMuet_) Abandonner();
         Avancer();
+    }
+
+    // The site is taken as no longer answering: the offers in flight fail
+    // now rather than after their own attempts; their transfers' endings are ignored.
+    void Abandonner() {
+        siteMuet_ = true;
+        for (size_t i = 0; i < prochaine_; ++i)
+            if (!offres_[i].fini) Clore(i, ResultatOffre{false, std::string(MessageSiteMuet), {}});
+        enVol_ = 0;
     }
 
     // Runs one step of offer `i`; an engine error or a lack of memory fails that offer only.
@@ -162,8 +157,9 @@ private:
     void Lancer(size_t i) {
         const std::string url = siteBase_ + std::string(CheminDetail) + identifiants_[i];
         http_.Lancer(url, ClientHTTP::AcceptHTML, [this, i, url](IssueHTTP&& issue) {
+            if (offres_[i].fini) return;
+            if (!issue.reussi) return Terminer(i, ResultatOffre{false, std::move(issue.erreur), {}, issue.delaiDepasse});
             Proteger(i, [&] {
-                if (!issue.reussi) throw ErreurGenerale(issue.erreur);
                 std::string htmlDetail = CorpsDeLaPage(issue.reponse, url);
                 // An expired offer is sent elsewhere, typically to the search page.
                 if (CheminDe(issue.reponse.urlFinale) != CheminDe(url))
@@ -171,7 +167,8 @@ private:
                 Conclure(i, htmlDetail);
             });
         });
-        if (coquillesDuSite_) DemanderDescriptif(i);
+        ++enVol_;
+        if (coquillesDuSite_) Proteger(i, [&] { DemanderDescriptif(i); });
     }
 
     void Conclure(size_t i, const std::string& htmlDetail) {
@@ -197,9 +194,11 @@ private:
     }
 
     void LireDescriptif(size_t i, IssueHTTP issue) {
+        if (!issue.reussi)
+            return Terminer(i, ResultatOffre{false, "La description de l'offre n'a pas pu être lue (" + issue.erreur + ")",
+                                             {}, issue.delaiDepasse});
         Proteger(i, [&] {
             try {
-                if (!issue.reussi) throw ErreurGenerale(issue.erreur);
                 if (issue.reponse.statut != 200)
                     throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, AdresseDescriptif(i)));
                 std::string texte = LireDescriptifOffre(issue.reponse.corps, identifiants_[i]);
@@ -220,7 +219,86 @@ private:
     size_t prochaine_ = 0;
     size_t enVol_ = 0;
     bool coquillesDuSite_ = false;
+    int delaisDeSuite_ = 0;  // offers in a row that ended for want of an answer
+    bool siteMuet_ = false;
 };
+
+// What the search phase collected, and why it stopped early if it did.
+struct Pages {
+    std::vector<std::string> identifiants;
+    std::unordered_map<std::string, ResumeOffre> resumes;  // each offer's first results-list item
+    size_t distincts = 0;                                 // identifiers without their repeats
+    std::optional<size_t> annoncees;                      // what the first page announces
+    int lues = 0;                                         // results pages read
+    std::string limite;  // the report's line when the walk was cut short, else ""
+    bool enEchec = false;  // cut short by a page that failed or a site that stopped answering
+};
+
+// The next results page: the link resolved against the current page as a
+// browser would, kept only when it stays on the site; "" otherwise.
+std::string AdresseSuivante(std::string_view html, const std::string& urlCourante, const std::string& siteBase) {
+    std::optional<std::string> lien = LienPageSuivante(html);
+    if (!lien) return {};
+    std::optional<std::string> adresse = ResoudreAdresse(urlCourante, *lien);
+    return adresse && SurLeSite(*adresse, siteBase) ? *adresse : std::string();
+}
+
+std::string ArretALaPage(size_t page, std::string_view cause) {
+    return "Recherche arrêtée à la page " + std::to_string(page) + " de résultats : " + std::string(cause);
+}
+
+// Walks the results pages from `url`, starting each offer as soon as its
+// identifier is known. A page already read ends the walk like a page without
+// a next link; the page limit, a page that brings no offer not already
+// collected, a page that still fails after its retries (but the first, which
+// fails the run) and a site that stopped answering end it too, and the
+// report then says so.
+void PhaseDeRecherche(ClientHTTP& http, const std::string& url, const OptionsRecherche& options,
+                      Progression& progression, Pages& pages, LectureDesOffres& lecture) {
+    std::unordered_set<std::string> pagesLues;
+    std::unordered_set<std::string> connus;
+    for (std::string urlCourante = url; !urlCourante.empty() && pagesLues.insert(urlCourante).second;) {
+        const size_t page = pagesLues.size();
+        if (lecture.SiteMuet()) {
+            pages.limite = ArretALaPage(page, MessageSiteMuet);
+            pages.enEchec = true;
+            break;
+        }
+        std::string htmlRecherche;
+        try {
+            htmlRecherche = TelechargerHTML(http, urlCourante);
+        } catch (const ErreurGenerale& e) {
+            if (page == 1) throw;
+            pages.limite = ArretALaPage(page, e.what());
+            pages.enEchec = true;
+            break;
+        }
+        if (page == 1) pages.annoncees = OffresAnnoncees(htmlRecherche);
+        std::vector<std::string> nouveaux = ExtraireIdentifiants(htmlRecherche);
+        for (ResumeOffre& resume : ExtraireResumes(htmlRecherche)) pages.resumes.try_emplace(resume.identifiant, std::move(resume));
+        size_t inedits = 0;
+        for (const std::string& id : nouveaux) inedits += connus.insert(id).second ? 1 : 0;
+        pages.distincts = connus.size();
+        pages.identifiants.insert(pages.identifiants.end(), nouveaux.begin(), nouveaux.end());
+        pages.lues = static_cast<int>(page);
+        lecture.Avancer();
+        urlCourante = AdresseSuivante(htmlRecherche, urlCourante, options.siteBase);
+        progression.pagesLues = pages.lues;
+        progression.identifiantsTrouves = static_cast<int>(pages.identifiants.size());
+        if (Signaler(options, progression) == Suite::Arreter) throw ArretDemande{};
+        if (urlCourante.empty()) break;
+        if (inedits == 0) {
+            pages.limite = ArretALaPage(page, "elle n'apportait aucune nouvelle offre.");
+            break;
+        }
+        if (static_cast<int>(page) >= options.pagesMax) {
+            pages.limite = "Recherche limitée aux " + std::to_string(options.pagesMax) +
+                           " premières pages de résultats.";
+            break;
+        }
+    }
+}
+
 
 void AjouterBlocOffre(std::vector<std::string>& liste, size_t numero, size_t total, const Offre& offre) {
     if (offre.erreur.empty()) {
@@ -257,6 +335,21 @@ Offre Enregistrer(const std::string& identifiant, const std::string& siteBase, c
 
 }  // namespace
 
+namespace {
+
+// "171 offres", "1 offre".
+std::string NombreDOffres(size_t n) { return std::to_string(n) + (n == 1 ? " offre" : " offres"); }
+
+}  // namespace
+
+std::string ResultatRecherche::LigneAnnonce() const {
+    if (!offresAnnoncees || offresDistinctes >= *offresAnnoncees) return {};
+    return "Le site annonce " + NombreDOffres(*offresAnnoncees) + " ; " + std::to_string(offresDistinctes) +
+           (offresDistinctes == 1 ? " a été trouvée." : " ont été trouvées.");
+}
+
+bool ResultatRecherche::ListeComplete() const { return !interrompue && limite.empty() && LigneAnnonce().empty(); }
+
 std::string RedigerRapport(const ResultatRecherche& resultat) {
     const size_t total = resultat.offresTrouvees;
     std::vector<std::string> liste;
@@ -264,6 +357,7 @@ std::string RedigerRapport(const ResultatRecherche& resultat) {
     if (resultat.criteres)
         if (std::string filtres = resultat.criteres->LigneDesFiltres(); !filtres.empty()) liste.push_back(std::move(filtres));
     if (!resultat.limite.empty()) liste.push_back(resultat.limite);
+    if (std::string annonce = resultat.LigneAnnonce(); !annonce.empty()) liste.push_back(std::move(annonce));
     liste.emplace_back();
     for (size_t i = 0; i < resultat.offres.size(); ++i) AjouterBlocOffre(liste, i + 1, total, resultat.offres[i]);
     if (resultat.interrompue) {
@@ -375,25 +469,37 @@ ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const Optio
     // Offers start downloading as soon as their identifiers are known, while later pages load.
     Pages pages;
     LectureDesOffres lecture(http, options.siteBase, pages.identifiants, static_cast<size_t>(options.offresSimultanees));
-    try {
-        PhaseDeRecherche(http, resultat.adresseRecherche, options, progression, pages, [&lecture] { lecture.Avancer(); });
-    } catch (const ArretDemande&) {
-        throw ErreurGenerale("Recherche annulée.");
-    }
     const std::vector<std::string>& identifiants = pages.identifiants;
+    auto enregistrer = [&](size_t i, ResultatOffre&& lue) {
+        auto resume = pages.resumes.find(identifiants[i]);
+        resultat.offres.push_back(Enregistrer(identifiants[i], options.siteBase,
+                                              resume == pages.resumes.end() ? nullptr : &resume->second, std::move(lue)));
+        if (!resultat.offres.back().erreur.empty()) ++resultat.offresEchouees;
+    };
+    try {
+        PhaseDeRecherche(http, resultat.adresseRecherche, options, progression, pages, lecture);
+    } catch (const ArretDemande&) {
+        if (pages.lues == 0) throw ErreurGenerale("Recherche annulée.");
+        // What was found is kept: the offers already read, in their order.
+        for (size_t i = 0; lecture.Prete(i); ++i) enregistrer(i, lecture.Prendre(i));
+        http.Abandonner();
+        resultat.interrompue = true;
+    }
     resultat.offresTrouvees = identifiants.size();
+    resultat.offresDistinctes = pages.distincts;
+    resultat.offresAnnoncees = pages.annoncees;
     resultat.limite = pages.limite;
+    resultat.pageEnEchec = pages.enEchec;
+    if (identifiants.empty() && pages.annoncees.value_or(0) > 0)
+        throw ErreurGenerale("La page de résultats annonce " + NombreDOffres(*pages.annoncees) +
+                             " mais aucune n'a pu être lue : le site a peut-être changé.");
 
     progression.etape = Progression::Etape::Offre;
     progression.totalOffres = static_cast<int>(identifiants.size());
     try {
-        for (size_t i = 0; i < identifiants.size(); ++i) {
+        for (size_t i = resultat.offres.size(); !resultat.interrompue && i < identifiants.size(); ++i) {
             if (ArretDemandeSur(options)) throw ArretDemande{};
-            auto resume = pages.resumes.find(identifiants[i]);
-            resultat.offres.push_back(
-                Enregistrer(identifiants[i], options.siteBase, resume == pages.resumes.end() ? nullptr : &resume->second,
-                            lecture.Obtenir(i)));
-            if (!resultat.offres.back().erreur.empty()) ++resultat.offresEchouees;
+            enregistrer(i, lecture.Obtenir(i));
             progression.offre = static_cast<int>(i + 1);
             progression.offreLue = &resultat.offres.back();
             const Suite suite = Signaler(options, progression);

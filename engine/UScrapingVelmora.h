@@ -29,6 +29,10 @@ std::vector<std::string> ExtraireIdentifiants(std::string_view HTML);
 // nullopt when the page has none.
 std::optional<std::string> LienPageSuivante(std::string_view HTML);
 
+// The number of offers the page announces in its heading ("171 offres",
+// "1 234 offres"); nullopt when it announces none that can be read.
+std::optional<size_t> OffresAnnoncees(std::string_view HTML);
+
 // Absolute address of the next results page, or "" when the page has none.
 std::string TrouverUrlPageSuivante(std::string_view HTML, std::string_view siteBase = SiteBase);
 
@@ -91,9 +95,9 @@ using CrochetProgression = std::function<Suite(const Progression&)>;
 struct OptionsRecherche {
     std::string siteBase{SiteBase};
     OptionsHTTP http;
-    // Optional. Arreter during the search phase raises "Recherche annulée.";
-    // during the offer phase the report so far is returned, closed by a
-    // "Recherche interrompue" line.
+    // Optional. Arreter before the first results page has been read raises
+    // "Recherche annulée."; later, the offers read so far are returned, the
+    // report closed by a "Recherche interrompue" line.
     CrochetProgression crochet;
     // Optional. Setting it stops the run like the hook does, and also cuts
     // the transfer in progress; it may be set from any thread or a signal handler.
@@ -110,11 +114,20 @@ struct ResultatRecherche {
     std::chrono::system_clock::time_point debut;
     std::string adresseRecherche;  // the first results page
     std::string limite;            // the report's line when the results pages were cut short
+    bool pageEnEchec = false;      // cut short by a results page that failed or a site that stopped answering
+    std::optional<size_t> offresAnnoncees;  // what the first results page announces
+    size_t offresDistinctes = 0;   // identifiers found, each counted once
     size_t offresTrouvees = 0;     // N
     std::vector<Offre> offres;     // those processed, in report order (all N unless interrupted)
     size_t offresEchouees = 0;     // offers reported with an error
-    bool interrompue = false;      // stopped during the offer phase; the report is partial
+    bool interrompue = false;      // stopped by the caller; the report is partial
     std::string rapport;
+
+    // "Le site annonce 171 offres ; 20 ont été trouvées.", or "" when the
+    // walk found as many offers as announced or no count was announced.
+    std::string LigneAnnonce() const;
+    // Every offer of the search was listed: not interrupted, not cut short, none missing.
+    bool ListeComplete() const;
 };
 
 // The report of a run, every line followed by CR LF.

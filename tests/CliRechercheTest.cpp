@@ -171,6 +171,24 @@ TEST_F(CliRecherche, StatutsDeSortie) {
     auto uneEnEchec = Executer(Ligne());
     EXPECT_EQ(uneEnEchec.statut, 3);
     EXPECT_NE(uneEnEchec.sortie.find("OFFRE 3 SUR 3"), std::string::npos);
+
+    // A later results page that fails: what was found is reported, as incomplete.
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"C1", "C3"}, "/offres/recherche/p2")});
+    site->Servir("/offres/recherche/p2", {.statut = 404});
+    auto coupee = Executer(Ligne());
+    EXPECT_EQ(coupee.statut, 3) << coupee.erreurs;
+    EXPECT_TRUE(coupee.sortie.starts_with("2 offre(s) trouvée(s)\r\nRecherche arrêtée à la page 2 de résultats : "
+                                          "Erreur HTTP 404 pour l'URL : " + site->Base() + "/offres/recherche/p2\r\n\r\n"))
+        << coupee.sortie;
+
+    // Offers announced but none readable: the site changed, which is a failure, not an empty search.
+    site->Servir("/offres/recherche", {.corps = "<main><h1 class=\"title\">171 offres</h1><a href=\"/offre/C1\">C1</a></main>"});
+    auto changee = Executer(Ligne());
+    EXPECT_EQ(changee.statut, 1);
+    EXPECT_NE(changee.erreurs.find("La page de résultats annonce 171 offres mais aucune n'a pu être lue : "
+                                   "le site a peut-être changé."),
+              std::string::npos)
+        << changee.erreurs;
 }
 
 class CliSortie : public CliRecherche {

@@ -21,13 +21,16 @@ TEST(ExtraireResumes, ItemsDuSiteEtPartiesManquantes) {
         "<p class=\"contrat visible-xs\">Saisonnier\n&nbsp;-&nbsp;Temps plein</p><p class=\"date\">\nPublié aujourd'hui\n"
         "</p></div><div class=\"media-right media-middle hidden-xs\"><p class=\"contrat\">Saisonnier<span "
         "class=\"type-contrat\">Temps plein</span></p></div></a></li>"
+        // The employer badge inside the date paragraph is not part of the date.
+        "<li data-id-offre=\"215BADG\" class=\"result\"><p class=\"date\">\nPublié hier\n<span data-original-title=\"Un "
+        "employeur…\" class=\"label label-info label-tooltip label-handi\">\nEmployeur handi-engagé\n</span></p></li>"
         // No place, no contract, no date; identifier in lower case.
         "<li data-id-offre=\"216efgh\" class=\"result\"><span class=\"media-heading-title\">Plongeur</span>"
         "<p class=\"subtext\">CAFE</p></li>"
         // Cut short: the page ends inside the item.
         "<li data-id-offre=\"217IJKL\"><span class=\"media-heading-title\">Cuisinier";
     auto resumes = ExtraireResumes(page);
-    ASSERT_EQ(resumes.size(), 3u);
+    ASSERT_EQ(resumes.size(), 4u);
     const ResumeOffre& a = resumes[0];
     EXPECT_EQ(a.identifiant, "215ABCD");
     EXPECT_EQ(a.intitule, "Serveur / Serveuse (H/F) & barman");
@@ -36,11 +39,12 @@ TEST(ExtraireResumes, ItemsDuSiteEtPartiesManquantes) {
     EXPECT_EQ(a.contrat, "Saisonnier");
     EXPECT_EQ(a.tempsDeTravail, "Temps plein");
     EXPECT_EQ(a.publiee, "Publié aujourd'hui");
-    const ResumeOffre& b = resumes[1];
+    EXPECT_EQ(resumes[1].publiee, "Publié hier");
+    const ResumeOffre& b = resumes[2];
     EXPECT_EQ(b.identifiant, "216EFGH");
     EXPECT_EQ(b.entreprise, "CAFE");
     EXPECT_EQ(b.lieu + b.contrat + b.tempsDeTravail + b.publiee, "");
-    EXPECT_EQ(resumes[2].intitule, "Cuisinier");
+    EXPECT_EQ(resumes[3].intitule, "Cuisinier");
     EXPECT_TRUE(ExtraireResumes("").empty());
     EXPECT_TRUE(ExtraireResumes("<li data-id-offre=\"").empty());
 }

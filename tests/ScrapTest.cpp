@@ -303,16 +303,25 @@ TEST_F(ScrapSurSiteFactice, ArretPendantLaRechercheOuPendantLesOffres) {
     site->Servir("/offres/recherche/page2", {.corps = PageDeResultats({"H3"})});
     for (auto id : {"H1", "H2", "H3"}) ServirDetail(id, "texte");
 
+    // Stopped before any results page was read: nothing to keep.
+    std::atomic<bool> arret{true};
     OptionsRecherche options = Options();
-    options.crochet = [](const Progression& p) {
-        return p.etape == Progression::Etape::PageDeResultats ? Suite::Arreter : Suite::Continuer;
-    };
+    options.arret = &arret;
     try {
         Scrap("86194", "Développeur", 20, options);
         ADD_FAILURE();
     } catch (const ErreurGenerale& e) {
         EXPECT_STREQ(e.what(), "Recherche annulée.");
     }
+    EXPECT_EQ(site->NombreRequetes("/offres/recherche"), 0u);
+
+    // Stopped after the first page: its offers are kept, none read yet.
+    options.arret = nullptr;
+    options.crochet = [](const Progression& p) {
+        return p.etape == Progression::Etape::PageDeResultats ? Suite::Arreter : Suite::Continuer;
+    };
+    EXPECT_EQ(Scrap("86194", "Développeur", 20, options),
+              JoindreLignes({"2 offre(s) trouvée(s)", "", "Recherche interrompue : 0 offre(s) sur 2 traitée(s)."}));
     EXPECT_EQ(site->NombreRequetes("/offres/recherche/page2"), 0u);
 
     options.crochet = [](const Progression& p) {
@@ -397,12 +406,17 @@ TEST_F(ScrapSurSiteFactice, LesOffresPartentPendantQueLesPagesSuivantesSeChargen
         for (auto id : {"V1", "V2"}) site->AttendreRequete(std::string("/offres/recherche/detail/") + id);
         arret = true;
     });
-    EXPECT_THROW(Scrap("86194", "Développeur", 20, options), ErreurGenerale);  // stopped during the pages: "Recherche annulée."
+    // Stopped during the pages: the offers already read, if any, are kept in their order.
+    const std::string rapport = Scrap("86194", "Développeur", 20, options);
     observateur.join();
     // Both offers were asked for while the second page was still loading; no offer was reported yet.
     EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/V1"), 1u);
     EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/V2"), 1u);
     EXPECT_EQ(appels, std::vector<std::string>{"page"});
+    const size_t lues = rapport.find("OFFRE 2 SUR 2") != std::string::npos ? 2 : rapport.find("OFFRE 1 SUR 2") != std::string::npos;
+    EXPECT_TRUE(rapport.starts_with("2 offre(s) trouvée(s)\r\n\r\n")) << rapport;
+    EXPECT_TRUE(rapport.ends_with("Recherche interrompue : " + std::to_string(lues) + " offre(s) sur 2 traitée(s).\r\n"))
+        << rapport;
 }
 
 TEST_F(ScrapSurSiteFactice, ApresUnePageCoquilleLaPageEtSonJSONPartentEnsemble) {

@@ -193,3 +193,89 @@ TEST(Adresses, ResolutionEtAppartenanceAuSite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A results page with the site's heading: "<h1 class="title">171 offres …".
+std::string PageAnnoncant(const std::string& annonce, const std::vector<std::string>& ids, const std::string& suivant = "") {
+    std::string page = PageDeResultats(ids, suivant);
+    return page.insert(page.find("<main>") + 6, "<h1 class=\"title\">\n" + annonce + "\n<span class=\"subtitle\">\n - France\n</span></h1>");
+}
+
+// What a run says of itself when the site fails it, changes or stops answering.
+TEST_F(SiteHostile, LeParcoursDitCeQuIlAVu) {
+    struct Cas {
+        const char* nom;
+        std::function<void(SiteFactice&)> site;
+        std::vector<std::string> tete;  // the report's first lines, up to the first block's heading; SITE for the address
+        std::string erreur;             // the run's error, when it fails
+        bool pageEnEchec = false;
+    } cas[] = {
+        {"la page 2 échoue après ses essais",
+         [](SiteFactice& s) {
+             s.Servir("/offres/recherche", {.corps = PageDeResultats({"R1", "R2"}, "/offres/recherche/p2")});
+             s.Servir("/offres/recherche/p2", {.statut = 503});
+         },
+         {"2 offre(s) trouvée(s)",
+          "Recherche arrêtée à la page 2 de résultats : Erreur HTTP 503 pour l'URL : SITE/offres/recherche/p2", "",
+          "OFFRE 1 SUR 2"},
+         "", true},
+        {"la première page échoue", [](SiteFactice& s) { s.Servir("/offres/recherche", {.statut = 503}); }, {},
+         "Erreur HTTP 503 pour l'URL : SITE/offres/recherche?lieux=86194&motsCles=Cuisinier&offresPartenaires=true&rayon=10&tri=0"},
+        {"les liens ont changé sous un compte annoncé",
+         [](SiteFactice& s) { s.Servir("/offres/recherche", {.corps = PageAnnoncant("171 offres", {})}); }, {},
+         "La page de résultats annonce 171 offres mais aucune n'a pu être lue : le site a peut-être changé."},
+        {"moins d'offres que l'annonce, espaces du site",
+         [](SiteFactice& s) { s.Servir("/offres/recherche", {.corps = PageAnnoncant("1&nbsp;234 offres", {"R1", "R2"})}); },
+         {"2 offre(s) trouvée(s)", "Le site annonce 1234 offres ; 2 ont été trouvées.", "", "OFFRE 1 SUR 2"}},
+        {"autant que l'annonce",
+         [](SiteFactice& s) {
+             s.Servir("/offres/recherche", {.corps = PageAnnoncant("3 offres", {"R1", "R2"}, "/offres/recherche/p2")});
+             s.Servir("/offres/recherche/p2", {.corps = PageAnnoncant("3 offres", {"R3"})});
+         },
+         {"3 offre(s) trouvée(s)", "", "OFFRE 1 SUR 3"}},
+        {"aucune annonce, aucune offre", [](SiteFactice& s) { s.Servir("/offres/recherche", {.corps = PageAnnoncant("Aucune offre", {})}); },
+         {"0 offre(s) trouvée(s)", "", "Aucun lien d'offre n'a été trouvé."}},
+    };
+    for (const auto& c : cas) {
+        site = std::make_unique<SiteFactice>();
+        c.site(*site);
+        site->ServirParDefaut([](const std::string& chemin) {
+            return SiteFactice::Reponse{.corps = PageDeDetail(chemin.substr(chemin.rfind('/') + 1), "Poste")};
+        });
+        try {
+            const ResultatRecherche resultat = LancerRecherche(CriteresRecherche("86194", "Cuisinier", 10), Options());
+            EXPECT_EQ(c.erreur, "") << c.nom;
+            auto lignes = LireLignes(resultat.rapport);
+            lignes.resize(std::min(lignes.size(), c.tete.size()));
+            std::vector<std::string> tete;
+            for (const auto& ligne : c.tete) tete.push_back(RemplacerTout(ligne, "SITE", site->Base()));
+            EXPECT_EQ(lignes, tete) << c.nom;
+            EXPECT_EQ(resultat.pageEnEchec, c.pageEnEchec) << c.nom;
+            EXPECT_EQ(resultat.offresEchouees, 0u) << c.nom;
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(e.what(), RemplacerTout(c.erreur, "SITE", site->Base())) << c.nom;
+        }
+    }
+}
+
+// Every offer page trickles: after three offers in a row fail for want of an
+// answer, the others fail at once instead of each spending its attempts.
+TEST_F(SiteHostile, UnSiteQuiNeRepondPlusArreteLaLecture) {
+    std::vector<std::string> ids;
+    for (int i = 1; i <= 8; ++i) ids.push_back("M" + std::to_string(i));
+    site->Servir("/offres/recherche", {.corps = PageDeResultats(ids)});
+    site->ServirParDefaut([](const std::string& chemin) {
+        return SiteFactice::Reponse{.corps = PageDeTaille(chemin.substr(chemin.rfind('/') + 1), 400), .intervalle = 20ms};
+    });
+    const ResultatRecherche resultat = LancerRecherche(CriteresRecherche("86194", "Cuisinier", 10), Options());
+    size_t muettes = 0, requetes = 0;
+    for (const Offre& o : resultat.offres) muettes += o.erreur == "Le site ne répond plus." ? 1 : 0;
+    for (const auto& r : site->Requetes()) requetes += r.cible.find("/detail/") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(resultat.offresEchouees, 8u);
+    EXPECT_GE(muettes, 4u);  // the fourth in flight may have timed out on its own meanwhile
+    EXPECT_LE(requetes, 4u * 3u);  // four in flight, three attempts each; the others never asked
+    EXPECT_EQ(resultat.offres[0].erreur, "Délai d'attente dépassé (moins de 100 octets reçus en 300 ms)");
+}
+
+}  // namespace
