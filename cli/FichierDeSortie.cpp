@@ -17,6 +17,7 @@
 #include "Erreur.h"
 
 namespace fs = std::filesystem;
+using velmora::CheminUTF8;
 using velmora::ErreurGenerale;
 
 namespace {
@@ -43,8 +44,6 @@ int CreerExclusif(const fs::path& chemin) {
 }
 
 }  // namespace
-
-fs::path CheminUTF8(const std::string& chemin) { return fs::path(std::u8string(chemin.begin(), chemin.end())); }
 
 FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), cible_(CheminUTF8(chemin)) {
     std::error_code erreur;

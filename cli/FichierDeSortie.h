@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-// A path from a UTF-8 text, whatever the system's narrow code page.
-std::filesystem::path CheminUTF8(const std::string& chemin);
+#include "Texte.h"
 
 // The report's file for `rechercher --sortie`. Opened before the search, so a
 // target that cannot be written fails before the first request; written only

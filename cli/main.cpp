@@ -15,9 +15,12 @@
 #include <sstream>
 #include <string>
 
+#include "CommandesSuivi.h"
+#include "Commun.h"
 #include "Communes.h"
 #include "Exports.h"
 #include "FichierDeSortie.h"
+#include "Suivi.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
 
@@ -54,46 +57,6 @@ std::string LireFichierUTF8(const std::string& chemin) {
     return contenu;
 }
 
-void Ecrire(std::string_view texte) { std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size())); }
-
-std::atomic<bool> interruption{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
-
-// The first Ctrl-C stops the run gracefully; a second one ends the program.
-extern "C" void SurInterruption(int) {
-    interruption = true;
-    std::signal(SIGINT, SIG_DFL);
-}
-
-#ifdef _WIN32
-// A Windows console sends Ctrl-C to a handler of its own, on another thread.
-BOOL WINAPI SurControleConsole(DWORD evenement) {
-    if (evenement != CTRL_C_EVENT && evenement != CTRL_BREAK_EVENT) return FALSE;
-    if (interruption.exchange(true)) return FALSE;  // the second one ends the program
-    return TRUE;
-}
-#endif
-
-void EcouterCtrlC() {
-#ifdef _WIN32
-    SetConsoleCtrlHandler(SurControleConsole, TRUE);
-#else
-    std::signal(SIGINT, SurInterruption);
-#endif
-}
-
-// Progress on standard error, on one line that rewrites itself.
-Suite AfficherProgression(const Progression& p) {
-    if (p.etape == Progression::Etape::PageDeResultats)
-        std::fprintf(stderr, "\rPage de résultats %d — %d offres trouvées\033[K", p.pagesLues, p.identifiantsTrouves);
-    else if (p.etape == Progression::Etape::Attente)
-        std::fprintf(stderr, "\r%s\033[K", MessageAttente(p.attente).c_str());
-    else
-        std::fprintf(stderr, "\rOffre %d sur %d\033[K", p.offre, p.totalOffres);
-    std::fflush(stderr);
-    return Suite::Continuer;
-}
-
 struct ParametresRecherche {
     std::string commune;
     std::string metier;
@@ -103,14 +66,10 @@ struct ParametresRecherche {
     Filtres filtres;
     std::string tri = "pertinence";
     std::string format = "texte";
+    std::string suivi;
+    std::string nom;
+    bool nouvelles = false;
 };
-
-// The run in the chosen format; `fichier` adds the text report's byte-order mark (CSV always has one).
-std::string Contenu(const ResultatRecherche& resultat, const std::string& format, bool fichier) {
-    if (format == "csv") return ExporterCSV(resultat);
-    if (format == "json") return ExporterJSON(resultat);
-    return fichier ? "\xef\xbb\xbf" + resultat.rapport : resultat.rapport;
-}
 
 // "CDI (CDI), MIS (Intérim), …": the values an option takes, for its help.
 std::string ValeursPermises(std::span<const ValeurFiltre> valeurs) {
@@ -132,12 +91,22 @@ int32_t RayonDemande(const std::string& texte) {
     return static_cast<int32_t>(std::stol(texte));
 }
 
+void VerifierFormat(const std::string& format) {
+    if (format != "texte" && format != "csv" && format != "json")
+        throw CLI::ValidationError("Format inconnu : « " + format + " ». Valeurs possibles : texte, csv, json.");
+}
+
+Statut StatutDemande(const std::string& nom) {
+    std::optional<Statut> statut = StatutNomme(nom);
+    if (!statut) throw CLI::ValidationError("Statut inconnu : « " + nom + " ». Valeurs possibles : " + ListeDesStatuts() + ".");
+    return *statut;
+}
+
 // The filters as the engine takes them; a value the site does not offer is a usage error.
 Filtres FiltresDemandes(const ParametresRecherche& parametres) {
     RayonDemande(parametres.rayon);
     Filtres filtres = parametres.filtres;
-    if (parametres.format != "texte" && parametres.format != "csv" && parametres.format != "json")
-        throw CLI::ValidationError("Format inconnu : « " + parametres.format + " ». Valeurs possibles : texte, csv, json.");
+    VerifierFormat(parametres.format);
     if (parametres.tri == "date")
         filtres.tri = Tri::Date;
     else if (parametres.tri != "pertinence")
@@ -161,64 +130,83 @@ std::string CodeCommune(const std::string& saisie) {
     return resolution.code;
 }
 
-// Exit statuses of `rechercher`.
-enum Statut : int {
-    Complet = 0,
-    Echec = 1,           // the run failed, or the report could not be written
-    Usage = 2,
-    OffresEnEchec = 3,   // at least one offer failed, or a results page did: the report is complete for what it lists
-    Interrompu = 130,    // Ctrl-C; the partial report is on standard output
-};
-
-bool EcrireSortieStandard(std::string_view texte) {
-    Ecrire(texte);
-    std::cout.flush();
-    return static_cast<bool>(std::cout);
-}
-
+// The search, recorded in the tracking file when one is named.
 int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     const bool terminal = isatty(fileno(stderr));
     OptionsRecherche options;
     options.siteBase = parametres.site;
     options.arret = &interruption;
     if (terminal) options.crochet = AfficherProgression;
-    ResultatRecherche resultat;
+    std::optional<CriteresRecherche> criteres;
+    std::optional<Suivi> suivi;
     std::unique_ptr<FichierDeSortie> fichier;
+    const std::optional<std::string> nom = parametres.nom.empty() ? std::nullopt : std::optional(parametres.nom);
+    const auto debut = std::chrono::system_clock::now();
+    ResultatRecherche resultat;
     try {
-        CriteresRecherche criteres(CodeCommune(parametres.commune), parametres.metier,
-                                   RayonDemande(parametres.rayon), filtres);
+        criteres.emplace(CodeCommune(parametres.commune), parametres.metier, RayonDemande(parametres.rayon), filtres);
+        // Everything that can be refused is, before the first request.
+        if (!parametres.suivi.empty()) {
+            suivi.emplace(parametres.suivi);
+            suivi->VerifierEcriture();
+        }
         if (!parametres.sortie.empty()) fichier = std::make_unique<FichierDeSortie>(parametres.sortie);
-        EcouterCtrlC();
-        resultat = LancerRecherche(criteres, options);
     } catch (const CommuneAmbigue& ambigue) {
         std::cerr << "Plusieurs communes correspondent à « " << Rogner(parametres.commune)
                   << " » ; précisez le code INSEE ou le code postal :\n";
         for (const Commune* c : ambigue.candidates) std::cerr << "  " << PropositionCommune(*c) << '\n';
         return Usage;
     } catch (const ErreurGenerale& e) {
+        std::cerr << "ERREUR\n" << Regle() << '\n' << e.what() << '\n';
+        return Echec;
+    }
+    try {
+        EcouterCtrlC();
+        resultat = LancerRecherche(*criteres, options);
+    } catch (const ErreurGenerale& e) {
         if (terminal) std::cerr << '\n';
         std::cerr << "ERREUR\n" << Regle() << '\n' << e.what() << '\n';
+        if (suivi) {
+            try {
+                suivi->EnregistrerEchec(*criteres, nom, debut, e.what());
+            } catch (const ErreurGenerale& enregistrement) {
+                std::cerr << enregistrement.what() << '\n';
+            }
+        }
         return interruption ? Interrompu : Echec;
     }
     if (terminal) std::cerr << '\n';
+    // The file first: what the report says of new and gone offers is what the file now holds.
+    std::optional<BilanExecution> bilan;
+    bool suiviEnEchec = false;
+    if (suivi) {
+        try {
+            bilan = suivi->EnregistrerExecution(resultat, nom);
+        } catch (const ErreurGenerale& e) {
+            std::cerr << e.what() << '\n';
+            suiviEnEchec = true;
+        }
+    }
+    const BilanExecution* pourLeRapport = bilan ? &*bilan : nullptr;
     if (resultat.interrompue) {
         // An earlier complete report in the target is worth more than a partial one.
-        if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false))) return Echec;
+        if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles)))
+            return Echec;
         return Interrompu;
     }
     if (fichier) {
         try {
-            fichier->Valider(Contenu(resultat, parametres.format, true));
+            fichier->Valider(Contenu(resultat, parametres.format, true, pourLeRapport, parametres.nouvelles));
         } catch (const ErreurGenerale& e) {
             std::cerr << e.what() << '\n';
             return Echec;
         }
         std::cerr << "Export terminé : " << parametres.sortie << '\n';
-    } else if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false))) {
+    } else if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles))) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }
-    return resultat.offresEchouees > 0 || resultat.pageEnEchec ? OffresEnEchec : Complet;
+    return suiviEnEchec ? Echec : CodeDuResultat(resultat);
 }
 
 void FrancaiserAide(CLI::App& app) {
@@ -381,6 +369,46 @@ int main(int argc, char** argv) {
         ->type_name("FORMAT");
     rechercher->add_flag("--offres-france-travail", recherche.filtres.offresFranceTravailUniquement,
                          "Seulement les offres de France Travail, sans celles des partenaires");
+    auto* optionSuivi = rechercher->add_option(
+        "--suivi", recherche.suivi, "Enregistre la recherche dans ce suivi (.velmora, créé s'il n'existe pas)")
+        ->type_name("FICHIER");
+    rechercher->add_option("--nom", recherche.nom, "Enregistre ou met à jour la recherche sous ce nom dans le suivi")
+        ->needs(optionSuivi);
+    rechercher->add_flag("--nouvelles", recherche.nouvelles, "Seulement les offres nouvelles depuis la dernière recherche")
+        ->needs(optionSuivi);
+
+    ParametresSuivi suivi;
+    std::string statutDemande;
+    auto* commandeSuivi = app.add_subcommand(
+        "suivi", "Les recherches enregistrées d'un suivi ; --lancer les lance, --offres liste ses offres");
+    commandeSuivi->add_option("FICHIER", suivi.fichier, "Le suivi (.velmora)")->required();
+    auto* lancer = commandeSuivi->add_flag("--lancer", suivi.lancer, "Lance les recherches enregistrées, l'une après l'autre");
+    commandeSuivi->add_option("--nom", suivi.noms, "Seulement cette recherche (plusieurs possibles)")->needs(lancer);
+    commandeSuivi->add_option("--site", suivi.site, "Adresse de base du site");
+    auto* offres = commandeSuivi->add_flag("--offres", suivi.offres, "Les offres du suivi, des plus récentes aux plus anciennes")
+                       ->excludes(lancer);
+    commandeSuivi->add_option("--statut", statutDemande, "Seulement les offres de ce statut : " + ListeDesStatuts())
+        ->needs(offres)
+        ->type_name("STATUT");
+    commandeSuivi->add_flag("--nouvelles", suivi.nouvelles, "Seulement les offres nouvelles")->needs(offres);
+    commandeSuivi->add_option("--texte", suivi.texte, "Mots cherchés dans l'intitulé, l'entreprise, le lieu et le texte")
+        ->needs(offres)
+        ->type_name("MOTS");
+    commandeSuivi->add_option("--format", suivi.format, "Forme du résultat : texte (par défaut), csv ou json")
+        ->type_name("FORMAT");
+
+    std::string fichierMarquer, numeroMarquer, statutMarquer;
+    std::optional<std::string> noteMarquer;
+    auto* marquer = app.add_subcommand("marquer", "Donne un statut à une offre du suivi : " + ListeDesStatuts());
+    marquer->add_option("FICHIER", fichierMarquer, "Le suivi (.velmora)")->required();
+    marquer->add_option("NUMERO", numeroMarquer, "Numéro de l'offre")->required();
+    marquer->add_option("STATUT", statutMarquer, ListeDesStatuts())->required();
+    marquer->add_option("--note", noteMarquer, "Note sur l'offre (remplace la précédente)")->type_name("TEXTE");
+
+    std::string fichierJournal, sortieJournal;
+    auto* journal = app.add_subcommand("journal", "Le journal des candidatures d'un suivi, en CSV");
+    journal->add_option("FICHIER", fichierJournal, "Le suivi (.velmora)")->required();
+    journal->add_option("--sortie", sortieJournal, "Écrit le journal dans ce fichier");
 
     for (CLI::App* sous : app.get_subcommands({})) {
         sous->set_help_flag("-h,--help", "Affiche cette aide");
@@ -391,6 +419,11 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         if (rechercher->parsed()) filtres = FiltresDemandes(recherche);
+        if (commandeSuivi->parsed()) {
+            VerifierFormat(suivi.format);
+            if (!statutDemande.empty()) suivi.statut = StatutDemande(statutDemande);
+        }
+        if (marquer->parsed()) StatutDemande(statutMarquer);
     } catch (const CLI::CallForHelp&) {
         std::cout << AideDe(app);
         return 0;
@@ -427,6 +460,12 @@ int main(int argc, char** argv) {
             int statut = Rechercher(recherche, filtres);
             std::cout.flush();
             return statut;
+        } else if (commandeSuivi->parsed()) {
+            return CommandeSuivi(suivi);
+        } else if (marquer->parsed()) {
+            return CommandeMarquer(fichierMarquer, numeroMarquer, *StatutNomme(statutMarquer), noteMarquer);
+        } else if (journal->parsed()) {
+            return CommandeJournal(fichierJournal, sortieJournal);
         }
     } catch (const ErreurGenerale& e) {
         std::cout.flush();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Communes.h"
 #include "Erreur.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
@@ -134,6 +135,28 @@ std::string CriteresRecherche::LigneDesFiltres() const {
         parties.push_back("domaine " + std::string(Trouver(domaines, filtres_.domaine)->libelle));
     if (filtres_.offresFranceTravailUniquement) parties.push_back("offres France Travail uniquement");
     return parties.empty() ? std::string() : "Filtres : " + Joindre(parties, " ; ");
+}
+
+std::string LibelleAge(int jours) {
+    switch (jours) {
+        case 1: return "1 jour";
+        case 7: return "1 semaine";
+        case 14: return "2 semaines";
+        case 31: return "1 mois";
+        default: return std::to_string(jours) + " jours";
+    }
+}
+
+std::string CriteresRecherche::Resume() const {
+    const std::optional<Commune> commune = CommuneDuCode(ville_);
+    std::vector<std::string> parties = {metier_, commune ? LibelleCommune(*commune) : ville_,
+                                        std::to_string(distance_) + " km"};
+    if (!filtres_.typesContrat.empty()) parties.push_back(MajusculesASCII(Joindre(filtres_.typesContrat, ", ")));
+    if (filtres_.publieesDepuis != 0) parties.push_back(LibelleAge(filtres_.publieesDepuis));
+    if (filtres_.tri == Tri::Date) parties.push_back("tri par date");
+    if (!filtres_.domaine.empty()) parties.push_back(std::string(Trouver(domaines, filtres_.domaine)->libelle));
+    if (filtres_.offresFranceTravailUniquement) parties.push_back("offres France Travail uniquement");
+    return Joindre(parties, " \u00b7 ");
 }
 
 }  // namespace velmora

@@ -27,6 +27,10 @@ std::span<const int> AgesDePublication();
 // "1, 3, 7, 14, 31"
 std::string ListeDesAges();
 
+// "1 jour", "3 jours", "1 semaine", "2 semaines", "1 mois" for the ages the
+// site accepts; "N jours" for any other.
+std::string LibelleAge(int jours);
+
 enum class Tri { Pertinence, Date };
 
 // The site's filters; every member at its default sends today's plain search.
@@ -58,6 +62,9 @@ public:
 
     // "Filtres : CDI, CDD ; publiées depuis 7 jours ; tri par date", or "" when no filter is set.
     std::string LigneDesFiltres() const;
+
+    // One line for people: "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine".
+    std::string Resume() const;
 
 private:
     std::string ville_;

@@ -21,7 +21,7 @@ std::string CelluleCSV(std::string valeur) {
     return citee + "\"";
 }
 
-void LigneCSV(std::string& csv, std::initializer_list<std::string> cellules) {
+void LigneCSV(std::string& csv, const std::vector<std::string>& cellules) {
     bool premiere = true;
     for (const std::string& cellule : cellules) {
         if (!premiere) csv.push_back(';');
@@ -53,17 +53,36 @@ std::string DateLocale(std::chrono::system_clock::time_point moment) {
 
 }  // namespace
 
-std::string ExporterCSV(const ResultatRecherche& resultat) {
+std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
     std::string csv = "\xef\xbb\xbf";
-    LigneCSV(csv, {"Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Temps de travail", "Salaire", "Publiée",
-                   "Actualisée", "Lien", "Erreur"});
-    for (const Offre& o : resultat.offres)
-        LigneCSV(csv, {o.identifiant, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee,
-                       o.actualisee, o.adresse, o.erreur});
+    std::vector<std::string> entete = {"Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Temps de travail",
+                                       "Salaire", "Publiée", "Actualisée", "Lien", "Erreur"};
+    if (suivis) entete.insert(entete.end(), {"Nouvelle", "Statut", "Vue le", "Disparue le", "Note"});
+    LigneCSV(csv, entete);
+    for (size_t i = 0; i < resultat.offres.size(); ++i) {
+        const Offre& o = resultat.offres[i];
+        std::vector<std::string> ligne = {o.identifiant, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail,
+                                          o.salaire, o.publiee, o.actualisee, o.adresse, o.erreur};
+        if (suivis) {
+            const SuiviOffre& s = suivis->at(i);
+            ligne.insert(ligne.end(), {s.nouvelle ? "oui" : "non", std::string(NomDuStatut(s.statut)), s.vueLe,
+                                       s.disparueLe, s.note});
+        }
+        LigneCSV(csv, ligne);
+    }
     return csv;
 }
 
-std::string ExporterJSON(const ResultatRecherche& resultat) {
+std::string ExporterJournal(const std::vector<Candidature>& candidatures) {
+    std::string csv = "\xef\xbb\xbf";
+    LigneCSV(csv, {"Date de candidature", "Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Lien", "Note"});
+    for (const Candidature& c : candidatures)
+        LigneCSV(csv, {c.date, c.offre.identifiant, c.offre.intitule, c.offre.entreprise, c.offre.lieu, c.offre.contrat,
+                       c.offre.adresse, c.note});
+    return csv;
+}
+
+std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
     using json = nlohmann::ordered_json;
     json document;
     if (resultat.criteres) {
@@ -83,20 +102,33 @@ std::string ExporterJSON(const ResultatRecherche& resultat) {
     document["offresTrouvees"] = resultat.offresTrouvees;
     document["interrompue"] = resultat.interrompue;
     document["offres"] = json::array();
-    for (const Offre& o : resultat.offres)
-        document["offres"].push_back({{"numero", o.identifiant},
-                                      {"intitule", o.intitule},
-                                      {"entreprise", o.entreprise},
-                                      {"lieu", o.lieu},
-                                      {"contrat", o.contrat},
-                                      {"tempsDeTravail", o.tempsDeTravail},
-                                      {"salaire", o.salaire},
-                                      {"publiee", o.publiee},
-                                      {"actualisee", o.actualisee},
-                                      {"experience", o.experience},
-                                      {"lien", o.adresse},
-                                      {"erreur", o.erreur},
-                                      {"texte", o.texte}});
+    auto texteOuNul = [](const std::string& texte) { return texte.empty() ? json(nullptr) : json(texte); };
+    for (size_t i = 0; i < resultat.offres.size(); ++i) {
+        const Offre& o = resultat.offres[i];
+        json offre = {{"numero", o.identifiant},
+                      {"intitule", o.intitule},
+                      {"entreprise", o.entreprise},
+                      {"lieu", o.lieu},
+                      {"contrat", o.contrat},
+                      {"tempsDeTravail", o.tempsDeTravail},
+                      {"salaire", o.salaire},
+                      {"publiee", o.publiee},
+                      {"actualisee", o.actualisee},
+                      {"experience", o.experience},
+                      {"lien", o.adresse},
+                      {"erreur", o.erreur},
+                      {"texte", o.texte}};
+        if (suivis) {
+            const SuiviOffre& s = suivis->at(i);
+            offre["nouvelle"] = s.nouvelle;
+            offre["statut"] = NomDuStatut(s.statut);
+            offre["vueLe"] = s.vueLe;
+            offre["disparueLe"] = texteOuNul(s.disparueLe);
+            offre["note"] = s.note;
+            offre["doublonDe"] = texteOuNul(s.doublonDe);
+        }
+        document["offres"].push_back(std::move(offre));
+    }
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 

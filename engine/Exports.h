@@ -3,6 +3,7 @@
 // A run's offers for spreadsheets (CSV) and for programs (JSON).
 #include <string>
 
+#include "Suivi.h"
 #include "UScrapingVelmora.h"
 
 namespace velmora {
@@ -12,10 +13,18 @@ namespace velmora {
 // '+', '-', '@', TAB or CR gets a leading apostrophe, so that no spreadsheet
 // runs a page's content as a formula. Header: Numéro;Intitulé;Entreprise;
 // Lieu;Contrat;Temps de travail;Salaire;Publiée;Actualisée;Lien;Erreur.
-std::string ExporterCSV(const ResultatRecherche& resultat);
+// With `suivis` (one per offer, from a tracking file), the columns
+// Nouvelle (oui/non);Statut;Vue le;Disparue le;Note follow.
+std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis = nullptr);
 
 // UTF-8 JSON: the criteria, the run's local date and time, and the offers
-// with the CSV's fields plus their experience and text.
-std::string ExporterJSON(const ResultatRecherche& resultat);
+// with the CSV's fields plus their experience and text; with `suivis`, each
+// offer also has nouvelle, statut, vueLe, disparueLe (null while listed),
+// note and doublonDe (null or a number).
+std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis = nullptr);
+
+// The application log, with the CSV's conventions: Date de candidature;
+// Numéro;Intitulé;Entreprise;Lieu;Contrat;Lien;Note.
+std::string ExporterJournal(const std::vector<Candidature>& candidatures);
 
 }  // namespace velmora

@@ -76,6 +76,47 @@ std::vector<ResumeOffre> ExtraireResumes(std::string_view HTML) {
     return resumes;
 }
 
+namespace {
+
+struct NomsDuStatut {
+    Statut statut;
+    std::string_view nom;
+    std::string_view libelle;
+};
+
+constexpr NomsDuStatut Statuts[] = {
+    {Statut::ALire, "a-lire", "À lire"},
+    {Statut::Lue, "lue", "Lue"},
+    {Statut::Interessante, "interessante", "Intéressante"},
+    {Statut::Candidature, "candidature", "Candidature"},
+    {Statut::Ecartee, "ecartee", "Écartée"},
+};
+
+const NomsDuStatut& Noms(Statut statut) { return Statuts[static_cast<size_t>(statut)]; }
+
+}  // namespace
+
+std::span<const Statut> TousLesStatuts() {
+    static constexpr Statut tous[] = {Statut::ALire, Statut::Lue, Statut::Interessante, Statut::Candidature, Statut::Ecartee};
+    return tous;
+}
+
+std::string_view NomDuStatut(Statut statut) { return Noms(statut).nom; }
+
+std::string_view LibelleDuStatut(Statut statut) { return Noms(statut).libelle; }
+
+std::optional<Statut> StatutNomme(std::string_view nom) {
+    for (const NomsDuStatut& s : Statuts)
+        if (s.nom == nom) return s.statut;
+    return std::nullopt;
+}
+
+std::string ListeDesStatuts() {
+    std::vector<std::string> noms;
+    for (const NomsDuStatut& s : Statuts) noms.emplace_back(s.nom);
+    return Joindre(noms, ", ");
+}
+
 void AppliquerResume(const ResumeOffre& resume, Offre& offre) {
     offre.intitule = resume.intitule;
     offre.entreprise = resume.entreprise;

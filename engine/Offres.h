@@ -2,6 +2,8 @@
 
 // Offers as data: one record per offer, read from the results list and the
 // description JSON, and their exports for spreadsheets and programs.
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,32 @@ struct Offre {
     std::string experience;
     std::string texte;           // as the report shows it
     std::string erreur;          // the error's message when the offer failed
+};
+
+// What the person makes of an offer, in the tracking file. The names are
+// those the command line takes and the files hold.
+enum class Statut { ALire, Lue, Interessante, Candidature, Ecartee };
+
+// Every status, in the order of a job hunt.
+std::span<const Statut> TousLesStatuts();
+// "a-lire", "lue", "interessante", "candidature", "ecartee".
+std::string_view NomDuStatut(Statut statut);
+// "À lire", "Lue", "Intéressante", "Candidature", "Écartée".
+std::string_view LibelleDuStatut(Statut statut);
+// The status of that name; nullopt for any other text.
+std::optional<Statut> StatutNomme(std::string_view nom);
+// "a-lire, lue, interessante, candidature, ecartee"
+std::string ListeDesStatuts();
+
+// What a tracking file knows of an offer beside a run's record of it.
+struct SuiviOffre {
+    bool nouvelle = false;        // first seen by the last run of a search that lists it
+    Statut statut = Statut::ALire;
+    std::string statutLe;         // local date the status was set, "" for the default
+    std::string vueLe;            // local date first seen, "2026-12-16"
+    std::string disparueLe;       // local date it left a search that listed it; "" while listed
+    std::string note;
+    std::string doublonDe;        // the number of an earlier offer with the same title, company and place
 };
 
 // What a results-list item says of its offer.

@@ -350,7 +350,13 @@ std::string ResultatRecherche::LigneAnnonce() const {
 
 bool ResultatRecherche::ListeComplete() const { return !interrompue && limite.empty() && LigneAnnonce().empty(); }
 
-std::string RedigerRapport(const ResultatRecherche& resultat) {
+std::string RedigerBlocOffre(size_t numero, size_t total, const Offre& offre) {
+    std::vector<std::string> liste;
+    AjouterBlocOffre(liste, numero, total, offre);
+    return JoindreLignes(liste);
+}
+
+std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options) {
     const size_t total = resultat.offresTrouvees;
     std::vector<std::string> liste;
     liste.push_back(std::to_string(total) + " offre(s) trouvée(s)");
@@ -358,8 +364,11 @@ std::string RedigerRapport(const ResultatRecherche& resultat) {
         if (std::string filtres = resultat.criteres->LigneDesFiltres(); !filtres.empty()) liste.push_back(std::move(filtres));
     if (!resultat.limite.empty()) liste.push_back(resultat.limite);
     if (std::string annonce = resultat.LigneAnnonce(); !annonce.empty()) liste.push_back(std::move(annonce));
+    liste.insert(liste.end(), options.lignes.begin(), options.lignes.end());
     liste.emplace_back();
-    for (size_t i = 0; i < resultat.offres.size(); ++i) AjouterBlocOffre(liste, i + 1, total, resultat.offres[i]);
+    for (size_t i = 0; i < resultat.offres.size(); ++i)
+        if (options.retenues.empty() || (i < options.retenues.size() && options.retenues[i]))
+            AjouterBlocOffre(liste, i + 1, total, resultat.offres[i]);
     if (resultat.interrompue) {
         liste.push_back("Recherche interrompue : " + std::to_string(resultat.offres.size()) + " offre(s) sur " +
                         std::to_string(total) + " traitée(s).");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace velmora {
 
@@ -177,6 +178,58 @@ std::string RetirerCaracteresDeControle(std::string_view texte) {
         sortie.push_back(texte[i]);
     }
     return sortie;
+}
+
+namespace {
+
+// The letters U+00C0 to U+017F without their accents, in lower case; nullptr
+// for the signs among them (× and ÷), which stay as they are.
+constexpr const char* LettresLatinesSansAccent[0x180 - 0xC0] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i", "d", "n", "o", "o", "o",
+    "o", "o", nullptr, "o", "u", "u", "u", "u", "y", "th", "ss", "a", "a", "a", "a", "a", "a", "ae", "c", "e",
+    "e", "e", "e", "i", "i", "i", "i", "d", "n", "o", "o", "o", "o", "o", nullptr, "o", "u", "u", "u", "u",
+    "y", "th", "y", "a", "a", "a", "a", "a", "a", "c", "c", "c", "c", "c", "c", "c", "c", "d", "d", "d", "d",
+    "e", "e", "e", "e", "e", "e", "e", "e", "e", "e", "g", "g", "g", "g", "g", "g", "g", "g", "h", "h", "h",
+    "h", "i", "i", "i", "i", "i", "i", "i", "i", "i", "i", "ij", "ij", "j", "j", "k", "k", "k", "l", "l", "l",
+    "l", "l", "l", "l", "l", "l", "l", "n", "n", "n", "n", "n", "n", "n", "n", "n", "o", "o", "o", "o", "o",
+    "o", "oe", "oe", "r", "r", "r", "r", "r", "r", "s", "s", "s", "s", "s", "s", "s", "s", "t", "t", "t", "t",
+    "t", "t", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "w", "w", "y", "y", "y", "z", "z",
+    "z", "z", "z", "z", "s"};
+
+// The code point starting at `p` (well-formed UTF-8) and its length.
+std::pair<char32_t, size_t> LireUTF8(const unsigned char* p) {
+    if (p[0] < 0x80) return {p[0], 1};
+    if (p[0] < 0xE0) return {static_cast<char32_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)), 2};
+    if (p[0] < 0xF0) return {static_cast<char32_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)), 3};
+    return {static_cast<char32_t>(((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)), 4};
+}
+
+}  // namespace
+
+std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte) {
+    std::string cle;
+    cle.reserve(texte.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
+    const auto* fin = p + texte.size();
+    while (p < fin) {
+        const auto [code, longueur] = LireUTF8(p);
+        const auto* suivant = p + std::min<size_t>(longueur, static_cast<size_t>(fin - p));
+        if (code <= 0x20 || code == 0xA0 || code == 0x202F) {
+            // white space of any kind is set aside
+        } else if (code >= 0xC0 && code < 0x180 && LettresLatinesSansAccent[code - 0xC0]) {
+            cle += LettresLatinesSansAccent[code - 0xC0];
+        } else if (code < 0x80) {
+            cle.push_back(MinusculeASCII(static_cast<char>(code)));
+        } else {
+            cle.append(reinterpret_cast<const char*>(p), static_cast<size_t>(suivant - p));
+        }
+        p = suivant;
+    }
+    return cle;
+}
+
+std::filesystem::path CheminUTF8(const std::string& chemin) {
+    return std::filesystem::path(std::u8string(chemin.begin(), chemin.end()));
 }
 
 }  // namespace velmora

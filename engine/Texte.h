@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,14 @@ std::string MajusculesASCII(std::string_view texte);
 
 // ASCII lower case; other bytes stay (unlike std::tolower, whatever the C locale).
 std::string MinusculesASCII(std::string_view texte);
+
+// A key for comparing names: ASCII and Latin letters in lower case without
+// their accents (é → e, œ → oe), white space of every kind removed; other
+// characters stay. `texte` is well-formed UTF-8.
+std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte);
+
+// A path from a UTF-8 text, whatever the system's narrow code page.
+std::filesystem::path CheminUTF8(const std::string& chemin);
 
 // The pieces with `separateur` between them.
 std::string Joindre(const std::vector<std::string>& morceaux, std::string_view separateur);

@@ -130,8 +130,19 @@ struct ResultatRecherche {
     bool ListeComplete() const;
 };
 
-// The report of a run, every line followed by CR LF.
-std::string RedigerRapport(const ResultatRecherche& resultat);
+// What a report adds to a run's own lines, or leaves out of them.
+struct OptionsRapport {
+    std::vector<std::string> lignes;  // after the count line and the lines that qualify it
+    std::vector<bool> retenues;       // the offers written, by position in the run; empty for all
+};
+
+// The report of a run, every line followed by CR LF. Offers keep their
+// numbers in the run when some are left out.
+std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options = {});
+
+// One offer's block as a report writes it ("OFFRE 3 SUR 12", its text, its
+// link; or its error), every line followed by CR LF.
+std::string RedigerBlocOffre(size_t numero, size_t total, const Offre& offre);
 
 // One offer by its number: its block as a search reports it (detail page,
 // and its JSON when the page is a shell). Raises ErreurGenerale for a number

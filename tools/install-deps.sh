@@ -5,7 +5,7 @@ set -euo pipefail
 
 paquets=(
   build-essential cmake pkg-config ca-certificates
-  libcurl4-openssl-dev libpcre2-dev nlohmann-json3-dev libcli11-dev
+  libcurl4-openssl-dev libpcre2-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth
   clang libclang-rt-14-dev

@@ -1,0 +1,242 @@
+#include "CommandesSuivi.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <unordered_set>
+
+#include "Exports.h"
+#include "FichierDeSortie.h"
+#include "Texte.h"
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+using namespace velmora;
+
+namespace {
+
+OptionsSuivi SansCreer() {
+    OptionsSuivi options;
+    options.creer = false;
+    return options;
+}
+
+// "Dernière recherche : 2026-12-16 09:30, complète ; 42 offre(s), 3 nouvelle(s), 1 disparue(s)"
+std::string LigneDerniereExecution(const ExecutionSuivie& e) {
+    std::string ligne = "Dernière recherche : " + e.debut + ", " + std::string(NomDeLAboutissement(e.aboutissement));
+    if (e.aboutissement == Aboutissement::Echouee) return ligne + " (" + e.message + ")";
+    return ligne + " ; " + std::to_string(e.offresTrouvees) + " offre(s), " + std::to_string(e.nouvelles) +
+           " nouvelle(s), " + std::to_string(e.disparues) + " disparue(s)";
+}
+
+int ListerRecherches(Suivi& suivi) {
+    const std::vector<RechercheSuivie> recherches = suivi.Recherches();
+    std::string texte;
+    if (recherches.empty()) texte = "Aucune recherche enregistrée dans ce suivi.\n";
+    for (const RechercheSuivie& r : recherches) {
+        texte += r.nom + "\n  " + r.criteres.Resume() + "\n  ";
+        texte += r.derniere ? LigneDerniereExecution(*r.derniere) : std::string("Jamais lancée");
+        texte += "\n";
+    }
+    return EcrireSortieStandard(texte) ? Complet : Echec;
+}
+
+// The searches named on the command line, in their order, or all of them.
+std::vector<RechercheSuivie> RecherchesALancer(Suivi& suivi, const std::vector<std::string>& noms) {
+    std::vector<RechercheSuivie> toutes = suivi.Recherches();
+    if (noms.empty()) return toutes;
+    std::vector<RechercheSuivie> choisies;
+    for (const std::string& nom : noms) {
+        auto it = std::find_if(toutes.begin(), toutes.end(), [&](const RechercheSuivie& r) { return r.nom == Rogner(nom); });
+        if (it == toutes.end())
+            throw ErreurGenerale("Le suivi « " + suivi.Chemin() + " » n'a pas de recherche nommée « " + Rogner(nom) + " ».");
+        choisies.push_back(*it);
+    }
+    return choisies;
+}
+
+// The runs of several saved searches, and the offers new across them.
+struct Tournee {
+    std::vector<std::string> lignes;  // one per search
+    nlohmann::ordered_json recherches = nlohmann::ordered_json::array();
+    ResultatRecherche nouvelles;      // the new offers, each once, in the order met
+    std::vector<SuiviOffre> suivis;
+    CodeDeSortie code = Complet;
+};
+
+void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string& site, bool terminal, Tournee& tournee,
+               std::unordered_set<std::string>& vues) {
+    OptionsRecherche options;
+    options.siteBase = site;
+    options.arret = &interruption;
+    if (terminal) options.crochet = AfficherProgression;
+    const std::string prefixe = "Recherche « " + recherche.nom + " »";
+    const auto debut = std::chrono::system_clock::now();
+    nlohmann::ordered_json json = {{"nom", recherche.nom}};
+    try {
+        const ResultatRecherche resultat = LancerRecherche(recherche.criteres, options);
+        const BilanExecution bilan = suivi.EnregistrerExecution(resultat, recherche.nom);
+        for (size_t i = 0; i < resultat.offres.size(); ++i)
+            if (bilan.suivis[i].nouvelle && vues.insert(resultat.offres[i].identifiant).second) {
+                tournee.nouvelles.offres.push_back(resultat.offres[i]);
+                tournee.suivis.push_back(bilan.suivis[i]);
+            }
+        const Aboutissement aboutissement = AboutissementDe(resultat);
+        tournee.lignes.push_back(prefixe + (aboutissement == Aboutissement::Complete
+                                                ? ""
+                                                : " (" + std::string(NomDeLAboutissement(aboutissement)) + ")") +
+                                 " : " + LigneDuSuivi(bilan.nouvelles, bilan.disparues));
+        json.update({{"aboutissement", NomDeLAboutissement(aboutissement)},
+                     {"offresTrouvees", resultat.offresTrouvees},
+                     {"nouvelles", bilan.nouvelles},
+                     {"disparues", bilan.disparues},
+                     {"message", ""}});
+        tournee.code = LePire(tournee.code, CodeDuResultat(resultat));
+    } catch (const ErreurGenerale& e) {
+        std::string message = e.what();
+        try {
+            suivi.EnregistrerEchec(recherche.criteres, recherche.nom, debut, message);
+        } catch (const ErreurGenerale& enregistrement) {
+            message += " ; " + std::string(enregistrement.what());
+        }
+        tournee.lignes.push_back(prefixe + " : échouée : " + message);
+        json.update({{"aboutissement", NomDeLAboutissement(Aboutissement::Echouee)},
+                     {"offresTrouvees", 0},
+                     {"nouvelles", 0},
+                     {"disparues", 0},
+                     {"message", message}});
+        tournee.code = LePire(tournee.code, interruption ? Interrompu : Echec);
+    }
+    tournee.recherches.push_back(std::move(json));
+}
+
+std::string ContenuDeLaTournee(const Tournee& tournee, const std::string& format) {
+    const ResultatRecherche& r = tournee.nouvelles;
+    if (format == "csv") return ExporterCSV(r, &tournee.suivis);
+    if (format == "json") {
+        nlohmann::ordered_json document = nlohmann::ordered_json::parse(ExporterJSON(r, &tournee.suivis));
+        nlohmann::ordered_json complet = {{"date", document["date"]}, {"recherches", tournee.recherches}};
+        complet["offresNouvelles"] = r.offres.size();
+        complet["offres"] = std::move(document["offres"]);
+        return complet.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    }
+    std::string texte = std::to_string(r.offres.size()) + " nouvelle(s) offre(s) dans " +
+                        std::to_string(tournee.lignes.size()) + " recherche(s).\r\n";
+    for (const std::string& ligne : tournee.lignes) texte += ligne + "\r\n";
+    texte += "\r\n";
+    for (size_t i = 0; i < r.offres.size(); ++i) texte += RedigerBlocOffre(i + 1, r.offres.size(), r.offres[i]);
+    return texte;
+}
+
+int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
+    std::vector<RechercheSuivie> recherches;
+    try {
+        recherches = RecherchesALancer(suivi, parametres.noms);
+    } catch (const ErreurGenerale& e) {
+        std::cerr << e.what() << '\n';
+        return Usage;
+    }
+    if (recherches.empty()) {
+        std::cerr << "Aucune recherche enregistrée dans ce suivi : enregistrez-en une avec "
+                     "« velmora-cli rechercher … --suivi " << parametres.fichier << " --nom NOM ».\n";
+        return Usage;
+    }
+    suivi.VerifierEcriture();
+    const bool terminal = isatty(fileno(stderr));
+    EcouterCtrlC();
+    Tournee tournee;
+    tournee.nouvelles.debut = std::chrono::system_clock::now();
+    std::unordered_set<std::string> vues;
+    for (size_t k = 0; k < recherches.size() && !interruption; ++k) {
+        if (terminal)
+            std::fprintf(stderr, "\rRecherche « %s » (%zu sur %zu)\033[K\n", recherches[k].nom.c_str(), k + 1, recherches.size());
+        LancerUne(suivi, recherches[k], parametres.site, terminal, tournee, vues);
+    }
+    if (terminal) std::cerr << '\n';
+    tournee.nouvelles.offresTrouvees = tournee.nouvelles.offres.size();
+    if (!EcrireSortieStandard(ContenuDeLaTournee(tournee, parametres.format))) return Echec;
+    return tournee.code;
+}
+
+std::string TexteDesOffres(const std::vector<OffreSuivie>& offres) {
+    std::string texte = std::to_string(offres.size()) + " offre(s) dans le suivi.\r\n\r\n";
+    for (const OffreSuivie& o : offres) {
+        std::vector<std::string> titre = {o.offre.identifiant};
+        for (const std::string* champ : {&o.offre.intitule, &o.offre.entreprise, &o.offre.lieu})
+            if (!champ->empty()) titre.push_back(*champ);
+        std::vector<std::string> etat = {std::string(LibelleDuStatut(o.suivi.statut)), "vue le " + o.suivi.vueLe};
+        if (o.suivi.nouvelle) etat.push_back("nouvelle");
+        if (!o.suivi.disparueLe.empty()) etat.push_back("disparue le " + o.suivi.disparueLe);
+        if (!o.suivi.doublonDe.empty()) etat.push_back("doublon probable de " + o.suivi.doublonDe);
+        texte += Joindre(titre, " — ") + "\r\n  " + Joindre(etat, " \u00b7 ") + "\r\n  " + o.offre.adresse + "\r\n";
+        if (!o.suivi.note.empty()) texte += "  Note : " + o.suivi.note + "\r\n";
+        texte += "\r\n";
+    }
+    return texte;
+}
+
+int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
+    FiltreSuivi filtre;
+    filtre.statut = parametres.statut;
+    filtre.nouvelles = parametres.nouvelles;
+    filtre.texte = parametres.texte;
+    filtre.avecTexte = parametres.format == "json";
+    std::vector<OffreSuivie> offres = suivi.Offres(filtre);
+    std::string contenu;
+    if (parametres.format == "texte") {
+        contenu = TexteDesOffres(offres);
+    } else {
+        ResultatRecherche resultat;
+        resultat.debut = std::chrono::system_clock::now();
+        resultat.offresTrouvees = offres.size();
+        std::vector<SuiviOffre> suivis;
+        for (OffreSuivie& o : offres) {
+            resultat.offres.push_back(std::move(o.offre));
+            suivis.push_back(std::move(o.suivi));
+        }
+        contenu = parametres.format == "csv" ? ExporterCSV(resultat, &suivis) : ExporterJSON(resultat, &suivis);
+    }
+    return EcrireSortieStandard(contenu) ? Complet : Echec;
+}
+
+}  // namespace
+
+int CommandeSuivi(const ParametresSuivi& parametres) {
+    Suivi suivi(parametres.fichier, SansCreer());
+    if (parametres.lancer) return LancerRecherches(suivi, parametres);
+    if (parametres.offres) return ListerOffres(suivi, parametres);
+    return ListerRecherches(suivi);
+}
+
+int CommandeMarquer(const std::string& fichier, const std::string& numero, Statut statut,
+                    const std::optional<std::string>& note) {
+    Suivi suivi(fichier, SansCreer());
+    if (!suivi.OffreNumero(numero)) {
+        std::cerr << "Le suivi « " << fichier << " » ne contient pas l'offre n° " << MajusculesASCII(Rogner(numero))
+                  << ".\n";
+        return Usage;
+    }
+    suivi.Marquer(numero, statut, note);
+    return EcrireSortieStandard("Offre n° " + MajusculesASCII(Rogner(numero)) + " : " +
+                                std::string(LibelleDuStatut(statut)) + ".\n")
+               ? Complet
+               : Echec;
+}
+
+int CommandeJournal(const std::string& fichier, const std::string& sortie) {
+    std::unique_ptr<FichierDeSortie> cible;
+    if (!sortie.empty()) cible = std::make_unique<FichierDeSortie>(sortie);
+    Suivi suivi(fichier, SansCreer());
+    const std::string csv = ExporterJournal(suivi.Candidatures());
+    if (!cible) return EcrireSortieStandard(csv) ? Complet : Echec;
+    cible->Valider(csv);
+    std::cerr << "Export terminé : " << sortie << '\n';
+    return Complet;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// velmora-cli's commands on a tracking file: suivi, marquer, journal.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Commun.h"
+
+struct ParametresSuivi {
+    std::string fichier;
+    bool lancer = false;
+    std::vector<std::string> noms;  // --nom: the searches to run; all without
+    std::string site{velmora::SiteBase};
+    std::string format = "texte";
+    bool offres = false;
+    std::optional<velmora::Statut> statut;
+    bool nouvelles = false;
+    std::string texte;
+};
+
+// The saved searches, or (--lancer) their runs, or (--offres) the offers of the file.
+int CommandeSuivi(const ParametresSuivi& parametres);
+
+// Sets an offer's status; an offer the file does not hold is a usage error.
+int CommandeMarquer(const std::string& fichier, const std::string& numero, velmora::Statut statut,
+                    const std::optional<std::string>& note);
+
+// The application log as CSV, on standard output or into `sortie`.
+int CommandeJournal(const std::string& fichier, const std::string& sortie);

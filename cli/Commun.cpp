@@ -1,0 +1,117 @@
+#include "Commun.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "Exports.h"
+
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+using namespace velmora;
+
+std::atomic<bool> interruption{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+
+namespace {
+
+// The first Ctrl-C stops the run gracefully; a second one ends the program.
+extern "C" void SurInterruption(int) {
+    interruption = true;
+    std::signal(SIGINT, SIG_DFL);
+}
+
+#ifdef _WIN32
+// A Windows console sends Ctrl-C to a handler of its own, on another thread.
+BOOL WINAPI SurControleConsole(DWORD evenement) {
+    if (evenement != CTRL_C_EVENT && evenement != CTRL_BREAK_EVENT) return FALSE;
+    if (interruption.exchange(true)) return FALSE;  // the second one ends the program
+    return TRUE;
+}
+#endif
+
+int Gravite(CodeDeSortie code) {
+    switch (code) {
+        case Complet: return 0;
+        case OffresEnEchec: return 1;
+        case Usage: return 2;
+        case Echec: return 3;
+        case Interrompu: return 4;
+    }
+    return 3;
+}
+
+}  // namespace
+
+CodeDeSortie LePire(CodeDeSortie a, CodeDeSortie b) { return Gravite(a) >= Gravite(b) ? a : b; }
+
+void EcouterCtrlC() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(SurControleConsole, TRUE);
+#else
+    std::signal(SIGINT, SurInterruption);
+#endif
+}
+
+void Ecrire(std::string_view texte) { std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size())); }
+
+bool EcrireSortieStandard(std::string_view texte) {
+    Ecrire(texte);
+    std::cout.flush();
+    return static_cast<bool>(std::cout);
+}
+
+Suite AfficherProgression(const Progression& p) {
+    if (p.etape == Progression::Etape::PageDeResultats)
+        std::fprintf(stderr, "\rPage de résultats %d — %d offres trouvées\033[K", p.pagesLues, p.identifiantsTrouves);
+    else if (p.etape == Progression::Etape::Attente)
+        std::fprintf(stderr, "\r%s\033[K", MessageAttente(p.attente).c_str());
+    else
+        std::fprintf(stderr, "\rOffre %d sur %d\033[K", p.offre, p.totalOffres);
+    std::fflush(stderr);
+    return Suite::Continuer;
+}
+
+std::string LigneDuSuivi(size_t nouvelles, size_t disparues) {
+    return std::to_string(nouvelles) + " nouvelle(s) offre(s) depuis la dernière recherche, " + std::to_string(disparues) +
+           " disparue(s).";
+}
+
+std::string Contenu(const ResultatRecherche& resultat, const std::string& format, bool fichier, const BilanExecution* bilan,
+                    bool nouvellesSeulement) {
+    OptionsRapport options;
+    const std::vector<SuiviOffre>* suivis = bilan ? &bilan->suivis : nullptr;
+    if (bilan) {
+        options.lignes.push_back(LigneDuSuivi(bilan->nouvelles, bilan->disparues));
+        if (nouvellesSeulement)
+            for (const SuiviOffre& s : bilan->suivis) options.retenues.push_back(s.nouvelle);
+    }
+    if (format == "texte") {
+        const std::string rapport = bilan ? RedigerRapport(resultat, options) : resultat.rapport;
+        return fichier ? "\xef\xbb\xbf" + rapport : rapport;
+    }
+    // CSV and JSON list only the offers kept, with what the file knows of each.
+    ResultatRecherche retenu;
+    std::vector<SuiviOffre> suivisRetenus;
+    if (!options.retenues.empty()) {
+        retenu = resultat;
+        retenu.offres.clear();
+        for (size_t i = 0; i < resultat.offres.size(); ++i)
+            if (options.retenues[i]) {
+                retenu.offres.push_back(resultat.offres[i]);
+                suivisRetenus.push_back(bilan->suivis[i]);
+            }
+        suivis = &suivisRetenus;
+    }
+    const ResultatRecherche& exporte = options.retenues.empty() ? resultat : retenu;
+    return format == "csv" ? ExporterCSV(exporte, suivis) : ExporterJSON(exporte, suivis);
+}
+
+CodeDeSortie CodeDuResultat(const ResultatRecherche& resultat) {
+    if (resultat.interrompue) return Interrompu;
+    return resultat.offresEchouees > 0 || resultat.pageEnEchec ? OffresEnEchec : Complet;
+}

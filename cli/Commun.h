@@ -1,0 +1,49 @@
+#pragma once
+
+// What velmora-cli's commands share: exit statuses, standard output, Ctrl-C
+// and the progress line.
+#include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Suivi.h"
+#include "UScrapingVelmora.h"
+
+// Exit statuses of the commands that run searches.
+enum CodeDeSortie : int {
+    Complet = 0,
+    Echec = 1,          // the run failed, or what it produced could not be written
+    Usage = 2,
+    OffresEnEchec = 3,  // at least one offer failed, or a results page did: the report is complete for what it lists
+    Interrompu = 130,   // Ctrl-C; the partial report is on standard output
+};
+
+// The worse of two statuses: interrupted, then failed, then incomplete, then complete.
+CodeDeSortie LePire(CodeDeSortie a, CodeDeSortie b);
+
+// Set by the first Ctrl-C; the runs stop at it.
+extern std::atomic<bool> interruption;
+
+// From now on the first Ctrl-C stops the run gracefully; a second one ends the program.
+void EcouterCtrlC();
+
+void Ecrire(std::string_view texte);
+
+// Writes and flushes; false when standard output failed (a full disk, a closed pipe).
+bool EcrireSortieStandard(std::string_view texte);
+
+// Progress on standard error, on one line that rewrites itself.
+velmora::Suite AfficherProgression(const velmora::Progression& p);
+
+// A run's report, CSV or JSON; `fichier` adds the text report's byte-order
+// mark (CSV always has one). With `bilan`, the tracking file's line and
+// columns; `nouvellesSeulement` then keeps the offers new in this run only.
+std::string Contenu(const velmora::ResultatRecherche& resultat, const std::string& format, bool fichier,
+                    const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false);
+
+// "3 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s)."
+std::string LigneDuSuivi(size_t nouvelles, size_t disparues);
+
+// Exit status of a finished run.
+CodeDeSortie CodeDuResultat(const velmora::ResultatRecherche& resultat);

@@ -1,0 +1,158 @@
+#include "BaseSQLite.h"
+
+#include <sqlite3.h>
+
+#include "Erreur.h"
+
+namespace velmora {
+
+namespace {
+
+std::string MessageSQLite(int code, const std::string& nom, const char* detail) {
+    const std::string fichier = "« " + nom + " »";
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "Le suivi " + fichier + " est occupé par un autre programme Velmora. Réessayez dans un moment : "
+                   "rien n'y a été changé.";
+        case SQLITE_READONLY:
+            return "Le suivi " + fichier + " est en lecture seule : rien n'y a été enregistré.";
+        case SQLITE_FULL:
+            return "Le disque est plein : le suivi " + fichier + " n'a pas pu être enregistré. "
+                   "Il garde ce qu'il contenait.";
+        case SQLITE_IOERR:
+            return "Erreur de lecture ou d'écriture du suivi " + fichier + " (" + detail + ") : "
+                   "il garde ce qu'il contenait.";
+        case SQLITE_CORRUPT:
+            return "Le suivi " + fichier + " est endommagé.";
+        case SQLITE_NOTADB:
+            return "Le fichier " + fichier + " n'est pas un suivi Velmora.";
+        case SQLITE_CANTOPEN:
+            return "Impossible d'ouvrir le suivi " + fichier + ".";
+        case SQLITE_NOMEM:
+            return "Mémoire insuffisante";
+        default:
+            return "Erreur du suivi " + fichier + " : " + detail;
+    }
+}
+
+}  // namespace
+
+void BaseSQLite::Fermer::operator()(sqlite3* base) const { sqlite3_close_v2(base); }
+
+void Instruction::Finaliser::operator()(sqlite3_stmt* instruction) const { sqlite3_finalize(instruction); }
+
+BaseSQLite::BaseSQLite(const std::string& chemin, bool creer, std::string nomPourMessages) : nom_(std::move(nomPourMessages)) {
+    sqlite3* base = nullptr;
+    const int drapeaux = SQLITE_OPEN_READWRITE | (creer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int code = sqlite3_open_v2(chemin.c_str(), &base, drapeaux, nullptr);
+    base_.reset(base);  // a handle comes back even on failure, and must be closed
+    if (code != SQLITE_OK) Echouer(code);
+    sqlite3_extended_result_codes(base, 1);
+}
+
+void BaseSQLite::Echouer(int code) const {
+    const char* detail = base_ ? sqlite3_errmsg(base_.get()) : sqlite3_errstr(code);
+    throw ErreurGenerale(MessageSQLite(code, nom_, detail ? detail : sqlite3_errstr(code)));
+}
+
+void BaseSQLite::Executer(const std::string& sql) {
+    const int code = sqlite3_exec(base_.get(), sql.c_str(), nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) Echouer(code);
+}
+
+int64_t BaseSQLite::PragmaEntier(const std::string& pragma) {
+    Instruction instruction(*this, "PRAGMA " + pragma);
+    if (!instruction.Suivante()) return 0;
+    return instruction.Entier(0);
+}
+
+int64_t BaseSQLite::DerniereLigne() const { return sqlite3_last_insert_rowid(base_.get()); }
+
+void BaseSQLite::DelaiOccupe(std::chrono::milliseconds delai) {
+    sqlite3_busy_timeout(base_.get(), static_cast<int>(delai.count()));
+}
+
+Instruction::Instruction(BaseSQLite& base, std::string_view sql) : base_(&base) {
+    sqlite3_stmt* instruction = nullptr;
+    const int code = sqlite3_prepare_v3(base.Poignee(), sql.data(), static_cast<int>(sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &instruction, nullptr);
+    instruction_.reset(instruction);
+    if (code != SQLITE_OK) base.Echouer(code);
+}
+
+void Instruction::Terminer() {
+    sqlite3_reset(instruction_.get());
+    sqlite3_clear_bindings(instruction_.get());
+    enCours_ = false;
+}
+
+Instruction& Instruction::Lier(int rang, std::string_view texte) {
+    if (enCours_) Terminer();
+    const int code = sqlite3_bind_text(instruction_.get(), rang, texte.data(), static_cast<int>(texte.size()), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK) base_->Echouer(code);
+    return *this;
+}
+
+Instruction& Instruction::Lier(int rang, int64_t entier) {
+    if (enCours_) Terminer();
+    const int code = sqlite3_bind_int64(instruction_.get(), rang, entier);
+    if (code != SQLITE_OK) base_->Echouer(code);
+    return *this;
+}
+
+Instruction& Instruction::Lier(int rang, std::nullopt_t) {
+    if (enCours_) Terminer();
+    const int code = sqlite3_bind_null(instruction_.get(), rang);
+    if (code != SQLITE_OK) base_->Echouer(code);
+    return *this;
+}
+
+Instruction& Instruction::Lier(int rang, const std::optional<std::string>& texte) {
+    return texte ? Lier(rang, std::string_view(*texte)) : Lier(rang, std::nullopt);
+}
+
+bool Instruction::Suivante() {
+    enCours_ = true;
+    const int code = sqlite3_step(instruction_.get());
+    if (code == SQLITE_ROW) return true;
+    if (code == SQLITE_DONE) return false;
+    // The statement must not keep its locks after a failure.
+    sqlite3_reset(instruction_.get());
+    base_->Echouer(code);
+}
+
+int64_t Instruction::Executer() {
+    while (Suivante()) {
+    }
+    Terminer();
+    return sqlite3_changes64(base_->Poignee());
+}
+
+std::string Instruction::Texte(int colonne) const {
+    const auto* texte = reinterpret_cast<const char*>(sqlite3_column_text(instruction_.get(), colonne));
+    if (!texte) return {};
+    return {texte, static_cast<size_t>(sqlite3_column_bytes(instruction_.get(), colonne))};
+}
+
+std::optional<std::string> Instruction::TexteOuRien(int colonne) const {
+    if (EstNul(colonne)) return std::nullopt;
+    return Texte(colonne);
+}
+
+int64_t Instruction::Entier(int colonne) const { return sqlite3_column_int64(instruction_.get(), colonne); }
+
+bool Instruction::EstNul(int colonne) const { return sqlite3_column_type(instruction_.get(), colonne) == SQLITE_NULL; }
+
+Transaction::Transaction(BaseSQLite& base) : base_(base) { base_.Executer("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (!valide_) sqlite3_exec(base_.Poignee(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::Valider() {
+    base_.Executer("COMMIT");
+    valide_ = true;
+}
+
+}  // namespace velmora

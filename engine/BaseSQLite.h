@@ -1,0 +1,97 @@
+#pragma once
+
+// SQLite's connection and statements, each owned once; failures raise
+// ErreurGenerale with a French message that names the file.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmora {
+
+class BaseSQLite;
+
+// A prepared statement. Bind, then read rows with Suivante(); it is reset
+// (and its bindings cleared) by the next Lier after a run, or by Terminer.
+class Instruction {
+public:
+    Instruction(BaseSQLite& base, std::string_view sql);
+    Instruction(Instruction&&) noexcept = default;
+    Instruction& operator=(Instruction&&) noexcept = default;
+
+    Instruction& Lier(int rang, std::string_view texte);
+    Instruction& Lier(int rang, const std::string& texte) { return Lier(rang, std::string_view(texte)); }
+    Instruction& Lier(int rang, const char* texte) { return Lier(rang, std::string_view(texte)); }
+    Instruction& Lier(int rang, int64_t entier);
+    Instruction& Lier(int rang, std::nullopt_t);
+    Instruction& Lier(int rang, const std::optional<std::string>& texte);
+
+    // Steps once: true while a row is there to read.
+    bool Suivante();
+    // Runs the statement to its end and resets it; the rows changed.
+    int64_t Executer();
+    // Resets the statement for another run.
+    void Terminer();
+
+    std::string Texte(int colonne) const;
+    std::optional<std::string> TexteOuRien(int colonne) const;
+    int64_t Entier(int colonne) const;
+    bool EstNul(int colonne) const;
+
+private:
+    struct Finaliser {
+        void operator()(sqlite3_stmt* instruction) const;
+    };
+    BaseSQLite* base_;
+    std::unique_ptr<sqlite3_stmt, Finaliser> instruction_;
+    bool enCours_ = false;
+};
+
+// One connection to one file.
+class BaseSQLite {
+public:
+    // `nomPourMessages` is how messages name the file (as the user wrote it).
+    BaseSQLite(const std::string& chemin, bool creer, std::string nomPourMessages);
+
+    sqlite3* Poignee() const { return base_.get(); }
+    const std::string& Nom() const { return nom_; }
+
+    // Runs statements that return no rows.
+    void Executer(const std::string& sql);
+    // A PRAGMA that returns one integer.
+    int64_t PragmaEntier(const std::string& pragma);
+    int64_t DerniereLigne() const;
+    void DelaiOccupe(std::chrono::milliseconds delai);
+
+    // Raises the French message for SQLite's result `code`.
+    [[noreturn]] void Echouer(int code) const;
+
+private:
+    struct Fermer {
+        void operator()(sqlite3* base) const;
+    };
+    std::unique_ptr<sqlite3, Fermer> base_;
+    std::string nom_;
+};
+
+// BEGIN IMMEDIATE, so that the write lock is taken (or waited for) at once;
+// rolled back unless Valider was reached.
+class Transaction {
+public:
+    explicit Transaction(BaseSQLite& base);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Valider();
+
+private:
+    BaseSQLite& base_;
+    bool valide_ = false;
+};
+
+}  // namespace velmora

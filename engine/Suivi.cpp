@@ -1,0 +1,655 @@
+#include "Suivi.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "BaseSQLite.h"
+#include "Erreur.h"
+#include "Texte.h"
+
+namespace velmora {
+
+namespace {
+
+// Version k+1 of the file from version k, each run in the same transaction.
+const std::array<std::string_view, Suivi::Version> Migrations = {
+    R"sql(
+CREATE TABLE recherche (
+    id INTEGER PRIMARY KEY,
+    nom TEXT UNIQUE,             -- NULL: the criteria of runs made without a name
+    criteres TEXT NOT NULL,      -- JSON, keys in a fixed order: runs of equal criteria compare equal
+    creeeLe TEXT NOT NULL
+);
+CREATE INDEX recherche_criteres ON recherche(criteres);
+
+CREATE TABLE execution (
+    id INTEGER PRIMARY KEY,
+    recherche INTEGER NOT NULL REFERENCES recherche(id) ON DELETE CASCADE,
+    debut TEXT NOT NULL,
+    fin TEXT NOT NULL,
+    aboutissement TEXT NOT NULL CHECK (aboutissement IN ('complète', 'limitée', 'interrompue', 'échouée')),
+    message TEXT NOT NULL DEFAULT '',
+    offresTrouvees INTEGER NOT NULL DEFAULT 0,
+    offresEchouees INTEGER NOT NULL DEFAULT 0,
+    nouvelles INTEGER NOT NULL DEFAULT 0,
+    disparues INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX execution_recherche ON execution(recherche);
+
+-- Every offer ever seen, once per number: what its last successful read said,
+-- and what the person made of it, which no run touches.
+CREATE TABLE offre (
+    id INTEGER PRIMARY KEY,
+    numero TEXT NOT NULL UNIQUE,
+    adresse TEXT NOT NULL DEFAULT '',
+    intitule TEXT NOT NULL DEFAULT '',
+    entreprise TEXT NOT NULL DEFAULT '',
+    lieu TEXT NOT NULL DEFAULT '',
+    contrat TEXT NOT NULL DEFAULT '',
+    tempsDeTravail TEXT NOT NULL DEFAULT '',
+    salaire TEXT NOT NULL DEFAULT '',
+    publiee TEXT NOT NULL DEFAULT '',
+    actualisee TEXT NOT NULL DEFAULT '',
+    experience TEXT NOT NULL DEFAULT '',
+    texte TEXT NOT NULL DEFAULT '',
+    vueLe TEXT NOT NULL,
+    vueDerniereLe TEXT NOT NULL,
+    disparueLe TEXT,
+    premiereExecution INTEGER REFERENCES execution(id) ON DELETE SET NULL,
+    cle TEXT NOT NULL DEFAULT '',  -- title, company and place without case, accents or spaces
+    doublonDe TEXT,                -- the number of the earliest offer with the same key
+    statut TEXT NOT NULL DEFAULT 'a-lire'
+        CHECK (statut IN ('a-lire', 'lue', 'interessante', 'candidature', 'ecartee')),
+    statutLe TEXT,
+    candidatureLe TEXT,            -- first marked "candidature"; kept when the status moves on
+    note TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX offre_cle ON offre(cle) WHERE cle <> '';
+CREATE INDEX offre_vueLe ON offre(vueLe);
+CREATE INDEX offre_premiereExecution ON offre(premiereExecution);
+CREATE INDEX offre_candidature ON offre(candidatureLe) WHERE candidatureLe IS NOT NULL;
+
+-- The offers each search has listed, and since when one is gone from it.
+CREATE TABLE liste (
+    recherche INTEGER NOT NULL REFERENCES recherche(id) ON DELETE CASCADE,
+    offre INTEGER NOT NULL REFERENCES offre(id) ON DELETE CASCADE,
+    disparueLe TEXT,
+    PRIMARY KEY (recherche, offre)
+) WITHOUT ROWID;
+
+CREATE VIRTUAL TABLE offre_mots USING fts5(
+    intitule, entreprise, lieu, texte,
+    content = 'offre', content_rowid = 'id',
+    tokenize = 'unicode61 remove_diacritics 2'
+);
+CREATE TRIGGER offre_mots_insertion AFTER INSERT ON offre BEGIN
+    INSERT INTO offre_mots(rowid, intitule, entreprise, lieu, texte)
+        VALUES (new.id, new.intitule, new.entreprise, new.lieu, new.texte);
+END;
+CREATE TRIGGER offre_mots_suppression AFTER DELETE ON offre BEGIN
+    INSERT INTO offre_mots(offre_mots, rowid, intitule, entreprise, lieu, texte)
+        VALUES ('delete', old.id, old.intitule, old.entreprise, old.lieu, old.texte);
+END;
+CREATE TRIGGER offre_mots_modification AFTER UPDATE OF intitule, entreprise, lieu, texte ON offre BEGIN
+    INSERT INTO offre_mots(offre_mots, rowid, intitule, entreprise, lieu, texte)
+        VALUES ('delete', old.id, old.intitule, old.entreprise, old.lieu, old.texte);
+    INSERT INTO offre_mots(rowid, intitule, entreprise, lieu, texte)
+        VALUES (new.id, new.intitule, new.entreprise, new.lieu, new.texte);
+END;
+)sql",
+};
+
+std::string Guillemets(const std::string& chemin) { return "« " + chemin + " »"; }
+
+// --- Dates: UTC in the file ("2026-12-16T08:30:00Z"), local on screen ---------
+
+std::string Horodatage(std::chrono::system_clock::time_point moment) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &t);
+#else
+    gmtime_r(&t, &utc);
+#endif
+    char texte[32];
+    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return texte;
+}
+
+std::string Maintenant() { return Horodatage(std::chrono::system_clock::now()); }
+
+// "2026-12-16" or "2026-12-16 09:30" in the machine's time zone; "" for "".
+std::string DateLocale(const std::string& horodatage, bool avecHeure = false) {
+    int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0;
+    if (std::sscanf(horodatage.c_str(), "%d-%d-%dT%d:%d:%dZ", &annee, &mois, &jour, &heure, &minute, &seconde) != 6)
+        return {};
+    using namespace std::chrono;
+    const sys_days jours{year{annee} / month{static_cast<unsigned>(mois)} / day{static_cast<unsigned>(jour)}};
+    const std::time_t t = system_clock::to_time_t(jours + hours{heure} + minutes{minute} + seconds{seconde});
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char texte[32];
+    std::strftime(texte, sizeof texte, avecHeure ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", &local);
+    return texte;
+}
+
+// --- Criteria as the file keeps them ------------------------------------------
+
+std::string CriteresEnJSON(const CriteresRecherche& criteres) {
+    const Filtres& f = criteres.Filtrage();
+    std::vector<std::string> contrats;
+    for (const std::string& c : f.typesContrat) contrats.push_back(MajusculesASCII(c));
+    std::sort(contrats.begin(), contrats.end());
+    contrats.erase(std::unique(contrats.begin(), contrats.end()), contrats.end());
+    nlohmann::ordered_json json = {{"commune", criteres.Ville()},
+                                   {"metier", criteres.Metier()},
+                                   {"rayon", criteres.Distance()},
+                                   {"typesContrat", contrats},
+                                   {"publieesDepuis", f.publieesDepuis},
+                                   {"tri", f.tri == Tri::Date ? "date" : "pertinence"},
+                                   {"domaine", MajusculesASCII(f.domaine)},
+                                   {"offresFranceTravailUniquement", f.offresFranceTravailUniquement}};
+    return json.dump();
+}
+
+CriteresRecherche CriteresDuJSON(const std::string& texte, const std::string& fichier) {
+    try {
+        const nlohmann::json json = nlohmann::json::parse(texte);
+        Filtres filtres;
+        filtres.typesContrat = json.at("typesContrat").get<std::vector<std::string>>();
+        filtres.publieesDepuis = json.at("publieesDepuis").get<int>();
+        filtres.tri = json.at("tri").get<std::string>() == "date" ? Tri::Date : Tri::Pertinence;
+        filtres.domaine = json.at("domaine").get<std::string>();
+        filtres.offresFranceTravailUniquement = json.at("offresFranceTravailUniquement").get<bool>();
+        return CriteresRecherche(json.at("commune").get<std::string>(), json.at("metier").get<std::string>(),
+                                 json.at("rayon").get<int32_t>(), std::move(filtres));
+    } catch (const nlohmann::json::exception&) {
+        throw ErreurGenerale("Le suivi " + Guillemets(fichier) + " est endommagé : une recherche enregistrée est illisible.");
+    }
+}
+
+// --- The file's first 100 bytes, read before SQLite touches it -----------------
+
+enum class EtatFichier { Absent, Vide, Suivi };
+
+uint32_t EntierGrandBoutiste(const unsigned char* octets) {
+    return static_cast<uint32_t>(octets[0]) << 24 | static_cast<uint32_t>(octets[1]) << 16 |
+           static_cast<uint32_t>(octets[2]) << 8 | static_cast<uint32_t>(octets[3]);
+}
+
+// Raises for a file that is not a suivi this program can write.
+EtatFichier ExaminerFichier(const std::string& chemin) {
+    std::error_code erreur;
+    const std::filesystem::path fichier = CheminUTF8(chemin);
+    const auto etat = std::filesystem::status(fichier, erreur);
+    if (!std::filesystem::exists(etat)) return EtatFichier::Absent;
+    if (!std::filesystem::is_regular_file(etat))
+        throw ErreurGenerale("« " + chemin + " » n'est pas un fichier : ce ne peut pas être un suivi Velmora.");
+    std::ifstream flux(fichier, std::ios::binary);
+    if (!flux) throw ErreurGenerale("Impossible de lire le fichier " + Guillemets(chemin) + ".");
+    unsigned char entete[100] = {};
+    flux.read(reinterpret_cast<char*>(entete), sizeof entete);
+    const std::streamsize lus = flux.gcount();
+    if (lus == 0) return EtatFichier::Vide;
+    static constexpr char magique[] = "SQLite format 3";
+    if (lus < static_cast<std::streamsize>(sizeof entete) || std::memcmp(entete, magique, sizeof magique) != 0 ||
+        EntierGrandBoutiste(entete + 68) != Suivi::IdentifiantApplication)
+        throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " n'est pas un suivi Velmora : il n'a pas été modifié.");
+    if (EntierGrandBoutiste(entete + 60) > Suivi::Version)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin) +
+                             " a été enregistré par une version plus récente de Velmora : mettez Velmora à jour "
+                             "pour l'ouvrir. Il n'a pas été modifié.");
+    return EtatFichier::Suivi;
+}
+
+// Words typed in a search box as an FTS5 query: each word quoted (nothing in
+// it is query syntax) and taken as a prefix, all of them required.
+std::optional<std::string> RequeteMots(std::string_view texte) {
+    std::string requete;
+    size_t i = 0;
+    while (i < texte.size()) {
+        while (i < texte.size() && static_cast<unsigned char>(texte[i]) <= 0x20) ++i;
+        const size_t debut = i;
+        while (i < texte.size() && static_cast<unsigned char>(texte[i]) > 0x20) ++i;
+        if (i == debut) break;
+        if (!requete.empty()) requete += ' ';
+        requete += '"' + RemplacerTout(texte.substr(debut, i - debut), "\"", "\"\"") + "\"*";
+    }
+    if (requete.empty()) return std::nullopt;
+    return requete;
+}
+
+std::string CleDoublon(const Offre& offre) {
+    if (offre.intitule.empty()) return {};
+    return CleSansCasseNiAccentsNiEspaces(offre.intitule) + "|" + CleSansCasseNiAccentsNiEspaces(offre.entreprise) + "|" +
+           CleSansCasseNiAccentsNiEspaces(offre.lieu);
+}
+
+std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }
+
+constexpr std::string_view ColonnesOffre =
+    "o.numero, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee, "
+    "o.actualisee, o.experience, o.vueLe, o.disparueLe, o.statut, o.statutLe, o.note, o.doublonDe, "
+    "o.premiereExecution IN (SELECT id FROM dernieres) AS nouvelle";
+
+// The last run of each search that saw anything: what it first saw is "new".
+constexpr std::string_view Dernieres =
+    "WITH dernieres AS (SELECT MAX(id) AS id FROM execution WHERE aboutissement <> 'échouée' GROUP BY recherche) ";
+
+// An offer from a row of ColonnesOffre (column `texte` after them when asked for).
+OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
+    OffreSuivie o;
+    o.offre.identifiant = ligne.Texte(0);
+    o.offre.adresse = ligne.Texte(1);
+    o.offre.intitule = ligne.Texte(2);
+    o.offre.entreprise = ligne.Texte(3);
+    o.offre.lieu = ligne.Texte(4);
+    o.offre.contrat = ligne.Texte(5);
+    o.offre.tempsDeTravail = ligne.Texte(6);
+    o.offre.salaire = ligne.Texte(7);
+    o.offre.publiee = ligne.Texte(8);
+    o.offre.actualisee = ligne.Texte(9);
+    o.offre.experience = ligne.Texte(10);
+    o.suivi.vueLe = DateLocale(ligne.Texte(11));
+    o.suivi.disparueLe = DateLocale(ligne.Texte(12));
+    o.suivi.statut = StatutNomme(ligne.Texte(13)).value_or(Statut::ALire);
+    o.suivi.statutLe = DateLocale(ligne.Texte(14));
+    o.suivi.note = ligne.Texte(15);
+    o.suivi.doublonDe = ligne.Texte(16);
+    o.suivi.nouvelle = ligne.Entier(17) != 0;
+    if (avecTexte) o.offre.texte = ligne.Texte(18);
+    return o;
+}
+
+}  // namespace
+
+std::string_view NomDeLAboutissement(Aboutissement aboutissement) {
+    switch (aboutissement) {
+        case Aboutissement::Complete: return "complète";
+        case Aboutissement::Limitee: return "limitée";
+        case Aboutissement::Interrompue: return "interrompue";
+        case Aboutissement::Echouee: break;
+    }
+    return "échouée";
+}
+
+Aboutissement AboutissementDe(const ResultatRecherche& resultat) {
+    if (resultat.interrompue) return Aboutissement::Interrompue;
+    return resultat.ListeComplete() ? Aboutissement::Complete : Aboutissement::Limitee;
+}
+
+struct Suivi::Etat {
+    explicit Etat(const std::string& chemin, bool creer) : base(chemin, creer, chemin) {}
+    BaseSQLite base;
+};
+
+Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) {
+    const EtatFichier etat = ExaminerFichier(chemin);
+    if (etat == EtatFichier::Absent && !options.creer)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin) + " n'existe pas.");
+    etat_ = std::make_unique<Etat>(chemin, etat == EtatFichier::Absent);
+    BaseSQLite& base = etat_->base;
+    base.DelaiOccupe(options.attente);
+    base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;");
+    if (options.pagesMax > 0) base.Executer("PRAGMA max_page_count = " + std::to_string(options.pagesMax));
+    // Read again through SQLite, which may first have rolled back a run cut short.
+    const int64_t application = base.PragmaEntier("application_id");
+    const int64_t version = base.PragmaEntier("user_version");
+    const bool vierge = application == 0 && version == 0 && base.PragmaEntier("page_count") <= 1 &&
+                        base.PragmaEntier("schema_version") == 0;
+    if (!vierge && application != IdentifiantApplication)
+        throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " n'est pas un suivi Velmora : il n'a pas été modifié.");
+    if (version > Version)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin) +
+                             " a été enregistré par une version plus récente de Velmora : mettez Velmora à jour "
+                             "pour l'ouvrir. Il n'a pas été modifié.");
+    // A rollback journal, never WAL: the file may sit on a USB stick or a network share.
+    if (vierge) base.Executer("PRAGMA journal_mode = DELETE");
+    if (version < Version) {
+        Transaction transaction(base);
+        for (int64_t v = version; v < Version; ++v) base.Executer(std::string(Migrations[static_cast<size_t>(v)]));
+        base.Executer("PRAGMA application_id = " + std::to_string(IdentifiantApplication) +
+                      "; PRAGMA user_version = " + std::to_string(Version));
+        transaction.Valider();
+    }
+}
+
+Suivi::~Suivi() = default;
+Suivi::Suivi(Suivi&&) noexcept = default;
+Suivi& Suivi::operator=(Suivi&&) noexcept = default;
+
+void Suivi::VerifierEcriture() {
+    // A write that changes nothing still needs the write lock and a writable file.
+    Transaction transaction(etat_->base);
+    etat_->base.Executer("UPDATE recherche SET nom = nom WHERE 0");
+    transaction.Valider();
+}
+
+namespace {
+
+// The search a run belongs to: the one named `nom` (its criteria updated),
+// else a search of the same criteria; created when there is none.
+int64_t RechercheDuRun(BaseSQLite& base, const CriteresRecherche& criteres, const std::optional<std::string>& nom) {
+    const std::string json = CriteresEnJSON(criteres);
+    if (nom) {
+        const std::string nomRogne = Rogner(*nom);
+        if (nomRogne.empty()) throw ErreurGenerale("Le nom de la recherche est vide.");
+        Instruction nommee(base, "SELECT id, criteres FROM recherche WHERE nom = ?1");
+        if (nommee.Lier(1, nomRogne).Suivante()) {
+            const int64_t id = nommee.Entier(0);
+            if (nommee.Texte(1) != json) {
+                // Other criteria list other offers: what the old ones listed can no longer be gone from it.
+                Instruction(base, "UPDATE recherche SET criteres = ?1 WHERE id = ?2").Lier(1, json).Lier(2, id).Executer();
+                Instruction(base, "DELETE FROM liste WHERE recherche = ?1").Lier(1, id).Executer();
+            }
+            return id;
+        }
+        Instruction sansNom(base, "SELECT id FROM recherche WHERE nom IS NULL AND criteres = ?1");
+        if (sansNom.Lier(1, json).Suivante()) {
+            const int64_t id = sansNom.Entier(0);
+            Instruction(base, "UPDATE recherche SET nom = ?1 WHERE id = ?2").Lier(1, nomRogne).Lier(2, id).Executer();
+            return id;
+        }
+        Instruction(base, "INSERT INTO recherche (nom, criteres, creeeLe) VALUES (?1, ?2, ?3)")
+            .Lier(1, nomRogne).Lier(2, json).Lier(3, Maintenant()).Executer();
+        return base.DerniereLigne();
+    }
+    Instruction memes(base, "SELECT id FROM recherche WHERE criteres = ?1 ORDER BY nom IS NULL, id LIMIT 1");
+    if (memes.Lier(1, json).Suivante()) return memes.Entier(0);
+    Instruction(base, "INSERT INTO recherche (criteres, creeeLe) VALUES (?1, ?2)").Lier(1, json).Lier(2, Maintenant()).Executer();
+    return base.DerniereLigne();
+}
+
+int64_t NouvelleExecution(BaseSQLite& base, int64_t recherche, std::chrono::system_clock::time_point debut,
+                          Aboutissement aboutissement, const std::string& message, size_t trouvees, size_t echouees) {
+    Instruction(base,
+                "INSERT INTO execution (recherche, debut, fin, aboutissement, message, offresTrouvees, offresEchouees) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+        .Lier(1, recherche)
+        .Lier(2, Horodatage(debut))
+        .Lier(3, Maintenant())
+        .Lier(4, NomDeLAboutissement(aboutissement))
+        .Lier(5, message)
+        .Lier(6, static_cast<int64_t>(trouvees))
+        .Lier(7, static_cast<int64_t>(echouees))
+        .Executer();
+    return base.DerniereLigne();
+}
+
+// Recording one run's offers, with its statements prepared once.
+class Enregistreur {
+public:
+    Enregistreur(BaseSQLite& base, int64_t recherche, int64_t execution, std::string maintenant)
+        : base_(base), recherche_(recherche), execution_(execution), maintenant_(std::move(maintenant)),
+          chercher_(base, "SELECT id, vueLe, statut, statutLe, note, doublonDe FROM offre WHERE numero = ?1"),
+          doublon_(base, "SELECT coalesce(doublonDe, numero) FROM offre WHERE cle = ?1 ORDER BY vueLe, id LIMIT 1"),
+          inserer_(base,
+                   "INSERT INTO offre (numero, adresse, intitule, entreprise, lieu, contrat, tempsDeTravail, salaire, "
+                   "publiee, actualisee, experience, texte, vueLe, vueDerniereLe, premiereExecution, cle, doublonDe) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?13, ?14, ?15, ?16)"),
+          revue_(base, "UPDATE offre SET vueDerniereLe = ?2, disparueLe = NULL WHERE id = ?1"),
+          // Only what changed is written: an unchanged offer leaves its full-text index alone.
+          relue_(base,
+                 "UPDATE offre SET adresse = ?2, intitule = ?3, entreprise = ?4, lieu = ?5, contrat = ?6, "
+                 "tempsDeTravail = ?7, salaire = ?8, publiee = ?9, actualisee = ?10, experience = ?11, texte = ?12, "
+                 "cle = ?13 WHERE id = ?1 AND (adresse, intitule, entreprise, lieu, contrat, tempsDeTravail, salaire, "
+                 "publiee, actualisee, experience, texte) IS NOT (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
+          lister_(base,
+                  "INSERT INTO liste (recherche, offre) VALUES (?1, ?2) "
+                  "ON CONFLICT (recherche, offre) DO UPDATE SET disparueLe = NULL") {}
+
+    // The offer recorded, and what the file knows of it.
+    SuiviOffre Enregistrer(const Offre& offre) {
+        SuiviOffre suivi;
+        int64_t id = 0;
+        if (chercher_.Lier(1, offre.identifiant).Suivante()) {
+            id = chercher_.Entier(0);
+            suivi.vueLe = DateLocale(chercher_.Texte(1));
+            suivi.statut = StatutNomme(chercher_.Texte(2)).value_or(Statut::ALire);
+            suivi.statutLe = DateLocale(chercher_.Texte(3));
+            suivi.note = chercher_.Texte(4);
+            suivi.doublonDe = chercher_.Texte(5);
+            chercher_.Terminer();
+            revue_.Lier(1, id).Lier(2, maintenant_).Executer();
+            if (offre.erreur.empty()) LierChamps(relue_.Lier(1, id), offre).Lier(13, CleDoublon(offre)).Executer();
+        } else {
+            chercher_.Terminer();
+            const std::string cle = CleDoublon(offre);
+            if (!cle.empty() && doublon_.Lier(1, cle).Suivante()) suivi.doublonDe = doublon_.Texte(0);
+            doublon_.Terminer();
+            LierChamps(inserer_.Lier(1, offre.identifiant), offre)
+                .Lier(13, maintenant_)
+                .Lier(14, execution_)
+                .Lier(15, cle)
+                .Lier(16, suivi.doublonDe.empty() ? std::nullopt : std::optional(suivi.doublonDe))
+                .Executer();
+            id = base_.DerniereLigne();
+            suivi.vueLe = DateLocale(maintenant_);
+            suivi.nouvelle = true;
+        }
+        lister_.Lier(1, recherche_).Lier(2, id).Executer();
+        vues_.insert(id);
+        return suivi;
+    }
+
+    // Offers the search listed that this run does not list any more.
+    size_t MarquerDisparues() {
+        Instruction listees(base_, "SELECT offre FROM liste WHERE recherche = ?1 AND disparueLe IS NULL");
+        std::vector<int64_t> disparues;
+        listees.Lier(1, recherche_);
+        while (listees.Suivante())
+            if (!vues_.contains(listees.Entier(0))) disparues.push_back(listees.Entier(0));
+        listees.Terminer();
+        Instruction deLaListe(base_, "UPDATE liste SET disparueLe = ?3 WHERE recherche = ?1 AND offre = ?2");
+        Instruction offre(base_, "UPDATE offre SET disparueLe = coalesce(disparueLe, ?2) WHERE id = ?1");
+        for (int64_t id : disparues) {
+            deLaListe.Lier(1, recherche_).Lier(2, id).Lier(3, maintenant_).Executer();
+            offre.Lier(1, id).Lier(2, maintenant_).Executer();
+        }
+        return disparues.size();
+    }
+
+private:
+    // The record's fields from parameter 2 to 12, as both statements number them.
+    static Instruction& LierChamps(Instruction& instruction, const Offre& o) {
+        return instruction.Lier(2, o.adresse)
+            .Lier(3, o.intitule)
+            .Lier(4, o.entreprise)
+            .Lier(5, o.lieu)
+            .Lier(6, o.contrat)
+            .Lier(7, o.tempsDeTravail)
+            .Lier(8, o.salaire)
+            .Lier(9, o.publiee)
+            .Lier(10, o.actualisee)
+            .Lier(11, o.experience)
+            .Lier(12, o.texte);
+    }
+
+    BaseSQLite& base_;
+    int64_t recherche_;
+    int64_t execution_;
+    std::string maintenant_;
+    Instruction chercher_, doublon_, inserer_, revue_, relue_, lister_;
+    std::unordered_set<int64_t> vues_;
+};
+
+}  // namespace
+
+BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, const std::optional<std::string>& nom) {
+    if (!resultat.criteres) throw ErreurGenerale("Seule une recherche peut être enregistrée dans le suivi.");
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    const int64_t recherche = RechercheDuRun(base, *resultat.criteres, nom);
+    const Aboutissement aboutissement = AboutissementDe(resultat);
+    const int64_t execution = NouvelleExecution(base, recherche, resultat.debut, aboutissement, {},
+                                                resultat.offresTrouvees, resultat.offresEchouees);
+    Enregistreur enregistreur(base, recherche, execution, Maintenant());
+    BilanExecution bilan;
+    std::unordered_map<std::string, size_t> dejaVues;  // an offer listed twice is recorded once
+    for (const Offre& offre : resultat.offres) {
+        auto [it, nouvelle] = dejaVues.try_emplace(offre.identifiant, bilan.suivis.size());
+        bilan.suivis.push_back(nouvelle ? enregistreur.Enregistrer(offre) : bilan.suivis[it->second]);
+        if (nouvelle && bilan.suivis.back().nouvelle) ++bilan.nouvelles;
+    }
+    // Only a run that listed every offer of the search can tell which are gone.
+    if (aboutissement == Aboutissement::Complete) bilan.disparues = enregistreur.MarquerDisparues();
+    Instruction(base, "UPDATE execution SET nouvelles = ?2, disparues = ?3 WHERE id = ?1")
+        .Lier(1, execution)
+        .Lier(2, static_cast<int64_t>(bilan.nouvelles))
+        .Lier(3, static_cast<int64_t>(bilan.disparues))
+        .Executer();
+    transaction.Valider();
+    return bilan;
+}
+
+void Suivi::EnregistrerEchec(const CriteresRecherche& criteres, const std::optional<std::string>& nom,
+                             std::chrono::system_clock::time_point debut, const std::string& message) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    NouvelleExecution(base, RechercheDuRun(base, criteres, nom), debut, Aboutissement::Echouee, message, 0, 0);
+    transaction.Valider();
+}
+
+std::vector<RechercheSuivie> Suivi::Recherches() {
+    Instruction lignes(etat_->base,
+                       "SELECT r.nom, r.criteres, "
+                       "(SELECT count(*) FROM liste l WHERE l.recherche = r.id AND l.disparueLe IS NULL), "
+                       "e.debut, e.aboutissement, e.message, e.offresTrouvees, e.nouvelles, e.disparues "
+                       "FROM recherche r LEFT JOIN execution e "
+                       "ON e.id = (SELECT max(id) FROM execution WHERE recherche = r.id) "
+                       "WHERE r.nom IS NOT NULL ORDER BY r.nom");
+    std::vector<RechercheSuivie> recherches;
+    while (lignes.Suivante()) {
+        RechercheSuivie r{lignes.Texte(0), CriteresDuJSON(lignes.Texte(1), chemin_),
+                          static_cast<size_t>(lignes.Entier(2)), std::nullopt};
+        if (!lignes.EstNul(3)) {
+            ExecutionSuivie e;
+            e.debut = DateLocale(lignes.Texte(3), true);
+            const std::string nomAboutissement = lignes.Texte(4);
+            for (Aboutissement a : {Aboutissement::Complete, Aboutissement::Limitee, Aboutissement::Interrompue,
+                                    Aboutissement::Echouee})
+                if (NomDeLAboutissement(a) == nomAboutissement) e.aboutissement = a;
+            e.message = lignes.Texte(5);
+            e.offresTrouvees = static_cast<size_t>(lignes.Entier(6));
+            e.nouvelles = static_cast<size_t>(lignes.Entier(7));
+            e.disparues = static_cast<size_t>(lignes.Entier(8));
+            r.derniere = e;
+        }
+        recherches.push_back(std::move(r));
+    }
+    return recherches;
+}
+
+std::optional<RechercheSuivie> Suivi::Recherche(std::string_view nom) {
+    const std::string nomRogne = Rogner(nom);
+    for (RechercheSuivie& r : Recherches())
+        if (r.nom == nomRogne) return std::move(r);
+    return std::nullopt;
+}
+
+void Suivi::EnregistrerRecherche(std::string_view nom, const CriteresRecherche& criteres) {
+    Transaction transaction(etat_->base);
+    RechercheDuRun(etat_->base, criteres, std::string(nom));
+    transaction.Valider();
+}
+
+void Suivi::SupprimerRecherche(std::string_view nom) {
+    Transaction transaction(etat_->base);
+    if (Instruction(etat_->base, "DELETE FROM recherche WHERE nom = ?1").Lier(1, Rogner(nom)).Executer() == 0)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».");
+    transaction.Valider();
+}
+
+std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
+    std::string sql = std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) +
+                      (filtre.avecTexte ? ", o.texte" : "") +
+                      " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
+                      "AND (?3 = 0 OR o.statut <> 'ecartee') "
+                      "AND (?4 IS NULL OR o.id IN (SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?4)) "
+                      "ORDER BY o.vueLe DESC, o.id DESC";
+    Instruction lignes(etat_->base, sql);
+    lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
+        .Lier(2, int64_t{filtre.nouvelles})
+        .Lier(3, int64_t{filtre.sansEcartees})
+        .Lier(4, RequeteMots(filtre.texte));
+    std::vector<OffreSuivie> offres;
+    while (lignes.Suivante()) offres.push_back(LireOffreSuivie(lignes, filtre.avecTexte));
+    return offres;
+}
+
+std::optional<OffreSuivie> Suivi::OffreNumero(std::string_view numero) {
+    Instruction ligne(etat_->base,
+                      std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) + ", o.texte FROM offre o WHERE o.numero = ?1");
+    if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) return std::nullopt;
+    return LireOffreSuivie(ligne, true);
+}
+
+void Suivi::Marquer(std::string_view numero, Statut statut, const std::optional<std::string>& note) {
+    Transaction transaction(etat_->base);
+    const int64_t modifiees =
+        Instruction(etat_->base,
+                    "UPDATE offre SET statutLe = CASE WHEN statut <> ?2 THEN ?3 ELSE statutLe END, statut = ?2, "
+                    "candidatureLe = CASE WHEN ?2 = 'candidature' THEN coalesce(candidatureLe, ?3) ELSE candidatureLe END, "
+                    "note = coalesce(?4, note) WHERE numero = ?1")
+            .Lier(1, NumeroNormalise(numero))
+            .Lier(2, NomDuStatut(statut))
+            .Lier(3, Maintenant())
+            .Lier(4, note)
+            .Executer();
+    if (modifiees == 0)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".");
+    transaction.Valider();
+}
+
+void Suivi::Noter(std::string_view numero, std::string_view note) {
+    Transaction transaction(etat_->base);
+    if (Instruction(etat_->base, "UPDATE offre SET note = ?2 WHERE numero = ?1")
+            .Lier(1, NumeroNormalise(numero))
+            .Lier(2, note)
+            .Executer() == 0)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".");
+    transaction.Valider();
+}
+
+void Suivi::MarquerLue(std::string_view numero) {
+    Transaction transaction(etat_->base);
+    Instruction(etat_->base, "UPDATE offre SET statut = 'lue', statutLe = ?2 WHERE numero = ?1 AND statut = 'a-lire'")
+        .Lier(1, NumeroNormalise(numero))
+        .Lier(2, Maintenant())
+        .Executer();
+    transaction.Valider();
+}
+
+std::vector<Candidature> Suivi::Candidatures() {
+    Instruction lignes(etat_->base,
+                       "SELECT candidatureLe, numero, intitule, entreprise, lieu, contrat, adresse, note FROM offre "
+                       "WHERE candidatureLe IS NOT NULL ORDER BY candidatureLe, id");
+    std::vector<Candidature> candidatures;
+    while (lignes.Suivante()) {
+        Candidature c;
+        c.date = DateLocale(lignes.Texte(0));
+        c.offre.identifiant = lignes.Texte(1);
+        c.offre.intitule = lignes.Texte(2);
+        c.offre.entreprise = lignes.Texte(3);
+        c.offre.lieu = lignes.Texte(4);
+        c.offre.contrat = lignes.Texte(5);
+        c.offre.adresse = lignes.Texte(6);
+        c.note = lignes.Texte(7);
+        candidatures.push_back(std::move(c));
+    }
+    return candidatures;
+}
+
+}  // namespace velmora

@@ -1,0 +1,149 @@
+#pragma once
+
+// The tracking file ("suivi"): a SQLite file the user names and owns, which
+// keeps saved searches, their runs, every offer ever seen with what the
+// person made of it, and the application log. Nothing is written anywhere
+// else, and nothing at all without a file.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Criteres.h"
+#include "Offres.h"
+#include "UScrapingVelmora.h"
+
+namespace velmora {
+
+class BaseSQLite;
+
+// How a run ended, as the file records it.
+enum class Aboutissement { Complete, Limitee, Interrompue, Echouee };
+
+// "complète", "limitée", "interrompue", "échouée".
+std::string_view NomDeLAboutissement(Aboutissement aboutissement);
+
+// A finished run's outcome: interrupted, cut short (page limit, a results
+// page that failed, fewer offers than announced) or complete.
+Aboutissement AboutissementDe(const ResultatRecherche& resultat);
+
+// One run of a search, as recorded.
+struct ExecutionSuivie {
+    std::string debut;  // local date and time, "2026-12-16 09:30"
+    Aboutissement aboutissement = Aboutissement::Complete;
+    std::string message;  // the error of a failed run
+    size_t offresTrouvees = 0;
+    size_t nouvelles = 0;
+    size_t disparues = 0;
+};
+
+// A saved search with its last run.
+struct RechercheSuivie {
+    std::string nom;
+    CriteresRecherche criteres;
+    size_t offres = 0;  // offers it lists today (seen by its runs and not gone)
+    std::optional<ExecutionSuivie> derniere;
+};
+
+// What recording a run found.
+struct BilanExecution {
+    size_t nouvelles = 0;
+    size_t disparues = 0;
+    std::vector<SuiviOffre> suivis;  // one per offer of the run, in its order
+};
+
+// An offer as the file holds it.
+struct OffreSuivie {
+    Offre offre;
+    SuiviOffre suivi;
+};
+
+// Which offers a listing shows.
+struct FiltreSuivi {
+    std::optional<Statut> statut;
+    bool nouvelles = false;         // only those new in the last run of a search
+    bool sansEcartees = false;      // hide those set aside
+    std::string texte;              // words, searched in title, company, place and text (case and accents ignored)
+    bool avecTexte = true;          // load each offer's text too
+};
+
+// An application, for the log an adviser asks for.
+struct Candidature {
+    std::string date;  // local date the offer was first marked "candidature"
+    Offre offre;
+    std::string note;
+};
+
+struct OptionsSuivi {
+    // How long to wait for another program (the window, the command line)
+    // that is writing the same file.
+    std::chrono::milliseconds attente{10000};
+    // The file may not grow past this many pages (0: no limit), as on a full disk.
+    int64_t pagesMax = 0;
+    // A missing file is created; without, it is an error.
+    bool creer = true;
+};
+
+// One connection to a tracking file; use it from one thread at a time.
+// Every failure raises ErreurGenerale with a French message that names the
+// file; a failed write leaves the file as it was.
+class Suivi {
+public:
+    // Opens `chemin`, creating it when missing (a file of size 0 is made a
+    // suivi too). Any other file — not SQLite, another program's database, a
+    // suivi of a newer version — is refused before it is touched.
+    explicit Suivi(const std::string& chemin, OptionsSuivi options = {});
+    ~Suivi();
+    Suivi(Suivi&&) noexcept;
+    Suivi& operator=(Suivi&&) noexcept;
+
+    const std::string& Chemin() const { return chemin_; }
+
+    // Raises unless the file can be written (a read-only file is refused
+    // before a run rather than after it).
+    void VerifierEcriture();
+
+    // --- Saved searches ---
+    std::vector<RechercheSuivie> Recherches();
+    std::optional<RechercheSuivie> Recherche(std::string_view nom);
+    // Saves `criteres` under `nom` (trimmed, not empty), or updates that search's criteria.
+    void EnregistrerRecherche(std::string_view nom, const CriteresRecherche& criteres);
+    // Raises when there is no search of that name. Its runs go; offers and the person's data stay.
+    void SupprimerRecherche(std::string_view nom);
+
+    // --- Runs ---
+    // Records a finished run in one transaction: the search (under `nom`, or
+    // the unnamed search of the same criteria), the run, its offers, and
+    // those a complete run no longer lists.
+    BilanExecution EnregistrerExecution(const ResultatRecherche& resultat, const std::optional<std::string>& nom);
+    // Records a run that failed with `message`; it marks nothing.
+    void EnregistrerEchec(const CriteresRecherche& criteres, const std::optional<std::string>& nom,
+                          std::chrono::system_clock::time_point debut, const std::string& message);
+
+    // --- Offers ---
+    // Newest first.
+    std::vector<OffreSuivie> Offres(const FiltreSuivi& filtre = {});
+    std::optional<OffreSuivie> OffreNumero(std::string_view numero);
+    // Sets an offer's status (and its note when given). Raises for a number the file does not hold.
+    void Marquer(std::string_view numero, Statut statut, const std::optional<std::string>& note = std::nullopt);
+    void Noter(std::string_view numero, std::string_view note);
+    // An offer opened in the browser: "a-lire" becomes "lue"; a later status stays.
+    void MarquerLue(std::string_view numero);
+    // Every offer ever marked "candidature", oldest first.
+    std::vector<Candidature> Candidatures();
+
+    // The schema version this program writes.
+    static constexpr int64_t Version = 1;
+    // PRAGMA application_id of a suivi: "Vlmr".
+    static constexpr int64_t IdentifiantApplication = 0x566C6D72;
+
+private:
+    struct Etat;
+    std::string chemin_;
+    std::unique_ptr<Etat> etat_;
+};
+
+}  // namespace velmora

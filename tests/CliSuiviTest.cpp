@@ -1,0 +1,244 @@
+// velmora-cli with a tracking file: rechercher --suivi, suivi, marquer, journal.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "Commande.h"
+#include "SiteFactice.h"
+#include "Texte.h"
+#include "UScrapingVelmora.h"
+
+using namespace velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Valeur(const fs::path& chemin, const std::string& sql) {
+    sqlite3* base = nullptr;
+    sqlite3_open(chemin.c_str(), &base);
+    sqlite3_stmt* instruction = nullptr;
+    sqlite3_prepare_v2(base, sql.c_str(), -1, &instruction, nullptr);
+    std::string valeur;
+    if (sqlite3_step(instruction) == SQLITE_ROW && sqlite3_column_text(instruction, 0))
+        valeur = reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0));
+    sqlite3_finalize(instruction);
+    sqlite3_close(base);
+    return valeur;
+}
+
+class CliSuivi : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = fs::temp_directory_path() / ("velmora-cli-suivi-" + std::to_string(::getpid()));
+        fs::remove_all(dossier);
+        fs::create_directories(dossier);
+        fichier = dossier / "recherche.velmora";
+        site = std::make_unique<SiteFactice>();
+        Lister({"C1", "C2", "C3"});
+        site->ServirParDefaut([](const std::string& chemin) {
+            return SiteFactice::Reponse{.corps = PageDeDetail(chemin.substr(chemin.rfind('/') + 1), "Poste à pourvoir")};
+        });
+    }
+    void TearDown() override {
+        site.reset();
+        fs::remove_all(dossier);
+    }
+    void Lister(const std::vector<std::string>& ids) { site->Servir("/offres/recherche", {.corps = PageDeResultats(ids)}); }
+    std::string Rechercher(const std::string& suite = "") const {
+        return Cli() + " rechercher --site " + site->Base() + " --commune 86194 --metier 'Développeur' --rayon 20 --suivi '" +
+               fichier.string() + "'" + suite;
+    }
+    std::string Commande(const std::string& commande, const std::string& suite = "") const {
+        return Cli() + " " + commande + " '" + fichier.string() + "'" + suite;
+    }
+
+    fs::path dossier;
+    fs::path fichier;
+    std::unique_ptr<SiteFactice> site;
+};
+
+TEST_F(CliSuivi, LeRapportDitCeQuiEstNouveauEtDisparu) {
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    const std::string sansSuivi = Scrap("86194", "Développeur", 20, options);
+    auto premiere = Executer(Rechercher(" --nom 'Dev Poitiers'"));
+    ASSERT_EQ(premiere.statut, 0) << premiere.erreurs;
+    // The report as without a file, plus one line after the count line.
+    EXPECT_EQ(premiere.sortie, RemplacerTout(sansSuivi, "3 offre(s) trouvée(s)\r\n",
+                                             "3 offre(s) trouvée(s)\r\n3 nouvelle(s) offre(s) depuis la dernière "
+                                             "recherche, 0 disparue(s).\r\n"));
+
+    Lister({"C1", "C2", "C4"});
+    auto texte = Executer(Rechercher(" --nouvelles"));
+    ASSERT_EQ(texte.statut, 0) << texte.erreurs;
+    EXPECT_TRUE(texte.sortie.starts_with("3 offre(s) trouvée(s)\r\n1 nouvelle(s) offre(s) depuis la dernière recherche, "
+                                         "1 disparue(s).\r\n\r\nOFFRE 3 SUR 3\r\n"))
+        << texte.sortie;
+    EXPECT_EQ(texte.sortie.find("OFFRE 1 SUR 3"), std::string::npos);
+
+    Lister({"C1", "C2", "C4", "C5"});
+    auto csv = Executer(Rechercher(" --nouvelles --format csv"));
+    auto lignes = LireLignes(csv.sortie);
+    ASSERT_EQ(lignes.size(), 2u) << csv.sortie;
+    EXPECT_TRUE(lignes[0].ends_with(";Lien;Erreur;Nouvelle;Statut;Vue le;Disparue le;Note"));
+    EXPECT_TRUE(lignes[1].starts_with("C5;")) << lignes[1];
+    EXPECT_NE(lignes[1].find(";oui;a-lire;20"), std::string::npos) << lignes[1];  // new, to read, seen today
+
+    auto json = Executer(Rechercher(" --format json"));
+    const auto document = nlohmann::json::parse(json.sortie);
+    ASSERT_EQ(document["offres"].size(), 4u);
+    const auto& c1 = document["offres"][0];
+    EXPECT_EQ(c1["nouvelle"], false);
+    EXPECT_EQ(c1["statut"], "a-lire");
+    EXPECT_TRUE(c1["disparueLe"].is_null());
+    EXPECT_TRUE(c1["doublonDe"].is_null());
+    EXPECT_EQ(c1["note"], "");
+    EXPECT_EQ(c1["vueLe"].get<std::string>().size(), 10u);
+
+    // The saved search and its last run.
+    auto liste = Executer(Commande("suivi"));
+    ASSERT_EQ(liste.statut, 0) << liste.erreurs;
+    EXPECT_TRUE(liste.sortie.starts_with("Dev Poitiers\n  Développeur \u00b7 Poitiers (86) \u00b7 20 km\n  Dernière recherche : "))
+        << liste.sortie;
+    EXPECT_NE(liste.sortie.find(", complète ; 4 offre(s), 0 nouvelle(s), 0 disparue(s)\n"), std::string::npos) << liste.sortie;
+}
+
+TEST_F(CliSuivi, FichiersRefusesAvantToutARequete) {
+    const fs::path texte = dossier / "texte.velmora";
+    { std::ofstream(texte) << "pas une base"; }
+    const fs::path recent = dossier / "recent.velmora";
+    ASSERT_EQ(Executer(Cli() + " rechercher --site " + site->Base() +
+                       " --commune 86194 --metier x --rayon 5 --suivi '" + recent.string() + "'").statut, 0);
+    const size_t requetes = site->Requetes().size();
+    sqlite3* base = nullptr;
+    sqlite3_open(recent.c_str(), &base);
+    sqlite3_exec(base, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
+    sqlite3_close(base);
+    for (const fs::path& refuse : {texte, recent}) {
+        const std::string avant = LireTout(refuse);
+        fichier = refuse;
+        auto r = Executer(Rechercher());
+        EXPECT_EQ(r.statut, 1) << refuse;
+        EXPECT_EQ(r.sortie, "");
+        EXPECT_NE(r.erreurs.find("« " + refuse.string() + " »"), std::string::npos) << r.erreurs;
+        EXPECT_EQ(LireTout(refuse), avant);
+        EXPECT_EQ(Executer(Commande("marquer", " C1 lue")).statut, 1);
+        EXPECT_EQ(LireTout(refuse), avant);
+    }
+    EXPECT_EQ(site->Requetes().size(), requetes);
+}
+
+// A file the user may only read: refused before any request. Root writes
+// through any permission, so the command runs as "nobody" there.
+TEST_F(CliSuivi, FichierEnLectureSeuleRefuseAvantLaRecherche) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    fs::permissions(dossier, fs::perms::all);
+    fs::permissions(fichier, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string prefixe;
+    if (::geteuid() == 0) {
+        prefixe = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (Executer(prefixe + Cli() + " --help").statut != 0) GTEST_SKIP() << "velmora-cli ne peut pas être lancé en tant que nobody";
+    }
+    const std::string avant = LireTout(fichier);
+    const size_t requetes = site->Requetes().size();
+    auto r = Executer(prefixe + Rechercher());
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_NE(r.erreurs.find("Le suivi « " + fichier.string() + " » est en lecture seule : rien n'y a été enregistré."),
+              std::string::npos)
+        << r.erreurs;
+    EXPECT_EQ(site->Requetes().size(), requetes);
+    EXPECT_EQ(LireTout(fichier), avant);
+    // Reading it is still fine.
+    EXPECT_EQ(Executer(prefixe + Commande("suivi", " --offres")).statut, 0);
+}
+
+// A process killed during a run leaves the file as it was before the run.
+TEST_F(CliSuivi, ProcessusTueEnCoursDeRecherche) {
+    ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
+    const std::string avant = LireTout(fichier);
+    Lister({"C1", "C2", "C3", "C4"});
+    site->Servir("/offres/recherche/detail/C4", {.bloquer = true});
+    Processus cli({VELMORA_CLI, "rechercher", "--site", site->Base(), "--commune", "86194", "--metier", "Développeur",
+                   "--rayon", "20", "--suivi", fichier.string(), "--nom", "Dev"});
+    ASSERT_TRUE(cli.Demarre());
+    ASSERT_TRUE(site->AttendreRequete("/offres/recherche/detail/C4"));
+    cli.Signaler(SIGKILL);
+    cli.Attendre();
+    EXPECT_EQ(Valeur(fichier, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM execution"), "1");
+    EXPECT_EQ(LireTout(fichier), avant);
+}
+
+TEST_F(CliSuivi, StatutsEtJournalDesCandidatures) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    auto marquee = Executer(Commande("marquer", " c2 candidature --note 'Envoyé le CV ; relance = lundi'"));
+    EXPECT_EQ(marquee.statut, 0) << marquee.erreurs;
+    EXPECT_EQ(marquee.sortie, "Offre n° C2 : Candidature.\n");
+    const std::string avant = LireTout(fichier);
+    struct Cas {
+        std::string arguments, message;
+    } refus[] = {
+        {" Z9 lue", "Le suivi « " + fichier.string() + " » ne contient pas l'offre n° Z9."},
+        {" C1 envoyee", "Statut inconnu : « envoyee ». Valeurs possibles : a-lire, lue, interessante, candidature, ecartee."},
+    };
+    for (const Cas& c : refus) {
+        auto r = Executer(Commande("marquer", c.arguments));
+        EXPECT_EQ(r.statut, 2) << c.arguments;
+        EXPECT_EQ(r.erreurs.rfind(c.message, 0), 0u) << r.erreurs;
+        EXPECT_EQ(LireTout(fichier), avant) << c.arguments;
+    }
+    auto journal = Executer(Commande("journal"));
+    ASSERT_EQ(journal.statut, 0) << journal.erreurs;
+    auto lignes = LireLignes(journal.sortie);
+    ASSERT_EQ(lignes.size(), 2u) << journal.sortie;
+    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date de candidature;Numéro;Intitulé;Entreprise;Lieu;Contrat;Lien;Note");
+    EXPECT_EQ(lignes[1].substr(10), ";C2;Poste C2;ENTREPRISE C2;86 - POITIERS;CDI;" + site->Base() +
+                                        "/offres/recherche/detail/C2;\"Envoyé le CV ; relance = lundi\"");
+    EXPECT_TRUE(journal.sortie.ends_with("\r\n"));
+
+    const fs::path cible = dossier / "journal.csv";
+    EXPECT_EQ(Executer(Commande("journal", " --sortie '" + cible.string() + "'")).statut, 0);
+    EXPECT_EQ(LireTout(cible), journal.sortie);
+
+    auto offres = Executer(Commande("suivi", " --offres --statut candidature --format json"));
+    const auto document = nlohmann::json::parse(offres.sortie);
+    ASSERT_EQ(document["offres"].size(), 1u);
+    EXPECT_EQ(document["offres"][0]["numero"], "C2");
+    EXPECT_EQ(document["offres"][0]["texte"].get<std::string>().find("Poste à pourvoir") != std::string::npos, true);
+}
+
+TEST_F(CliSuivi, LancerLesRecherchesEnregistrees) {
+    ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
+    auto autre = Executer(Cli() + " rechercher --site " + site->Base() + " --commune 75056 --metier Cuisinier --rayon 5 --suivi '" +
+                          fichier.string() + "' --nom Cuisine");
+    ASSERT_EQ(autre.statut, 0) << autre.erreurs;
+
+    Lister({"C1", "C2", "C3", "C9"});
+    auto r = Executer(Commande("suivi", " --lancer --site " + site->Base()));
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_TRUE(r.sortie.starts_with("1 nouvelle(s) offre(s) dans 2 recherche(s).\r\n"
+                                     "Recherche « Cuisine » : 1 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\r\n"
+                                     "Recherche « Dev » : 0 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\r\n"
+                                     "\r\nOFFRE 1 SUR 1\r\n"))
+        << r.sortie;
+    EXPECT_NE(r.sortie.find("Lien : " + site->Base() + "/offres/recherche/detail/C9\r\n"), std::string::npos);
+
+    // The worst run decides the status: one of them fails.
+    site->Servir("/offres/recherche", {.statut = 404});
+    auto echec = Executer(Commande("suivi", " --lancer --nom Dev --format json --site " + site->Base()));
+    EXPECT_EQ(echec.statut, 1);
+    const auto document = nlohmann::json::parse(echec.sortie);
+    EXPECT_EQ(document["recherches"][0]["aboutissement"], "échouée");
+    EXPECT_EQ(document["offres"].size(), 0u);
+    EXPECT_NE(Executer(Commande("suivi")).sortie.find("échouée (Erreur HTTP 404 pour l'URL : "), std::string::npos);
+
+    auto inconnue = Executer(Commande("suivi", " --lancer --nom Personne"));
+    EXPECT_EQ(inconnue.statut, 2);
+    EXPECT_EQ(inconnue.erreurs, "Le suivi « " + fichier.string() + " » n'a pas de recherche nommée « Personne ».\n");
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+// The tracking file: files refused, a file busy or full, new and gone offers
+// across runs, duplicates, statuses and the log, full-text search.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "SiteFactice.h"
+#include "Suivi.h"
+#include "Texte.h"
+
+using namespace velmora;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lire(const fs::path& chemin) {
+    std::ifstream fichier(chemin, std::ios::binary);
+    return {std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
+}
+
+// Runs SQL on the file through a connection of its own, as another program would.
+void SQL(const fs::path& chemin, const std::string& sql) {
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open(chemin.c_str(), &base), SQLITE_OK);
+    char* erreur = nullptr;
+    EXPECT_EQ(sqlite3_exec(base, sql.c_str(), nullptr, nullptr, &erreur), SQLITE_OK) << (erreur ? erreur : "");
+    sqlite3_free(erreur);
+    sqlite3_close(base);
+}
+
+std::string UneValeur(const fs::path& chemin, const std::string& sql) {
+    sqlite3* base = nullptr;
+    sqlite3_open(chemin.c_str(), &base);
+    sqlite3_stmt* instruction = nullptr;
+    sqlite3_prepare_v2(base, sql.c_str(), -1, &instruction, nullptr);
+    std::string valeur;
+    if (sqlite3_step(instruction) == SQLITE_ROW && sqlite3_column_text(instruction, 0))
+        valeur = reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0));
+    sqlite3_finalize(instruction);
+    sqlite3_close(base);
+    return valeur;
+}
+
+// A results-list item of the site's shape, with its own title, company and place.
+std::string Item(const std::string& id, const std::string& intitule, const std::string& entreprise, const std::string& lieu) {
+    return "<li data-id-offre=\"" + id + "\" class=\"result\"><a href=\"/offres/recherche/detail/" + id +
+           "\"><span class=\"media-heading-title\">" + intitule + "</span><p class=\"subtext\">" + entreprise +
+           " -&nbsp;<span>" + lieu + "</span></p></a></li>\n";
+}
+
+class SuiviSurSiteFactice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dossier = fs::temp_directory_path() / ("velmora-suivi-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dossier);
+        fs::create_directories(dossier);
+        fichier = (dossier / "recherche.velmora").string();
+        site = std::make_unique<SiteFactice>();
+        site->ServirParDefaut([](const std::string& chemin) {
+            const std::string id = chemin.substr(chemin.rfind('/') + 1);
+            return SiteFactice::Reponse{.corps = PageDeDetail(id, "Développeur d'applications web, Poitiers")};
+        });
+    }
+    void TearDown() override {
+        site.reset();
+        fs::remove_all(dossier);
+    }
+
+    // The site now lists these offers, on one page or, with `coupure`, a first page then a page that fails.
+    void Lister(const std::vector<std::string>& ids, bool coupure = false) {
+        std::string page = "<main><ul>";
+        for (const auto& id : ids) page += Item(id, "Poste " + id, "Entreprise " + id, "86 - POITIERS");
+        if (coupure)
+            page += "<a href=\"/offres/recherche/p2\">\nAfficher les 20 offres suivantes</a>";
+        site->Servir("/offres/recherche", {.corps = page + "</ul></main>"});
+        site->Servir("/offres/recherche/p2", {.statut = 404});
+    }
+    ResultatRecherche Lancer(const std::atomic<bool>* arret = nullptr) const {
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        options.arret = arret;
+        return LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options);
+    }
+    BilanExecution Enregistrer(const ResultatRecherche& resultat, const std::string& nom = "Dev") {
+        Suivi suivi(fichier);
+        return suivi.EnregistrerExecution(resultat, nom);
+    }
+
+    fs::path dossier;
+    std::string fichier;
+    std::unique_ptr<SiteFactice> site;
+};
+
+TEST_F(SuiviSurSiteFactice, NouvellesEtDisparuesDUneRechercheALAutre) {
+    struct Etape {
+        const char* nom;
+        std::vector<std::string> listees;
+        bool coupure;
+        size_t nouvelles, disparues;
+        std::vector<std::string> disparuesDuFichier;  // offers with a "gone" date afterwards
+    } etapes[] = {
+        {"première recherche", {"A", "B", "C"}, false, 3, 0, {}},
+        {"A retirée, D publiée", {"B", "C", "D"}, false, 1, 1, {"A"}},
+        {"coupée à la page 2 : rien ne disparaît", {"B"}, true, 0, 0, {"A"}},
+        {"A revient", {"A", "B", "C", "D"}, false, 0, 0, {}},
+        {"rien de changé", {"A", "B", "C", "D"}, false, 0, 0, {}},
+        {"C et D retirées, E publiée", {"A", "B", "E"}, false, 1, 2, {"C", "D"}},
+    };
+    for (const Etape& e : etapes) {
+        Lister(e.listees, e.coupure);
+        const ResultatRecherche resultat = Lancer();
+        const BilanExecution bilan = Enregistrer(resultat);
+        EXPECT_EQ(bilan.nouvelles, e.nouvelles) << e.nom;
+        EXPECT_EQ(bilan.disparues, e.disparues) << e.nom;
+        ASSERT_EQ(bilan.suivis.size(), resultat.offres.size()) << e.nom;
+        std::vector<std::string> disparues;
+        for (const OffreSuivie& o : Suivi(fichier).Offres())
+            if (!o.suivi.disparueLe.empty()) disparues.push_back(o.offre.identifiant);
+        std::sort(disparues.begin(), disparues.end());
+        EXPECT_EQ(disparues, e.disparuesDuFichier) << e.nom;
+    }
+    // The last run's new offer is the file's only new one; every run is kept.
+    FiltreSuivi nouvelles;
+    nouvelles.nouvelles = true;
+    const auto nouvellesDuFichier = Suivi(fichier).Offres(nouvelles);
+    ASSERT_EQ(nouvellesDuFichier.size(), 1u);
+    EXPECT_EQ(nouvellesDuFichier[0].offre.identifiant, "E");
+    EXPECT_EQ(UneValeur(fichier, "SELECT group_concat(aboutissement, ',') FROM execution"),
+              "complète,complète,limitée,complète,complète,complète");
+    const auto recherche = Suivi(fichier).Recherche("Dev");
+    ASSERT_TRUE(recherche && recherche->derniere);
+    EXPECT_EQ(recherche->offres, 3u);
+    EXPECT_EQ(recherche->derniere->disparues, 2u);
+}
+
+TEST_F(SuiviSurSiteFactice, UneRechercheInterrompueNeMarqueRienDisparu) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    Lister({"C"});
+    // Stopped once the page was read: recorded as interrupted.
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    options.crochet = [](const Progression&) { return Suite::Arreter; };
+    const ResultatRecherche resultat = LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options);
+    ASSERT_TRUE(resultat.interrompue);
+    const BilanExecution bilan = Enregistrer(resultat);
+    EXPECT_EQ(bilan.disparues, 0u);
+    EXPECT_EQ(UneValeur(fichier, "SELECT aboutissement FROM execution ORDER BY id DESC LIMIT 1"), "interrompue");
+    EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM offre WHERE disparueLe IS NOT NULL"), "0");
+}
+
+TEST_F(SuiviSurSiteFactice, LaPersonneGardeSesStatutsEtSesNotes) {
+    Lister({"A", "B", "C"});
+    Enregistrer(Lancer());
+    {
+        Suivi suivi(fichier);
+        suivi.Marquer("a", Statut::Candidature, "CV envoyé ; relancer lundi");
+        suivi.Marquer("B", Statut::Interessante);
+        suivi.MarquerLue("B");  // a later status stays
+        suivi.MarquerLue("C");
+        suivi.Noter("C", "Trop loin ?");
+        try {
+            suivi.Marquer("Z9", Statut::Lue);
+            ADD_FAILURE();
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(std::string(e.what()), "Le suivi « " + fichier + " » ne contient pas l'offre n° Z9.");
+        }
+    }
+    // Runs never touch what the person wrote; an application stays in the log when its status moves on.
+    Enregistrer(Lancer());
+    Suivi suivi(fichier);
+    suivi.Marquer("A", Statut::Ecartee);
+    std::map<std::string, std::pair<Statut, std::string>> attendus = {
+        {"A", {Statut::Ecartee, "CV envoyé ; relancer lundi"}}, {"B", {Statut::Interessante, ""}}, {"C", {Statut::Lue, "Trop loin ?"}}};
+    for (const OffreSuivie& o : suivi.Offres()) {
+        EXPECT_EQ(o.suivi.statut, attendus[o.offre.identifiant].first) << o.offre.identifiant;
+        EXPECT_EQ(o.suivi.note, attendus[o.offre.identifiant].second) << o.offre.identifiant;
+    }
+    const std::vector<Candidature> journal = suivi.Candidatures();
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].offre.identifiant, "A");
+    EXPECT_EQ(journal[0].offre.intitule, "Poste A");
+    EXPECT_EQ(journal[0].note, "CV envoyé ; relancer lundi");
+    EXPECT_EQ(journal[0].date.size(), 10u);  // "2026-12-16"
+}
+
+TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
+    site->Servir("/offres/recherche",
+                 {.corps = "<main><ul>" + Item("P1", "Développeur Web (H/F)", "Société Générale", "86 - POITIERS") +
+                           Item("P2", "developpeur  web (h/f)", "SOCIETE GENERALE", "86 - Poitiers") +
+                           Item("P3", "Apiculteur", "Le Rucher", "86 - Vouneuil") + "</ul></main>"});
+    site->Servir("/offres/recherche/detail/P3", {.corps = PageDeDetail("P3", "Élevage d'abeilles, récolte du miel")});
+    Enregistrer(Lancer());
+    Suivi suivi(fichier);
+    EXPECT_EQ(suivi.OffreNumero("P2")->suivi.doublonDe, "P1");
+    EXPECT_EQ(suivi.OffreNumero("P1")->suivi.doublonDe, "");
+    struct Cas {
+        std::string mots;
+        std::vector<std::string> trouvees;
+    } cas[] = {
+        {"developpeur", {"P2", "P1"}}, {"DÉVELOP", {"P2", "P1"}},  {"abeilles miel", {"P3"}}, {"apicult", {"P3"}},
+        {"societe poitiers", {"P2", "P1"}}, {"rucher developpeur", {}}, {"\"", {}}, {"OR * NEAR(", {}},
+    };
+    for (const Cas& c : cas) {
+        FiltreSuivi filtre;
+        filtre.texte = c.mots;
+        std::vector<std::string> trouvees;
+        for (const OffreSuivie& o : suivi.Offres(filtre)) trouvees.push_back(o.offre.identifiant);
+        EXPECT_EQ(trouvees, c.trouvees) << c.mots;
+    }
+}
+
+TEST_F(SuiviSurSiteFactice, FichiersRefusesSansEtreTouches) {
+    const fs::path texte = dossier / "notes.velmora";
+    { std::ofstream(texte) << "Mes candidatures de l'an dernier\n"; }
+    const fs::path autre = dossier / "autre.velmora";
+    SQL(autre, "CREATE TABLE t(x); INSERT INTO t VALUES (1);");
+    const fs::path autreAvecIdentifiant = dossier / "autre-id.velmora";
+    SQL(autreAvecIdentifiant, "PRAGMA application_id = 42; CREATE TABLE t(x);");
+    const fs::path recent = dossier / "recent.velmora";
+    { Suivi creation(recent.string()); }
+    SQL(recent, "PRAGMA user_version = 99;");
+    struct Cas {
+        fs::path chemin;
+        std::string message;
+    } cas[] = {
+        {texte, "Le fichier « " + texte.string() + " » n'est pas un suivi Velmora : il n'a pas été modifié."},
+        {autre, "Le fichier « " + autre.string() + " » n'est pas un suivi Velmora : il n'a pas été modifié."},
+        {autreAvecIdentifiant, "Le fichier « " + autreAvecIdentifiant.string() + " » n'est pas un suivi Velmora : il n'a pas été modifié."},
+        {recent, "Le suivi « " + recent.string() + " » a été enregistré par une version plus récente de Velmora : "
+                 "mettez Velmora à jour pour l'ouvrir. Il n'a pas été modifié."},
+        {dossier, "« " + dossier.string() + " » n'est pas un fichier : ce ne peut pas être un suivi Velmora."},
+    };
+    for (const Cas& c : cas) {
+        const std::string avant = fs::is_regular_file(c.chemin) ? Lire(c.chemin) : "";
+        try {
+            Suivi suivi(c.chemin.string());
+            ADD_FAILURE() << c.chemin;
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+        if (fs::is_regular_file(c.chemin)) {
+            EXPECT_EQ(Lire(c.chemin), avant) << c.chemin;
+        }
+    }
+    // Without leave to create, a missing file is an error, and stays missing.
+    OptionsSuivi sansCreer;
+    sansCreer.creer = false;
+    EXPECT_THROW(Suivi((dossier / "absent.velmora").string(), sansCreer), ErreurGenerale);
+    EXPECT_FALSE(fs::exists(dossier / "absent.velmora"));
+}
+
+TEST_F(SuiviSurSiteFactice, UnFichierNeufEstUnSuiviAJournalDeRetour) {
+    { std::ofstream vide(fichier); }  // an empty file, as "touch" makes it
+    ASSERT_EQ(fs::file_size(fichier), 0u);
+    Lister({"A"});
+    Enregistrer(Lancer());
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA journal_mode"), "delete");
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA application_id"), std::to_string(Suivi::IdentifiantApplication));
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA user_version"), std::to_string(Suivi::Version));
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA integrity_check"), "ok");
+}
+
+// Another program writing the same file: the suivi waits for it, up to its limit, then says so.
+TEST_F(SuiviSurSiteFactice, OccupeParUnAutreProgrammePuisLibre) {
+    Lister({"A", "B"});
+    const ResultatRecherche resultat = Lancer();
+    Enregistrer(resultat);
+    const std::string avant = Lire(fichier);
+    for (auto [tenu, attente, reussi] : {std::tuple{300ms, 10000ms, true}, std::tuple{1000ms, 100ms, false}}) {
+        std::atomic<bool> verrouille{false};
+        std::thread autre([&, tenu = tenu] {
+            sqlite3* base = nullptr;
+            sqlite3_open(fichier.c_str(), &base);
+            sqlite3_exec(base, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            verrouille = true;
+            std::this_thread::sleep_for(tenu);
+            sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(base);
+        });
+        while (!verrouille) std::this_thread::sleep_for(1ms);
+        OptionsSuivi options;
+        options.attente = attente;
+        try {
+            Suivi(fichier, options).EnregistrerExecution(resultat, "Dev");
+            EXPECT_TRUE(reussi);
+        } catch (const ErreurGenerale& e) {
+            EXPECT_FALSE(reussi) << e.what();
+            EXPECT_EQ(std::string(e.what()), "Le suivi « " + fichier + " » est occupé par un autre programme Velmora. "
+                                             "Réessayez dans un moment : rien n'y a été changé.");
+        }
+        autre.join();
+    }
+    EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM execution"), "2");
+}
+
+TEST_F(SuiviSurSiteFactice, DisquePleinLeFichierGardeCeQuIlAvait) {
+    Lister({"A"});
+    Enregistrer(Lancer());
+    std::vector<std::string> beaucoup;
+    for (int i = 0; i < 200; ++i) beaucoup.push_back("N" + std::to_string(i));
+    Lister(beaucoup);
+    const ResultatRecherche resultat = Lancer();
+    OptionsSuivi options;
+    options.pagesMax = std::stoll(UneValeur(fichier, "PRAGMA page_count")) + 2;
+    try {
+        Suivi(fichier, options).EnregistrerExecution(resultat, "Dev");
+        ADD_FAILURE();
+    } catch (const ErreurGenerale& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Le disque est plein : le suivi « " + fichier + " » n'a pas pu être enregistré. Il garde ce qu'il contenait.");
+    }
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM offre"), "1");
+    EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM execution"), "1");
+}
+
+TEST_F(SuiviSurSiteFactice, RecherchesEnregistreesEtCriteresRetrouves) {
+    Suivi suivi(fichier);
+    Filtres filtres;
+    filtres.typesContrat = {"cdd", "CDI"};
+    filtres.publieesDepuis = 7;
+    suivi.EnregistrerRecherche("  Dev Poitiers ", CriteresRecherche("86194", "Développeur", 20, filtres));
+    suivi.EnregistrerRecherche("Admin", CriteresRecherche("75056", "Agent administratif", 5));
+    // A run without a name, with a saved search's criteria, belongs to that search.
+    Lister({"A"});
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20, filtres), options), std::nullopt);
+    const std::vector<RechercheSuivie> recherches = suivi.Recherches();
+    ASSERT_EQ(recherches.size(), 2u);
+    EXPECT_EQ(recherches[0].nom, "Admin");
+    EXPECT_FALSE(recherches[0].derniere);
+    EXPECT_EQ(recherches[1].nom, "Dev Poitiers");
+    EXPECT_EQ(recherches[1].criteres.Resume(), "Développeur \u00b7 Poitiers (86) \u00b7 20 km \u00b7 CDD, CDI \u00b7 1 semaine");
+    ASSERT_TRUE(recherches[1].derniere);
+    EXPECT_EQ(recherches[1].derniere->nouvelles, 1u);
+    suivi.SupprimerRecherche("Admin");
+    EXPECT_THROW(suivi.SupprimerRecherche("Admin"), ErreurGenerale);
+    EXPECT_THROW(suivi.EnregistrerRecherche("   ", CriteresRecherche("86194", "x", 1)), ErreurGenerale);
+    EXPECT_EQ(suivi.Recherches().size(), 1u);
+}
+
+}  // namespace
