@@ -30,6 +30,7 @@ public:
     Instruction& Lier(int rang, int64_t entier);
     Instruction& Lier(int rang, std::nullopt_t);
     Instruction& Lier(int rang, const std::optional<std::string>& texte);
+    Instruction& Lier(int rang, std::optional<int64_t> entier) { return entier ? Lier(rang, *entier) : Lier(rang, std::nullopt); }
 
     // Steps once: true while a row is there to read.
     bool Suivante();

@@ -49,7 +49,7 @@ CREATE INDEX execution_recherche ON execution(recherche);
 CREATE TABLE offre (
     id INTEGER PRIMARY KEY,
     numero TEXT NOT NULL UNIQUE,
-    adresse TEXT NOT NULL DEFAULT '',
+    adresse TEXT NOT NULL DEFAULT '',  -- '' for the site's own address of the offer
     intitule TEXT NOT NULL DEFAULT '',
     entreprise TEXT NOT NULL DEFAULT '',
     lieu TEXT NOT NULL DEFAULT '',
@@ -59,12 +59,11 @@ CREATE TABLE offre (
     publiee TEXT NOT NULL DEFAULT '',
     actualisee TEXT NOT NULL DEFAULT '',
     experience TEXT NOT NULL DEFAULT '',
-    texte TEXT NOT NULL DEFAULT '',
     vueLe TEXT NOT NULL,
     vueDerniereLe TEXT NOT NULL,
     disparueLe TEXT,
     premiereExecution INTEGER REFERENCES execution(id) ON DELETE SET NULL,
-    cle TEXT NOT NULL DEFAULT '',  -- title, company and place without case, accents or spaces
+    cle INTEGER,                   -- hash of title, company and place without case, accents or spaces
     doublonDe TEXT,                -- the number of the earliest offer with the same key
     statut TEXT NOT NULL DEFAULT 'a-lire'
         CHECK (statut IN ('a-lire', 'lue', 'interessante', 'candidature', 'ecartee')),
@@ -72,8 +71,7 @@ CREATE TABLE offre (
     candidatureLe TEXT,            -- first marked "candidature"; kept when the status moves on
     note TEXT NOT NULL DEFAULT ''
 );
-CREATE INDEX offre_cle ON offre(cle) WHERE cle <> '';
-CREATE INDEX offre_vueLe ON offre(vueLe);
+CREATE INDEX offre_cle ON offre(cle) WHERE cle IS NOT NULL;
 CREATE INDEX offre_premiereExecution ON offre(premiereExecution);
 CREATE INDEX offre_candidature ON offre(candidatureLe) WHERE candidatureLe IS NOT NULL;
 
@@ -85,25 +83,25 @@ CREATE TABLE liste (
     PRIMARY KEY (recherche, offre)
 ) WITHOUT ROWID;
 
+-- The texts apart: the offers' table stays small, and a table read goes fast.
+CREATE TABLE offre_texte (
+    offre INTEGER PRIMARY KEY REFERENCES offre(id),
+    texte TEXT NOT NULL
+);
+
+-- Title, company, place and text, without case or accents, by word or word start.
+CREATE VIEW offre_indexee AS
+    SELECT o.id AS id, o.intitule AS intitule, o.entreprise AS entreprise, o.lieu AS lieu,
+           coalesce(t.texte, '') AS texte
+    FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id;
 CREATE VIRTUAL TABLE offre_mots USING fts5(
     intitule, entreprise, lieu, texte,
-    content = 'offre', content_rowid = 'id',
-    tokenize = 'unicode61 remove_diacritics 2'
+    content = 'offre_indexee', content_rowid = 'id',
+    tokenize = 'unicode61 remove_diacritics 2', detail = none
 );
-CREATE TRIGGER offre_mots_insertion AFTER INSERT ON offre BEGIN
-    INSERT INTO offre_mots(rowid, intitule, entreprise, lieu, texte)
-        VALUES (new.id, new.intitule, new.entreprise, new.lieu, new.texte);
-END;
-CREATE TRIGGER offre_mots_suppression AFTER DELETE ON offre BEGIN
-    INSERT INTO offre_mots(offre_mots, rowid, intitule, entreprise, lieu, texte)
-        VALUES ('delete', old.id, old.intitule, old.entreprise, old.lieu, old.texte);
-END;
-CREATE TRIGGER offre_mots_modification AFTER UPDATE OF intitule, entreprise, lieu, texte ON offre BEGIN
-    INSERT INTO offre_mots(offre_mots, rowid, intitule, entreprise, lieu, texte)
-        VALUES ('delete', old.id, old.intitule, old.entreprise, old.lieu, old.texte);
-    INSERT INTO offre_mots(rowid, intitule, entreprise, lieu, texte)
-        VALUES (new.id, new.intitule, new.entreprise, new.lieu, new.texte);
-END;
+-- Kept by the program, in the same transaction as the rows it indexes (in
+-- triggers, FTS5 would write its pending terms out at every row). Offers are
+-- never deleted: the person's data stays.
 )sql",
 };
 
@@ -214,27 +212,57 @@ EtatFichier ExaminerFichier(const std::string& chemin) {
     return EtatFichier::Suivi;
 }
 
-// Words typed in a search box as an FTS5 query: each word quoted (nothing in
-// it is query syntax) and taken as a prefix, all of them required.
-std::optional<std::string> RequeteMots(std::string_view texte) {
-    std::string requete;
-    size_t i = 0;
-    while (i < texte.size()) {
-        while (i < texte.size() && static_cast<unsigned char>(texte[i]) <= 0x20) ++i;
-        const size_t debut = i;
-        while (i < texte.size() && static_cast<unsigned char>(texte[i]) > 0x20) ++i;
-        if (i == debut) break;
-        if (!requete.empty()) requete += ' ';
-        requete += '"' + RemplacerTout(texte.substr(debut, i - debut), "\"", "\"\"") + "\"*";
-    }
-    if (requete.empty()) return std::nullopt;
-    return requete;
+// True for the characters that end a word for the index's tokenizer:
+// ASCII other than letters and digits, Latin-1 signs, general punctuation
+// and symbols, CJK and full-width punctuation.
+bool SeparateDeMots(char32_t c) {
+    if (c < 0x80) return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    return c < 0xC0 || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c < 0x2C00) || (c >= 0x3000 && c < 0x3040) ||
+           (c >= 0xFE10 && c < 0xFE70) || (c >= 0xFF00 && c < 0xFF10) || (c >= 0xFF1A && c < 0xFF21) || c >= 0xFFF0;
 }
 
-std::string CleDoublon(const Offre& offre) {
-    if (offre.intitule.empty()) return {};
-    return CleSansCasseNiAccentsNiEspaces(offre.intitule) + "|" + CleSansCasseNiAccentsNiEspaces(offre.entreprise) + "|" +
-           CleSansCasseNiAccentsNiEspaces(offre.lieu);
+// Words typed in a search box as an FTS5 query: the text cut into words as
+// the index cuts it, each word quoted (nothing in it is query syntax) and
+// taken as a word start, all of them required.
+std::optional<std::string> RequeteMots(std::string_view texte) {
+    std::vector<std::string> mots(1);
+    for (size_t i = 0; i < texte.size();) {
+        const auto [code, longueur] = LireCaractereUTF8(texte, i);
+        if (SeparateDeMots(code)) {
+            if (!mots.back().empty()) mots.emplace_back();
+        } else {
+            mots.back().append(texte.substr(i, longueur));
+        }
+        i += longueur;
+    }
+    if (mots.back().empty()) mots.pop_back();
+    if (mots.empty()) return std::nullopt;
+    for (std::string& mot : mots) mot = '"' + mot + "\"*";  // a word holds no quote: it is a separator
+    return Joindre(mots, " ");
+}
+
+// Title, company and place without case, accents or spaces, hashed (64-bit
+// FNV-1a, the same on every system); none for an offer without a title.
+std::optional<int64_t> CleDoublon(const Offre& offre) {
+    if (offre.intitule.empty()) return std::nullopt;
+    uint64_t empreinte = 14695981039346656037u;
+    for (const std::string* champ : {&offre.intitule, &offre.entreprise, &offre.lieu}) {
+        for (char c : CleSansCasseNiAccentsNiEspaces(*champ) + '|') {
+            empreinte ^= static_cast<unsigned char>(c);
+            empreinte *= 1099511628211u;
+        }
+    }
+    return static_cast<int64_t>(empreinte);
+}
+
+// The file keeps an offer's address only when it is not the site's own.
+std::string AdresseRangee(const Offre& offre) {
+    return offre.adresse == std::string(SiteBase) + "/offres/recherche/detail/" + offre.identifiant ? std::string()
+                                                                                                   : offre.adresse;
+}
+
+std::string AdresseLue(const std::string& numero, std::string rangee) {
+    return rangee.empty() ? std::string(SiteBase) + "/offres/recherche/detail/" + numero : std::move(rangee);
 }
 
 std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }
@@ -244,6 +272,8 @@ constexpr std::string_view ColonnesOffre =
     "o.actualisee, o.experience, o.vueLe, o.disparueLe, o.statut, o.statutLe, o.note, o.doublonDe, "
     "o.premiereExecution IN (SELECT id FROM dernieres) AS nouvelle";
 
+constexpr std::string_view ColonneTexte = ", coalesce((SELECT texte FROM offre_texte t WHERE t.offre = o.id), '')";
+
 // The last run of each search that saw anything: what it first saw is "new".
 constexpr std::string_view Dernieres =
     "WITH dernieres AS (SELECT MAX(id) AS id FROM execution WHERE aboutissement <> 'échouée' GROUP BY recherche) ";
@@ -252,7 +282,7 @@ constexpr std::string_view Dernieres =
 OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
     OffreSuivie o;
     o.offre.identifiant = ligne.Texte(0);
-    o.offre.adresse = ligne.Texte(1);
+    o.offre.adresse = AdresseLue(o.offre.identifiant, ligne.Texte(1));
     o.offre.intitule = ligne.Texte(2);
     o.offre.entreprise = ligne.Texte(3);
     o.offre.lieu = ligne.Texte(4);
@@ -302,7 +332,8 @@ Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) 
     etat_ = std::make_unique<Etat>(chemin, etat == EtatFichier::Absent);
     BaseSQLite& base = etat_->base;
     base.DelaiOccupe(options.attente);
-    base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL;");
+    // A run of a thousand offers fits in the page cache: no spill to the file mid-transaction.
+    base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cache_size = -65536;");
     if (options.pagesMax > 0) base.Executer("PRAGMA max_page_count = " + std::to_string(options.pagesMax));
     // Read again through SQLite, which may first have rolled back a run cut short.
     const int64_t application = base.PragmaEntier("application_id");
@@ -316,7 +347,8 @@ Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) 
                              " a été enregistré par une version plus récente de Velmora : mettez Velmora à jour "
                              "pour l'ouvrir. Il n'a pas été modifié.");
     // A rollback journal, never WAL: the file may sit on a USB stick or a network share.
-    if (vierge) base.Executer("PRAGMA journal_mode = DELETE");
+    // Pages of 16 KB hold several offer texts each, where 4 KB pages would hold one and waste the rest.
+    if (vierge) base.Executer("PRAGMA page_size = 16384; PRAGMA journal_mode = DELETE");
     if (version < Version) {
         Transaction transaction(base);
         for (int64_t v = version; v < Version; ++v) base.Executer(std::string(Migrations[static_cast<size_t>(v)]));
@@ -393,22 +425,31 @@ class Enregistreur {
 public:
     Enregistreur(BaseSQLite& base, int64_t recherche, int64_t execution, std::string maintenant)
         : base_(base), recherche_(recherche), execution_(execution), maintenant_(std::move(maintenant)),
-          chercher_(base, "SELECT id, vueLe, statut, statutLe, note, doublonDe FROM offre WHERE numero = ?1"),
-          doublon_(base, "SELECT coalesce(doublonDe, numero) FROM offre WHERE cle = ?1 ORDER BY vueLe, id LIMIT 1"),
+          chercher_(base,
+                    "SELECT o.id, o.vueLe, o.statut, o.statutLe, o.note, o.doublonDe, o.intitule, o.entreprise, o.lieu, "
+                    "coalesce(t.texte, '') FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id WHERE o.numero = ?1"),
+          doublon_(base, "SELECT coalesce(doublonDe, numero) FROM offre WHERE cle = ?1 AND cle IS NOT NULL ORDER BY id LIMIT 1"),
           inserer_(base,
                    "INSERT INTO offre (numero, adresse, intitule, entreprise, lieu, contrat, tempsDeTravail, salaire, "
-                   "publiee, actualisee, experience, texte, vueLe, vueDerniereLe, premiereExecution, cle, doublonDe) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?13, ?14, ?15, ?16)"),
+                   "publiee, actualisee, experience, vueLe, vueDerniereLe, premiereExecution, cle, doublonDe) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?13, ?13, ?14, ?15, ?16)"),
           revue_(base, "UPDATE offre SET vueDerniereLe = ?2, disparueLe = NULL WHERE id = ?1"),
           // Only what changed is written: an unchanged offer leaves its full-text index alone.
           relue_(base,
                  "UPDATE offre SET adresse = ?2, intitule = ?3, entreprise = ?4, lieu = ?5, contrat = ?6, "
-                 "tempsDeTravail = ?7, salaire = ?8, publiee = ?9, actualisee = ?10, experience = ?11, texte = ?12, "
-                 "cle = ?13 WHERE id = ?1 AND (adresse, intitule, entreprise, lieu, contrat, tempsDeTravail, salaire, "
-                 "publiee, actualisee, experience, texte) IS NOT (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"),
+                 "tempsDeTravail = ?7, salaire = ?8, publiee = ?9, actualisee = ?10, experience = ?11, cle = ?13 "
+                 "WHERE id = ?1 AND (adresse, intitule, entreprise, lieu, contrat, tempsDeTravail, salaire, "
+                 "publiee, actualisee, experience) IS NOT (?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
+          texte_(base,
+                 "INSERT INTO offre_texte (offre, texte) VALUES (?1, ?2) "
+                 "ON CONFLICT (offre) DO UPDATE SET texte = excluded.texte WHERE texte IS NOT excluded.texte"),
           lister_(base,
                   "INSERT INTO liste (recherche, offre) VALUES (?1, ?2) "
-                  "ON CONFLICT (recherche, offre) DO UPDATE SET disparueLe = NULL") {}
+                  "ON CONFLICT (recherche, offre) DO UPDATE SET disparueLe = NULL"),
+          indexer_(base, "INSERT INTO offre_mots (rowid, intitule, entreprise, lieu, texte) VALUES (?1, ?2, ?3, ?4, ?5)"),
+          desindexer_(base,
+                      "INSERT INTO offre_mots (offre_mots, rowid, intitule, entreprise, lieu, texte) "
+                      "VALUES ('delete', ?1, ?2, ?3, ?4, ?5)") {}
 
     // The offer recorded, and what the file knows of it.
     SuiviOffre Enregistrer(const Offre& offre) {
@@ -421,13 +462,23 @@ public:
             suivi.statutLe = DateLocale(chercher_.Texte(3));
             suivi.note = chercher_.Texte(4);
             suivi.doublonDe = chercher_.Texte(5);
+            const Indexe ancien{chercher_.Texte(6), chercher_.Texte(7), chercher_.Texte(8), chercher_.Texte(9)};
             chercher_.Terminer();
             revue_.Lier(1, id).Lier(2, maintenant_).Executer();
-            if (offre.erreur.empty()) LierChamps(relue_.Lier(1, id), offre).Lier(13, CleDoublon(offre)).Executer();
+            // A failed read leaves the last successful one in place.
+            if (offre.erreur.empty()) {
+                LierChamps(relue_.Lier(1, id), offre).Lier(13, CleDoublon(offre)).Executer();
+                const Indexe nouveau{offre.intitule, offre.entreprise, offre.lieu, offre.texte};
+                if (nouveau != ancien) {
+                    LierIndexe(desindexer_.Lier(1, id), ancien).Executer();
+                    texte_.Lier(1, id).Lier(2, offre.texte).Executer();
+                    LierIndexe(indexer_.Lier(1, id), nouveau).Executer();
+                }
+            }
         } else {
             chercher_.Terminer();
-            const std::string cle = CleDoublon(offre);
-            if (!cle.empty() && doublon_.Lier(1, cle).Suivante()) suivi.doublonDe = doublon_.Texte(0);
+            const std::optional<int64_t> cle = CleDoublon(offre);
+            if (cle && doublon_.Lier(1, *cle).Suivante()) suivi.doublonDe = doublon_.Texte(0);
             doublon_.Terminer();
             LierChamps(inserer_.Lier(1, offre.identifiant), offre)
                 .Lier(13, maintenant_)
@@ -436,6 +487,8 @@ public:
                 .Lier(16, suivi.doublonDe.empty() ? std::nullopt : std::optional(suivi.doublonDe))
                 .Executer();
             id = base_.DerniereLigne();
+            texte_.Lier(1, id).Lier(2, offre.texte).Executer();
+            LierIndexe(indexer_.Lier(1, id), Indexe{offre.intitule, offre.entreprise, offre.lieu, offre.texte}).Executer();
             suivi.vueLe = DateLocale(maintenant_);
             suivi.nouvelle = true;
         }
@@ -462,9 +515,19 @@ public:
     }
 
 private:
-    // The record's fields from parameter 2 to 12, as both statements number them.
+    // What the full-text index holds of an offer.
+    struct Indexe {
+        std::string intitule, entreprise, lieu, texte;
+        bool operator==(const Indexe&) const = default;
+    };
+
+    static Instruction& LierIndexe(Instruction& instruction, const Indexe& i) {
+        return instruction.Lier(2, i.intitule).Lier(3, i.entreprise).Lier(4, i.lieu).Lier(5, i.texte);
+    }
+
+    // The record's fields from parameter 2 to 11, as both statements number them.
     static Instruction& LierChamps(Instruction& instruction, const Offre& o) {
-        return instruction.Lier(2, o.adresse)
+        return instruction.Lier(2, AdresseRangee(o))
             .Lier(3, o.intitule)
             .Lier(4, o.entreprise)
             .Lier(5, o.lieu)
@@ -473,15 +536,14 @@ private:
             .Lier(8, o.salaire)
             .Lier(9, o.publiee)
             .Lier(10, o.actualisee)
-            .Lier(11, o.experience)
-            .Lier(12, o.texte);
+            .Lier(11, o.experience);
     }
 
     BaseSQLite& base_;
     int64_t recherche_;
     int64_t execution_;
     std::string maintenant_;
-    Instruction chercher_, doublon_, inserer_, revue_, relue_, lister_;
+    Instruction chercher_, doublon_, inserer_, revue_, relue_, texte_, lister_, indexer_, desindexer_;
     std::unordered_set<int64_t> vues_;
 };
 
@@ -574,11 +636,11 @@ void Suivi::SupprimerRecherche(std::string_view nom) {
 
 std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
     std::string sql = std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) +
-                      (filtre.avecTexte ? ", o.texte" : "") +
+                      (filtre.avecTexte ? std::string(ColonneTexte) : "") +
                       " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
                       "AND (?3 = 0 OR o.statut <> 'ecartee') "
                       "AND (?4 IS NULL OR o.id IN (SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?4)) "
-                      "ORDER BY o.vueLe DESC, o.id DESC";
+                      "ORDER BY o.id DESC";  // ids grow with the date an offer was first seen
     Instruction lignes(etat_->base, sql);
     lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
         .Lier(2, int64_t{filtre.nouvelles})
@@ -591,7 +653,7 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
 
 std::optional<OffreSuivie> Suivi::OffreNumero(std::string_view numero) {
     Instruction ligne(etat_->base,
-                      std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) + ", o.texte FROM offre o WHERE o.numero = ?1");
+                      std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) + std::string(ColonneTexte) + " FROM offre o WHERE o.numero = ?1");
     if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) return std::nullopt;
     return LireOffreSuivie(ligne, true);
 }
@@ -645,7 +707,7 @@ std::vector<Candidature> Suivi::Candidatures() {
         c.offre.entreprise = lignes.Texte(3);
         c.offre.lieu = lignes.Texte(4);
         c.offre.contrat = lignes.Texte(5);
-        c.offre.adresse = lignes.Texte(6);
+        c.offre.adresse = AdresseLue(c.offre.identifiant, lignes.Texte(6));
         c.note = lignes.Texte(7);
         candidatures.push_back(std::move(c));
     }

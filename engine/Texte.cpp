@@ -196,24 +196,24 @@ constexpr const char* LettresLatinesSansAccent[0x180 - 0xC0] = {
     "t", "t", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "u", "w", "w", "y", "y", "y", "z", "z",
     "z", "z", "z", "z", "s"};
 
-// The code point starting at `p` (well-formed UTF-8) and its length.
-std::pair<char32_t, size_t> LireUTF8(const unsigned char* p) {
-    if (p[0] < 0x80) return {p[0], 1};
-    if (p[0] < 0xE0) return {static_cast<char32_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)), 2};
-    if (p[0] < 0xF0) return {static_cast<char32_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)), 3};
-    return {static_cast<char32_t>(((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)), 4};
-}
-
 }  // namespace
+
+std::pair<char32_t, size_t> LireCaractereUTF8(std::string_view texte, size_t position) {
+    const auto* p = reinterpret_cast<const unsigned char*>(texte.data()) + position;
+    const size_t reste = texte.size() - position;
+    auto suite = [&](size_t k) { return k < reste ? static_cast<char32_t>(p[k] & 0x3F) : char32_t{0}; };
+    if (p[0] < 0x80) return {p[0], 1};
+    if (p[0] < 0xE0) return {static_cast<char32_t>((p[0] & 0x1F) << 6) | suite(1), std::min<size_t>(2, reste)};
+    if (p[0] < 0xF0)
+        return {static_cast<char32_t>((p[0] & 0x0F) << 12) | suite(1) << 6 | suite(2), std::min<size_t>(3, reste)};
+    return {static_cast<char32_t>((p[0] & 0x07) << 18) | suite(1) << 12 | suite(2) << 6 | suite(3), std::min<size_t>(4, reste)};
+}
 
 std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte) {
     std::string cle;
     cle.reserve(texte.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
-    const auto* fin = p + texte.size();
-    while (p < fin) {
-        const auto [code, longueur] = LireUTF8(p);
-        const auto* suivant = p + std::min<size_t>(longueur, static_cast<size_t>(fin - p));
+    for (size_t i = 0; i < texte.size();) {
+        const auto [code, longueur] = LireCaractereUTF8(texte, i);
         if (code <= 0x20 || code == 0xA0 || code == 0x202F) {
             // white space of any kind is set aside
         } else if (code >= 0xC0 && code < 0x180 && LettresLatinesSansAccent[code - 0xC0]) {
@@ -221,9 +221,9 @@ std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte) {
         } else if (code < 0x80) {
             cle.push_back(MinusculeASCII(static_cast<char>(code)));
         } else {
-            cle.append(reinterpret_cast<const char*>(p), static_cast<size_t>(suivant - p));
+            cle.append(texte.substr(i, longueur));
         }
-        p = suivant;
+        i += longueur;
     }
     return cle;
 }

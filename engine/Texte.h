@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Text helpers shared by the engine. Texts are UTF-8; every helper here works
@@ -71,6 +72,10 @@ std::string MajusculesASCII(std::string_view texte);
 
 // ASCII lower case; other bytes stay (unlike std::tolower, whatever the C locale).
 std::string MinusculesASCII(std::string_view texte);
+
+// The character at byte `position` (< size) of well-formed UTF-8, and its
+// length in bytes; a sequence cut short by the end of `texte` stops there.
+std::pair<char32_t, size_t> LireCaractereUTF8(std::string_view texte, size_t position);
 
 // A key for comparing names: ASCII and Latin letters in lower case without
 // their accents (é → e, œ → oe), white space of every kind removed; other

@@ -205,7 +205,8 @@ TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
         std::vector<std::string> trouvees;
     } cas[] = {
         {"developpeur", {"P2", "P1"}}, {"DÉVELOP", {"P2", "P1"}},  {"abeilles miel", {"P3"}}, {"apicult", {"P3"}},
-        {"societe poitiers", {"P2", "P1"}}, {"rucher developpeur", {}}, {"\"", {}}, {"OR * NEAR(", {}},
+        {"societe poitiers", {"P2", "P1"}}, {"rucher developpeur", {}}, {"OR * NEAR(", {}},
+        {"d’abeilles", {"P3"}}, {"élevage-abeilles", {"P3"}}, {"\" « »", {"P3", "P2", "P1"}},  // no word: every offer
     };
     for (const Cas& c : cas) {
         FiltreSuivi filtre;

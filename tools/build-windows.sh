@@ -31,7 +31,7 @@ etape() { printf '\n== %s\n' "$*"; }
 paquets=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   ninja-build cmake pkg-config dpkg-dev wine wine64 zip perl
-  googletest libcli11-dev nlohmann-json3-dev openssl python3 tcl make
+  googletest libcli11-dev nlohmann-json3-dev openssl python3 tcl make sqlite3
 )
 [ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick)
 manquants=()

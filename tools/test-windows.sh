@@ -84,6 +84,22 @@ windows rechercher --site "$vide" --commune 86194 --metier "Éducateur spéciali
 printf '\xef\xbb\xbf' > attendu.txt; cat vide.out >> attendu.txt
 verifier "--sortie avec un nom accentué" memes_octets attendu.txt "rapport é.txt"
 
+# --- The tracking file: same offers recorded, accented file name --------------------
+for programme in linux windows; do
+  suivi="suivi $programme é.velmora"
+  for passe in 1 2; do
+    if [ "$programme" = linux ]; then
+      "$racine/$linux" rechercher --site "$ordinaire" --commune 86194 --metier Développeur --rayon 20 --suivi "$suivi" --nom Dev > /dev/null || true
+      "$racine/$linux" suivi "$suivi" --offres --format csv > "suivi-$programme.csv" || true
+    else
+      windows rechercher --site "$ordinaire" --commune 86194 --metier Développeur --rayon 20 --suivi "$suivi" --nom Dev > /dev/null || true
+      windows suivi "$suivi" --offres --format csv > "suivi-$programme.csv" || true
+    fi
+  done
+done
+verifier "suivi : mêmes offres enregistrées (nom accentué)" memes_octets suivi-linux.csv suivi-windows.csv
+verifier "suivi : fichier Windows lisible sous Linux" test "$(sqlite3 "suivi windows é.velmora" 'PRAGMA integrity_check')" = ok
+
 # --- TLS: refused certificates ---------------------------------------------------
 port_libre() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 serveur_tls() {  # CERT KEY: an HTTPS server on a free port, prints the port
