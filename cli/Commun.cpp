@@ -66,12 +66,7 @@ bool EcrireSortieStandard(std::string_view texte) {
 }
 
 Suite AfficherProgression(const Progression& p) {
-    if (p.etape == Progression::Etape::PageDeResultats)
-        std::fprintf(stderr, "\rPage de résultats %d — %d offres trouvées\033[K", p.pagesLues, p.identifiantsTrouves);
-    else if (p.etape == Progression::Etape::Attente)
-        std::fprintf(stderr, "\r%s\033[K", MessageAttente(p.attente).c_str());
-    else
-        std::fprintf(stderr, "\rOffre %d sur %d\033[K", p.offre, p.totalOffres);
+    std::fprintf(stderr, "\r%s\033[K", PhraseDeProgression(p).c_str());
     std::fflush(stderr);
     return Suite::Continuer;
 }

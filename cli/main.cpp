@@ -157,7 +157,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         for (const Commune* c : ambigue.candidates) std::cerr << "  " << PropositionCommune(*c) << '\n';
         return Usage;
     } catch (const ErreurGenerale& e) {
-        std::cerr << "ERREUR\n" << Regle() << '\n' << e.what() << '\n';
+        std::cerr << BlocErreur(e.what());
         return Echec;
     }
     try {
@@ -165,7 +165,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         resultat = LancerRecherche(*criteres, options);
     } catch (const ErreurGenerale& e) {
         if (terminal) std::cerr << '\n';
-        std::cerr << "ERREUR\n" << Regle() << '\n' << e.what() << '\n';
+        std::cerr << BlocErreur(e.what());
         if (suivi) {
             try {
                 suivi->EnregistrerEchec(*criteres, nom, debut, e.what());

@@ -413,6 +413,21 @@ std::string MessageAttente(std::chrono::milliseconds attente) {
     return "Le site demande d'attendre : nouvel essai dans " + std::to_string(secondes) + " s";
 }
 
+std::string PhraseDeProgression(const Progression& p) {
+    switch (p.etape) {
+        case Progression::Etape::PageDeResultats:
+            return "Page de résultats " + std::to_string(p.pagesLues) + " — " + std::to_string(p.identifiantsTrouves) +
+                   " offres trouvées";
+        case Progression::Etape::Attente:
+            return MessageAttente(p.attente);
+        case Progression::Etape::Offre:
+            break;
+    }
+    return "Offre " + std::to_string(p.offre) + " sur " + std::to_string(p.totalOffres);
+}
+
+std::string BlocErreur(std::string_view message) { return "ERREUR\n" + Regle() + "\n" + std::string(message) + "\n"; }
+
 std::string Scrap(std::string_view Ville, std::string_view Metier, int32_t Distance, const OptionsRecherche& options) {
     return Scrap(CriteresRecherche(Ville, Metier, Distance), options);
 }

@@ -38,6 +38,7 @@ CREATE TABLE execution (
     aboutissement TEXT NOT NULL CHECK (aboutissement IN ('complète', 'limitée', 'interrompue', 'échouée')),
     message TEXT NOT NULL DEFAULT '',
     offresTrouvees INTEGER NOT NULL DEFAULT 0,
+    offresLues INTEGER NOT NULL DEFAULT 0,   -- the offers it recorded (fewer when interrupted)
     offresEchouees INTEGER NOT NULL DEFAULT 0,
     nouvelles INTEGER NOT NULL DEFAULT 0,
     disparues INTEGER NOT NULL DEFAULT 0
@@ -274,9 +275,11 @@ constexpr std::string_view ColonnesOffre =
 
 constexpr std::string_view ColonneTexte = ", coalesce((SELECT texte FROM offre_texte t WHERE t.offre = o.id), '')";
 
-// The last run of each search that saw anything: what it first saw is "new".
+// The last run of each search that looked at its offers (complete, or that
+// recorded some): what it first saw is "new".
 constexpr std::string_view Dernieres =
-    "WITH dernieres AS (SELECT MAX(id) AS id FROM execution WHERE aboutissement <> 'échouée' GROUP BY recherche) ";
+    "WITH dernieres AS (SELECT MAX(id) AS id FROM execution "
+    "WHERE aboutissement = 'complète' OR (aboutissement <> 'échouée' AND offresLues > 0) GROUP BY recherche) ";
 
 // An offer from a row of ColonnesOffre (column `texte` after them when asked for).
 OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
@@ -405,10 +408,11 @@ int64_t RechercheDuRun(BaseSQLite& base, const CriteresRecherche& criteres, cons
 }
 
 int64_t NouvelleExecution(BaseSQLite& base, int64_t recherche, std::chrono::system_clock::time_point debut,
-                          Aboutissement aboutissement, const std::string& message, size_t trouvees, size_t echouees) {
+                          Aboutissement aboutissement, const std::string& message, size_t trouvees, size_t lues,
+                          size_t echouees) {
     Instruction(base,
-                "INSERT INTO execution (recherche, debut, fin, aboutissement, message, offresTrouvees, offresEchouees) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
+                "INSERT INTO execution (recherche, debut, fin, aboutissement, message, offresTrouvees, offresLues, "
+                "offresEchouees) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?8, ?7)")
         .Lier(1, recherche)
         .Lier(2, Horodatage(debut))
         .Lier(3, Maintenant())
@@ -416,6 +420,7 @@ int64_t NouvelleExecution(BaseSQLite& base, int64_t recherche, std::chrono::syst
         .Lier(5, message)
         .Lier(6, static_cast<int64_t>(trouvees))
         .Lier(7, static_cast<int64_t>(echouees))
+        .Lier(8, static_cast<int64_t>(lues))
         .Executer();
     return base.DerniereLigne();
 }
@@ -555,8 +560,8 @@ BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, co
     Transaction transaction(base);
     const int64_t recherche = RechercheDuRun(base, *resultat.criteres, nom);
     const Aboutissement aboutissement = AboutissementDe(resultat);
-    const int64_t execution = NouvelleExecution(base, recherche, resultat.debut, aboutissement, {},
-                                                resultat.offresTrouvees, resultat.offresEchouees);
+    const int64_t execution = NouvelleExecution(base, recherche, resultat.debut, aboutissement, {}, resultat.offresTrouvees,
+                                                resultat.offres.size(), resultat.offresEchouees);
     Enregistreur enregistreur(base, recherche, execution, Maintenant());
     BilanExecution bilan;
     std::unordered_map<std::string, size_t> dejaVues;  // an offer listed twice is recorded once
@@ -577,10 +582,11 @@ BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, co
 }
 
 void Suivi::EnregistrerEchec(const CriteresRecherche& criteres, const std::optional<std::string>& nom,
-                             std::chrono::system_clock::time_point debut, const std::string& message) {
+                             std::chrono::system_clock::time_point debut, const std::string& message,
+                             Aboutissement aboutissement) {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
-    NouvelleExecution(base, RechercheDuRun(base, criteres, nom), debut, Aboutissement::Echouee, message, 0, 0);
+    NouvelleExecution(base, RechercheDuRun(base, criteres, nom), debut, aboutissement, message, 0, 0, 0);
     transaction.Valider();
 }
 

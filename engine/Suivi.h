@@ -119,9 +119,11 @@ public:
     // the unnamed search of the same criteria), the run, its offers, and
     // those a complete run no longer lists.
     BilanExecution EnregistrerExecution(const ResultatRecherche& resultat, const std::optional<std::string>& nom);
-    // Records a run that failed with `message`; it marks nothing.
+    // Records a run that failed with `message` (or was stopped before it read
+    // anything: Interrompue); it marks nothing.
     void EnregistrerEchec(const CriteresRecherche& criteres, const std::optional<std::string>& nom,
-                          std::chrono::system_clock::time_point debut, const std::string& message);
+                          std::chrono::system_clock::time_point debut, const std::string& message,
+                          Aboutissement aboutissement = Aboutissement::Echouee);
 
     // --- Offers ---
     // Newest first.

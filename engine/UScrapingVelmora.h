@@ -87,6 +87,13 @@ enum class Suite { Continuer, Arreter };
 // "Le site demande d'attendre : nouvel essai dans 3 s", for a progress line (seconds rounded up).
 std::string MessageAttente(std::chrono::milliseconds attente);
 
+// Where a run stands, in one sentence: "Page de résultats 2 — 40 offres
+// trouvées", "Offre 3 sur 12", or the wait's sentence.
+std::string PhraseDeProgression(const Progression& progression);
+
+// How a failed run is shown: "ERREUR", the rule, the message, each followed by LF.
+std::string BlocErreur(std::string_view message);
+
 // Called after each results page, after each offer and before each new
 // attempt, on the run's thread; its answer is not read for Attente (the stop
 // flag cuts a wait).
