@@ -71,11 +71,6 @@ Suite AfficherProgression(const Progression& p) {
     return Suite::Continuer;
 }
 
-std::string LigneDuSuivi(size_t nouvelles, size_t disparues) {
-    return std::to_string(nouvelles) + " nouvelle(s) offre(s) depuis la dernière recherche, " + std::to_string(disparues) +
-           " disparue(s).";
-}
-
 std::string Contenu(const ResultatRecherche& resultat, const std::string& format, bool fichier, const BilanExecution* bilan,
                     bool nouvellesSeulement) {
     OptionsRapport options;

@@ -42,8 +42,5 @@ velmora::Suite AfficherProgression(const velmora::Progression& p);
 std::string Contenu(const velmora::ResultatRecherche& resultat, const std::string& format, bool fichier,
                     const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false);
 
-// "3 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s)."
-std::string LigneDuSuivi(size_t nouvelles, size_t disparues);
-
 // Exit status of a finished run.
 CodeDeSortie CodeDuResultat(const velmora::ResultatRecherche& resultat);

@@ -318,6 +318,11 @@ std::string_view NomDeLAboutissement(Aboutissement aboutissement) {
     return "échouée";
 }
 
+std::string LigneDuSuivi(size_t nouvelles, size_t disparues) {
+    return std::to_string(nouvelles) + " nouvelle(s) offre(s) depuis la dernière recherche, " + std::to_string(disparues) +
+           " disparue(s).";
+}
+
 Aboutissement AboutissementDe(const ResultatRecherche& resultat) {
     if (resultat.interrompue) return Aboutissement::Interrompue;
     return resultat.ListeComplete() ? Aboutissement::Complete : Aboutissement::Limitee;

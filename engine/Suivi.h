@@ -30,6 +30,10 @@ std::string_view NomDeLAboutissement(Aboutissement aboutissement);
 // page that failed, fewer offers than announced) or complete.
 Aboutissement AboutissementDe(const ResultatRecherche& resultat);
 
+// "3 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s).": the
+// report's line for a run recorded in a suivi.
+std::string LigneDuSuivi(size_t nouvelles, size_t disparues);
+
 // One run of a search, as recorded.
 struct ExecutionSuivie {
     std::string debut;  // local date and time, "2026-12-16 09:30"

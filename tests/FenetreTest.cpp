@@ -30,9 +30,13 @@
 #include <nlohmann/json.hpp>
 #include <atomic>
 #include <QHeaderView>
+#include <functional>
 
-#include "SiteFactice.h"
+#include "Communes.h"
 #include "ModeleOffres.h"
+#include "OngletOffres.h"
+#include "RangeeFiltres.h"
+#include "SiteFactice.h"
 #include "Texte.h"
 #include "Unit1.h"
 
@@ -121,9 +125,28 @@ TEST_F(Fenetre, ErreursDeSaisie) {
         QTest::keyClicks(form->SpinDistance, QString::number(c.distance));
         ASSERT_EQ(form->SpinDistance->value(), c.distance);
         Rechercher();
-        EXPECT_EQ(form->MemoLog->toPlainText(), Erreur(c.message)) << c.message;
+        // On the status line, whatever tab is in front; the last report stays.
+        EXPECT_EQ(form->LabelProgression->text(), Q(c.message));
+        EXPECT_EQ(form->MemoLog->toPlainText(), "");
     }
     EXPECT_TRUE(site->Requetes().empty());
+}
+
+// An error of the form leaves the last results as they were, and says so where it is seen.
+TEST_F(Fenetre, UneErreurDuFormulaireNeTouchePasAuxResultats) {
+    Rechercher();
+    ASSERT_EQ(form->Offres->rowCount(), 2);
+    const QString rapport = form->MemoLog->toPlainText();
+    form->OngletsResultat->setCurrentIndex(0);
+    form->EditCodeCommune->setText("zzzz");
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    const QString message = "Aucune commune ne correspond à « zzzz ».";
+    EXPECT_EQ(form->LabelProgression->text(), message);
+    EXPECT_EQ(erreurs, QStringList{message});  // a message box: a screen reader reads it as an alert
+    EXPECT_EQ(form->Offres->rowCount(), 2);
+    EXPECT_EQ(form->MemoLog->toPlainText(), rapport);
+    EXPECT_EQ(form->OngletsResultat->currentIndex(), 0);
+    EXPECT_EQ(site->NombreRequetes("/offres/recherche"), 1u);
 }
 
 TEST_F(Fenetre, CopieEtExportAvantToutRecherche) {
@@ -263,7 +286,28 @@ TEST_F(Fenetre, AnnulationPendantLaRechercheDesPages) {
     ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche") == 1; }));
     QTest::mouseClick(form->ButtonAnnuler, Qt::LeftButton);
     ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
-    EXPECT_EQ(form->MemoLog->toPlainText(), Erreur("Recherche annulée."));
+    // Nothing was read yet: a cancellation, not an error.
+    EXPECT_EQ(form->LabelProgression->text(), "Recherche annulée : 0 offres lues");
+    EXPECT_FALSE(form->MemoLog->toPlainText().contains("ERREUR"));
+}
+
+// Cancelling a few pages in keeps what was read, in the table and the report.
+TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2"}, "/offres/recherche/p2")});
+    site->Servir("/offres/recherche/p2", {.bloquer = true});
+    form->OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    ASSERT_TRUE(site->AttendreRequete("/offres/recherche/p2"));
+    for (auto id : {"F1", "F2"}) ASSERT_TRUE(site->AttendreRequete(std::string("/offres/recherche/detail/") + id));
+    QTest::qWait(100);  // the two offers, already asked for, have time to arrive
+    form->ButtonAnnulerClick();
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    const QString rapport = form->MemoLog->toPlainText();
+    const int lues = rapport.count("\nOFFRE ") + rapport.startsWith("OFFRE ");
+    EXPECT_TRUE(rapport.startsWith("2 offre(s) trouvée(s)\n")) << rapport.toStdString();
+    EXPECT_TRUE(rapport.endsWith(QStringLiteral("Recherche interrompue : %1 offre(s) sur 2 traitée(s).\n").arg(lues))) << rapport.toStdString();
+    EXPECT_EQ(form->Offres->rowCount(), lues);
+    EXPECT_EQ(form->LabelProgression->text(), QStringLiteral("Recherche annulée : %1 offre%2 lue%2.").arg(lues).arg(lues > 1 ? "s" : ""));
 }
 
 TEST_F(Fenetre, FermerPendantUneRechercheAttendLaFin) {
@@ -379,7 +423,7 @@ TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {
     const QRect fenetre = form.rect();
     for (QWidget* controle : form.findChildren<QWidget*>()) {
         if (!controle->isVisible() || controle->isWindow() || controle->parentWidget() == nullptr) continue;
-        if (controle->parentWidget() != form.Panel1 && controle->parentWidget() != form.PanelFiltres) continue;
+        if (controle->parentWidget() != form.Panel1 && controle->parentWidget() != static_cast<QWidget*>(form.PanelFiltres)) continue;
         const QRect dansLaFenetre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
         EXPECT_TRUE(fenetre.contains(dansLaFenetre)) << controle->objectName().toStdString() << " "
                                                      << dansLaFenetre.x() << "," << dansLaFenetre.y() << " "
@@ -388,12 +432,15 @@ TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {
     }
     EXPECT_GE(form.MemoLog->height(), 5 * form.MemoLog->fontMetrics().lineSpacing());
 
-    // Extra room goes to the report.
+    // Extra room goes to the results; the status line stays along the bottom.
+    const int hauteurAvant = form.OngletsResultat->height();
     form.resize(form.minimumWidth() + 200, form.minimumHeight() + 300);
     QTest::qWait(20);
     EXPECT_EQ(form.Panel1->height(), 441);
     EXPECT_EQ(form.OngletsResultat->width(), form.width());
-    EXPECT_EQ(form.OngletsResultat->geometry().bottom(), form.height() - 1);
+    EXPECT_EQ(form.OngletsResultat->height(), hauteurAvant + 300);
+    EXPECT_EQ(form.LabelProgression->mapTo(&form, QPoint(0, form.LabelProgression->height())).y(),
+              form.height() - (form.LabelProgression->parentWidget()->height() - form.LabelProgression->geometry().bottom() - 1));
 }
 
 }  // namespace
@@ -442,7 +489,9 @@ TEST_F(FenetreReelle, ChoixAuClavierLaisseLeCodeEtNeLancePasLaRecherche) {
     ASSERT_TRUE(Attendre([this] { return Recherches() == 1; }));
     EXPECT_NE(site->Requetes()[0].cible.find("lieux=42218&"), std::string::npos);
     ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
-    EXPECT_EQ(QApplication::focusWidget(), form->EditCodeCommune);
+    // At the end the results take the focus, and their name says how many offers were read.
+    EXPECT_EQ(QApplication::focusWidget(), form->TableOffres);
+    EXPECT_EQ(form->TableOffres->accessibleName(), "Offres : 2 offres lues");
 }
 
 TEST_F(FenetreReelle, ChoixALaSouris) {
@@ -451,6 +500,42 @@ TEST_F(FenetreReelle, ChoixALaSouris) {
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(premiere).center());
     EXPECT_EQ(form->EditCodeCommune->text(), "86194");
     EXPECT_EQ(form->LabelCommune->text(), "Poitiers (86)");
+}
+
+// With the suggestion list open, one click on the button or one Entrée
+// searches with the typed text resolved; Échap closes the list and nothing more.
+TEST_F(FenetreReelle, LaListeDesCommunesNeMangePasLaPremiereAction) {
+    struct Cas {
+        const char* nom;
+        std::function<void(QAbstractItemView*)> action;
+    } cas[] = {
+        {"clic sur Rechercher", [this](QAbstractItemView*) { QTest::mouseClick(form->ButtonScrap, Qt::LeftButton); }},
+        {"Entrée", [](QAbstractItemView* liste) { QTest::keyClick(liste, Qt::Key_Return); }},
+    };
+    size_t recherches = 0;
+    for (const Cas& c : cas) {
+        QAbstractItemView* liste = Taper("86000");
+        ASSERT_TRUE(liste->isVisible()) << c.nom;
+        c.action(liste);
+        ASSERT_TRUE(Attendre([&] { return Recherches() == recherches + 1; })) << c.nom;
+        ++recherches;
+        std::string adresse;
+        for (const auto& requete : site->Requetes())
+            if (requete.cible.starts_with("/offres/recherche?")) adresse = requete.cible;
+        EXPECT_NE(adresse.find("lieux=86194&"), std::string::npos) << c.nom;
+        ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    }
+
+    site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    ASSERT_TRUE(site->AttendreRequete("/offres/recherche/detail/F2"));
+    QAbstractItemView* liste = Taper("poitiers");
+    QTest::keyClick(liste, Qt::Key_Escape);
+    EXPECT_FALSE(liste->isVisible());
+    QTest::qWait(50);
+    EXPECT_TRUE(form->RechercheEnCours());  // the run goes on
+    QTest::keyClick(form->EditCodeCommune, Qt::Key_Escape);
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
 }
 
 TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
@@ -486,21 +571,21 @@ TEST_F(Fenetre, NomSansChoixResoluOuListeOuMessage) {
     } cas[] = {
         {"Poitiers", "86194", true, ""},
         {"86000", "86194", true, ""},
-        {"Saint-Denis", "Saint-Denis", false, ""},
-        {"Zzqxwv", "Zzqxwv", false, "ERREUR\n" + Q(Regle()) + "\nAucune commune ne correspond à « Zzqxwv »."},
+        {"Saint-Denis", "Saint-Denis", false, "Plusieurs communes correspondent : choisissez-en une."},
+        {"Zzqxwv", "Zzqxwv", false, "Aucune commune ne correspond à « Zzqxwv »."},
     };
     for (const auto& c : cas) {
         const size_t avant = site->NombreRequetes("/offres/recherche");
-        form->MemoLog->clear();
         form->EditCodeCommune->setText(c.saisie);
         QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
         ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
         EXPECT_EQ(form->EditCodeCommune->text(), c.champApres) << c.saisie.toStdString();
         EXPECT_EQ(site->NombreRequetes("/offres/recherche"), avant + (c.recherche ? 1 : 0)) << c.saisie.toStdString();
         if (!c.debutMemo.isEmpty()) {
-            EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(c.debutMemo)) << c.saisie.toStdString();
+            EXPECT_EQ(form->LabelProgression->text(), c.debutMemo) << c.saisie.toStdString();
         }
     }
+    EXPECT_EQ(erreurs, QStringList{"Aucune commune ne correspond à « Zzqxwv »."});
     // Several communes: their list opens, for a choice.
     form->EditCodeCommune->setText("Saint-Denis");
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
@@ -533,10 +618,17 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
     EXPECT_EQ(vue->index(0, 2).data().toString(), "86 - POITIERS");
     EXPECT_EQ(vue->index(0, 3).data().toString(), "CDI");
     EXPECT_EQ(vue->headerData(0, Qt::Horizontal).toString(), "Intitulé");
-    // A failed offer is greyed, its error in a tooltip.
-    EXPECT_TRUE(vue->index(2, 0).data(Qt::ForegroundRole).isValid());
+    // A failed offer says why in plain words, its error in a tooltip and in the pane; the tab counts it.
+    EXPECT_EQ(vue->index(2, ModeleOffres::Etat).data().toString(), "Offre retirée du site");
     EXPECT_TRUE(vue->index(2, 0).data(Qt::ToolTipRole).toString().startsWith("Erreur HTTP 404"));
-    EXPECT_FALSE(vue->index(0, 0).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(vue->index(0, ModeleOffres::Etat).data().toString(), "");
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2, 1 en échec)");
+    form->TableOffres->setCurrentIndex(vue->index(2, 0));
+    EXPECT_TRUE(form->TexteOffre->toPlainText().startsWith("Offre retirée du site\n\nOffre n° F3\nErreur pendant le "
+                                                          "téléchargement : Erreur HTTP 404"));
+    // The first row is selected when the results arrive; the pane shows the company, contract and place.
+    form->TableOffres->setCurrentIndex(vue->index(0, 0));
+    EXPECT_EQ(form->Onglet->LabelDetailsOffre->text(), "ENTREPRISE F1 · CDI · 86 - POITIERS");
 
     // A click on a header sorts; a second one reverses.
     QHeaderView* entetes = form->TableOffres->horizontalHeader();
@@ -547,6 +639,7 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
     // The filter ignores case and accents, over every column.
     QTest::keyClicks(form->EditFiltreOffres, "entreprise f2");
     ASSERT_EQ(vue->rowCount(), 1);
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1 sur 3)");
     form->EditFiltreOffres->clear();
     QTest::keyClicks(form->EditFiltreOffres, "POITIÈRS");
     EXPECT_EQ(vue->rowCount(), 3);
@@ -554,7 +647,10 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
 
     // Selecting shows the text; double-click or Entrée opens the offer's page.
     QList<QUrl> ouvertes;
-    form->OuvrirLien = [&](const QUrl& adresse) { ouvertes << adresse; };
+    form->OuvrirLien = [&](const QUrl& adresse) {
+        ouvertes << adresse;
+        return true;
+    };
     form->TableOffres->setCurrentIndex(vue->index(0, 0));
     EXPECT_TRUE(form->TexteOffre->toPlainText().contains("Poste à Buxerolles"));
     const QRect cellule = form->TableOffres->visualRect(vue->index(0, 0));
@@ -591,23 +687,34 @@ TEST_F(Fenetre, ExportCSVEtJSONSelonLeFiltreDuDialogue) {
     EXPECT_EQ(messages.size(), 2);
 }
 
+// Tab goes round the whole window once and comes back, whatever tab is in
+// front: as the screen reads, with no trap in the table or the report.
 TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
-    std::vector<QWidget*> attendu = {form->Button4,        form->Button5,        form->EditMetier,   form->EditCodeCommune,
-                                     form->SpinDistance,   form->EditIdentifiant, form->ButtonAfficher, form->ButtonScrap,
-                                     form->ButtonAnnuler,  form->Button3,        form->Button1,      form->ButtonContrats,
-                                     form->ComboDepuis,    form->ComboTri,       form->ComboDomaine, form->CheckFranceTravail,
-                                     form->OngletsResultat->findChild<QTabBar*>(), form->EditFiltreOffres,
-                                     form->TableOffres,    form->TexteOffre,     form->MemoLog};
-    QWidget* courant = attendu.front();
-    for (size_t i = 1; i < attendu.size(); ++i) {
-        // The tab bar's scroll arrows, hidden, are never reached.
-        auto passe = [&](QWidget* w) {
-            return !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() != nullptr ||
-                   qobject_cast<QTabBar*>(w->parentWidget()) != nullptr;
-        };
-        do courant = courant->nextInFocusChain();
-        while (passe(courant));
-        EXPECT_EQ(courant, attendu[i]) << courant->objectName().toStdString() << " au rang " << i;
+    Rechercher();
+    QTabBar* onglets = form->OngletsResultat->tabBar();
+    const std::vector<QWidget*> formulaire = {
+        form->EditMetier,     form->EditCodeCommune, form->SpinDistance, form->EditIdentifiant, form->ButtonAfficher,
+        form->ButtonScrap,    form->Button3,         form->Button1,      form->ButtonSuivi,     form->ButtonReplier,
+        form->ButtonContrats, form->ComboDepuis,     form->ComboTri,     form->ComboDomaine,    form->CheckFranceTravail,
+        onglets};
+    struct Cas {
+        int onglet;
+        std::vector<QWidget*> resultats;
+    } cas[] = {{0, {form->EditFiltreOffres, form->TableOffres, form->TexteOffre}}, {1, {form->MemoLog}}};
+    for (const Cas& c : cas) {
+        form->OngletsResultat->setCurrentIndex(c.onglet);
+        std::vector<QWidget*> attendu = formulaire;
+        attendu.insert(attendu.end(), c.resultats.begin(), c.resultats.end());
+        attendu.insert(attendu.end(), {form->Button4, form->Button5, form->EditMetier});
+        form->EditMetier->setFocus();
+        std::vector<QWidget*> visites = {form->focusWidget()};
+        for (size_t i = 1; i < attendu.size() && visites.back(); ++i) {
+            QTest::keyClick(visites.back(), Qt::Key_Tab);
+            visites.push_back(form->focusWidget());
+        }
+        for (size_t i = 0; i < attendu.size(); ++i)
+            EXPECT_EQ(visites[i], attendu[i]) << "onglet " << c.onglet << ", rang " << i << " : "
+                                              << (visites[i] ? visites[i]->objectName().toStdString() : "aucun");
     }
 }
 
@@ -629,6 +736,71 @@ TEST_F(Fenetre, UneOffreParSonNumero) {
     EXPECT_EQ(form->MemoLog->toPlainText(),
               "Offre n° INCONNUE\nErreur pendant le téléchargement : Erreur HTTP 404 pour l'URL : " +
                   Q(site->Base()) + "/offres/recherche/detail/INCONNUE\n\n" + Q(Regle()) + "\n\n");
+}
+
+// Without a browser, the offer's address comes in a message box, to copy.
+TEST_F(Fenetre, UneOffreQuiNePeutPasSOuvrirDonneSonAdresse) {
+    Rechercher();
+    form->OuvrirLien = [](const QUrl&) { return false; };
+    form->TableOffres->setFocus();
+    QTest::keyClick(form->TableOffres, Qt::Key_Return);
+    ASSERT_EQ(erreurs.size(), 1);
+    EXPECT_TRUE(erreurs[0].endsWith(Q(site->Base()) + "/offres/recherche/detail/F1")) << erreurs[0].toStdString();
+}
+
+// The offer pane never keeps an earlier offer; ticking contract types leaves their menu open.
+TEST_F(Fenetre, RienDePerimeEtLesPetitesChoses) {
+    Rechercher();
+    ASSERT_TRUE(form->TableOffres->currentIndex().isValid());  // the first row, selected when results arrive
+    EXPECT_TRUE(form->TexteOffre->toPlainText().contains("Poste à Poitiers"));
+    site->Servir("/offres/recherche", {.bloquer = true});
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(form->TexteOffre->toPlainText(), "");
+    EXPECT_EQ(form->Onglet->LabelDetailsOffre->text(), "");
+    form->ButtonAnnulerClick();
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+
+    form->MenuContrats->popup(form->ButtonContrats->mapToGlobal(QPoint(0, form->ButtonContrats->height())));
+    ASSERT_TRUE(Attendre([this] { return form->MenuContrats->isVisible(); }));
+    for (int i : {0, 1}) {
+        QAction* action = form->MenuContrats->actions()[i];
+        QTest::mouseClick(form->MenuContrats, Qt::LeftButton, {}, form->MenuContrats->actionGeometry(action).center());
+        EXPECT_TRUE(action->isChecked());
+        EXPECT_TRUE(form->MenuContrats->isVisible());
+    }
+    EXPECT_EQ(form->ButtonContrats->text(), "Contrats : CDI, CDD");
+    form->MenuContrats->hide();
+
+    // The title takes the width the others leave.
+    EXPECT_EQ(form->TableOffres->horizontalHeader()->sectionResizeMode(ModeleOffres::Intitule), QHeaderView::Stretch);
+    // "Plusieurs communes…" goes once one is chosen.
+    form->EditCodeCommune->setText("Saint-Denis");
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(form->LabelProgression->text(), "Plusieurs communes correspondent : choisissez-en une.");
+    emit form->CompleterCommune->activated(QStringLiteral("93066"));
+    EXPECT_EQ(form->LabelProgression->text(), "");
+    EXPECT_EQ(form->EditCodeCommune->text(), "93066");
+}
+
+// Folded, the form is one line that says what it would search, and the offers take the room.
+TEST_F(Fenetre, FormulaireReplieEnUneLigne) {
+    for (QAction* action : form->MenuContrats->actions())
+        if (action->data().toString() == "CDI" || action->data().toString() == "CDD") action->setChecked(true);
+    form->ComboDepuis->setCurrentIndex(form->ComboDepuis->findText("1 semaine"));
+    Rechercher();
+    form->resize(1366, 705);  // a 1366×768 screen, maximised under a title bar and a panel
+    form->OngletsResultat->setCurrentIndex(0);
+    QTest::mouseClick(form->ButtonReplier, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_FALSE(form->Panel1->isVisible());
+    EXPECT_TRUE(form->ButtonDeplier->isVisible());
+    EXPECT_EQ(form->LabelResume->text(), "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine");
+    const int lignes = form->TableOffres->viewport()->height() / form->TableOffres->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(lignes, 20);
+    form->ButtonDeplier->setFocus();
+    QTest::keyClick(form->ButtonDeplier, Qt::Key_Space);
+    EXPECT_TRUE(form->Panel1->isVisible());
+    EXPECT_FALSE(form->ButtonDeplier->isVisible());
 }
 
 TEST(Traduction, DialoguesEtMenusEnFrancais) {

@@ -1,12 +1,15 @@
 #include "ModeleOffres.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <QRegularExpression>
 
-namespace {
+#include "Textes.h"
 
-QString EnQString(const std::string& texte) { return QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size())); }
+namespace {
 
 // "Publié aujourd'hui" 0, "hier" 1, "il y a 3 jours" 3; an unknown wording sorts last.
 int AgeEnJours(const QString& publiee) {
@@ -18,7 +21,25 @@ int AgeEnJours(const QString& publiee) {
     return m.hasMatch() ? m.captured(1).toInt() : 100000;
 }
 
+bool Contient(const std::string& texte, std::initializer_list<const char*> morceaux) {
+    for (const char* morceau : morceaux)
+        if (texte.find(morceau) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
+
+QString EtatDeLOffre(const velmora::Offre& offre) {
+    const std::string& e = offre.erreur;
+    if (e.empty()) return offre.texte.empty() ? QStringLiteral("Texte non extrait") : QString();
+    if (Contient(e, {"Erreur HTTP 404 ", "Erreur HTTP 410 ", "n'est plus disponible"})) return QStringLiteral("Offre retirée du site");
+    if (Contient(e, {"Délai d'attente", "ne répond plus", "Impossible de se connecter", "Connexion interrompue",
+                     "Réponse vide", "résoudre le nom", "Erreur HTTP 5", "Erreur HTTP 429"}))
+        return QStringLiteral("Le site n'a pas répondu");
+    if (Contient(e, {"Aucun mappage", "description de l'offre n'a pas pu être lue", "trop volumineuse"}))
+        return QStringLiteral("Page illisible");
+    return QStringLiteral("Échec du téléchargement");
+}
 
 QString SansCasseNiAccents(const QString& texte) {
     QString decompose = texte.normalized(QString::NormalizationForm_D);
@@ -29,26 +50,73 @@ QString SansCasseNiAccents(const QString& texte) {
     return resultat.toCaseFolded();
 }
 
-void ModeleOffres::Ajouter(const velmora::Offre& offre) {
-    const int ligne = static_cast<int>(lignes_.size());
-    beginInsertRows({}, ligne, ligne);
-    Ligne l{offre, {}, {}, {}, 0};
-    const std::string* champs[NombreDeColonnes] = {&offre.intitule, &offre.entreprise, &offre.lieu,
-                                                   &offre.contrat,  &offre.salaire,    &offre.publiee};
-    for (int c = 0; c < NombreDeColonnes; ++c) l.cellules[c] = EnQString(*champs[c]);
+void ModeleOffres::Remplir(Ligne& l) {
+    const velmora::Offre& offre = l.offre;
+    const std::string* champs[] = {&offre.intitule, &offre.entreprise, &offre.lieu, &offre.contrat, &offre.salaire, &offre.publiee};
+    for (int c = 0; c <= Publiee; ++c) l.cellules[c] = EnQString(*champs[c]);
     if (l.cellules[Intitule].isEmpty()) l.cellules[Intitule] = QStringLiteral("Offre ") + EnQString(offre.identifiant);
+    l.cellules[Etat] = l.texteCharge || !offre.erreur.empty() ? EtatDeLOffre(offre) : QString();
+    if (l.suivi) {
+        l.cellules[Nouvelle] = l.suivi->nouvelle ? QStringLiteral("Nouvelle") : QString();
+        l.cellules[Statut] = EnQString(velmora::LibelleDuStatut(l.suivi->statut));
+        l.cellules[VueLe] = EnQString(l.suivi->vueLe);
+    }
     QStringList tout(std::begin(l.cellules), std::end(l.cellules));
+    if (l.suivi) tout << EnQString(l.suivi->note);
     l.recherche = SansCasseNiAccents(tout.join(QLatin1Char('\n')));
     l.ageEnJours = AgeEnJours(l.cellules[Publiee]);
     for (int c = 0; c < NombreDeColonnes; ++c) l.cles[c] = SansCasseNiAccents(l.cellules[c]);
-    lignes_.push_back(std::move(l));
+    if (l.suivi) l.cles[Statut] = QString::number(static_cast<int>(l.suivi->statut));  // in the order of a job hunt
+}
+
+ModeleOffres::Ligne ModeleOffres::Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge) {
+    Ligne l;
+    l.offre = std::move(offre);
+    l.suivi = std::move(suivi);
+    l.texteCharge = texteCharge;
+    Remplir(l);
+    return l;
+}
+
+void ModeleOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi) {
+    const int ligne = static_cast<int>(lignes_.size());
+    beginInsertRows({}, ligne, ligne);
+    if (!offre.erreur.empty()) ++enEchec_;
+    lignes_.push_back(Preparer(offre, suivi ? std::optional(*suivi) : std::nullopt));
     endInsertRows();
+}
+
+void ModeleOffres::Remplacer(std::vector<Ligne> lignes) {
+    beginResetModel();
+    lignes_ = std::move(lignes);
+    enEchec_ = static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return !l.offre.erreur.empty(); }));
+    endResetModel();
+}
+
+void ModeleOffres::DefinirTexte(int ligne, const std::string& texte) {
+    Ligne& l = lignes_[static_cast<size_t>(ligne)];
+    l.offre.texte = texte;
+    l.texteCharge = true;
 }
 
 void ModeleOffres::Vider() {
     beginResetModel();
     lignes_.clear();
+    enEchec_ = 0;
     endResetModel();
+}
+
+void ModeleOffres::DefinirSuivi(int ligne, const velmora::SuiviOffre& suivi) {
+    Ligne& l = lignes_[static_cast<size_t>(ligne)];
+    l.suivi = suivi;
+    Remplir(l);
+    emit dataChanged(index(ligne, 0), index(ligne, NombreDeColonnes - 1));
+}
+
+int ModeleOffres::LigneDuNumero(const std::string& numero) const {
+    for (size_t i = 0; i < lignes_.size(); ++i)
+        if (lignes_[i].offre.identifiant == numero) return static_cast<int>(i);
+    return -1;
 }
 
 int ModeleOffres::rowCount(const QModelIndex& parent) const {
@@ -67,10 +135,15 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
             return index.column() == Publiee ? QVariant(l.ageEnJours) : QVariant(l.cles[index.column()]);
         case RoleRecherche:
             return l.recherche;
-        case Qt::ForegroundRole:
-            return l.offre.erreur.empty() ? QVariant() : QVariant(QBrush(QColor(128, 128, 128)));
         case Qt::ToolTipRole:
             return l.offre.erreur.empty() ? QVariant() : QVariant(EnQString(l.offre.erreur));
+        case Qt::FontRole:
+            if (l.suivi && l.suivi->nouvelle) {
+                QFont gras;
+                gras.setBold(true);
+                return gras;
+            }
+            return {};
         default:
             return {};
     }
@@ -78,7 +151,8 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
 
 QVariant ModeleOffres::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const titres[NombreDeColonnes] = {"Intitulé", "Entreprise", "Lieu", "Contrat", "Salaire", "Publiée"};
+    static const char* const titres[NombreDeColonnes] = {"Intitulé", "Entreprise", "Lieu", "Contrat", "Salaire",
+                                                         "Publiée",  "État",       "Nouvelle", "Statut", "Vue le"};
     return QString::fromUtf8(titres[section]);
 }
 
@@ -91,8 +165,21 @@ void FiltreOffres::DefinirTexte(const QString& texte) {
     invalidateRowsFilter();
 }
 
+void FiltreOffres::DefinirNouvellesSeulement(bool oui) {
+    nouvellesSeulement_ = oui;
+    invalidateRowsFilter();
+}
+
+void FiltreOffres::DefinirSansEcartees(bool oui) {
+    sansEcartees_ = oui;
+    invalidateRowsFilter();
+}
+
 bool FiltreOffres::filterAcceptsRow(int ligne, const QModelIndex& parent) const {
-    if (texte_.isEmpty()) return true;
-    if (const auto* offres = qobject_cast<const ModeleOffres*>(sourceModel())) return offres->TexteRecherche(ligne).contains(texte_);
-    return sourceModel()->index(ligne, 0, parent).data(ModeleOffres::RoleRecherche).toString().contains(texte_);
+    const auto* offres = qobject_cast<const ModeleOffres*>(sourceModel());
+    if (!offres) return sourceModel()->index(ligne, 0, parent).data(ModeleOffres::RoleRecherche).toString().contains(texte_);
+    const std::optional<velmora::SuiviOffre>& suivi = offres->SuiviDeLaLigne(ligne);
+    if (nouvellesSeulement_ && !(suivi && suivi->nouvelle)) return false;
+    if (sansEcartees_ && suivi && suivi->statut == velmora::Statut::Ecartee) return false;
+    return texte_.isEmpty() || offres->TexteRecherche(ligne).contains(texte_);
 }

@@ -3,29 +3,55 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <optional>
 #include <vector>
 
 #include "Offres.h"
 
-// The offers of the last run, one row each, in report order, for a QTableView:
-// Intitulé, Entreprise, Lieu, Contrat, Salaire, Publiée. A failed offer shows
-// greyed, its error in a tooltip.
+// The offers of the last run (or of a whole suivi), one row each, for a
+// QTableView: Intitulé, Entreprise, Lieu, Contrat, Salaire, Publiée, État,
+// and what the suivi knows (Nouvelle, Statut, Vue le) when a suivi is open.
+// A failed offer says why in plain words in État, the technical message in
+// its tooltip; a new offer is in bold.
 class ModeleOffres : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Colonne { Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, NombreDeColonnes };
+    enum Colonne { Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, NombreDeColonnes };
     // Sort key of a cell (the age in days for Publiée), and a row's text for the filter.
     static constexpr int RoleTri = Qt::UserRole + 1;
     static constexpr int RoleRecherche = Qt::UserRole + 2;
 
+    // A row with its cells, keys and filter text worked out; made on any thread.
+    struct Ligne {
+        velmora::Offre offre;
+        std::optional<velmora::SuiviOffre> suivi;
+        bool texteCharge = true;  // false when the offer's text is still in the suivi
+        QString cellules[NombreDeColonnes];
+        QString cles[NombreDeColonnes];  // sort keys, computed once
+        QString recherche;  // every cell, without case or accents
+        int ageEnJours = 0;
+    };
+    static Ligne Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge = true);
+
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Ajouter(const velmora::Offre& offre);
+    void Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi = nullptr);
+    // Every row at once (a whole suivi): one reset rather than a signal per row.
+    void Remplacer(std::vector<Ligne> lignes);
+    // The offer's text, once fetched from the suivi.
+    void DefinirTexte(int ligne, const std::string& texte);
+    bool TexteCharge(int ligne) const { return lignes_[static_cast<size_t>(ligne)].texteCharge; }
     void Vider();
+    // What the suivi now knows of the offer on `ligne` (its status, its note).
+    void DefinirSuivi(int ligne, const velmora::SuiviOffre& suivi);
     const velmora::Offre& OffreDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].offre; }
+    const std::optional<velmora::SuiviOffre>& SuiviDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].suivi; }
+    // The row of an offer by its number; -1 when absent.
+    int LigneDuNumero(const std::string& numero) const;
     // Every cell of a row, without case or accents, for the filter.
     const QString& TexteRecherche(int ligne) const { return lignes_[static_cast<size_t>(ligne)].recherche; }
+    int EnEchec() const { return enEchec_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,30 +59,37 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Ligne {
-        velmora::Offre offre;
-        QString cellules[NombreDeColonnes];
-        QString cles[NombreDeColonnes];  // sort keys, computed once
-        QString recherche;  // every cell, without case or accents
-        int ageEnJours;
-    };
+    static void Remplir(Ligne& l);
+
     std::vector<Ligne> lignes_;
+    int enEchec_ = 0;
 };
+
+// Why an offer failed, in plain words ("Offre retirée du site", "Le site n'a
+// pas répondu", "Page illisible"), "Texte non extrait" for an offer read
+// without text, "" for an offer read well.
+QString EtatDeLOffre(const velmora::Offre& offre);
 
 // Lower case, accents removed: what the filter compares.
 QString SansCasseNiAccents(const QString& texte);
 
-// Narrows the rows to those whose cells hold the typed text, ignoring case and accents.
+// Narrows the rows to those whose cells hold the typed text, ignoring case and
+// accents, and, with a suivi, to the new ones or those not set aside.
 class FiltreOffres : public QSortFilterProxyModel {
     Q_OBJECT
 
 public:
     explicit FiltreOffres(QObject* parent = nullptr);
     void DefinirTexte(const QString& texte);
+    void DefinirNouvellesSeulement(bool oui);
+    void DefinirSansEcartees(bool oui);
+    bool Filtre() const { return !texte_.isEmpty() || nouvellesSeulement_ || sansEcartees_; }
 
 protected:
     bool filterAcceptsRow(int ligne, const QModelIndex& parent) const override;
 
 private:
     QString texte_;
+    bool nouvellesSeulement_ = false;
+    bool sansEcartees_ = false;
 };

@@ -1,54 +1,58 @@
 #include "Unit1.h"
 
-#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
-#include <QHeaderView>
-#include <QSplitter>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTableView>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QToolButton>
 #include <QClipboard>
-#include <QCompleter>
-#include <QStandardItemModel>
-#include <QKeyEvent>
-#include <QLibraryInfo>
-#include <QShortcut>
-#include <QTranslator>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
-#include <QTimer>
-#include <QStandardItem>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
-#include <memory>
 
-#include "Communes.h"
+#include "ChampCommune.h"
+#include "Export.h"
 #include "Exports.h"
+#include "FormulaireRecherche.h"
 #include "ModeleOffres.h"
+#include "OngletOffres.h"
+#include "PanneauRecherches.h"
+#include "RangeeFiltres.h"
+#include "ServiceSuivi.h"
 #include "Texte.h"
+#include "Textes.h"
 
 namespace {
+
+const QString Titre = QStringLiteral("Velmora 1.0");
+constexpr int HauteurDuFormulaire = 441;  // Panel1 as designed
+constexpr int HautDesFiltres = 404;       // the filter row, under every designed control
 
 QFont Police(const QStringList& familles, int pixels) {
     QFont police;
@@ -57,43 +61,11 @@ QFont Police(const QStringList& familles, int pixels) {
     return police;
 }
 
-QFont PoliceInterface(int pixels) { return Police({"Segoe UI", "Liberation Sans", "DejaVu Sans"}, pixels); }
-
-// Places a control at its design position; it grows to its content when the
-// font in use is wider than the one it was designed with, so nothing is clipped.
-template <typename Controle>
-Controle* Placer(Controle* controle, int gauche, int haut, int largeur, int hauteur) {
-    controle->setGeometry(gauche, haut, std::max(largeur, controle->sizeHint().width()), hauteur);
-    return controle;
-}
-
-QLabel* Etiquette(QWidget* parent, const QString& texte, int gauche, int haut, int largeur, int hauteur) {
-    auto* etiquette = new QLabel(texte, parent);
-    return Placer(etiquette, gauche, haut, largeur, hauteur);
-}
-
-QPushButton* Bouton(QWidget* parent, const QString& texte, const QFont& police) {
-    auto* bouton = new QPushButton(texte, parent);
-    bouton->setFont(police);
-    return bouton;
-}
-
-QLineEdit* Saisie(QWidget* parent, const QString& texte, int gauche, int haut) {
-    auto* saisie = new QLineEdit(texte, parent);
-    saisie->setGeometry(gauche, haut, 121, 23);
-    return saisie;
-}
-
-QString EnQString(const std::string& texte) { return QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size())); }
-
-std::string EnUTF8(const QString& texte) {
-    QByteArray octets = texte.toUtf8();
-    return {octets.constData(), static_cast<size_t>(octets.size())};
-}
-
-// The memo shows LF line ends; what it holds is copied and exported with CR LF.
-QString AvecLF(const std::string& texte) {
-    return EnQString(velmora::RemplacerTout(velmora::RemplacerTout(texte, "\r\n", "\n"), "\r", "\n"));
+// A message box whose text the user can select and copy (an address, say).
+void Boite(QWidget* parent, QMessageBox::Icon icone, const QString& message) {
+    QMessageBox boite(icone, Titre, message, QMessageBox::Ok, parent);
+    boite.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    boite.exec();
 }
 
 }  // namespace
@@ -114,23 +86,163 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     OrdonnerTabulation();
 
     ChoisirFichier = [this](const QString& nomPropose, QString& filtre) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporter"), nomPropose,
-                                            QStringLiteral("Texte (*.txt);;Tableur CSV (*.csv);;JSON (*.json)"), &filtre,
-                                            QFileDialog::DontConfirmOverwrite);
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporter"), nomPropose, filtre == FiltreTexte() ? FiltresExport() : filtre,
+                                            &filtre, QFileDialog::DontConfirmOverwrite);
     };
-    OuvrirLien = [](const QUrl& adresse) { QDesktopServices::openUrl(adresse); };
-    AfficherMessage = [this](const QString& message) {
-        QMessageBox::information(this, QStringLiteral("Velmora 1.0"), message);
+    ChoisirSuivi = [this](bool nouveau) {
+        const QString filtre = QStringLiteral("Suivi Velmora (*.velmora)");
+        return nouveau ? QFileDialog::getSaveFileName(this, QStringLiteral("Nouveau suivi"), QStringLiteral("recherche.velmora"), filtre,
+                                                      nullptr, QFileDialog::DontConfirmOverwrite)
+                       : QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir un suivi"), QString(), filtre);
     };
-    AfficherErreur = [this](const QString& message) {
-        QMessageBox::critical(this, QStringLiteral("Velmora 1.0"), message);
+    DemanderNom = [this](const QString& propose) {
+        return QInputDialog::getText(this, QStringLiteral("Enregistrer la recherche"), QStringLiteral("Nom de la recherche :"),
+                                     QLineEdit::Normal, propose);
     };
+    Confirmer = [this](const QString& question) {
+        return QMessageBox::question(this, Titre, question) == QMessageBox::Yes;
+    };
+    OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
+    AfficherMessage = [this](const QString& message) { Boite(this, QMessageBox::Information, message); };
+    AfficherErreur = [this](const QString& message) { Boite(this, QMessageBox::Critical, message); };
     ConfirmerRemplacement = [this](const QString& chemin) {
-        return QMessageBox::question(this, QStringLiteral("Velmora 1.0"),
+        return QMessageBox::question(this, Titre,
                                      QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
                                          .arg(QDir::toNativeSeparators(chemin))) == QMessageBox::Yes;
     };
+    Relier();
+    Dimensionner();
+    EditMetier->setFocus();
+}
 
+TForm1::~TForm1() {
+    executeur_->Attendre();
+    Onglet->EnregistrerNote();
+}
+
+void TForm1::Construire() {
+    setObjectName("Form1");
+    setWindowTitle(Titre);
+    setFont(Police({"Segoe UI", "Liberation Sans", "DejaVu Sans"}, 12));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    resize(1047, 742);
+
+    formulaire_ = new FormulaireRecherche(this);
+    Panel1 = formulaire_;
+    Label1 = formulaire_->Label1;
+    Label2 = formulaire_->Label2;
+    Label3 = formulaire_->Label3;
+    Label4 = formulaire_->Label4;
+    Label5 = formulaire_->Label5;
+    Button1 = formulaire_->Button1;
+    Button3 = formulaire_->Button3;
+    Button4 = formulaire_->Button4;
+    Button5 = formulaire_->Button5;
+    ButtonScrap = formulaire_->ButtonScrap;
+    ButtonAnnuler = formulaire_->ButtonAnnuler;
+    EditMetier = formulaire_->EditMetier;
+    EditCodeCommune = formulaire_->EditCodeCommune;
+    LabelCommune = formulaire_->LabelCommune;
+    EditIdentifiant = formulaire_->EditIdentifiant;
+    ButtonAfficher = formulaire_->ButtonAfficher;
+    SpinDistance = formulaire_->SpinDistance;
+    ButtonSuivi = formulaire_->ButtonSuivi;
+    LabelSuivi = formulaire_->LabelSuivi;
+    ButtonReplier = formulaire_->ButtonReplier;
+    commune_ = new ChampCommune(EditCodeCommune, LabelCommune, this);
+    CompleterCommune = commune_->Completeur();
+
+    MenuSuivi = new QMenu(ButtonSuivi);
+    MenuSuivi->addAction(QStringLiteral("&Nouveau suivi…"), this, &TForm1::NouveauSuiviClick);
+    MenuSuivi->addAction(QStringLiteral("&Ouvrir un suivi…"), this, &TForm1::OuvrirSuiviClick);
+    MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
+    MenuSuivi->addSeparator();
+    MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
+    ButtonSuivi->setMenu(MenuSuivi);
+
+    // The filter row along the bottom of the form, below every designed control.
+    PanelFiltres = new RangeeFiltres(formulaire_);
+    PanelFiltres->setObjectName("PanelFiltres");
+    ButtonContrats = PanelFiltres->ButtonContrats;
+    MenuContrats = PanelFiltres->MenuContrats;
+    ComboDepuis = PanelFiltres->ComboDepuis;
+    ComboTri = PanelFiltres->ComboTri;
+    ComboDomaine = PanelFiltres->ComboDomaine;
+    CheckFranceTravail = PanelFiltres->CheckFranceTravail;
+    formulaire_->setFixedHeight(std::max(HauteurDuFormulaire, HautDesFiltres + PanelFiltres->sizeHint().height() + 6));
+
+    Bandeau = new BandeauResume(this);
+    LabelResume = Bandeau->LabelResume;
+    ButtonDeplier = Bandeau->ButtonDeplier;
+    Bandeau->hide();
+
+    MemoLog = new QPlainTextEdit(this);
+    MemoLog->setReadOnly(true);
+    MemoLog->setTabChangesFocus(true);
+    MemoLog->setFont(Police({"Consolas", "Liberation Mono", "DejaVu Sans Mono"}, 12));
+    MemoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoLog->setAccessibleName(QStringLiteral("Rapport"));
+    Onglet = new OngletOffres(this);
+    EditFiltreOffres = Onglet->EditFiltreOffres;
+    TableOffres = Onglet->TableOffres;
+    TexteOffre = Onglet->TexteOffre;
+    Offres = Onglet->Offres;
+    OffresFiltrees = Onglet->OffresFiltrees;
+    Recherches = new PanneauRecherches(this);
+    OngletsResultat = new QTabWidget(this);
+    OngletsResultat->setDocumentMode(true);
+    // Its tab bar is the stop in the Tab chain, not the tab widget around it:
+    // as the bar's focus proxy, the tab widget sent Tab from its pages back to the bar.
+    OngletsResultat->setFocusProxy(nullptr);
+    OngletsResultat->setFocusPolicy(Qt::NoFocus);
+    OngletsResultat->tabBar()->setFocusPolicy(Qt::TabFocus);
+    OngletsResultat->addTab(Onglet, QString());
+    OngletsResultat->addTab(MemoLog, QStringLiteral("Rapport"));
+    OngletsResultat->setCurrentWidget(MemoLog);
+    pageRecherches_ = Recherches;
+    Recherches->hide();
+    OngletsResultat->setTabText(0, Onglet->Titre());
+
+    LabelProgression = new QLabel(this);
+    LabelProgression->setTextFormat(Qt::PlainText);
+    ProgressRecherche = new QProgressBar(this);
+    ProgressRecherche->setTextVisible(false);
+    ProgressRecherche->setFixedWidth(220);
+    ProgressRecherche->setAccessibleName(QStringLiteral("Progression de la recherche"));
+    ProgressRecherche->setVisible(false);
+    barreEtat_ = new QWidget(this);
+    auto* etat = new QHBoxLayout(barreEtat_);
+    etat->setContentsMargins(8, 2, 8, 2);
+    etat->addWidget(LabelProgression, 1);
+    etat->addWidget(ProgressRecherche);
+    barreEtat_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(0, 0, 0, 0);
+    disposition->setSpacing(0);
+    disposition->addWidget(formulaire_);
+    disposition->addWidget(Bandeau);
+    disposition->addWidget(OngletsResultat, 1);
+    disposition->addWidget(barreEtat_);
+
+    executeur_ = new ExecuteurRecherche(this);
+    suivi_ = new ServiceSuivi(this);
+
+    for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {LabelProgression, "LabelProgression"}, {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"},
+             {OngletsResultat, "OngletsResultat"}, {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"},
+             {TexteOffre, "TexteOffre"}, {ButtonContrats, "ButtonContrats"}, {ComboDepuis, "ComboDepuis"},
+             {ComboTri, "ComboTri"}, {ComboDomaine, "ComboDomaine"}, {CheckFranceTravail, "CheckFranceTravail"},
+             {Onglet->EditNote, "EditNote"}, {Onglet->ComboVue, "ComboVue"}, {Onglet->CheckNouvelles, "CheckNouvelles"},
+             {Onglet->CheckSansEcartees, "CheckSansEcartees"}})
+        controle->setObjectName(nom);
+}
+
+void TForm1::Relier() {
     connect(ButtonScrap, &QPushButton::clicked, this, &TForm1::ButtonScrapClick);
     connect(ButtonAnnuler, &QPushButton::clicked, this, &TForm1::ButtonAnnulerClick);
     connect(ButtonAfficher, &QPushButton::clicked, this, &TForm1::ButtonAfficherClick);
@@ -140,438 +252,250 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(EditCodeCommune, &QLineEdit::textEdited, this, &TForm1::EditCodeCommuneEdited);
-    connect(EditCodeCommune, &QLineEdit::textChanged, this, &TForm1::AfficherNomCommune);
-    connect(CompleterCommune, qOverload<const QString&>(&QCompleter::activated), this,
-            &TForm1::CompleterCommuneActivated);
-    AfficherNomCommune();
-    Dimensionner();
-    EditMetier->setFocus();
+    connect(ButtonReplier, &QToolButton::clicked, this, [this] { Replier(true); });
+    connect(ButtonDeplier, &QToolButton::clicked, this, [this] { Replier(false); });
+    connect(commune_, &ChampCommune::RechercheDemandee, this, &TForm1::ButtonScrapClick);
+    connect(commune_, &ChampCommune::CommuneChoisie, this, [this] {
+        if (LabelProgression->text() == QStringLiteral("Plusieurs communes correspondent : choisissez-en une.")) Etat({});
+    });
+    connect(executeur_, &ExecuteurRecherche::Avancee, this, &TForm1::Avancee);
+    connect(executeur_, &ExecuteurRecherche::Terminee, this, &TForm1::Terminee);
+    connect(Onglet, &OngletOffres::TitreChange, this, [this] {
+        OngletsResultat->setTabText(0, Onglet->Titre());
+        TableOffres->setAccessibleName(Onglet->Resume());
+    });
+    connect(Onglet, &OngletOffres::OuvertureDemandee, this, &TForm1::OuvrirOffre);
+    connect(Onglet, &OngletOffres::StatutDemande, this, &TForm1::DefinirStatut);
+    connect(Onglet, &OngletOffres::NoteModifiee, this, &TForm1::DefinirNote);
+    connect(Onglet, &OngletOffres::VueChangee, this, &TForm1::ChargerVue);
+    connect(Onglet, &OngletOffres::TexteDemande, this, &TForm1::ChargerTexte);
+    connect(suivi_, &ServiceSuivi::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
+    connect(Recherches->ButtonEnregistrer, &QPushButton::clicked, this, &TForm1::EnregistrerRechercheClick);
+    connect(Recherches->ButtonLancer, &QPushButton::clicked, this, &TForm1::LancerRechercheClick);
+    connect(Recherches->ButtonToutLancer, &QPushButton::clicked, this, &TForm1::ToutLancerClick);
+    connect(Recherches->ButtonSupprimer, &QPushButton::clicked, this, &TForm1::SupprimerRechercheClick);
+    connect(Recherches, &PanneauRecherches::RechercheChoisie, this, &TForm1::RemplirFormulaire);
+    for (QLineEdit* champ : {EditMetier, EditCodeCommune}) connect(champ, &QLineEdit::textChanged, this, &TForm1::AfficherResume);
+    connect(SpinDistance, &QSpinBox::valueChanged, this, &TForm1::AfficherResume);
+    connect(PanelFiltres, &RangeeFiltres::Modifies, this, &TForm1::AfficherResume);
 }
 
-TForm1::~TForm1() {
-    AttendreLaRecherche();
-    indexCommunes_.waitForFinished();
-}
-
-void TForm1::Construire() {
-    setObjectName("Form1");
-    setWindowTitle(QStringLiteral("Velmora 1.0"));
-    setFont(PoliceInterface(12));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    setPalette(palette);
-    setAutoFillBackground(true);
-    resize(1047, 742);
-
-    Panel1 = new QFrame(this);
-    Panel1->setFixedHeight(441);
-    MemoLog = new QPlainTextEdit(this);
-    MemoLog->setReadOnly(true);
-    MemoLog->setFont(Police({"Consolas", "Liberation Mono", "DejaVu Sans Mono"}, 12));
-    MemoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    OngletsResultat = new QTabWidget(this);
-    OngletsResultat->setDocumentMode(true);
-    OngletsResultat->addTab(ConstruireOngletOffres(), QString());
-    OngletsResultat->addTab(MemoLog, QStringLiteral("Rapport"));
-    OngletsResultat->setCurrentWidget(MemoLog);
-    NommerOngletOffres();
-    auto* disposition = new QVBoxLayout(this);
-    disposition->setContentsMargins(0, 0, 0, 0);
-    disposition->setSpacing(0);
-    disposition->addWidget(Panel1);
-    disposition->addWidget(OngletsResultat);
-
-    Label1 = new QLabel(QStringLiteral("Velmora 1.0"), Panel1);
-    Label1->setFont(PoliceInterface(23));
-    Placer(Label1, 144, 72, 372, 31);
-
-    const QFont grande = PoliceInterface(18);
-    Button4 = Placer(Bouton(Panel1, QStringLiteral("Développeur"), font()), 155, 109, 94, 25);
-    Button5 = Placer(Bouton(Panel1, QStringLiteral("Agent administratif"), font()), 290, 109, 135, 25);
-    Label2 = Etiquette(Panel1, QStringLiteral("Métier"), 152, 168, 34, 15);
-    EditMetier = new QLineEdit(QStringLiteral("Développeur"), Panel1);
-    EditMetier->setGeometry(208, 165, 257, 23);
-    Label5 = Etiquette(Panel1, QStringLiteral("Code commune"), 152, 213, 86, 15);
-    EditCodeCommune = Saisie(Panel1, QStringLiteral("86194"), 264, 210);
-    LabelCommune = new QLabel(Panel1);
-    LabelCommune->setGeometry(392, 213, 150, 15);
-    // Each suggestion shows "Poitiers (86) — 86194" and puts only its code in the field.
-    propositionsCommune_ = new QStandardItemModel(this);
-    CompleterCommune = new QCompleter(propositionsCommune_, this);
-    CompleterCommune->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-    CompleterCommune->setCompletionRole(Qt::UserRole);
-    CompleterCommune->setMaxVisibleItems(12);
-    EditCodeCommune->setCompleter(CompleterCommune);
-    Label4 = Etiquette(Panel1, QStringLiteral("Distance (kms)"), 152, 280, 78, 15);
-    SpinDistance = new QSpinBox(Panel1);
-    SpinDistance->setRange(0, 10000);
-    SpinDistance->setSingleStep(1);
-    SpinDistance->setValue(20);
-    SpinDistance->setGeometry(244, 277, 121, 24);
-    Label3 = Etiquette(Panel1, QStringLiteral("Offre n°"), 160, 352, 42, 15);
-    EditIdentifiant = Saisie(Panel1, QStringLiteral("4589793"), 232, 349);
-    ButtonAfficher = Placer(Bouton(Panel1, QStringLiteral("Afficher"), font()), 361, 348, 80, 25);
-
-    ButtonScrap = Placer(Bouton(Panel1, QStringLiteral("Rechercher les offres par scraping"), grande), 552, 123, 289, 65);
-    ButtonAnnuler = Bouton(Panel1, QStringLiteral("Annuler"), grande);
-    Placer(ButtonAnnuler, ButtonScrap->geometry().right() + 13, 123, 140, 65);
-    ButtonAnnuler->setEnabled(false);
-    // A click leaves the keyboard focus where it was.
-    ButtonScrap->setFocusPolicy(Qt::TabFocus);
-    ButtonAfficher->setFocusPolicy(Qt::TabFocus);
-    Button3 = Placer(Bouton(Panel1, QStringLiteral("Exporter en TXT"), grande), 552, 213, 211, 58);
-    Button1 = Placer(Bouton(Panel1, QStringLiteral("Copier le résultat dans le presse-papier"), grande), 576, 307, 417, 46);
-
-    LabelProgression = new QLabel(Panel1);
-    LabelProgression->setGeometry(552, 360, 441, 18);
-    ProgressRecherche = new QProgressBar(Panel1);
-    ProgressRecherche->setGeometry(552, 380, 441, 14);
-    ProgressRecherche->setTextVisible(false);
-    ProgressRecherche->setVisible(false);
-
-    ConstruireFiltres();
-
-    // The names a designer form would give, for tests and accessibility tools.
-    for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {Panel1, "Panel1"}, {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
-             {Label5, "Label5"}, {Button1, "Button1"}, {Button3, "Button3"}, {Button4, "Button4"},
-             {Button5, "Button5"}, {ButtonScrap, "ButtonScrap"}, {ButtonAnnuler, "ButtonAnnuler"},
-             {EditMetier, "EditMetier"}, {EditCodeCommune, "EditCodeCommune"}, {LabelCommune, "LabelCommune"}, {EditIdentifiant, "EditIdentifiant"}, {ButtonAfficher, "ButtonAfficher"},
-             {SpinDistance, "SpinDistance"}, {LabelProgression, "LabelProgression"},
-             {PanelFiltres, "PanelFiltres"}, {ButtonContrats, "ButtonContrats"}, {ComboDepuis, "ComboDepuis"},
-             {ComboTri, "ComboTri"}, {ComboDomaine, "ComboDomaine"}, {CheckFranceTravail, "CheckFranceTravail"},
-             {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"}, {OngletsResultat, "OngletsResultat"},
-             {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"}, {TexteOffre, "TexteOffre"}})
-        controle->setObjectName(nom);
-}
-
-// The offers' tab: a filter field, the table, and the selected offer's text beside it.
-QWidget* TForm1::ConstruireOngletOffres() {
-    auto* page = new QWidget;
-    Offres = new ModeleOffres(this);
-    OffresFiltrees = new FiltreOffres(this);
-    OffresFiltrees->setSourceModel(Offres);
-    EditFiltreOffres = new QLineEdit(page);
-    EditFiltreOffres->setPlaceholderText(QStringLiteral("Filtrer les offres (intitulé, entreprise, lieu, contrat…)"));
-    EditFiltreOffres->setClearButtonEnabled(true);
-    TableOffres = new QTableView(page);
-    TableOffres->setModel(OffresFiltrees);
-    TableOffres->setSortingEnabled(true);
-    TableOffres->sortByColumn(-1, Qt::AscendingOrder);  // report order until a header is clicked
-    TableOffres->setSelectionBehavior(QAbstractItemView::SelectRows);
-    TableOffres->setSelectionMode(QAbstractItemView::SingleSelection);
-    TableOffres->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TableOffres->setWordWrap(false);
-    TableOffres->verticalHeader()->setVisible(false);
-    TableOffres->verticalHeader()->setDefaultSectionSize(TableOffres->fontMetrics().height() + 6);
-    TableOffres->horizontalHeader()->setStretchLastSection(true);
-    for (auto [colonne, largeur] : {std::pair{ModeleOffres::Intitule, 220}, {ModeleOffres::Entreprise, 160},
-                                    {ModeleOffres::Lieu, 120}, {ModeleOffres::Contrat, 90}, {ModeleOffres::Salaire, 110}})
-        TableOffres->setColumnWidth(colonne, largeur);
-    TexteOffre = new QPlainTextEdit(page);
-    TexteOffre->setReadOnly(true);
-    TexteOffre->setFont(MemoLog->font());
-    auto* separation = new QSplitter(Qt::Horizontal, page);
-    separation->addWidget(TableOffres);
-    separation->addWidget(TexteOffre);
-    separation->setStretchFactor(0, 3);
-    separation->setStretchFactor(1, 2);
-    auto* disposition = new QVBoxLayout(page);
-    disposition->setContentsMargins(4, 4, 4, 4);
-    disposition->setSpacing(4);
-    disposition->addWidget(EditFiltreOffres);
-    disposition->addWidget(separation, 1);
-
-    connect(EditFiltreOffres, &QLineEdit::textChanged, OffresFiltrees, &FiltreOffres::DefinirTexte);
-    connect(TableOffres->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TForm1::AfficherOffreChoisie);
-    connect(TableOffres, &QTableView::doubleClicked, this, &TForm1::OuvrirOffre);
-    TableOffres->installEventFilter(this);  // Entrée opens the current offer
-    connect(Offres, &QAbstractItemModel::rowsInserted, this, &TForm1::NommerOngletOffres);
-    connect(Offres, &QAbstractItemModel::modelReset, this, &TForm1::NommerOngletOffres);
-    return page;
-}
-
-void TForm1::NommerOngletOffres() {
-    OngletsResultat->setTabText(0, QStringLiteral("Offres (%1)").arg(Offres->rowCount()));
-}
-
-void TForm1::AfficherOffreChoisie() {
-    const QModelIndex index = OffresFiltrees->mapToSource(TableOffres->currentIndex());
-    if (!index.isValid()) {
-        TexteOffre->clear();
-        return;
-    }
-    const velmora::Offre& offre = Offres->OffreDeLaLigne(index.row());
-    TexteOffre->setPlainText(offre.erreur.empty() ? AvecLF(offre.texte)
-                                                  : QStringLiteral("Offre n° %1\nErreur pendant le téléchargement : %2")
-                                                        .arg(EnQString(offre.identifiant), EnQString(offre.erreur)));
-}
-
-void TForm1::OuvrirOffre(const QModelIndex& index) {
-    const QModelIndex source = OffresFiltrees->mapToSource(index);
-    if (source.isValid()) OuvrirLien(QUrl(EnQString(Offres->OffreDeLaLigne(source.row()).adresse)));
-}
-
-// One row along the bottom of the panel, below every designed control.
-void TForm1::ConstruireFiltres() {
-    PanelFiltres = new QWidget(Panel1);
-    PanelFiltres->setGeometry(8, 404, 1031, 30);
-    auto* rangee = new QHBoxLayout(PanelFiltres);
-    rangee->setContentsMargins(0, 0, 0, 0);
-    rangee->setSpacing(6);
-
-    ButtonContrats = new QToolButton(PanelFiltres);
-    ButtonContrats->setPopupMode(QToolButton::InstantPopup);
-    MenuContrats = new QMenu(ButtonContrats);
-    for (const velmora::ValeurFiltre& type : velmora::TypesDeContrat()) {
-        QAction* action = MenuContrats->addAction(EnQString(std::string(type.libelle)));
-        action->setCheckable(true);
-        action->setData(EnQString(std::string(type.code)));
-        connect(action, &QAction::toggled, this, &TForm1::AfficherContratsChoisis);
-    }
-    ButtonContrats->setMenu(MenuContrats);
-    AfficherContratsChoisis();
-
-    ComboDepuis = new QComboBox(PanelFiltres);
-    ComboDepuis->addItem(QStringLiteral("Toutes"), 0);
-    const QString libellesAges[] = {QStringLiteral("1 jour"), QStringLiteral("3 jours"), QStringLiteral("1 semaine"),
-                                    QStringLiteral("2 semaines"), QStringLiteral("1 mois")};
-    for (size_t i = 0; i < velmora::AgesDePublication().size(); ++i)
-        ComboDepuis->addItem(libellesAges[i], velmora::AgesDePublication()[i]);
-
-    ComboTri = new QComboBox(PanelFiltres);
-    ComboTri->addItem(QStringLiteral("Pertinence"));
-    ComboTri->addItem(QStringLiteral("Date"));
-
-    ComboDomaine = new QComboBox(PanelFiltres);
-    ComboDomaine->addItem(QStringLiteral("Tous les domaines"), QString());
-    for (const velmora::ValeurFiltre& domaine : velmora::Domaines())
-        ComboDomaine->addItem(EnQString(std::string(domaine.libelle)), EnQString(std::string(domaine.code)));
-    ComboDomaine->setMinimumContentsLength(22);
-    ComboDomaine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboDomaine->view()->setMinimumWidth(ComboDomaine->view()->sizeHintForColumn(0) + 24);
-
-    CheckFranceTravail = new QCheckBox(QStringLiteral("Offres France Travail uniquement"), PanelFiltres);
-
-    auto etiquette = [this](const QString& texte, QWidget* controle) {
-        auto* libelle = new QLabel(texte, PanelFiltres);
-        libelle->setBuddy(controle);
-        return libelle;
-    };
-    rangee->addWidget(ButtonContrats);
-    rangee->addSpacing(8);
-    rangee->addWidget(etiquette(QStringLiteral("Publiées depuis"), ComboDepuis));
-    rangee->addWidget(ComboDepuis);
-    rangee->addSpacing(8);
-    rangee->addWidget(etiquette(QStringLiteral("Trier par"), ComboTri));
-    rangee->addWidget(ComboTri);
-    rangee->addSpacing(8);
-    rangee->addWidget(etiquette(QStringLiteral("Domaine"), ComboDomaine));
-    rangee->addWidget(ComboDomaine, 1);
-    rangee->addSpacing(8);
-    rangee->addWidget(CheckFranceTravail);
-}
-
-// "Contrats : tous", or the codes of the checked types.
-void TForm1::AfficherContratsChoisis() {
-    QStringList codes;
-    for (QAction* action : MenuContrats->actions())
-        if (action->isChecked()) codes << action->data().toString();
-    ButtonContrats->setText(QStringLiteral("Contrats : ") +
-                            (codes.isEmpty() ? QStringLiteral("tous") : codes.join(QStringLiteral(", "))));
-    // Room for the menu arrow, which the style draws over the text's end.
-    ButtonContrats->setMinimumWidth(ButtonContrats->fontMetrics().horizontalAdvance(ButtonContrats->text()) + 32);
-}
-
-velmora::Filtres TForm1::FiltresChoisis() const {
-    velmora::Filtres filtres;
-    for (QAction* action : MenuContrats->actions())
-        if (action->isChecked()) filtres.typesContrat.push_back(EnUTF8(action->data().toString()));
-    filtres.publieesDepuis = ComboDepuis->currentData().toInt();
-    filtres.tri = ComboTri->currentIndex() == 1 ? velmora::Tri::Date : velmora::Tri::Pertinence;
-    filtres.domaine = EnUTF8(ComboDomaine->currentData().toString());
-    filtres.offresFranceTravailUniquement = CheckFranceTravail->isChecked();
-    return filtres;
-}
-
-// As the screen reads: the left column from the top, the right column, the filter row, the text area.
+// As the screen reads: the form's left column from the top, its right
+// column, the filter row, the tabs and what the one in front holds.
 void TForm1::OrdonnerTabulation() {
-    QWidget* ordre[] = {Button4,        Button5,       EditMetier,  EditCodeCommune, SpinDistance,
-                        EditIdentifiant, ButtonAfficher, ButtonScrap, ButtonAnnuler,   Button3,
-                        Button1,        ButtonContrats, ComboDepuis, ComboTri,        ComboDomaine,
-                        CheckFranceTravail, OngletsResultat->findChild<QTabBar*>(), EditFiltreOffres, TableOffres,
-                        TexteOffre, MemoLog};
-    for (size_t i = 1; i < std::size(ordre); ++i) setTabOrder(ordre[i - 1], ordre[i]);
+    std::vector<QWidget*> ordre = formulaire_->Controles();
+    for (QWidget* controle : PanelFiltres->Controles()) ordre.push_back(controle);
+    ordre.push_back(ButtonDeplier);
+    ordre.push_back(OngletsResultat->tabBar());
+    ordre.insert(ordre.end(), std::initializer_list<QWidget*>{Onglet->ComboVue, EditFiltreOffres, Onglet->CheckNouvelles, Onglet->CheckSansEcartees,
+                               TableOffres, TexteOffre, Onglet->EditNote, MemoLog, Recherches->ListeRecherches,
+                               Recherches->ButtonEnregistrer, Recherches->ButtonLancer, Recherches->ButtonToutLancer,
+                               Recherches->ButtonSupprimer});
+    for (size_t i = 1; i < ordre.size(); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
-bool TForm1::RechercheEnCours() const { return travailleur_.joinable(); }
+bool TForm1::RechercheEnCours() const { return executeur_->EnCours(); }
+
+velmora::Filtres TForm1::FiltresChoisis() const { return PanelFiltres->Filtres(); }
+
+void TForm1::Etat(const QString& texte) {
+    LabelProgression->setText(texte);
+    // A screen reader reads the bar's value: the same sentence.
+    ProgressRecherche->setFormat(texte.isEmpty() ? QStringLiteral("%p %") : texte);
+}
+
+std::optional<velmora::CriteresRecherche> TForm1::CriteresDuFormulaire() {
+    QString message;
+    if (!commune_->Resoudre(message)) {
+        Etat(message);
+        // A commune that matches nothing needs the user: said aloud too. Several are listed to choose from.
+        if (!commune_->ListeOuverte()) AfficherErreur(message);
+        EditCodeCommune->setFocus();
+        return std::nullopt;
+    }
+    try {
+        return velmora::CriteresRecherche(velmora::Rogner(EnUTF8(EditCodeCommune->text())),
+                                          velmora::Rogner(EnUTF8(EditMetier->text())), SpinDistance->value(), FiltresChoisis());
+    } catch (const velmora::ErreurGenerale& e) {
+        const QString erreur = EnQString(e.what());
+        Etat(erreur);
+        QWidget* champ = erreur.contains(QStringLiteral("INSEE"))     ? static_cast<QWidget*>(EditCodeCommune)
+                         : erreur.contains(QStringLiteral("métier"))  ? static_cast<QWidget*>(EditMetier)
+                         : erreur.contains(QStringLiteral("distance")) ? static_cast<QWidget*>(SpinDistance)
+                                                                       : nullptr;
+        if (champ) champ->setFocus();
+        return std::nullopt;
+    }
+}
 
 void TForm1::ButtonScrapClick() {
-    if (RechercheEnCours() || !ResoudreLaCommune()) return;
-    const std::string metier = velmora::Rogner(EnUTF8(EditMetier->text()));
-    const std::string ville = velmora::Rogner(EnUTF8(EditCodeCommune->text()));
-    const int32_t distance = SpinDistance->value();
-    const velmora::Filtres filtres = FiltresChoisis();
-    Demarrer([ville, metier, distance, filtres, options = OptionsDuTravail()] {
-        return velmora::LancerRecherche(velmora::CriteresRecherche(ville, metier, distance, filtres), options);
+    if (RechercheEnCours()) return;
+    commune_->FermerListe();
+    if (std::optional<velmora::CriteresRecherche> criteres = CriteresDuFormulaire()) Lancer(*criteres, std::nullopt);
+}
+
+// The run, and with a suivi open, its record there (on the run's thread,
+// through a connection of its own). A run stopped before it read anything
+// is recorded as interrupted, a failed one as failed.
+void TForm1::Lancer(const velmora::CriteresRecherche& criteres, const std::optional<std::string>& nom) {
+    std::optional<std::string> chemin;
+    if (suivi_->Ouvert()) chemin = EnUTF8(suivi_->Chemin());
+    Demarrer([criteres, nom, chemin](const velmora::OptionsRecherche& options) {
+        ExecuteurRecherche::Issue issue;
+        const auto debut = std::chrono::system_clock::now();
+        try {
+            issue.recherche = velmora::LancerRecherche(criteres, options);
+        } catch (const velmora::ErreurGenerale& e) {
+            if (chemin) {
+                try {
+                    const bool arretee = options.arret && options.arret->load();
+                    velmora::Suivi(*chemin).EnregistrerEchec(criteres, nom, debut, e.what(),
+                                                             arretee ? velmora::Aboutissement::Interrompue
+                                                                     : velmora::Aboutissement::Echouee);
+                } catch (const velmora::ErreurGenerale&) {
+                    // The run's own error is what the window shows.
+                }
+            }
+            throw;
+        }
+        if (chemin) {
+            try {
+                issue.bilan = velmora::Suivi(*chemin).EnregistrerExecution(*issue.recherche, nom);
+            } catch (const velmora::ErreurGenerale& e) {
+                issue.erreurSuivi = e.what();
+            }
+        }
+        return issue;
     }, true);
 }
 
 void TForm1::ButtonAfficherClick() {
     if (RechercheEnCours()) return;
     const std::string identifiant = EnUTF8(EditIdentifiant->text());
-    Demarrer([identifiant, options = OptionsDuTravail()] { return velmora::LireOffre(identifiant, options); }, false);
+    Demarrer([identifiant](const velmora::OptionsRecherche& options) {
+        ExecuteurRecherche::Issue issue;
+        issue.recherche = velmora::LireOffre(identifiant, options);
+        return issue;
+    }, false);
 }
 
-// A name or a postcode typed without choosing a suggestion becomes its
-// commune's code; when several communes match, their list opens and nothing
-// starts; when none does, the window says so.
-bool TForm1::ResoudreLaCommune() {
-    try {
-        velmora::ResolutionCommune resolution = velmora::ResoudreCommune(EnUTF8(EditCodeCommune->text()));
-        if (!resolution.candidates.empty()) {
-            ProposerCommunes(resolution.candidates);
-            LabelProgression->setText(QStringLiteral("Plusieurs communes correspondent : choisissez-en une."));
-            return false;
-        }
-        if (EnQString(resolution.code) != EditCodeCommune->text().trimmed()) EditCodeCommune->setText(EnQString(resolution.code));
-        return true;
-    } catch (const velmora::ErreurGenerale& e) {
-        MemoLog->setPlainText(QStringLiteral("ERREUR\n") + EnQString(velmora::Regle()) + "\n" + EnQString(e.what()) + "\n");
-        return false;
-    }
-}
-
-velmora::OptionsRecherche TForm1::OptionsDuTravail() {
-    velmora::OptionsRecherche options = OptionsMoteur;
-    options.arret = &arret_;
-    // A hook set in OptionsMoteur still hears the run, and its answer stands.
-    options.crochet = [this, crochet = OptionsMoteur.crochet](const velmora::Progression& progression) {
-        // The offer just read becomes a row of the table, in report order.
-        std::optional<velmora::Offre> offre;
-        if (progression.offreLue) offre = *progression.offreLue;
-        QMetaObject::invokeMethod(
-            this,
-            [this, progression, offre] {
-                if (offre && RechercheEnCours()) Offres->Ajouter(*offre);
-                AfficherProgression(progression);
-            },
-            Qt::QueuedConnection);
-        return crochet ? crochet(progression) : velmora::Suite::Continuer;
-    };
-    return options;
-}
-
-// Runs `travail` (a search, or one offer) on a thread of its own; its text or its error ends in MemoLog.
-void TForm1::Demarrer(std::function<velmora::ResultatRecherche()> travail, bool afficherLesOffres) {
-    Offres->Vider();
+void TForm1::Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres) {
+    Onglet->Vider();
+    if (Onglet->ToutLeSuivi()) Onglet->ComboVue->setCurrentIndex(0);  // a run shows its own offers
     derniereRecherche_.reset();
-    OngletsResultat->setCurrentIndex(afficherLesOffres ? 0 : 1);
+    derniersSuivis_.clear();
+    OngletsResultat->setCurrentWidget(afficherLesOffres ? static_cast<QWidget*>(Onglet) : MemoLog);
     ButtonAnnuler->setEnabled(true);
     if (ButtonScrap->hasFocus() || ButtonAfficher->hasFocus()) ButtonAnnuler->setFocus();
     ButtonScrap->setEnabled(false);
     ButtonAfficher->setEnabled(false);
+    Recherches->DefinirOccupe(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MemoLog->setPlainText(QStringLiteral("Téléchargement des offres détaillées...\n"));
-    LabelProgression->clear();
+    Etat(enCours_.isEmpty() ? QString() : enCours_);
     ProgressRecherche->setRange(0, 0);
     ProgressRecherche->setVisible(true);
-    arret_ = false;
-    const uint64_t tour = ++tour_;
-    travailleur_ = std::thread([this, tour, travail = std::move(travail)] {
-        auto resultat = std::make_shared<Resultat>(Executer(travail));
-        QMetaObject::invokeMethod(
-            this, [this, tour, resultat] { TerminerRecherche(tour, std::move(*resultat)); }, Qt::QueuedConnection);
-    });
+    executeur_->Demarrer(std::move(travail), OptionsMoteur);
 }
 
-void TForm1::AfficherProgression(const velmora::Progression& p) {
-    if (!RechercheEnCours()) return;
-    if (p.etape == velmora::Progression::Etape::Attente) {
-        LabelProgression->setText(EnQString(velmora::MessageAttente(p.attente)));
-    } else if (p.etape == velmora::Progression::Etape::PageDeResultats) {
-        LabelProgression->setText(QStringLiteral("Page de résultats %1 — %2 offres trouvées")
-                                      .arg(p.pagesLues)
-                                      .arg(p.identifiantsTrouves));
-    } else {
-        LabelProgression->setText(QStringLiteral("Offre %1 sur %2").arg(p.offre).arg(p.totalOffres));
+void TForm1::Avancee(const velmora::Progression& p, const velmora::Offre* offreLue) {
+    if (offreLue) Onglet->Ajouter(*offreLue);
+    const QString phrase = EnQString(velmora::PhraseDeProgression(p));
+    Etat(enCours_.isEmpty() ? phrase : enCours_ + QStringLiteral(" — ") + phrase);
+    if (p.etape == velmora::Progression::Etape::Offre) {
         ProgressRecherche->setRange(0, p.totalOffres);
         ProgressRecherche->setValue(p.offre);
     }
 }
 
-TForm1::Resultat TForm1::Executer(const std::function<velmora::ResultatRecherche()>& travail) {
-    try {
-        velmora::ResultatRecherche recherche = travail();
-        std::string rapport = recherche.rapport;
-        return {true, std::move(rapport), std::move(recherche)};
-    } catch (const velmora::ErreurGenerale& e) {
-        return {false, e.what(), std::nullopt};
-    } catch (const std::exception& e) {
-        return {false, std::string("Erreur inattendue : ") + e.what(), std::nullopt};
-    }
-}
-
-// A result from a run the window has already given up (closed meanwhile) is dropped.
-void TForm1::TerminerRecherche(uint64_t tour, Resultat resultat) {
-    if (tour != tour_ || !RechercheEnCours()) return;
-    travailleur_.join();
-    if (resultat.recherche) {
-        // Rows the progress has not added yet (one offer by its number, say).
-        for (size_t i = static_cast<size_t>(Offres->rowCount()); i < resultat.recherche->offres.size(); ++i)
-            Offres->Ajouter(resultat.recherche->offres[i]);
-        derniereRecherche_ = std::move(resultat.recherche);
-    }
-    if (!resultat.reussi) OngletsResultat->setCurrentWidget(MemoLog);
-    if (resultat.reussi) {
-        MemoLog->setPlainText(AvecLF(resultat.texte));
-        QTextCursor curseur = MemoLog->textCursor();
-        curseur.movePosition(QTextCursor::Start);
-        MemoLog->setTextCursor(curseur);
-        MemoLog->verticalScrollBar()->setValue(0);
-    } else {
-        MemoLog->setPlainText(QStringLiteral("ERREUR\n") + EnQString(velmora::Regle()) + "\n" +
-                              AvecLF(resultat.texte) + "\n");
-    }
+void TForm1::Terminee(const ExecuteurRecherche::Issue& issue) {
     ProgressRecherche->setVisible(false);
-    LabelProgression->clear();
     QApplication::restoreOverrideCursor();
     ButtonScrap->setEnabled(true);
     ButtonAfficher->setEnabled(true);
     if (ButtonAnnuler->hasFocus()) ButtonScrap->setFocus();
     ButtonAnnuler->setEnabled(false);
+    Recherches->DefinirOccupe(false);
+    AfficherResultat(issue);
+    if (issue.bilan || !issue.recherche) RafraichirRecherches();
+    if (!issue.erreurSuivi.empty()) AfficherErreur(EnQString(issue.erreurSuivi));
+    // "Tout lancer" goes on unless the user stopped it.
+    if (executeur_->ArretDemande()) aLancer_.clear();
+    LancerSuivante();
 }
 
+void TForm1::AfficherResultat(const ExecuteurRecherche::Issue& issue) {
+    if (!issue.recherche) {
+        if (issue.annulee) {
+            MemoLog->clear();
+            Etat(QStringLiteral("Recherche annulée : 0 offres lues"));
+            return;
+        }
+        // A failed run: its error in the report, which comes to the front.
+        MemoLog->setPlainText(EnQString(velmora::BlocErreur(issue.message)));
+        OngletsResultat->setCurrentWidget(MemoLog);
+        Etat(QStringLiteral("La recherche a échoué : ") + EnQString(issue.message));
+        MemoLog->setFocus();
+        return;
+    }
+    const velmora::ResultatRecherche& resultat = *issue.recherche;
+    // Rows the progress has not added yet (one offer by its number, say), then what the suivi knows of each.
+    for (size_t i = static_cast<size_t>(Offres->rowCount()); i < resultat.offres.size(); ++i) Onglet->Ajouter(resultat.offres[i]);
+    if (issue.bilan)
+        for (size_t i = 0; i < issue.bilan->suivis.size() && static_cast<int>(i) < Offres->rowCount(); ++i)
+            Offres->DefinirSuivi(static_cast<int>(i), issue.bilan->suivis[i]);
+    derniereRecherche_ = resultat;
+    if (issue.bilan) derniersSuivis_ = issue.bilan->suivis;
+    velmora::OptionsRapport options;
+    if (issue.bilan) options.lignes.push_back(velmora::LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues));
+    MemoLog->setPlainText(AvecLF(issue.bilan ? velmora::RedigerRapport(resultat, options) : resultat.rapport));
+    QTextCursor curseur = MemoLog->textCursor();
+    curseur.movePosition(QTextCursor::Start);
+    MemoLog->setTextCursor(curseur);
+    MemoLog->verticalScrollBar()->setValue(0);
+    Etat(PhraseDeFin(resultat, issue));
+    // The results take the focus, so that a screen reader says how many offers were read.
+    if (OngletsResultat->currentWidget() == Onglet && Offres->rowCount() > 0) {
+        Onglet->ChoisirPremiere(true);
+    } else {
+        MemoLog->setFocus();
+    }
+}
+
+// "Recherche terminée : 12 offres lues, 1 en échec", "Recherche annulée : 5 offres lues", and what the site announced.
+QString TForm1::PhraseDeFin(const velmora::ResultatRecherche& resultat, const ExecuteurRecherche::Issue& issue) const {
+    QString phrase = QStringLiteral("%1 : %2 offre%3 lue%3")
+                         .arg(resultat.interrompue ? QStringLiteral("Recherche annulée") : QStringLiteral("Recherche terminée"))
+                         .arg(resultat.offres.size())
+                         .arg(resultat.offres.size() > 1 ? "s" : "");
+    if (resultat.offresEchouees > 0) phrase += QStringLiteral(", %1 en échec").arg(resultat.offresEchouees);
+    phrase += QLatin1Char('.');
+    for (const std::string& ligne : {resultat.limite, resultat.LigneAnnonce()})
+        if (!ligne.empty()) phrase += QLatin1Char(' ') + EnQString(ligne);
+    if (issue.bilan) phrase += QLatin1Char(' ') + EnQString(velmora::LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues));
+    return enCours_.isEmpty() ? phrase : enCours_ + QStringLiteral(" — ") + phrase;
+}
+
+// Échap closes the commune list first; with none open, it stops the run.
 void TForm1::ButtonAnnulerClick() {
+    if (commune_->ListeOuverte()) return commune_->FermerListe();
     if (!RechercheEnCours()) return;
-    arret_ = true;
+    executeur_->Arreter();
     ButtonAnnuler->setEnabled(false);
-    LabelProgression->setText(QStringLiteral("Annulation…"));
-}
-
-// Stops the run, if any, and waits until its thread has ended.
-void TForm1::AttendreLaRecherche() {
-    if (!travailleur_.joinable()) return;
-    arret_ = true;
-    travailleur_.join();
+    Etat(QStringLiteral("Annulation…"));
 }
 
 void TForm1::closeEvent(QCloseEvent* evenement) {
     if (RechercheEnCours()) {
-        AttendreLaRecherche();
+        executeur_->Attendre();
         QApplication::restoreOverrideCursor();
     }
+    Onglet->EnregistrerNote();
+    suivi_->Attendre();
     evenement->accept();
 }
 
-QString TForm1::TexteDuMemo() const {
-    QString texte = MemoLog->toPlainText();
-    texte.remove(QLatin1Char('\r'));
-    texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return texte;
-}
+QString TForm1::TexteDuMemo() const { return AvecCRLF(MemoLog->toPlainText()); }
 
 void TForm1::Button1Click() {
     if (MemoLog->toPlainText().isEmpty()) {
@@ -584,116 +508,41 @@ void TForm1::Button1Click() {
 
 // The report as text (what MemoLog shows), or the last run's offers as CSV or JSON.
 void TForm1::Button3Click() {
-    static const QString filtreTexte = QStringLiteral("Texte (*.txt)");
-    static const QString filtreCSV = QStringLiteral("Tableur CSV (*.csv)");
-    static const QString filtreJSON = QStringLiteral("JSON (*.json)");
     if (MemoLog->toPlainText().isEmpty()) {
         AfficherMessage(QStringLiteral("Aucune offre à exporter."));
         return;
     }
-    const QString nomPropose = QStringLiteral("Offres_") +
-                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
-                               QStringLiteral(".txt");
-    QString filtre = filtreTexte;
+    const QString nomPropose =
+        QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) + QStringLiteral(".txt");
+    QString filtre = FiltreTexte();
     QString chemin = ChoisirFichier(nomPropose, filtre);
     if (chemin.isEmpty()) return;
-    // The kind is the name's extension when it names one, else the chosen filter's.
-    QString genre = QFileInfo(chemin).suffix().toLower();
-    if (genre != QLatin1String("txt") && genre != QLatin1String("csv") && genre != QLatin1String("json")) {
-        genre = filtre == filtreCSV ? QStringLiteral("csv") : filtre == filtreJSON ? QStringLiteral("json") : QStringLiteral("txt");
-        if (QFileInfo(chemin).suffix().isEmpty()) chemin += QLatin1Char('.') + genre;
-    }
-    QByteArray contenu;
-    if (genre == QLatin1String("txt")) {
-        contenu = QByteArrayLiteral("\xEF\xBB\xBF") + TexteDuMemo().toUtf8();
-    } else if (!derniereRecherche_) {
+    const GenreExport genre = GenreDuFichier(chemin, filtre);
+    if (genre != GenreExport::Texte && !derniereRecherche_) {
         AfficherMessage(QStringLiteral("Aucune offre à exporter."));
         return;
-    } else {
-        const std::string octets = genre == QLatin1String("csv") ? velmora::ExporterCSV(*derniereRecherche_)
-                                                                 : velmora::ExporterJSON(*derniereRecherche_);
-        contenu = QByteArray(octets.data(), static_cast<qsizetype>(octets.size()));
     }
+    const QByteArray contenu = ContenuExport(genre, MemoLog->toPlainText(), derniereRecherche_ ? *derniereRecherche_ : velmora::ResultatRecherche{},
+                                             derniersSuivis_.empty() ? nullptr : &derniersSuivis_);
     // The dialog asks nothing itself: one question, on the name really written.
     if (QFileInfo::exists(chemin) && !ConfirmerRemplacement(chemin)) return;
-
-    // Written beside the target and renamed into place: a failure never
-    // leaves a truncated or emptied file.
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(contenu) != contenu.size() || !fichier.commit()) {
-        AfficherErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, fichier.errorString()));
+    QString erreur;
+    if (!EcrireFichier(chemin, contenu, erreur)) {
+        AfficherErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, erreur));
         return;
     }
     AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
 }
 
-// Proposes communes for a name or a postcode being typed; a typed code stays
-// as it is. The name index is built on the first need, on a worker thread;
-// the suggestions come when it is ready.
-void TForm1::EditCodeCommuneEdited(const QString& texte) {
-    if (texte.trimmed().size() < 2) return ProposerCommunes({});
-    if (!indexCommunes_.isFinished() || !indexCommunesDemande_) {
-        if (!indexCommunesDemande_) {
-            indexCommunesDemande_ = true;
-            connect(&indexCommunes_, &QFutureWatcher<void>::finished, this,
-                    [this] { EditCodeCommuneEdited(EditCodeCommune->text()); });
-            indexCommunes_.setFuture(QtConcurrent::run([] { velmora::RepertoireCommunes::Integre(); }));
-        }
-        return;
-    }
-    ProposerCommunes(velmora::RepertoireCommunes::Integre().Chercher(EnUTF8(texte), 15));
-}
+void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }
 
-// Opens the suggestion list, as wide as its longest line.
-void TForm1::ProposerCommunes(const std::vector<const velmora::Commune*>& communes) {
-    propositionsCommune_->clear();
-    for (const velmora::Commune* commune : communes) {
-        auto* ligne = new QStandardItem(EnQString(velmora::PropositionCommune(*commune)));
-        ligne->setData(EnQString(commune->code), Qt::UserRole);
-        ligne->setEditable(false);
-        propositionsCommune_->appendRow(ligne);
-    }
-    if (communes.empty()) return;
-    QAbstractItemView* liste = CompleterCommune->popup();
-    const int largeur = std::max(EditCodeCommune->width(), liste->sizeHintForColumn(0) + liste->verticalScrollBar()->sizeHint().width() +
-                                                               2 * liste->frameWidth() + 8);
-    // The line edit opens the list at its own width too: a minimum width holds either way.
-    liste->setMinimumWidth(largeur);
-    CompleterCommune->complete(QRect(0, 0, largeur, EditCodeCommune->height()));
-}
-
-// The completer hands the chosen commune's code (its completion role); the
-// field gets it whether or not it holds the focus. An Entrée that chose starts nothing.
-void TForm1::CompleterCommuneActivated(const QString& code) {
-    EditCodeCommune->setText(code);
-    choixParEntree_ = true;
-    QTimer::singleShot(0, this, [this] { choixParEntree_ = false; });
-}
-
-void TForm1::AfficherNomCommune() {
-    const std::optional<velmora::Commune> commune = velmora::CommuneDuCode(EnUTF8(EditCodeCommune->text()));
-    // Long names are shortened with an ellipsis to stay clear of the buttons; the tooltip shows them whole.
-    const QString nom = commune ? EnQString(velmora::LibelleCommune(*commune)) : QString();
-    LabelCommune->setText(LabelCommune->fontMetrics().elidedText(nom, Qt::ElideRight, LabelCommune->width()));
-    LabelCommune->setToolTip(nom);
-}
-
-bool TForm1::eventFilter(QObject* objet, QEvent* evenement) {
-    if (objet == TableOffres && evenement->type() == QEvent::KeyPress) {
-        const int touche = static_cast<QKeyEvent*>(evenement)->key();
-        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
-            OuvrirOffre(TableOffres->currentIndex());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objet, evenement);
-}
+void TForm1::Button5Click() { EditMetier->setText(QStringLiteral("Agent administratif")); }
 
 // Entrée in a search field starts the search; in the offer number, shows that offer.
 void TForm1::keyPressEvent(QKeyEvent* evenement) {
     const bool entree = evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter;
     QWidget* champ = focusWidget();
-    if (entree && !choixParEntree_ && (champ == EditMetier || champ == EditCodeCommune || champ == SpinDistance)) {
+    if (entree && !commune_->ChoixParEntree() && (champ == EditMetier || champ == EditCodeCommune || champ == SpinDistance)) {
         ButtonScrapClick();
         return;
     }
@@ -704,29 +553,285 @@ void TForm1::keyPressEvent(QKeyEvent* evenement) {
     QWidget::keyPressEvent(evenement);
 }
 
-// The design size, or less when the screen is smaller, but never so small
-// that a control is cut; the report area takes whatever is left.
+// An offer opened in the browser becomes "lue" unless it has a later status.
+// Without a browser, the address comes in a message box, to copy.
+void TForm1::OuvrirOffre(int ligne) {
+    const velmora::Offre& offre = Offres->OffreDeLaLigne(ligne);
+    const QString adresse = EnQString(offre.adresse);
+    if (!OuvrirLien(QUrl(adresse))) {
+        AfficherErreur(QStringLiteral("Le navigateur n'a pas pu être ouvert. Voici l'adresse de l'offre, à copier dans "
+                                      "votre navigateur :\n\n") + adresse);
+        return;
+    }
+    const auto& suivi = Offres->SuiviDeLaLigne(ligne);
+    if (!suivi_->Ouvert() || !suivi || suivi->statut != velmora::Statut::ALire) return;
+    velmora::SuiviOffre lue = *suivi;
+    lue.statut = velmora::Statut::Lue;
+    Offres->DefinirSuivi(ligne, lue);
+    suivi_->Executer([numero = offre.identifiant](velmora::Suivi& s) { s.MarquerLue(numero); });
+}
+
+void TForm1::DefinirStatut(const std::vector<int>& lignes, velmora::Statut statut) {
+    if (!suivi_->Ouvert()) return;
+    std::vector<std::string> numeros;
+    const QString aujourdHui = QDate::currentDate().toString(Qt::ISODate);
+    for (int ligne : lignes) {
+        const auto& suivi = Offres->SuiviDeLaLigne(ligne);
+        if (!suivi) continue;
+        velmora::SuiviOffre nouveau = *suivi;
+        if (nouveau.statut != statut) nouveau.statutLe = EnUTF8(aujourdHui);
+        nouveau.statut = statut;
+        Offres->DefinirSuivi(ligne, nouveau);
+        numeros.push_back(Offres->OffreDeLaLigne(ligne).identifiant);
+    }
+    suivi_->Executer([numeros, statut](velmora::Suivi& s) {
+        for (const std::string& numero : numeros) s.Marquer(numero, statut);
+    });
+}
+
+void TForm1::DefinirNote(int ligne, const QString& note) {
+    const auto& suivi = Offres->SuiviDeLaLigne(ligne);
+    if (!suivi_->Ouvert() || !suivi) return;
+    velmora::SuiviOffre nouveau = *suivi;
+    nouveau.note = EnUTF8(note);
+    Offres->DefinirSuivi(ligne, nouveau);
+    suivi_->Executer([numero = Offres->OffreDeLaLigne(ligne).identifiant, texte = nouveau.note](velmora::Suivi& s) {
+        s.Noter(numero, texte);
+    });
+}
+
+// --- The suivi -------------------------------------------------------------------
+
+bool TForm1::SuiviOuvert() const { return suivi_->Ouvert(); }
+
+void TForm1::AttendreLeSuivi() {
+    suivi_->Attendre();
+    QCoreApplication::sendPostedEvents(suivi_);
+}
+
+void TForm1::OuvrirSuivi(const QString& chemin, bool creer) {
+    suivi_->Ouvrir(chemin, creer, [this, chemin](const QString& erreur) {
+        if (!erreur.isEmpty()) {
+            AfficherErreur(erreur);
+            return;
+        }
+        SuiviOuvertOuFerme();
+    });
+}
+
+void TForm1::NouveauSuiviClick() {
+    QString chemin = ChoisirSuivi(true);
+    if (chemin.isEmpty()) return;
+    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".velmora");
+    // An existing file is opened, never emptied: it may be someone's job hunt.
+    OuvrirSuivi(chemin, true);
+}
+
+void TForm1::OuvrirSuiviClick() {
+    const QString chemin = ChoisirSuivi(false);
+    if (!chemin.isEmpty()) OuvrirSuivi(chemin, false);
+}
+
+void TForm1::FermerSuiviClick() {
+    Onglet->EnregistrerNote();
+    suivi_->Fermer();
+    SuiviOuvertOuFerme();
+}
+
+void TForm1::SuiviOuvertOuFerme() {
+    const bool ouvert = suivi_->Ouvert();
+    const QString nom = QFileInfo(suivi_->Chemin()).fileName();
+    setWindowTitle(ouvert ? Titre + QStringLiteral(" — ") + nom : Titre);
+    LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
+    LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(suivi_->Chemin()) : QString());
+    const QList<QAction*> actions = MenuSuivi->actions();
+    actions[2]->setEnabled(ouvert);
+    actions[4]->setEnabled(ouvert);
+    Onglet->AfficherSuivi(ouvert);
+    const int rang = OngletsResultat->indexOf(pageRecherches_);
+    if (ouvert && rang < 0) OngletsResultat->addTab(pageRecherches_, QStringLiteral("Mes recherches"));
+    if (!ouvert && rang >= 0) OngletsResultat->removeTab(rang);
+    if (ouvert) RafraichirRecherches();
+}
+
+void TForm1::RafraichirRecherches() {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<std::vector<velmora::RechercheSuivie>>([](velmora::Suivi& s) { return s.Recherches(); },
+                                                           [this](std::vector<velmora::RechercheSuivie> recherches) {
+                                                               Recherches->Afficher(recherches);
+                                                           });
+}
+
+void TForm1::RemplirFormulaire(const velmora::RechercheSuivie& recherche) {
+    const velmora::CriteresRecherche& c = recherche.criteres;
+    EditMetier->setText(EnQString(c.Metier()));
+    EditCodeCommune->setText(EnQString(c.Ville()));
+    SpinDistance->setValue(c.Distance());
+    PanelFiltres->Definir(c.Filtrage());
+}
+
+void TForm1::EnregistrerRechercheClick() {
+    std::optional<velmora::CriteresRecherche> criteres = CriteresDuFormulaire();
+    if (!criteres || !suivi_->Ouvert()) return;
+    const QString nom = DemanderNom(Recherches->NomChoisi().isEmpty() ? EditMetier->text() : Recherches->NomChoisi()).trimmed();
+    if (nom.isEmpty()) return;
+    suivi_->Executer([nom = EnUTF8(nom), criteres = *criteres](velmora::Suivi& s) { s.EnregistrerRecherche(nom, criteres); });
+    RafraichirRecherches();
+    Etat(QStringLiteral("Recherche « %1 » enregistrée.").arg(nom));
+}
+
+void TForm1::LancerRechercheClick() {
+    const QString nom = Recherches->NomChoisi();
+    for (const velmora::RechercheSuivie& r : Recherches->Recherches())
+        if (EnQString(r.nom) == nom) aLancer_ = {r};
+    lancees_ = 0;
+    LancerSuivante();
+}
+
+void TForm1::ToutLancerClick() {
+    aLancer_ = Recherches->Recherches();
+    lancees_ = 0;
+    LancerSuivante();
+}
+
+// The next search of "Tout lancer", or the end of the round.
+void TForm1::LancerSuivante() {
+    if (aLancer_.empty() || RechercheEnCours()) {
+        if (aLancer_.empty()) enCours_.clear();
+        return;
+    }
+    const velmora::RechercheSuivie recherche = aLancer_.front();
+    aLancer_.erase(aLancer_.begin());
+    ++lancees_;
+    enCours_ = QStringLiteral("Recherche « %1 » (%2 sur %3)").arg(EnQString(recherche.nom)).arg(lancees_).arg(lancees_ + aLancer_.size());
+    RemplirFormulaire(recherche);
+    Lancer(recherche.criteres, recherche.nom);
+}
+
+void TForm1::SupprimerRechercheClick() {
+    const QString nom = Recherches->NomChoisi();
+    if (nom.isEmpty() || !Confirmer(QStringLiteral("Supprimer la recherche « %1 » et l'historique de ses lancements ?\n"
+                                                   "Les offres, leurs statuts et vos notes restent dans le suivi.").arg(nom)))
+        return;
+    suivi_->Executer([nom = EnUTF8(nom)](velmora::Suivi& s) { s.SupprimerRecherche(nom); });
+    RafraichirRecherches();
+}
+
+// The whole suivi in the table, or the words searched in it, read on the suivi's thread.
+void TForm1::ChargerVue() {
+    if (!Onglet->ToutLeSuivi() || !suivi_->Ouvert()) {
+        if (!Onglet->ToutLeSuivi() && derniereRecherche_ && !RechercheEnCours()) {
+            // Back to the last run's offers.
+            Onglet->Vider();
+            for (size_t i = 0; i < derniereRecherche_->offres.size(); ++i)
+                Onglet->Ajouter(derniereRecherche_->offres[i], i < derniersSuivis_.size() ? &derniersSuivis_[i] : nullptr);
+        }
+        return;
+    }
+    const uint64_t vue = ++vue_;
+    velmora::FiltreSuivi filtre;
+    filtre.texte = EnUTF8(EditFiltreOffres->text());
+    filtre.avecTexte = false;
+    suivi_->Executer<std::vector<ModeleOffres::Ligne>>(
+        [filtre](velmora::Suivi& s) {
+            std::vector<ModeleOffres::Ligne> lignes;
+            for (velmora::OffreSuivie& o : s.Offres(filtre))
+                lignes.push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
+            return lignes;
+        },
+        [this, vue](std::vector<ModeleOffres::Ligne> lignes) {
+            if (vue != vue_ || !Onglet->ToutLeSuivi()) return;
+            Onglet->EnregistrerNote();
+            Offres->Remplacer(std::move(lignes));
+            Onglet->ChoisirPremiere(false);
+            emit Onglet->TitreChange();
+        });
+}
+
+void TForm1::ChargerTexte(int ligne) {
+    const std::string numero = Offres->OffreDeLaLigne(ligne).identifiant;
+    suivi_->Executer<std::string>(
+        [numero](velmora::Suivi& s) {
+            const std::optional<velmora::OffreSuivie> offre = s.OffreNumero(numero);
+            return offre ? offre->offre.texte : std::string();
+        },
+        [this, ligne, numero](std::string texte) {
+            if (ligne < Offres->rowCount() && Offres->OffreDeLaLigne(ligne).identifiant == numero) Onglet->DefinirTexte(ligne, texte);
+        });
+}
+
+void TForm1::JournalClick() {
+    if (!suivi_->Ouvert()) return;
+    QString filtre = QStringLiteral("Tableur CSV (*.csv)");
+    QString chemin =
+        ChoisirFichier(QStringLiteral("Candidatures_") + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".csv"), filtre);
+    if (chemin.isEmpty()) return;
+    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".csv");
+    if (QFileInfo::exists(chemin) && !ConfirmerRemplacement(chemin)) return;
+    suivi_->Executer<std::string>([](velmora::Suivi& s) { return velmora::ExporterJournal(s.Candidatures()); },
+                                  [this, chemin](std::string csv) {
+                                      QString erreur;
+                                      if (!EcrireFichier(chemin, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), erreur))
+                                          AfficherErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, erreur));
+                                      else
+                                          AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
+                                  });
+}
+
+// --- Size, folding ------------------------------------------------------------------
+
+// "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine": what the form would search.
+void TForm1::AfficherResume() {
+    QString resume;
+    try {
+        resume = EnQString(velmora::CriteresRecherche(velmora::Rogner(EnUTF8(EditCodeCommune->text())),
+                                                      velmora::Rogner(EnUTF8(EditMetier->text())), SpinDistance->value(),
+                                                      FiltresChoisis())
+                               .Resume());
+    } catch (const velmora::ErreurGenerale&) {
+        resume = QStringLiteral("%1 · %2 · %3 km").arg(EditMetier->text().trimmed(), EditCodeCommune->text().trimmed()).arg(SpinDistance->value());
+    }
+    LabelResume->setText(resume);
+}
+
+void TForm1::Replier(bool replie) {
+    AfficherResume();
+    formulaire_->setVisible(!replie);
+    Bandeau->setVisible(replie);
+    (replie ? static_cast<QWidget*>(ButtonDeplier) : static_cast<QWidget*>(ButtonReplier))->setFocus();
+}
+
+// Never so small that a control is cut; the results take whatever is left.
 void TForm1::Dimensionner() {
     QRect boite;
     for (QWidget* controle : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (controle != PanelFiltres) boite |= controle->geometry();
     const int largeurMinimale = std::max(boite.right() + 1, PanelFiltres->minimumSizeHint().width() + 16) + 8;
-    setMinimumSize(largeurMinimale, Panel1->height() + 8 * MemoLog->fontMetrics().lineSpacing());
+    const int hauteurMinimale = Panel1->height() + barreEtat_->sizeHint().height() + 8 * MemoLog->fontMetrics().lineSpacing();
+    setMinimumSize(largeurMinimale, std::max(hauteurMinimale, layout()->minimumSize().height()));
     if (QScreen* ecran = QGuiApplication::primaryScreen()) {
         // The title bar and borders are not known before showing: keep room for them.
         const QRect disponible = ecran->availableGeometry();
-        const QSize taille = QSize(1047, 742).boundedTo(disponible.size() - QSize(16, 48)).expandedTo(minimumSize());
-        resize(taille);
-        move(disponible.left() + std::max(0, (disponible.width() - taille.width()) / 2),
-             disponible.top() + std::max(0, (disponible.height() - 48 - taille.height()) / 2));
+        resize(QSize(1047, 742).boundedTo(disponible.size() - QSize(16, 48)).expandedTo(minimumSize()));
     }
+}
+
+void TForm1::Afficher() {
+    QScreen* ecran = QGuiApplication::primaryScreen();
+    if (!ecran) return show();
+    const QRect disponible = ecran->availableGeometry();
+    // The results at least half the window: the form, the tabs' bar and the status line take the other half at most.
+    const int hauteur = 2 * (Panel1->height() + OngletsResultat->tabBar()->sizeHint().height() + barreEtat_->sizeHint().height());
+    if (hauteur > disponible.height() - 48) return showMaximized();
+    const QSize taille(std::clamp(disponible.width() * 3 / 4, 1047, disponible.width() - 16),
+                       std::clamp(disponible.height() * 9 / 10, std::max(742, hauteur), disponible.height() - 48));
+    resize(taille);
+    move(disponible.left() + (disponible.width() - taille.width()) / 2,
+         disponible.top() + std::max(0, (disponible.height() - 48 - taille.height()) / 2));
+    show();
 }
 
 void TForm1::resizeEvent(QResizeEvent* evenement) {
     QWidget::resizeEvent(evenement);
-    PanelFiltres->setGeometry(8, 404, width() - 16, 30);
+    PanelFiltres->setGeometry(8, HautDesFiltres, width() - 16, PanelFiltres->sizeHint().height());
 }
-
-void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }
-
-void TForm1::Button5Click() { EditMetier->setText(QStringLiteral("Agent administratif")); }

@@ -1,44 +1,51 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
 #include <QUrl>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "Communes.h"
+#include "ExecuteurRecherche.h"
+#include "Suivi.h"
 #include "UScrapingVelmora.h"
 
 // Loads Qt's own French translation (dialogs, context menus), whatever the
 // system's language; false when it cannot be found.
 bool ChargerTraductionFrancaise(QCoreApplication& application);
 
+class BandeauResume;
+class ChampCommune;
+class FiltreOffres;
+class FormulaireRecherche;
+class ModeleOffres;
+class OngletOffres;
+class PanneauRecherches;
+class RangeeFiltres;
+class ServiceSuivi;
 class QCheckBox;
 class QComboBox;
 class QCompleter;
-class QTabWidget;
-class QTableView;
-class ModeleOffres;
-class FiltreOffres;
-class QStandardItemModel;
-class QMenu;
-class QToolButton;
-class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
+class QTableView;
+class QToolButton;
 
-// The main window. Controls are public, like a designer form's fields, so
-// that tests can drive them. A search runs on a worker thread: the window
-// keeps repainting and its other commands keep working during the run.
+// The main window. It assembles the panels: the designed form (Panel1), the
+// filter row, the results tabs (the offers, the report, the saved searches
+// of an open suivi) and the status line; the search runs on its own thread
+// (ExecuteurRecherche) and the suivi is read and written on another
+// (ServiceSuivi). Controls are public, like a designer form's fields, so
+// that tests can drive them.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -46,7 +53,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    QFrame* Panel1;
+    // The designed form.
+    QWidget* Panel1;
     QLabel* Label1;
     QLabel* Label2;
     QLabel* Label3;
@@ -65,31 +73,47 @@ public:
     QLineEdit* EditIdentifiant;
     QPushButton* ButtonAfficher;    // shows the offer whose number is in EditIdentifiant
     QSpinBox* SpinDistance;
-    // The site's filters, in one row under the form; their defaults send the plain search.
-    QWidget* PanelFiltres;
-    QToolButton* ButtonContrats;    // a menu of checkable contract types
+    QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir un suivi…, Fermer le suivi, Journal des candidatures…
+    QMenu* MenuSuivi;
+    QLabel* LabelSuivi;
+    QToolButton* ButtonReplier;     // folds the form into one line
+    // The form folded: what it would search, and a button to unfold it.
+    BandeauResume* Bandeau;
+    QLabel* LabelResume;
+    QToolButton* ButtonDeplier;
+    // The site's filters, in one row under the form.
+    RangeeFiltres* PanelFiltres;
+    QToolButton* ButtonContrats;
     QMenu* MenuContrats;
-    QComboBox* ComboDepuis;         // "Publiées depuis"
-    QComboBox* ComboTri;            // "Trier par"
+    QComboBox* ComboDepuis;
+    QComboBox* ComboTri;
     QComboBox* ComboDomaine;
-    QCheckBox* CheckFranceTravail;  // "Offres France Travail uniquement"
+    QCheckBox* CheckFranceTravail;
+    // The status line, visible whatever the tab: progress, the end of a run, errors of the form.
     QLabel* LabelProgression;
     QProgressBar* ProgressRecherche;
-    QPlainTextEdit* MemoLog;
-
-    // Under the form, two tabs: "Offres (N)", the offers as a table with a
-    // filter and the selected offer's text, and "Rapport", MemoLog.
+    // The results: "Offres (N)", "Rapport" (MemoLog) and, with a suivi, "Mes recherches".
     QTabWidget* OngletsResultat;
+    QPlainTextEdit* MemoLog;
+    OngletOffres* Onglet;
     QLineEdit* EditFiltreOffres;
     QTableView* TableOffres;
     QPlainTextEdit* TexteOffre;
     ModeleOffres* Offres;
     FiltreOffres* OffresFiltrees;
+    PanneauRecherches* Recherches;
 
-    // Seams for the tests; by default the save dialog and message boxes.
+    // Seams for the tests; by default dialogs and message boxes.
     // ChoisirFichier gets the proposed name and the kind's filter, which it may change.
     std::function<QString(const QString& nomPropose, QString& filtre)> ChoisirFichier;
-    std::function<void(const QUrl& adresse)> OuvrirLien;  // the default browser
+    // The suivi to create (nouveau) or to open; "" when cancelled.
+    std::function<QString(bool nouveau)> ChoisirSuivi;
+    // A saved search's name; "" when cancelled.
+    std::function<QString(const QString& propose)> DemanderNom;
+    // Asked before a saved search is deleted; true to delete it.
+    std::function<bool(const QString& question)> Confirmer;
+    // The default browser; false when it could not be started.
+    std::function<bool(const QUrl& adresse)> OuvrirLien;
     std::function<void(const QString& message)> AfficherMessage;
     std::function<void(const QString& message)> AfficherErreur;
     // Asked before an export replaces an existing file; true to replace it.
@@ -99,9 +123,17 @@ public:
     velmora::OptionsRecherche OptionsMoteur;
 
     bool RechercheEnCours() const;
-
     // The filters the controls show.
     velmora::Filtres FiltresChoisis() const;
+    // Shows the window at a size that leaves the results at least half of it:
+    // the design size or more on a large screen, else maximised.
+    void Afficher();
+    // Opens a suivi (at start, from the command line); a refused file says why in a message box.
+    void OuvrirSuivi(const QString& chemin, bool creer);
+    bool SuiviOuvert() const;
+    // Waits until the suivi has done everything asked so far (tests, closing).
+    void AttendreLeSuivi();
+    void Replier(bool replie);
 
 public slots:
     void ButtonScrapClick();
@@ -111,52 +143,57 @@ public slots:
     void Button3Click();
     void Button4Click();
     void Button5Click();
-    void EditCodeCommuneEdited(const QString& texte);
-    void CompleterCommuneActivated(const QString& proposition);
+    void NouveauSuiviClick();
+    void OuvrirSuiviClick();
+    void FermerSuiviClick();
+    void JournalClick();
+    void EnregistrerRechercheClick();
+    void LancerRechercheClick();
+    void ToutLancerClick();
+    void SupprimerRechercheClick();
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
-    bool eventFilter(QObject* objet, QEvent* evenement) override;
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
-    struct Resultat {
-        bool reussi = false;
-        std::string texte;  // the report, or the error's message
-        std::optional<velmora::ResultatRecherche> recherche;
-    };
-
     void Construire();
-    void Dimensionner();
-    void Demarrer(std::function<velmora::ResultatRecherche()> travail, bool afficherLesOffres);
-    static Resultat Executer(const std::function<velmora::ResultatRecherche()>& travail);
-    QWidget* ConstruireOngletOffres();
-    void AfficherOffreChoisie();
-    void OuvrirOffre(const QModelIndex& index);
-    void NommerOngletOffres();
-    velmora::OptionsRecherche OptionsDuTravail();
-    bool ResoudreLaCommune();
-    void ProposerCommunes(const std::vector<const velmora::Commune*>& communes);
-    void ConstruireFiltres();
-    void AfficherContratsChoisis();
+    void Relier();
     void OrdonnerTabulation();
-    void AfficherProgression(const velmora::Progression& progression);
-    void TerminerRecherche(uint64_t tour, Resultat resultat);
-    void AttendreLaRecherche();
+    void Dimensionner();
+    // The status line; its text is also the progress bar's accessible value.
+    void Etat(const QString& texte);
+    // The criteria the form shows, or nullopt after saying on the status line what is wrong.
+    std::optional<velmora::CriteresRecherche> CriteresDuFormulaire();
+    void Lancer(const velmora::CriteresRecherche& criteres, const std::optional<std::string>& nom);
+    void Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres);
+    void Avancee(const velmora::Progression& progression, const velmora::Offre* offreLue);
+    void Terminee(const ExecuteurRecherche::Issue& issue);
+    void AfficherResultat(const ExecuteurRecherche::Issue& issue);
+    QString PhraseDeFin(const velmora::ResultatRecherche& resultat, const ExecuteurRecherche::Issue& issue) const;
+    void OuvrirOffre(int ligne);
+    void DefinirStatut(const std::vector<int>& lignes, velmora::Statut statut);
+    void DefinirNote(int ligne, const QString& note);
+    void SuiviOuvertOuFerme();
+    void RafraichirRecherches();
+    void ChargerVue();
+    void ChargerTexte(int ligne);
+    void RemplirFormulaire(const velmora::RechercheSuivie& recherche);
+    void AfficherResume();
+    void LancerSuivante();
     QString TexteDuMemo() const;
-    void AfficherNomCommune();
 
-    QStandardItemModel* propositionsCommune_;
-    bool choixParEntree_ = false;  // the completer's Entrée chose a commune: it starts nothing
-
-    std::atomic<bool> arret_{false};
-    // The run's own thread, joined rather than left to a pool: its
-    // thread-local clean-up is over when it is joined, and OpenSSL's exit
-    // handler frees the same state. Joinable while a run is in progress.
-    std::thread travailleur_;
-    uint64_t tour_ = 0;  // tells a late result, from a run given up at closing, from the current one
-    QFutureWatcher<void> indexCommunes_;  // the commune name index, built once on a worker thread
-    bool indexCommunesDemande_ = false;
+    FormulaireRecherche* formulaire_;
+    ChampCommune* commune_;
+    ExecuteurRecherche* executeur_;
+    ServiceSuivi* suivi_;
+    QWidget* barreEtat_;
+    QWidget* pageRecherches_;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
+    std::vector<velmora::SuiviOffre> derniersSuivis_;             // what the suivi knew of its offers
+    std::vector<velmora::RechercheSuivie> aLancer_;                // "Tout lancer": the searches still to run
+    size_t lancees_ = 0;
+    QString enCours_;  // the saved search being run, for the status line
+    uint64_t vue_ = 0;  // tells the latest whole-suivi listing from earlier ones
 };

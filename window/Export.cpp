@@ -1,0 +1,44 @@
+#include "Export.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "Exports.h"
+#include "Textes.h"
+
+const QString& FiltreTexte() {
+    static const QString filtre = QStringLiteral("Texte (*.txt)");
+    return filtre;
+}
+
+const QString& FiltresExport() {
+    static const QString filtres = FiltreTexte() + QStringLiteral(";;Tableur CSV (*.csv);;JSON (*.json)");
+    return filtres;
+}
+
+GenreExport GenreDuFichier(QString& chemin, const QString& filtre) {
+    const QString extension = QFileInfo(chemin).suffix().toLower();
+    if (extension == QLatin1String("txt")) return GenreExport::Texte;
+    if (extension == QLatin1String("csv")) return GenreExport::CSV;
+    if (extension == QLatin1String("json")) return GenreExport::JSON;
+    const GenreExport genre = filtre.contains(QLatin1String("*.csv"))    ? GenreExport::CSV
+                              : filtre.contains(QLatin1String("*.json")) ? GenreExport::JSON
+                                                                          : GenreExport::Texte;
+    if (extension.isEmpty())
+        chemin += genre == GenreExport::CSV ? QStringLiteral(".csv") : genre == GenreExport::JSON ? QStringLiteral(".json") : QStringLiteral(".txt");
+    return genre;
+}
+
+QByteArray ContenuExport(GenreExport genre, const QString& texteDuRapport, const velmora::ResultatRecherche& resultat,
+                         const std::vector<velmora::SuiviOffre>* suivis) {
+    if (genre == GenreExport::Texte) return QByteArrayLiteral("\xEF\xBB\xBF") + AvecCRLF(texteDuRapport).toUtf8();
+    const std::string octets = genre == GenreExport::CSV ? velmora::ExporterCSV(resultat, suivis) : velmora::ExporterJSON(resultat, suivis);
+    return QByteArray(octets.data(), static_cast<qsizetype>(octets.size()));
+}
+
+bool EcrireFichier(const QString& chemin, const QByteArray& contenu, QString& erreur) {
+    QSaveFile fichier(chemin);
+    if (fichier.open(QIODevice::WriteOnly) && fichier.write(contenu) == contenu.size() && fichier.commit()) return true;
+    erreur = fichier.errorString();
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the export button writes: the report as text, or the offers as CSV or JSON.
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+#include "Offres.h"
+#include "UScrapingVelmora.h"
+
+enum class GenreExport { Texte, CSV, JSON };
+
+// The dialog's file types, in its order.
+const QString& FiltresExport();
+const QString& FiltreTexte();
+
+// The kind is the name's extension when it names one, else the chosen
+// filter's; a name without extension gets the kind's.
+GenreExport GenreDuFichier(QString& chemin, const QString& filtre);
+
+// The file's bytes. The text is what the report shows (with its byte-order
+// mark); CSV and JSON need the run's result, with what a suivi knows of its
+// offers when one is open (`suivis`, possibly null).
+QByteArray ContenuExport(GenreExport genre, const QString& texteDuRapport, const velmora::ResultatRecherche& resultat,
+                         const std::vector<velmora::SuiviOffre>* suivis);
+
+// Written beside the target and renamed into place: a failure never leaves a
+// truncated or emptied file. False with `erreur` set when it fails.
+bool EcrireFichier(const QString& chemin, const QByteArray& contenu, QString& erreur);

@@ -1,0 +1,137 @@
+#include "FormulaireRecherche.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+QFont PoliceInterface(int pixels) {
+    QFont police;
+    police.setFamilies({"Segoe UI", "Liberation Sans", "DejaVu Sans"});
+    police.setPixelSize(pixels);
+    return police;
+}
+
+// Places a control at its design position; it grows to its content when the
+// font in use is wider than the one it was designed with, so nothing is clipped.
+template <typename Controle>
+Controle* Placer(Controle* controle, int gauche, int haut, int largeur, int hauteur) {
+    controle->setGeometry(gauche, haut, std::max(largeur, controle->sizeHint().width()), hauteur);
+    return controle;
+}
+
+QLabel* Etiquette(QWidget* parent, const QString& texte, QWidget* champ, int gauche, int haut, int largeur, int hauteur) {
+    auto* etiquette = new QLabel(texte, parent);
+    etiquette->setBuddy(champ);
+    return Placer(etiquette, gauche, haut, largeur, hauteur);
+}
+
+QPushButton* Bouton(QWidget* parent, const QString& texte, const QFont& police) {
+    auto* bouton = new QPushButton(texte, parent);
+    bouton->setFont(police);
+    bouton->setAutoDefault(true);  // Entrée presses the focused button
+    return bouton;
+}
+
+QLineEdit* Saisie(QWidget* parent, const QString& texte, int gauche, int haut) {
+    auto* saisie = new QLineEdit(texte, parent);
+    saisie->setGeometry(gauche, haut, 121, 23);
+    return saisie;
+}
+
+}  // namespace
+
+FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
+    setObjectName("Panel1");
+    Label1 = new QLabel(QStringLiteral("Velmora 1.0"), this);
+    Label1->setFont(PoliceInterface(23));
+    Placer(Label1, 144, 72, 372, 31);
+
+    const QFont grande = PoliceInterface(18);
+    Button4 = Placer(Bouton(this, QStringLiteral("Développeur"), font()), 155, 109, 94, 25);
+    Button5 = Placer(Bouton(this, QStringLiteral("Agent administratif"), font()), 290, 109, 135, 25);
+    EditMetier = new QLineEdit(QStringLiteral("Développeur"), this);
+    EditMetier->setGeometry(208, 165, 257, 23);
+    Label2 = Etiquette(this, QStringLiteral("&Métier"), EditMetier, 152, 168, 34, 15);
+    EditCodeCommune = Saisie(this, QStringLiteral("86194"), 264, 210);
+    Label5 = Etiquette(this, QStringLiteral("&Code commune"), EditCodeCommune, 152, 213, 86, 15);
+    LabelCommune = new QLabel(this);
+    LabelCommune->setGeometry(392, 213, 150, 15);
+    SpinDistance = new QSpinBox(this);
+    SpinDistance->setRange(0, 10000);
+    SpinDistance->setSingleStep(1);
+    SpinDistance->setValue(20);
+    SpinDistance->setGeometry(244, 277, 121, 24);
+    Label4 = Etiquette(this, QStringLiteral("&Distance (kms)"), SpinDistance, 152, 280, 78, 15);
+    EditIdentifiant = Saisie(this, QStringLiteral("4589793"), 232, 349);
+    Label3 = Etiquette(this, QStringLiteral("Offre &n°"), EditIdentifiant, 160, 352, 42, 15);
+    ButtonAfficher = Placer(Bouton(this, QStringLiteral("Afficher"), font()), 361, 348, 80, 25);
+
+    ButtonScrap = Placer(Bouton(this, QStringLiteral("Rechercher les offres par scraping"), grande), 552, 123, 289, 65);
+    ButtonAnnuler = Bouton(this, QStringLiteral("Annuler"), grande);
+    Placer(ButtonAnnuler, ButtonScrap->geometry().right() + 13, 123, 140, 65);
+    ButtonAnnuler->setEnabled(false);
+    // A click leaves the keyboard focus where it was.
+    ButtonScrap->setFocusPolicy(Qt::TabFocus);
+    ButtonAfficher->setFocusPolicy(Qt::TabFocus);
+    Button3 = Placer(Bouton(this, QStringLiteral("Exporter en TXT"), grande), 552, 213, 211, 58);
+    Button1 = Placer(Bouton(this, QStringLiteral("Copier le résultat dans le presse-papier"), grande), 576, 307, 417, 46);
+
+    // Above the commands, clear of every designed control.
+    ButtonSuivi = new QToolButton(this);
+    ButtonSuivi->setText(QStringLiteral("&Suivi"));
+    ButtonSuivi->setPopupMode(QToolButton::InstantPopup);
+    ButtonSuivi->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ButtonSuivi->setFocusPolicy(Qt::StrongFocus);
+    ButtonSuivi->setAccessibleName(QStringLiteral("Suivi"));
+    Placer(ButtonSuivi, 552, 72, 70, 26);
+    LabelSuivi = new QLabel(QStringLiteral("Aucun suivi ouvert"), this);
+    LabelSuivi->setGeometry(ButtonSuivi->geometry().right() + 10, 77, 330, 18);
+    ButtonReplier = new QToolButton(this);
+    ButtonReplier->setText(QStringLiteral("▲ &Replier le formulaire"));
+    ButtonReplier->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ButtonReplier->setFocusPolicy(Qt::StrongFocus);
+    ButtonReplier->adjustSize();
+    ButtonReplier->move(1047 - ButtonReplier->width() - 12, 8);
+
+    for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"}, {Label5, "Label5"},
+             {Button1, "Button1"}, {Button3, "Button3"}, {Button4, "Button4"}, {Button5, "Button5"},
+             {ButtonScrap, "ButtonScrap"}, {ButtonAnnuler, "ButtonAnnuler"}, {EditMetier, "EditMetier"},
+             {EditCodeCommune, "EditCodeCommune"}, {LabelCommune, "LabelCommune"}, {EditIdentifiant, "EditIdentifiant"},
+             {ButtonAfficher, "ButtonAfficher"}, {SpinDistance, "SpinDistance"}, {ButtonSuivi, "ButtonSuivi"},
+             {LabelSuivi, "LabelSuivi"}, {ButtonReplier, "ButtonReplier"}})
+        controle->setObjectName(nom);
+}
+
+std::vector<QWidget*> FormulaireRecherche::Controles() const {
+    // The designed order, then what was added around it.
+    return {Button4,     Button5,       EditMetier, EditCodeCommune, SpinDistance, EditIdentifiant, ButtonAfficher,
+            ButtonScrap, ButtonAnnuler, Button3,    Button1,         ButtonSuivi,  ButtonReplier};
+}
+
+int FormulaireRecherche::BasDesControles() const {
+    int bas = 0;
+    for (QWidget* controle : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) bas = std::max(bas, controle->geometry().bottom());
+    return bas;
+}
+
+BandeauResume::BandeauResume(QWidget* parent) : QWidget(parent) {
+    setObjectName("BandeauResume");
+    LabelResume = new QLabel(this);
+    LabelResume->setTextFormat(Qt::PlainText);
+    ButtonDeplier = new QToolButton(this);
+    ButtonDeplier->setText(QStringLiteral("▼ Dépl&ier le formulaire"));
+    ButtonDeplier->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ButtonDeplier->setFocusPolicy(Qt::StrongFocus);
+    ButtonDeplier->setObjectName("ButtonDeplier");
+    LabelResume->setObjectName("LabelResume");
+    auto* rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(8, 4, 8, 4);
+    rangee->addWidget(LabelResume, 1);
+    rangee->addWidget(ButtonDeplier);
+}

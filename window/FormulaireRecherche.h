@@ -1,0 +1,56 @@
+#pragma once
+
+// The designed form (Panel1): the title, the presets, the job, the commune,
+// the radius, the offer number and the commands, each at its design place.
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+class FormulaireRecherche : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FormulaireRecherche(QWidget* parent = nullptr);
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* ButtonScrap;
+    QPushButton* ButtonAnnuler;
+    QLineEdit* EditMetier;
+    QLineEdit* EditCodeCommune;
+    QLabel* LabelCommune;           // name of the commune whose code is in EditCodeCommune
+    QLineEdit* EditIdentifiant;
+    QPushButton* ButtonAfficher;    // shows the offer whose number is in EditIdentifiant
+    QSpinBox* SpinDistance;
+    QToolButton* ButtonSuivi;       // the tracking file's menu
+    QLabel* LabelSuivi;             // the open tracking file's name
+    QToolButton* ButtonReplier;     // folds the form into one line
+
+    // As the screen reads: the left column from the top, then the right column.
+    std::vector<QWidget*> Controles() const;
+    // The lowest point of the designed controls.
+    int BasDesControles() const;
+};
+
+// The form folded into one line: what it would search, and a button to unfold it.
+class BandeauResume : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BandeauResume(QWidget* parent = nullptr);
+    QLabel* LabelResume;
+    QToolButton* ButtonDeplier;
+};

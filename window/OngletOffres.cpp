@@ -1,0 +1,308 @@
+#include "OngletOffres.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ModeleOffres.h"
+#include "Textes.h"
+
+namespace {
+
+QFont PoliceFixe() {
+    QFont police;
+    police.setFamilies({"Consolas", "Liberation Mono", "DejaVu Sans Mono"});
+    police.setPixelSize(12);
+    return police;
+}
+
+// The keys that set a status on the selected rows: 1 to 5, in the order of a job hunt.
+std::optional<velmora::Statut> StatutDeLaTouche(int touche) {
+    const auto statuts = velmora::TousLesStatuts();
+    if (touche >= Qt::Key_1 && touche < Qt::Key_1 + static_cast<int>(statuts.size()))
+        return statuts[static_cast<size_t>(touche - Qt::Key_1)];
+    return std::nullopt;
+}
+
+}  // namespace
+
+OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
+    Offres = new ModeleOffres(this);
+    OffresFiltrees = new FiltreOffres(this);
+    OffresFiltrees->setSourceModel(Offres);
+
+    ComboVue = new QComboBox(this);
+    ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi")});
+    LabelVue = new QLabel(QStringLiteral("&Afficher :"), this);
+    LabelVue->setBuddy(ComboVue);
+    EditFiltreOffres = new QLineEdit(this);
+    EditFiltreOffres->setPlaceholderText(QStringLiteral("intitulé, entreprise, lieu, contrat…"));
+    EditFiltreOffres->setClearButtonEnabled(true);
+    LabelFiltre = new QLabel(QStringLiteral("&Filtrer les offres :"), this);
+    LabelFiltre->setBuddy(EditFiltreOffres);
+    CheckNouvelles = new QCheckBox(QStringLiteral("Nou&velles seulement"), this);
+    CheckSansEcartees = new QCheckBox(QStringLiteral("Masquer les écartées"), this);
+
+    TableOffres = new QTableView(this);
+    TableOffres->setAccessibleName(QStringLiteral("Offres"));
+    TableOffres->setModel(OffresFiltrees);
+    TableOffres->setSortingEnabled(true);
+    TableOffres->sortByColumn(-1, Qt::AscendingOrder);  // report order until a header is clicked
+    TableOffres->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TableOffres->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TableOffres->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TableOffres->setTabKeyNavigation(false);  // Tab leaves the table, the arrows move in it
+    TableOffres->setWordWrap(false);
+    TableOffres->setContextMenuPolicy(Qt::CustomContextMenu);
+    TableOffres->verticalHeader()->setVisible(false);
+    TableOffres->verticalHeader()->setDefaultSectionSize(TableOffres->fontMetrics().height() + 6);
+    QHeaderView* entetes = TableOffres->horizontalHeader();
+    entetes->setStretchLastSection(false);
+    for (auto [colonne, largeur] : {std::pair{ModeleOffres::Entreprise, 160}, {ModeleOffres::Lieu, 130},
+                                    {ModeleOffres::Contrat, 90}, {ModeleOffres::Salaire, 110}, {ModeleOffres::Publiee, 120},
+                                    {ModeleOffres::Etat, 150}, {ModeleOffres::Nouvelle, 80}, {ModeleOffres::Statut, 100},
+                                    {ModeleOffres::VueLe, 90}})
+        TableOffres->setColumnWidth(colonne, largeur);
+    // The title takes the width left: it is what one reads first.
+    entetes->setSectionResizeMode(ModeleOffres::Intitule, QHeaderView::Stretch);
+    entetes->setMinimumSectionSize(60);
+
+    LabelDetailsOffre = new QLabel(this);
+    LabelDetailsOffre->setWordWrap(true);
+    LabelDetailsOffre->setTextFormat(Qt::PlainText);
+    LabelDetailsOffre->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    TexteOffre = new QPlainTextEdit(this);
+    TexteOffre->setReadOnly(true);
+    TexteOffre->setTabChangesFocus(true);
+    TexteOffre->setFont(PoliceFixe());
+    TexteOffre->setAccessibleName(QStringLiteral("Texte de l'offre"));
+    LabelNote = new QLabel(QStringLiteral("N&ote :"), this);
+    EditNote = new QPlainTextEdit(this);
+    EditNote->setTabChangesFocus(true);
+    EditNote->setPlaceholderText(QStringLiteral("Vos remarques sur cette offre (enregistrées au fil de la frappe)"));
+    EditNote->setMaximumHeight(70);
+    EditNote->setEnabled(false);
+    LabelNote->setBuddy(EditNote);
+
+    auto* offre = new QWidget(this);
+    auto* pile = new QVBoxLayout(offre);
+    pile->setContentsMargins(0, 0, 0, 0);
+    pile->setSpacing(4);
+    pile->addWidget(LabelDetailsOffre);
+    pile->addWidget(TexteOffre, 1);
+    pile->addWidget(LabelNote);
+    pile->addWidget(EditNote);
+    Separation = new QSplitter(Qt::Horizontal, this);
+    Separation->addWidget(TableOffres);
+    Separation->addWidget(offre);
+    Separation->setStretchFactor(0, 3);
+    Separation->setStretchFactor(1, 2);
+    Separation->setChildrenCollapsible(false);
+
+    auto* haut = new QHBoxLayout;
+    haut->setSpacing(6);
+    haut->addWidget(LabelVue);
+    haut->addWidget(ComboVue);
+    haut->addWidget(LabelFiltre);
+    haut->addWidget(EditFiltreOffres, 1);
+    haut->addWidget(CheckNouvelles);
+    haut->addWidget(CheckSansEcartees);
+    auto* disposition = new QVBoxLayout(this);
+    disposition->setContentsMargins(4, 4, 4, 4);
+    disposition->setSpacing(4);
+    disposition->addLayout(haut);
+    disposition->addWidget(Separation, 1);
+
+    MenuStatut = new QMenu(this);
+    for (velmora::Statut statut : velmora::TousLesStatuts()) {
+        const int rang = static_cast<int>(statut) + 1;
+        QAction* action = MenuStatut->addAction(QStringLiteral("&%1 %2").arg(rang).arg(EnQString(velmora::LibelleDuStatut(statut))));
+        connect(action, &QAction::triggered, this, [this, statut] {
+            if (auto lignes = LignesChoisies(); !lignes.empty()) emit StatutDemande(lignes, statut);
+        });
+    }
+
+    pauseNote_ = new QTimer(this);
+    pauseNote_->setSingleShot(true);
+    pauseNote_->setInterval(300);
+    connect(pauseNote_, &QTimer::timeout, this, &OngletOffres::EnregistrerNote);
+    // Saved after a short pause in the typing, and at once when the offer or the run changes.
+    connect(EditNote, &QPlainTextEdit::textChanged, this, [this] {
+        if (ligneDeLaNote_ >= 0) pauseNote_->start();
+    });
+
+    pauseRecherche_ = new QTimer(this);
+    pauseRecherche_->setSingleShot(true);
+    pauseRecherche_->setInterval(200);
+    connect(pauseRecherche_, &QTimer::timeout, this, &OngletOffres::VueChangee);
+    connect(EditFiltreOffres, &QLineEdit::textChanged, this, [this](const QString& texte) {
+        if (ToutLeSuivi()) return pauseRecherche_->start();
+        OffresFiltrees->DefinirTexte(texte);
+    });
+    connect(ComboVue, &QComboBox::currentIndexChanged, this, [this] {
+        LabelFiltre->setText(ToutLeSuivi() ? QStringLiteral("C&hercher dans le suivi :") : QStringLiteral("&Filtrer les offres :"));
+        // Over a whole suivi the words go to its full-text index, not to the rows shown.
+        OffresFiltrees->DefinirTexte(ToutLeSuivi() ? QString() : EditFiltreOffres->text());
+        emit VueChangee();
+    });
+    connect(CheckNouvelles, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirNouvellesSeulement);
+    connect(CheckSansEcartees, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirSansEcartees);
+    connect(TableOffres->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &OngletOffres::AfficherOffreChoisie);
+    connect(TableOffres, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (const QModelIndex source = OffresFiltrees->mapToSource(index); source.isValid()) emit OuvertureDemandee(source.row());
+    });
+    connect(TableOffres, &QTableView::customContextMenuRequested, this, [this](const QPoint& position) {
+        if (suivi_ && !LignesChoisies().empty()) MenuStatut->popup(TableOffres->viewport()->mapToGlobal(position));
+    });
+    TableOffres->installEventFilter(this);  // Entrée opens the current offer; 1 to 5 set a status
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(OffresFiltrees, signal, this, &OngletOffres::TitreChange);
+    connect(OffresFiltrees, &QAbstractItemModel::modelReset, this, &OngletOffres::TitreChange);
+    connect(OffresFiltrees, &QAbstractItemModel::layoutChanged, this, &OngletOffres::TitreChange);
+    AfficherSuivi(false);
+}
+
+void OngletOffres::AfficherSuivi(bool oui) {
+    suivi_ = oui;
+    for (int colonne : {ModeleOffres::Nouvelle, ModeleOffres::Statut, ModeleOffres::VueLe})
+        TableOffres->setColumnHidden(colonne, !oui);
+    for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, LabelNote, EditNote})
+        controle->setVisible(oui);
+    if (!oui) {
+        CheckNouvelles->setChecked(false);
+        CheckSansEcartees->setChecked(false);
+        ComboVue->setCurrentIndex(0);
+    }
+}
+
+void OngletOffres::Vider() {
+    EnregistrerNote();
+    Offres->Vider();
+    TexteOffre->clear();
+    LabelDetailsOffre->clear();
+    ligneDeLaNote_ = -1;
+    const QSignalBlocker chargement(EditNote);
+    EditNote->clear();
+    EditNote->setEnabled(false);
+}
+
+void OngletOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi) {
+    Offres->Ajouter(offre, suivi);
+    if (!TableOffres->currentIndex().isValid()) ChoisirPremiere(false);
+    emit TitreChange();
+}
+
+QString OngletOffres::Titre() const {
+    const int total = Offres->rowCount();
+    if (OffresFiltrees->Filtre()) return QStringLiteral("Offres (%1 sur %2)").arg(OffresFiltrees->rowCount()).arg(total);
+    if (Offres->EnEchec() > 0) return QStringLiteral("Offres (%1, %2 en échec)").arg(total - Offres->EnEchec()).arg(Offres->EnEchec());
+    return QStringLiteral("Offres (%1)").arg(total);
+}
+
+QString OngletOffres::Resume() const {
+    const int total = Offres->rowCount();
+    QString texte = QStringLiteral("Offres : %1 offre%2 lue%2").arg(total).arg(total > 1 ? "s" : "");
+    if (Offres->EnEchec() > 0) texte += QStringLiteral(", %1 en échec").arg(Offres->EnEchec());
+    return texte;
+}
+
+void OngletOffres::ChoisirPremiere(bool focus) {
+    if (OffresFiltrees->rowCount() == 0) return;
+    TableOffres->setCurrentIndex(OffresFiltrees->index(0, 0));
+    if (focus) TableOffres->setFocus(Qt::OtherFocusReason);
+}
+
+bool OngletOffres::ToutLeSuivi() const { return ComboVue->currentIndex() == 1; }
+
+void OngletOffres::DefinirTexte(int ligne, const std::string& texte) {
+    if (ligne < 0 || ligne >= Offres->rowCount()) return;
+    Offres->DefinirTexte(ligne, texte);
+    if (ligne == LigneCourante()) TexteOffre->setPlainText(texte.empty() ? QStringLiteral("Le détail de cette offre n'a pas pu être extrait.") : AvecLF(texte));
+}
+
+std::vector<int> OngletOffres::LignesChoisies() const {
+    std::vector<int> lignes;
+    for (const QModelIndex& index : TableOffres->selectionModel()->selectedRows())
+        lignes.push_back(OffresFiltrees->mapToSource(index).row());
+    if (lignes.empty() && LigneCourante() >= 0) lignes.push_back(LigneCourante());
+    return lignes;
+}
+
+int OngletOffres::LigneCourante() const {
+    const QModelIndex source = OffresFiltrees->mapToSource(TableOffres->currentIndex());
+    return source.isValid() ? source.row() : -1;
+}
+
+void OngletOffres::EnregistrerNote() {
+    pauseNote_->stop();
+    if (ligneDeLaNote_ < 0 || ligneDeLaNote_ >= Offres->rowCount()) return;
+    const auto& suivi = Offres->SuiviDeLaLigne(ligneDeLaNote_);
+    const QString note = EditNote->toPlainText();
+    if (!suivi || EnQString(suivi->note) == note) return;
+    emit NoteModifiee(ligneDeLaNote_, note);
+}
+
+void OngletOffres::AfficherOffreChoisie() {
+    EnregistrerNote();
+    const int ligne = LigneCourante();
+    ligneDeLaNote_ = -1;
+    if (ligne < 0) {
+        TexteOffre->clear();
+        LabelDetailsOffre->clear();
+        const QSignalBlocker chargement(EditNote);
+        EditNote->clear();
+        EditNote->setEnabled(false);
+        return;
+    }
+    const velmora::Offre& offre = Offres->OffreDeLaLigne(ligne);
+    QStringList details;
+    for (const std::string* champ : {&offre.entreprise, &offre.contrat, &offre.salaire, &offre.lieu})
+        if (!champ->empty()) details << EnQString(*champ);
+    LabelDetailsOffre->setText(details.join(QStringLiteral(" · ")));
+    if (!offre.erreur.empty())
+        TexteOffre->setPlainText(QStringLiteral("%1\n\nOffre n° %2\nErreur pendant le téléchargement : %3")
+                                     .arg(EtatDeLOffre(offre), EnQString(offre.identifiant), EnQString(offre.erreur)));
+    else if (!Offres->TexteCharge(ligne)) {
+        TexteOffre->setPlainText(QStringLiteral("Lecture du suivi…"));
+        emit TexteDemande(ligne);
+    } else if (offre.texte.empty())
+        TexteOffre->setPlainText(QStringLiteral("Le détail de cette offre n'a pas pu être extrait."));
+    else
+        TexteOffre->setPlainText(AvecLF(offre.texte));
+    const auto& suivi = Offres->SuiviDeLaLigne(ligne);
+    EditNote->setEnabled(suivi.has_value());
+    const QSignalBlocker chargement(EditNote);  // loading a note is not typing one
+    EditNote->setPlainText(suivi ? EnQString(suivi->note) : QString());
+    ligneDeLaNote_ = suivi ? ligne : -1;
+}
+
+bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == TableOffres && evenement->type() == QEvent::KeyPress) {
+        const int touche = static_cast<QKeyEvent*>(evenement)->key();
+        if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
+            if (const int ligne = LigneCourante(); ligne >= 0) emit OuvertureDemandee(ligne);
+            return true;
+        }
+        if (const auto statut = StatutDeLaTouche(touche); statut && suivi_) {
+            if (auto lignes = LignesChoisies(); !lignes.empty()) emit StatutDemande(lignes, *statut);
+            return true;
+        }
+        if (touche == Qt::Key_Menu && suivi_) {
+            MenuStatut->popup(TableOffres->viewport()->mapToGlobal(TableOffres->visualRect(TableOffres->currentIndex()).center()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objet, evenement);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// "Mes recherches": the saved searches of the open suivi, with their last
+// run, and the commands that save, run and delete them.
+#include <QWidget>
+
+#include <vector>
+
+#include "Suivi.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class PanneauRecherches : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PanneauRecherches(QWidget* parent = nullptr);
+
+    QTreeWidget* ListeRecherches;
+    QPushButton* ButtonEnregistrer;  // "Enregistrer la recherche…"
+    QPushButton* ButtonLancer;
+    QPushButton* ButtonToutLancer;
+    QPushButton* ButtonSupprimer;
+
+    void Afficher(const std::vector<velmora::RechercheSuivie>& recherches);
+    // The selected search's name, "" when none.
+    QString NomChoisi() const;
+    const std::vector<velmora::RechercheSuivie>& Recherches() const { return recherches_; }
+    // While a run goes on, nothing else may start.
+    void DefinirOccupe(bool occupe);
+
+signals:
+    void RechercheChoisie(const velmora::RechercheSuivie& recherche);
+
+private:
+    void MettreAJourBoutons();
+
+    std::vector<velmora::RechercheSuivie> recherches_;
+    bool occupe_ = false;
+};

@@ -1,0 +1,140 @@
+#include "RangeeFiltres.h"
+
+#include <algorithm>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include "Texte.h"
+#include "Textes.h"
+
+RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
+    ButtonContrats = new QToolButton(this);
+    ButtonContrats->setPopupMode(QToolButton::InstantPopup);
+    ButtonContrats->setFocusPolicy(Qt::StrongFocus);
+    ButtonContrats->setAccessibleName(QStringLiteral("Types de contrat"));
+    MenuContrats = new QMenu(ButtonContrats);
+    for (const velmora::ValeurFiltre& type : velmora::TypesDeContrat()) {
+        QAction* action = MenuContrats->addAction(EnQString(type.libelle));
+        action->setCheckable(true);
+        action->setData(EnQString(type.code));
+        connect(action, &QAction::toggled, this, [this] {
+            AfficherContratsChoisis();
+            emit Modifies();
+        });
+    }
+    MenuContrats->installEventFilter(this);  // ticking a type leaves the menu open
+    ButtonContrats->setMenu(MenuContrats);
+    AfficherContratsChoisis();
+
+    ComboDepuis = new QComboBox(this);
+    ComboDepuis->addItem(QStringLiteral("Toutes"), 0);
+    for (int jours : velmora::AgesDePublication()) ComboDepuis->addItem(EnQString(velmora::LibelleAge(jours)), jours);
+
+    ComboTri = new QComboBox(this);
+    ComboTri->addItem(QStringLiteral("Pertinence"));
+    ComboTri->addItem(QStringLiteral("Date"));
+
+    ComboDomaine = new QComboBox(this);
+    ComboDomaine->addItem(QStringLiteral("Tous les domaines"), QString());
+    for (const velmora::ValeurFiltre& domaine : velmora::Domaines())
+        ComboDomaine->addItem(EnQString(domaine.libelle), EnQString(domaine.code));
+    ComboDomaine->setMinimumContentsLength(22);
+    ComboDomaine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboDomaine->view()->setMinimumWidth(ComboDomaine->view()->sizeHintForColumn(0) + 24);
+
+    CheckFranceTravail = new QCheckBox(QStringLiteral("Offres France Travail uniquement"), this);
+    for (QComboBox* liste : {ComboDepuis, ComboTri, ComboDomaine})
+        connect(liste, &QComboBox::currentIndexChanged, this, &RangeeFiltres::Modifies);
+    connect(CheckFranceTravail, &QCheckBox::toggled, this, &RangeeFiltres::Modifies);
+
+    auto etiquette = [this](const QString& texte, QWidget* controle) {
+        auto* libelle = new QLabel(texte, this);
+        libelle->setBuddy(controle);
+        return libelle;
+    };
+    LabelDepuis = etiquette(QStringLiteral("&Publiées depuis"), ComboDepuis);
+    LabelTri = etiquette(QStringLiteral("&Trier par"), ComboTri);
+    LabelDomaine = etiquette(QStringLiteral("Domain&e"), ComboDomaine);
+    auto* rangee = new QHBoxLayout(this);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(6);
+    rangee->addWidget(ButtonContrats);
+    rangee->addSpacing(8);
+    rangee->addWidget(LabelDepuis);
+    rangee->addWidget(ComboDepuis);
+    rangee->addSpacing(8);
+    rangee->addWidget(LabelTri);
+    rangee->addWidget(ComboTri);
+    rangee->addSpacing(8);
+    rangee->addWidget(LabelDomaine);
+    rangee->addWidget(ComboDomaine, 1);
+    rangee->addSpacing(8);
+    rangee->addWidget(CheckFranceTravail);
+}
+
+std::vector<QWidget*> RangeeFiltres::Controles() const {
+    return {ButtonContrats, ComboDepuis, ComboTri, ComboDomaine, CheckFranceTravail};
+}
+
+// "Contrats : tous", or the codes of the checked types.
+void RangeeFiltres::AfficherContratsChoisis() {
+    QStringList codes;
+    for (QAction* action : MenuContrats->actions())
+        if (action->isChecked()) codes << action->data().toString();
+    ButtonContrats->setText(QStringLiteral("Contrats : ") +
+                            (codes.isEmpty() ? QStringLiteral("tous") : codes.join(QStringLiteral(", "))));
+    // Room for the menu arrow, which the style draws over the text's end.
+    ButtonContrats->setMinimumWidth(ButtonContrats->fontMetrics().horizontalAdvance(ButtonContrats->text()) + 32);
+}
+
+velmora::Filtres RangeeFiltres::Filtres() const {
+    velmora::Filtres filtres;
+    for (QAction* action : MenuContrats->actions())
+        if (action->isChecked()) filtres.typesContrat.push_back(EnUTF8(action->data().toString()));
+    filtres.publieesDepuis = ComboDepuis->currentData().toInt();
+    filtres.tri = ComboTri->currentIndex() == 1 ? velmora::Tri::Date : velmora::Tri::Pertinence;
+    filtres.domaine = EnUTF8(ComboDomaine->currentData().toString());
+    filtres.offresFranceTravailUniquement = CheckFranceTravail->isChecked();
+    return filtres;
+}
+
+void RangeeFiltres::Definir(const velmora::Filtres& filtres) {
+    for (QAction* action : MenuContrats->actions()) {
+        const std::string code = EnUTF8(action->data().toString());
+        action->setChecked(std::any_of(filtres.typesContrat.begin(), filtres.typesContrat.end(),
+                                       [&](const std::string& c) { return velmora::MajusculesASCII(c) == code; }));
+    }
+    ComboDepuis->setCurrentIndex(std::max(0, ComboDepuis->findData(filtres.publieesDepuis)));
+    ComboTri->setCurrentIndex(filtres.tri == velmora::Tri::Date ? 1 : 0);
+    ComboDomaine->setCurrentIndex(
+        std::max(0, ComboDomaine->findData(EnQString(velmora::MajusculesASCII(filtres.domaine)))));
+    CheckFranceTravail->setChecked(filtres.offresFranceTravailUniquement);
+}
+
+// A click, Entrée or Espace on a contract type ticks it and leaves the menu
+// open, so that several are chosen at once; Échap or a click outside closes it.
+bool RangeeFiltres::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == MenuContrats) {
+        QAction* action = nullptr;
+        if (evenement->type() == QEvent::MouseButtonRelease) {
+            action = MenuContrats->actionAt(static_cast<QMouseEvent*>(evenement)->position().toPoint());
+        } else if (evenement->type() == QEvent::KeyPress) {
+            const int touche = static_cast<QKeyEvent*>(evenement)->key();
+            if (touche == Qt::Key_Return || touche == Qt::Key_Enter || touche == Qt::Key_Space)
+                action = MenuContrats->activeAction();
+        }
+        if (action && action->isCheckable()) {
+            action->toggle();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objet, evenement);
+}

@@ -1,0 +1,57 @@
+#include "ServiceSuivi.h"
+
+ServiceSuivi::ServiceSuivi(QObject* parent) : QObject(parent), travailleur_(new QObject) {
+    travailleur_->moveToThread(&fil_);
+    connect(&fil_, &QThread::finished, travailleur_, &QObject::deleteLater);
+    fil_.start();
+}
+
+ServiceSuivi::~ServiceSuivi() {
+    Poster([this] { suivi_.reset(); });
+    Attendre();
+    fil_.quit();
+    fil_.wait();
+}
+
+void ServiceSuivi::Poster(std::function<void()> tache) {
+    QMetaObject::invokeMethod(travailleur_, std::move(tache), Qt::QueuedConnection);
+}
+
+void ServiceSuivi::Attendre() {
+    QMetaObject::invokeMethod(travailleur_, [] {}, Qt::BlockingQueuedConnection);
+}
+
+void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(const QString& erreur)> fin) {
+    const std::string utf8 = chemin.toStdString();
+    Poster([this, utf8, creer, chemin, fin = std::move(fin)] {
+        QString erreur;
+        try {
+            velmora::OptionsSuivi options;
+            options.creer = creer;
+            auto suivi = std::make_unique<velmora::Suivi>(utf8, options);
+            suivi_ = std::move(suivi);
+        } catch (const velmora::ErreurGenerale& e) {
+            erreur = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(this, [this, chemin, erreur, fin] {
+            if (erreur.isEmpty()) {
+                ++generation_;
+                chemin_ = chemin;
+            }
+            fin(erreur);
+        });
+    });
+}
+
+void ServiceSuivi::Fermer() {
+    ++generation_;
+    chemin_.clear();
+    Poster([this] { suivi_.reset(); });
+}
+
+void ServiceSuivi::Executer(std::function<void(velmora::Suivi&)> travail) {
+    Executer<bool>([travail = std::move(travail)](velmora::Suivi& suivi) {
+        travail(suivi);
+        return true;
+    }, [](bool) {});
+}

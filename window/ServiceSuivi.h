@@ -1,0 +1,70 @@
+#pragma once
+
+// The open tracking file, read and written on a thread of its own through
+// one connection, in the order asked: the window never waits for the disk.
+// Results come back on the window's thread.
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include "Erreur.h"
+#include "Suivi.h"
+
+class ServiceSuivi : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ServiceSuivi(QObject* parent = nullptr);
+    // Finishes what was asked (a note being saved, say), then ends its thread.
+    ~ServiceSuivi() override;
+
+    bool Ouvert() const { return !chemin_.isEmpty(); }
+    const QString& Chemin() const { return chemin_; }
+
+    // Opens `chemin`, creating it when `creer`; `fin` gets "" or the engine's
+    // message. A file refused leaves the suivi open before, if any, open.
+    void Ouvrir(const QString& chemin, bool creer, std::function<void(const QString& erreur)> fin);
+    void Fermer();
+
+    // Runs `travail` on the file's thread; `fin` gets its result on the
+    // window's thread, unless the file was closed meanwhile. A failure is
+    // told by Erreur.
+    template <typename R>
+    void Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin);
+    void Executer(std::function<void(velmora::Suivi&)> travail);
+
+    // Waits until everything asked so far is done.
+    void Attendre();
+
+signals:
+    void Erreur(const QString& message);
+
+private:
+    void Poster(std::function<void()> tache);
+
+    QThread fil_;
+    QObject* travailleur_;                   // lives on fil_
+    std::unique_ptr<velmora::Suivi> suivi_;  // touched on fil_ only
+    QString chemin_;
+    uint64_t generation_ = 0;                // results for a file closed since are dropped
+};
+
+template <typename R>
+void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin) {
+    const uint64_t generation = generation_;
+    Poster([this, travail = std::move(travail), fin = std::move(fin), generation] {
+        if (!suivi_) return;
+        try {
+            auto resultat = std::make_shared<R>(travail(*suivi_));
+            QMetaObject::invokeMethod(this, [this, fin, resultat, generation] {
+                if (generation == generation_) fin(std::move(*resultat));
+            });
+        } catch (const velmora::ErreurGenerale& e) {
+            const QString message = QString::fromUtf8(e.what());
+            QMetaObject::invokeMethod(this, [this, message] { emit Erreur(message); });
+        }
+    });
+}
