@@ -28,6 +28,8 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <QTreeWidget>
 #include <atomic>
 #include <QHeaderView>
 #include <functional>
@@ -35,6 +37,7 @@
 #include "Communes.h"
 #include "ModeleOffres.h"
 #include "OngletOffres.h"
+#include "PanneauRecherches.h"
 #include "RangeeFiltres.h"
 #include "SiteFactice.h"
 #include "Texte.h"
@@ -801,6 +804,192 @@ TEST_F(Fenetre, FormulaireReplieEnUneLigne) {
     QTest::keyClick(form->ButtonDeplier, Qt::Key_Space);
     EXPECT_TRUE(form->Panel1->isVisible());
     EXPECT_FALSE(form->ButtonDeplier->isVisible());
+}
+
+// The window with a tracking file: opened or refused, searches saved and run,
+// statuses and notes kept in the file as the person works.
+class FenetreSuivi : public Fenetre {
+protected:
+    void SetUp() override {
+        Fenetre::SetUp();
+        ASSERT_TRUE(dossier.isValid());
+        fichier = dossier.filePath("recherche.velmora");
+        form->ChoisirSuivi = [this](bool nouveau) { return nouveau ? fichier : aOuvrir; };
+        form->DemanderNom = [this](const QString&) { return nom; };
+        form->Confirmer = [](const QString&) { return true; };
+    }
+    void Ouvrir() {
+        form->NouveauSuiviClick();
+        ASSERT_TRUE(Attendre([this] { return form->SuiviOuvert(); }));
+    }
+    // A value read from the file by another connection, as another program would.
+    std::string Valeur(const std::string& sql) {
+        form->AttendreLeSuivi();
+        sqlite3* base = nullptr;
+        sqlite3_open(fichier.toUtf8().constData(), &base);
+        sqlite3_stmt* instruction = nullptr;
+        sqlite3_prepare_v2(base, sql.c_str(), -1, &instruction, nullptr);
+        std::string valeur;
+        if (sqlite3_step(instruction) == SQLITE_ROW && sqlite3_column_text(instruction, 0))
+            valeur = reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0));
+        sqlite3_finalize(instruction);
+        sqlite3_close(base);
+        return valeur;
+    }
+    QStringList Numeros() const {
+        QStringList numeros;
+        for (int i = 0; i < form->OffresFiltrees->rowCount(); ++i)
+            numeros << QString::fromStdString(
+                form->Offres->OffreDeLaLigne(form->OffresFiltrees->mapToSource(form->OffresFiltrees->index(i, 0)).row()).identifiant);
+        return numeros;
+    }
+
+    QTemporaryDir dossier;
+    QString fichier;
+    QString aOuvrir;
+    QString nom = "Dev Poitiers";
+};
+
+TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
+    const QString texte = dossier.filePath("notes.velmora");
+    {
+        QFile f(texte);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mes notes");
+    }
+    aOuvrir = texte;
+    form->OuvrirSuiviClick();
+    ASSERT_TRUE(Attendre([this] { return !erreurs.isEmpty(); }));
+    EXPECT_EQ(erreurs, QStringList{"Le fichier « " + texte + " » n'est pas un suivi Velmora : il n'a pas été modifié."});
+    EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
+    EXPECT_EQ(form->OngletsResultat->count(), 2);
+
+    Ouvrir();
+    EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — recherche.velmora");
+    EXPECT_EQ(form->OngletsResultat->count(), 3);
+    EXPECT_EQ(form->OngletsResultat->tabText(2), "Mes recherches");
+    // A refused file leaves the open one open.
+    erreurs.clear();
+    form->OuvrirSuiviClick();
+    ASSERT_TRUE(Attendre([this] { return !erreurs.isEmpty(); }));
+    EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — recherche.velmora");
+    form->FermerSuiviClick();
+    EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
+    EXPECT_EQ(form->OngletsResultat->count(), 2);
+}
+
+TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
+    Ouvrir();
+    form->EnregistrerRechercheClick();
+    ASSERT_TRUE(Attendre([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 1; }));
+    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Dev Poitiers");
+    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(2), "Jamais lancée");
+    form->Recherches->ListeRecherches->setCurrentItem(form->Recherches->ListeRecherches->topLevelItem(0));
+    QTest::mouseClick(form->Recherches->ButtonLancer, Qt::LeftButton);
+    ASSERT_TRUE(Attendre([this] { return !form->RechercheEnCours() && form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(Attendre([this] { return form->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
+    EXPECT_TRUE(form->Recherches->ListeRecherches->topLevelItem(0)->text(2).endsWith(", complète"));
+    EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(
+        "2 offre(s) trouvée(s)\n2 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\n"));
+    EXPECT_FALSE(form->TableOffres->isColumnHidden(ModeleOffres::Nouvelle));
+    EXPECT_TRUE(form->TableOffres->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+
+    // The site changes: F1 goes, F3 comes. Every run made with the suivi open is recorded.
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
+    site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
+    Rechercher();
+    EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
+    EXPECT_TRUE(form->LabelProgression->text().endsWith("1 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s)."))
+        << form->LabelProgression->text().toStdString();
+    form->Onglet->CheckNouvelles->setChecked(true);
+    EXPECT_EQ(Numeros(), QStringList{"F3"});
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1 sur 2)");
+    form->Onglet->CheckNouvelles->setChecked(false);
+
+    // The whole suivi: every offer ever seen, and its texts searched.
+    form->Onglet->ComboVue->setCurrentIndex(1);
+    ASSERT_TRUE(Attendre([this] { return form->Offres->rowCount() == 3; }));
+    EXPECT_EQ(Numeros(), (QStringList{"F3", "F2", "F1"}));
+    QTest::keyClicks(form->EditFiltreOffres, "chasseneuil");
+    ASSERT_TRUE(Attendre([this] { return form->Offres->rowCount() == 1; }));
+    EXPECT_EQ(Numeros(), QStringList{"F3"});
+    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
+    ASSERT_TRUE(Attendre([this] { return form->TexteOffre->toPlainText().contains("Poste à Chasseneuil"); }));
+}
+
+TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
+    Ouvrir();
+    Rechercher();
+    form->OngletsResultat->setCurrentIndex(0);
+    // Both rows, then "4": candidature.
+    form->TableOffres->setFocus();
+    form->TableOffres->selectAll();
+    QTest::keyClick(form->TableOffres, Qt::Key_4);
+    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Candidature");
+    EXPECT_EQ(Valeur("SELECT count(*) FROM offre WHERE statut = 'candidature'"), "2");
+    // The menu, on the first row only.
+    form->TableOffres->selectRow(0);
+    form->Onglet->MenuStatut->actions()[4]->trigger();  // Écartée
+    EXPECT_EQ(Valeur("SELECT statut FROM offre WHERE numero = 'F1'"), "ecartee");
+    form->Onglet->CheckSansEcartees->setChecked(true);
+    EXPECT_EQ(Numeros(), QStringList{"F2"});
+    form->Onglet->CheckSansEcartees->setChecked(false);
+
+    // An offer opened in the browser becomes "lue" unless it has a later status.
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F9"})});
+    Rechercher();
+    form->OuvrirLien = [](const QUrl&) { return true; };
+    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(1, 0));
+    form->TableOffres->setFocus();
+    QTest::keyClick(form->TableOffres, Qt::Key_Return);
+    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
+    QTest::keyClick(form->TableOffres, Qt::Key_Return);
+    EXPECT_EQ(Valeur("SELECT group_concat(numero || ':' || statut, ' ') FROM offre ORDER BY numero"),
+              "F1:ecartee F2:candidature F9:lue");
+
+    // The note is in the file soon after the typing stops, without closing anything.
+    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(1, 0));
+    form->Onglet->EditNote->setFocus();
+    QTest::keyClicks(form->Onglet->EditNote, "Relancer lundi");
+    ASSERT_TRUE(Attendre([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F9'") == "Relancer lundi"; }));
+    // And what is typed just before another search starts is not lost either.
+    QTest::keyClicks(form->Onglet->EditNote, " !");
+    Rechercher();
+    EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F9'"), "Relancer lundi !");
+}
+
+TEST_F(FenetreSuivi, JournalDesCandidaturesEtToutLancer) {
+    Ouvrir();
+    Rechercher();
+    form->OngletsResultat->setCurrentIndex(0);
+    form->TableOffres->selectRow(1);
+    form->Onglet->MenuStatut->actions()[3]->trigger();  // Candidature
+    const QString journal = dossier.filePath("journal");
+    form->ChoisirFichier = [&](const QString& propose, QString& filtre) {
+        EXPECT_TRUE(propose.startsWith("Candidatures_"));
+        EXPECT_EQ(filtre, "Tableur CSV (*.csv)");
+        return journal;
+    };
+    form->JournalClick();
+    ASSERT_TRUE(Attendre([this] { return !messages.isEmpty(); }));
+    QFile csv(journal + ".csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray contenu = csv.readAll();
+    EXPECT_TRUE(contenu.startsWith("\xEF\xBB\xBF" "Date de candidature;Numéro;Intitulé;"));
+    EXPECT_TRUE(contenu.contains(";F2;Poste F2;ENTREPRISE F2;"));
+
+    // Two saved searches run one after the other; the status line says which.
+    for (const char* n : {"Une", "Deux"}) {
+        nom = n;
+        form->EnregistrerRechercheClick();
+    }
+    ASSERT_TRUE(Attendre([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 2; }));
+    const size_t avant = site->NombreRequetes("/offres/recherche");
+    QTest::mouseClick(form->Recherches->ButtonToutLancer, Qt::LeftButton);
+    EXPECT_TRUE(form->LabelProgression->text().startsWith("Recherche « Deux » (1 sur 2)")) << form->LabelProgression->text().toStdString();
+    ASSERT_TRUE(Attendre([&] { return site->NombreRequetes("/offres/recherche") == avant + 2 && form->ButtonScrap->isEnabled(); }));
+    EXPECT_TRUE(form->LabelProgression->text().startsWith("Recherche « Une » (2 sur 2)")) << form->LabelProgression->text().toStdString();
+    EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "3");
 }
 
 TEST(Traduction, DialoguesEtMenusEnFrancais) {
