@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QFrame>
+#include <QSet>
+#include <QWidgetAction>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -990,6 +994,51 @@ TEST_F(FenetreSuivi, JournalDesCandidaturesEtToutLancer) {
     ASSERT_TRUE(Attendre([&] { return site->NombreRequetes("/offres/recherche") == avant + 2 && form->ButtonScrap->isEnabled(); }));
     EXPECT_TRUE(form->LabelProgression->text().startsWith("Recherche « Une » (2 sur 2)")) << form->LabelProgression->text().toStdString();
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "3");
+}
+
+// What a screen reader gets: every control that takes the focus has a name,
+// every field a label (with an Alt shortcut, each letter its own), the form
+// a pane rather than a frame, the contract types check boxes, the status
+// line the progress bar's value.
+TEST_F(Fenetre, ArbreDAccessibilite) {
+    Rechercher();
+    for (int onglet : {0, 1}) {
+        form->OngletsResultat->setCurrentIndex(onglet);
+        QTest::qWait(10);
+        QStringList lettres;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+            if (qobject_cast<QTabBar*>(w->parentWidget())) continue;  // the tab bar's scroll arrows
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(a, nullptr);
+            EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+            const bool champ = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
+            if (champ) EXPECT_FALSE(a->relations(QAccessible::Label).isEmpty()) << w->objectName().toStdString();
+        }
+        for (QLabel* etiquette : form->findChildren<QLabel*>()) {
+            if (!etiquette->isVisible() || !etiquette->buddy()) continue;
+            const int esperluette = etiquette->text().indexOf('&');
+            ASSERT_GE(esperluette, 0) << etiquette->text().toStdString();
+            lettres << etiquette->text().mid(esperluette + 1, 1).toLower();
+        }
+        EXPECT_GE(lettres.size(), 7);
+        EXPECT_EQ(QSet<QString>(lettres.begin(), lettres.end()).size(), lettres.size()) << lettres.join(' ').toStdString();
+    }
+    EXPECT_EQ(qobject_cast<QFrame*>(form->Panel1), nullptr);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(form->Panel1)->role(), QAccessible::Border);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->EditCodeCommune)->text(QAccessible::Description), "Poitiers (86)");
+    for (QAction* action : form->MenuContrats->actions()) {
+        auto* coche = qobject_cast<QCheckBox*>(static_cast<QWidgetAction*>(action)->defaultWidget());
+        ASSERT_NE(coche, nullptr);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(coche)->role(), QAccessible::CheckBox);
+    }
+
+    site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
+    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    ASSERT_TRUE(Attendre([this] { return form->LabelProgression->text() == "Offre 1 sur 2"; }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->ProgressRecherche)->text(QAccessible::Value), "Offre 1 sur 2");
+    form->ButtonAnnulerClick();
+    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
 }
 
 TEST(Traduction, DialoguesEtMenusEnFrancais) {

@@ -35,7 +35,7 @@ PanneauRecherches::PanneauRecherches(QWidget* parent) : QWidget(parent) {
     ListeRecherches->setColumnWidth(2, 220);
     ButtonEnregistrer = new QPushButton(QStringLiteral("Enre&gistrer la recherche…"), this);
     ButtonLancer = new QPushButton(QStringLiteral("&Lancer"), this);
-    ButtonToutLancer = new QPushButton(QStringLiteral("Tout lanc&er"), this);
+    ButtonToutLancer = new QPushButton(QStringLiteral("Tout lancer"), this);
     ButtonSupprimer = new QPushButton(QStringLiteral("S&upprimer"), this);
     for (auto [bouton, nom] : {std::pair{ButtonEnregistrer, "ButtonEnregistrer"}, {ButtonLancer, "ButtonLancer"},
                                {ButtonToutLancer, "ButtonToutLancer"}, {ButtonSupprimer, "ButtonSupprimer"}}) {

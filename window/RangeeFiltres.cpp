@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include "Texte.h"
 #include "Textes.h"
@@ -21,11 +22,20 @@ RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
     ButtonContrats->setFocusPolicy(Qt::StrongFocus);
     ButtonContrats->setAccessibleName(QStringLiteral("Types de contrat"));
     MenuContrats = new QMenu(ButtonContrats);
+    // Each type is a real check box in the menu, so that a screen reader says
+    // whether it is ticked; its action keeps the same state, for the code.
     for (const velmora::ValeurFiltre& type : velmora::TypesDeContrat()) {
-        QAction* action = MenuContrats->addAction(EnQString(type.libelle));
+        auto* action = new QWidgetAction(MenuContrats);
+        auto* coche = new QCheckBox(EnQString(type.libelle), MenuContrats);
+        coche->setAccessibleName(EnQString(type.libelle));
+        action->setDefaultWidget(coche);
+        action->setText(EnQString(type.libelle));
         action->setCheckable(true);
         action->setData(EnQString(type.code));
-        connect(action, &QAction::toggled, this, [this] {
+        MenuContrats->addAction(action);
+        connect(coche, &QCheckBox::toggled, action, &QAction::setChecked);
+        connect(action, &QAction::toggled, this, [this, coche](bool coche2) {
+            coche->setChecked(coche2);
             AfficherContratsChoisis();
             emit Modifies();
         });

@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "BarreProgression.h"
 #include "ChampCommune.h"
 #include "Export.h"
 #include "Exports.h"
@@ -209,7 +210,7 @@ void TForm1::Construire() {
 
     LabelProgression = new QLabel(this);
     LabelProgression->setTextFormat(Qt::PlainText);
-    ProgressRecherche = new QProgressBar(this);
+    ProgressRecherche = new BarreProgression(this);
     ProgressRecherche->setTextVisible(false);
     ProgressRecherche->setFixedWidth(220);
     ProgressRecherche->setAccessibleName(QStringLiteral("Progression de la recherche"));
@@ -301,7 +302,7 @@ velmora::Filtres TForm1::FiltresChoisis() const { return PanelFiltres->Filtres()
 void TForm1::Etat(const QString& texte) {
     LabelProgression->setText(texte);
     // A screen reader reads the bar's value: the same sentence.
-    ProgressRecherche->setFormat(texte.isEmpty() ? QStringLiteral("%p %") : texte);
+    static_cast<BarreProgression*>(ProgressRecherche)->DefinirPhrase(texte);
 }
 
 std::optional<velmora::CriteresRecherche> TForm1::CriteresDuFormulaire() {
@@ -548,6 +549,11 @@ void TForm1::keyPressEvent(QKeyEvent* evenement) {
     }
     if (entree && champ == EditIdentifiant) {
         ButtonAfficherClick();
+        return;
+    }
+    // Entrée presses a focused button too (push buttons do it themselves).
+    if (auto* bouton = qobject_cast<QToolButton*>(champ); entree && bouton) {
+        bouton->menu() ? bouton->showMenu() : bouton->animateClick();
         return;
     }
     QWidget::keyPressEvent(evenement);
