@@ -314,6 +314,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Velmora : offres d'emploi du site candidat de France Travail, en texte.", "velmora-cli"};
     FrancaiserAide(app);
     app.set_help_flag("-h,--help", "Affiche cette aide");
+    app.set_version_flag("--version", "velmora-cli " VELMORA_VERSION, "Affiche la version");
     app.require_subcommand(1);
     app.allow_windows_style_options(false);  // "/home/…" is a path, not an option
 
@@ -426,6 +427,9 @@ int main(int argc, char** argv) {
         if (marquer->parsed()) StatutDemande(statutMarquer);
     } catch (const CLI::CallForHelp&) {
         std::cout << AideDe(app);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "velmora-cli " VELMORA_VERSION "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << MessageDUsage(app, e) << "\n\n" << AideDe(app);

@@ -896,6 +896,7 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(
         "2 offre(s) trouvée(s)\n2 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\n"));
     EXPECT_FALSE(form->TableOffres->isColumnHidden(ModeleOffres::Nouvelle));
+    EXPECT_TRUE(form->Onglet->EditNote->isEnabled());  // the selected offer's note, once the suivi knows it
     EXPECT_TRUE(form->TableOffres->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
 
     // The site changes: F1 goes, F3 comes. Every run made with the suivi open is recorded.

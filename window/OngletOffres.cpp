@@ -70,10 +70,11 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     TableOffres->verticalHeader()->setDefaultSectionSize(TableOffres->fontMetrics().height() + 6);
     QHeaderView* entetes = TableOffres->horizontalHeader();
     entetes->setStretchLastSection(false);
-    for (auto [colonne, largeur] : {std::pair{ModeleOffres::Entreprise, 160}, {ModeleOffres::Lieu, 130},
-                                    {ModeleOffres::Contrat, 90}, {ModeleOffres::Salaire, 110}, {ModeleOffres::Publiee, 120},
-                                    {ModeleOffres::Etat, 150}, {ModeleOffres::Nouvelle, 80}, {ModeleOffres::Statut, 100},
-                                    {ModeleOffres::VueLe, 90}})
+    // Narrow enough that the title keeps most of the width of a 1366-pixel screen.
+    for (auto [colonne, largeur] : {std::pair{ModeleOffres::Entreprise, 120}, {ModeleOffres::Lieu, 100},
+                                    {ModeleOffres::Contrat, 55}, {ModeleOffres::Salaire, 70}, {ModeleOffres::Publiee, 90},
+                                    {ModeleOffres::Etat, 100}, {ModeleOffres::Nouvelle, 65}, {ModeleOffres::Statut, 80},
+                                    {ModeleOffres::VueLe, 75}})
         TableOffres->setColumnWidth(colonne, largeur);
     // The title takes the width left: it is what one reads first.
     entetes->setSectionResizeMode(ModeleOffres::Intitule, QHeaderView::Stretch);
@@ -107,8 +108,8 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     Separation = new QSplitter(Qt::Horizontal, this);
     Separation->addWidget(TableOffres);
     Separation->addWidget(offre);
-    Separation->setStretchFactor(0, 3);
-    Separation->setStretchFactor(1, 2);
+    Separation->setStretchFactor(0, 7);
+    Separation->setStretchFactor(1, 3);
     Separation->setChildrenCollapsible(false);
 
     auto* haut = new QHBoxLayout;
@@ -225,6 +226,8 @@ void OngletOffres::ChoisirPremiere(bool focus) {
 }
 
 bool OngletOffres::ToutLeSuivi() const { return ComboVue->currentIndex() == 1; }
+
+void OngletOffres::Rafraichir() { AfficherOffreChoisie(); }
 
 void OngletOffres::DefinirTexte(int ligne, const std::string& texte) {
     if (ligne < 0 || ligne >= Offres->rowCount()) return;

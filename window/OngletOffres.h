@@ -58,6 +58,8 @@ public:
     // Saves a note being typed now, rather than at the end of its pause.
     void EnregistrerNote();
     bool ToutLeSuivi() const;
+    // Shows the selected offer again, with what the suivi now knows of it.
+    void Rafraichir();
     // The text of the offer on `ligne`, fetched from the suivi.
     void DefinirTexte(int ligne, const std::string& texte);
 

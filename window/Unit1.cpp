@@ -442,9 +442,11 @@ void TForm1::AfficherResultat(const ExecuteurRecherche::Issue& issue) {
     const velmora::ResultatRecherche& resultat = *issue.recherche;
     // Rows the progress has not added yet (one offer by its number, say), then what the suivi knows of each.
     for (size_t i = static_cast<size_t>(Offres->rowCount()); i < resultat.offres.size(); ++i) Onglet->Ajouter(resultat.offres[i]);
-    if (issue.bilan)
+    if (issue.bilan) {
         for (size_t i = 0; i < issue.bilan->suivis.size() && static_cast<int>(i) < Offres->rowCount(); ++i)
             Offres->DefinirSuivi(static_cast<int>(i), issue.bilan->suivis[i]);
+        Onglet->Rafraichir();  // the selected offer's note and status
+    }
     derniereRecherche_ = resultat;
     if (issue.bilan) derniersSuivis_ = issue.bilan->suivis;
     velmora::OptionsRapport options;
@@ -655,7 +657,10 @@ void TForm1::SuiviOuvertOuFerme() {
     actions[4]->setEnabled(ouvert);
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(pageRecherches_);
-    if (ouvert && rang < 0) OngletsResultat->addTab(pageRecherches_, QStringLiteral("Mes recherches"));
+    if (ouvert && rang < 0) {
+        OngletsResultat->addTab(pageRecherches_, QStringLiteral("Mes recherches"));
+        if (!RechercheEnCours() && Offres->rowCount() == 0) OngletsResultat->setCurrentWidget(pageRecherches_);
+    }
     if (!ouvert && rang >= 0) OngletsResultat->removeTab(rang);
     if (ouvert) RafraichirRecherches();
 }
@@ -813,8 +818,10 @@ void TForm1::Dimensionner() {
     for (QWidget* controle : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (controle != PanelFiltres) boite |= controle->geometry();
     const int largeurMinimale = std::max(boite.right() + 1, PanelFiltres->minimumSizeHint().width() + 16) + 8;
-    const int hauteurMinimale = Panel1->height() + barreEtat_->sizeHint().height() + 8 * MemoLog->fontMetrics().lineSpacing();
-    setMinimumSize(largeurMinimale, std::max(hauteurMinimale, layout()->minimumSize().height()));
+    // The results keep eight lines at least, whatever their tab holds (a suivi adds its note):
+    // their minimum is set, so that they are clipped rather than drawn over the form.
+    OngletsResultat->setMinimumHeight(OngletsResultat->tabBar()->sizeHint().height() + 8 * MemoLog->fontMetrics().lineSpacing());
+    setMinimumSize(largeurMinimale, Panel1->height() + OngletsResultat->minimumHeight() + barreEtat_->sizeHint().height());
     if (QScreen* ecran = QGuiApplication::primaryScreen()) {
         // The title bar and borders are not known before showing: keep room for them.
         const QRect disponible = ecran->availableGeometry();
