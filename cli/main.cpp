@@ -23,6 +23,7 @@
 #include "Suivi.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
+#include "velmora-version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>

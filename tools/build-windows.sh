@@ -3,6 +3,7 @@
 # Debian's own source packages only, then tries it under Wine.
 #
 #   tools/build-windows.sh            everything: Qt too, then dist/Velmora-<version>-win64.zip
+#                                     and dist/Velmora-<version>-win64-setup.exe
 #   tools/build-windows.sh --sans-qt  the engine, velmora-cli and the engine tests (what CI builds)
 #
 # The Windows builds of the libraries go to a cache outside the repository
@@ -33,7 +34,7 @@ paquets=(
   ninja-build cmake pkg-config dpkg-dev wine wine64 zip perl
   googletest libcli11-dev nlohmann-json3-dev openssl python3 tcl make sqlite3
 )
-[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick)
+[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick nsis)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
@@ -258,7 +259,30 @@ if [ "$avec_qt" -eq 1 ]; then
   find "$paquet" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
   (cd "$racine/dist" && zip -q -r -9 "$(basename "$paquet").zip" "$(basename "$paquet")")
   echo "Archive : dist/$(basename "$paquet").zip ($(du -h "$paquet.zip" | cut -f1))"
+
+  etape "Installateur"
+  # The lists of what the installer writes and the uninstaller removes: the zip's folder, file by file.
+  installer="$build/fichiers-installer.nsh"
+  desinstaller="$build/fichiers-desinstaller.nsh"
+  : > "$installer"
+  : > "$desinstaller"
+  (cd "$paquet" && find . -type d | sed 's|^\./\?||' | sort) | while read -r dossier; do
+    windows="${dossier//\//\\}"
+    echo "SetOutPath \"\$INSTDIR${windows:+\\$windows}\"" >> "$installer"
+    find "$paquet/$dossier" -maxdepth 1 -type f | sort | while read -r fichier; do
+      echo "File \"$fichier\"" >> "$installer"
+      echo "Delete \"\$INSTDIR${windows:+\\$windows}\\$(basename "$fichier")\"" >> "$desinstaller"
+    done
+  done
+  (cd "$paquet" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r) | while read -r dossier; do
+    echo "RMDir \"\$INSTDIR\\${dossier//\//\\}\"" >> "$desinstaller"
+  done
+  installateur="$racine/dist/Velmora-$version-win64-setup.exe"
+  makensis -V2 -DVERSION="$version" -DSORTIE="$installateur" -DICONE="$racine/window/resources/velmora.ico" \
+    -DINSTALLER="$installer" -DDESINSTALLER="$desinstaller" "$racine/packaging/velmora.nsi"
+  echo "Installateur : dist/$(basename "$installateur") ($(du -h "$installateur" | cut -f1))"
 fi
 
 etape "Essais sous Wine"
-VELMORA_WINDOWS_BUILD="$build" VELMORA_WINDOWS_ZIP="${paquet:-}" "$racine/tools/test-windows.sh"
+VELMORA_WINDOWS_BUILD="$build" VELMORA_WINDOWS_ZIP="${paquet:-}" VELMORA_WINDOWS_INSTALLATEUR="${installateur:-}" \
+  "$racine/tools/test-windows.sh"

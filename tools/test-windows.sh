@@ -5,6 +5,9 @@
 # - a self-signed certificate and one from an unknown authority are refused
 #   with the French TLS message;
 # - the engine tests pass under Wine;
+# - with the installer (VELMORA_WINDOWS_INSTALLATEUR), a silent install into a
+#   clean prefix, a search by the installed velmora-cli.exe, the .velmora
+#   association, then a silent uninstall that leaves no file and no key;
 # - with the zip (VELMORA_WINDOWS_ZIP), velmora.exe opens its window under
 #   Xvfb from the unpacked folder: dist/velmora-wine.png shows it.
 # Called at the end of tools/build-windows.sh, which sets VELMORA_WINDOWS_BUILD.
@@ -131,6 +134,44 @@ done
 # --- Engine tests under Wine -----------------------------------------------------
 cd "$racine"
 verifier "tests du moteur sous Wine" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+# --- The installer: silent install into a clean prefix, a search, the association, silent uninstall ---
+if [ -n "${VELMORA_WINDOWS_INSTALLATEUR:-}" ] && [ -f "${VELMORA_WINDOWS_INSTALLATEUR}" ]; then
+  cd "$travail"
+  propre="$travail/wine-installation"
+  # No menu entries written into this machine's home by Wine.
+  wine_propre() {
+    WINEPREFIX="$propre" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" timeout 300 "$@"
+  }
+  cle() { wine_propre wine reg query "$1" > /dev/null 2>&1; }
+  wine_propre wineboot -i > /dev/null 2>&1 || true
+  cp "$VELMORA_WINDOWS_INSTALLATEUR" setup.exe
+  wine_propre wine setup.exe /S > /dev/null 2>&1 || true
+  wine_propre wineserver -w || true
+  profil="$propre/drive_c/users/$(whoami)"
+  installe="$profil/AppData/Local/Programs/Velmora"
+  verifier "installateur : programmes sous %LOCALAPPDATA%\\Programs\\Velmora" test -f "$installe/velmora.exe" -a -f "$installe/velmora-cli.exe"
+  verifier "installateur : raccourci du menu Démarrer" test -f "$profil/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora.lnk"
+  wine_propre wine "$installe/velmora-cli.exe" rechercher --site "$ordinaire" --commune 86194 --metier Développeur --rayon 20 \
+    > installe.out 2> /dev/null || true
+  "$racine/$linux" rechercher --site "$ordinaire" --commune 86194 --metier Développeur --rayon 20 > linux.out || true
+  verifier "installateur : velmora-cli.exe installé donne le même rapport" memes_octets linux.out installe.out
+  verifier "installateur : .velmora associé" cle 'HKCU\Software\Classes\.velmora'
+  association() { wine_propre wine reg query 'HKCU\Software\Classes\Velmora.Suivi\shell\open\command' 2> /dev/null | grep -q 'velmora.exe" "%1"'; }
+  verifier "installateur : ouverture par velmora.exe FICHIER" association
+  desinstallation='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
+  verifier "installateur : listé dans les Applications" cle "$desinstallation"
+  # The uninstaller by its registered command, through a .bat so that its quotes stay.
+  wine_propre wine reg query "$desinstallation" /v QuietUninstallString 2> /dev/null | sed -n 's/.*REG_SZ *//p' | tr -d '\r' > desinstaller.bat
+  wine_propre wine cmd /c desinstaller.bat > /dev/null 2>&1 || true
+  wine_propre wineserver -w || true
+  verifier "désinstallation : aucun fichier laissé" test ! -e "$installe"
+  verifier "désinstallation : raccourci retiré" test ! -e "$profil/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora.lnk"
+  for reste in 'HKCU\Software\Classes\.velmora' 'HKCU\Software\Classes\Velmora.Suivi' "$desinstallation"; do
+    verifier "désinstallation : clé retirée $reste" bash -c "! WINEPREFIX='$propre' WINEDEBUG=-all timeout 120 wine reg query '$reste' > /dev/null 2>&1"
+  done
+  cd "$racine"
+fi
 
 # --- The window, from the unpacked zip -------------------------------------------
 if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then

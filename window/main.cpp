@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "Textes.h"
+#include "velmora-version.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
