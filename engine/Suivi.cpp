@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sqlite3.h>
+
 #include "BaseSQLite.h"
 #include "Erreur.h"
 #include "Texte.h"
@@ -317,6 +319,8 @@ std::string_view NomDeLAboutissement(Aboutissement aboutissement) {
     }
     return "échouée";
 }
+
+std::string VersionSQLite() { return sqlite3_libversion(); }
 
 std::string LigneDuSuivi(size_t nouvelles, size_t disparues) {
     return std::to_string(nouvelles) + " nouvelle(s) offre(s) depuis la dernière recherche, " + std::to_string(disparues) +

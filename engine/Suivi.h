@@ -30,6 +30,9 @@ std::string_view NomDeLAboutissement(Aboutissement aboutissement);
 // page that failed, fewer offers than announced) or complete.
 Aboutissement AboutissementDe(const ResultatRecherche& resultat);
 
+// SQLite's version, as the program runs it ("3.40.1").
+std::string VersionSQLite();
+
 // "3 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s).": the
 // report's line for a run recorded in a suivi.
 std::string LigneDuSuivi(size_t nouvelles, size_t disparues);

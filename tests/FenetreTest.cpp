@@ -220,6 +220,13 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(Fenetre, AProposDonneLaVersion) {
+    QTest::mouseClick(form->Panel1->findChild<QToolButton*>("ButtonAPropos"), Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Velmora ")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("SQLite 3."));
+}
+
 TEST_F(Fenetre, Preselections) {
     QTest::mouseClick(form->Button5, Qt::LeftButton);
     EXPECT_EQ(form->EditMetier->text(), "Agent administratif");
@@ -701,7 +708,8 @@ TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
     QTabBar* onglets = form->OngletsResultat->tabBar();
     const std::vector<QWidget*> formulaire = {
         form->EditMetier,     form->EditCodeCommune, form->SpinDistance, form->EditIdentifiant, form->ButtonAfficher,
-        form->ButtonScrap,    form->Button3,         form->Button1,      form->ButtonSuivi,     form->ButtonReplier,
+        form->ButtonScrap,    form->Button3,         form->Button1,      form->ButtonSuivi,     form->Panel1->findChild<QWidget*>("ButtonAPropos"),
+        form->ButtonReplier,
         form->ButtonContrats, form->ComboDepuis,     form->ComboTri,     form->ComboDomaine,    form->CheckFranceTravail,
         onglets};
     struct Cas {

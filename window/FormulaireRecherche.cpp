@@ -97,6 +97,14 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     ButtonReplier->setFocusPolicy(Qt::StrongFocus);
     ButtonReplier->adjustSize();
     ButtonReplier->move(1047 - ButtonReplier->width() - 12, 8);
+    ButtonAPropos = new QToolButton(this);
+    ButtonAPropos->setText(QStringLiteral("À propos"));
+    ButtonAPropos->setToolTip(QStringLiteral("À propos de Velmora (F1)"));
+    ButtonAPropos->setAccessibleName(QStringLiteral("À propos de Velmora"));
+    ButtonAPropos->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ButtonAPropos->setFocusPolicy(Qt::StrongFocus);
+    ButtonAPropos->adjustSize();
+    ButtonAPropos->move(ButtonReplier->x() - ButtonAPropos->width() - 8, 8);
 
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"}, {Label5, "Label5"},
@@ -104,14 +112,14 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
              {ButtonScrap, "ButtonScrap"}, {ButtonAnnuler, "ButtonAnnuler"}, {EditMetier, "EditMetier"},
              {EditCodeCommune, "EditCodeCommune"}, {LabelCommune, "LabelCommune"}, {EditIdentifiant, "EditIdentifiant"},
              {ButtonAfficher, "ButtonAfficher"}, {SpinDistance, "SpinDistance"}, {ButtonSuivi, "ButtonSuivi"},
-             {LabelSuivi, "LabelSuivi"}, {ButtonReplier, "ButtonReplier"}})
+             {LabelSuivi, "LabelSuivi"}, {ButtonReplier, "ButtonReplier"}, {ButtonAPropos, "ButtonAPropos"}})
         controle->setObjectName(nom);
 }
 
 std::vector<QWidget*> FormulaireRecherche::Controles() const {
     // The designed order, then what was added around it.
     return {Button4,     Button5,       EditMetier, EditCodeCommune, SpinDistance, EditIdentifiant, ButtonAfficher,
-            ButtonScrap, ButtonAnnuler, Button3,    Button1,         ButtonSuivi,  ButtonReplier};
+            ButtonScrap, ButtonAnnuler, Button3,    Button1,         ButtonSuivi,  ButtonAPropos, ButtonReplier};
 }
 
 int FormulaireRecherche::BasDesControles() const {

@@ -38,6 +38,7 @@ public:
     QToolButton* ButtonSuivi;       // the tracking file's menu
     QLabel* LabelSuivi;             // the open tracking file's name
     QToolButton* ButtonReplier;     // folds the form into one line
+    QToolButton* ButtonAPropos;     // "À propos de Velmora" (F1)
 
     // As the screen reads: the left column from the top, then the right column.
     std::vector<QWidget*> Controles() const;

@@ -254,6 +254,9 @@ void TForm1::Relier() {
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(ButtonReplier, &QToolButton::clicked, this, [this] { Replier(true); });
+    connect(formulaire_->ButtonAPropos, &QToolButton::clicked, this, &TForm1::AProposClick);
+    auto* aide = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(aide, &QShortcut::activated, this, &TForm1::AProposClick);
     connect(ButtonDeplier, &QToolButton::clicked, this, [this] { Replier(false); });
     connect(commune_, &ChampCommune::RechercheDemandee, this, &TForm1::ButtonScrapClick);
     connect(commune_, &ChampCommune::CommuneChoisie, this, [this] {
@@ -535,6 +538,14 @@ void TForm1::Button3Click() {
         return;
     }
     AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
+}
+
+void TForm1::AProposClick() {
+    AfficherMessage(QStringLiteral("Velmora %1\n\nLes offres d'emploi du site candidat de France Travail : une recherche, "
+                                   "chaque offre lue, un tableau et un rapport texte, et un suivi de votre recherche "
+                                   "d'emploi.\n\nQt %2, SQLite %3.")
+                        .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0") : QCoreApplication::applicationVersion(),
+                             QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite())));
 }
 
 void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }

@@ -151,6 +151,7 @@ public slots:
     void LancerRechercheClick();
     void ToutLancerClick();
     void SupprimerRechercheClick();
+    void AProposClick();
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
