@@ -3,69 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <random>
 
+#include "OffresInventees.h"
 #include "Suivi.h"
 
 using namespace velmora;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Offer texts of about 2.5 KB, from a vocabulary of a few thousand made-up
-// French-looking words drawn with a skew, as words are in real offers.
-class Redacteur {
-public:
-    Redacteur() {
-        static const char* syllabes[] = {"ma", "ge", "ti", "on", "re", "pla", "ver", "ssi", "eur", "té", "ment", "con",
-                                         "dé", "ra", "lo", "ca", "pro", "duc", "in", "for", "mé", "ti", "er", "vil"};
-        for (int i = 0; i < 4000; ++i) {
-            std::string mot;
-            for (int s = 0; s < 2 + i % 3; ++s) mot += syllabes[alea_() % std::size(syllabes)];
-            mots_.push_back(mot);
-        }
-    }
-    std::string Texte(size_t taille) {
-        std::string texte = "Offre n° ";
-        std::geometric_distribution<size_t> rang(0.004);
-        while (texte.size() < taille) {
-            texte += mots_[std::min(rang(alea_), mots_.size() - 1)];
-            texte += alea_() % 12 == 0 ? ".\r\n" : " ";
-        }
-        return texte;
-    }
-    std::string Mot(size_t i) const { return mots_[i % mots_.size()]; }
-
-private:
-    std::mt19937 alea_{20261216};
-    std::vector<std::string> mots_;
-};
-
-constexpr size_t TailleTexte = 2500;
-
-// A finished run listing offers [premiere, premiere + nombre).
-ResultatRecherche Execution(Redacteur& redacteur, size_t premiere, size_t nombre) {
-    ResultatRecherche resultat{.criteres = CriteresRecherche("86194", "Développeur", 20)};
-    resultat.debut = std::chrono::system_clock::now();
-    for (size_t i = premiere; i < premiere + nombre; ++i) {
-        Offre o;
-        o.identifiant = "S" + std::to_string(100000 + i);
-        o.adresse = "https://candidat.francetravail.fr/offres/recherche/detail/" + o.identifiant;
-        o.intitule = redacteur.Mot(i) + " " + redacteur.Mot(i * 7) + " (H/F)";
-        o.entreprise = "ENTREPRISE " + redacteur.Mot(i * 13);
-        o.lieu = "86 - POITIERS";
-        o.contrat = "CDI";
-        o.tempsDeTravail = "Temps plein";
-        o.salaire = "Mensuel de 2000,00 Euros à 2400,00 Euros sur 12 mois";
-        o.publiee = "Publié aujourd'hui";
-        o.actualisee = "16 décembre 2026";
-        o.experience = "Débutant accepté";
-        o.texte = redacteur.Texte(TailleTexte);
-        resultat.offres.push_back(std::move(o));
-    }
-    resultat.offresTrouvees = resultat.offres.size();
-    return resultat;
-}
 
 fs::path Fichier(const std::string& nom) { return fs::temp_directory_path() / ("velmora-bench-" + nom + ".velmora"); }
 
@@ -92,10 +37,7 @@ BENCHMARK(EnregistrerMille)->ArgName("revues")->Arg(0)->Arg(1)->Unit(benchmark::
 const fs::path& VingtMille() {
     static const fs::path chemin = [] {
         const fs::path c = Fichier("vingt-mille");
-        fs::remove(c);
-        Redacteur redacteur;
-        Suivi suivi(c.string());
-        for (size_t k = 0; k < 20; ++k) suivi.EnregistrerExecution(Execution(redacteur, k * 1000, 1000), "Dev");
+        FaireVingtMille(c.string());
         return c;
     }();
     return chemin;

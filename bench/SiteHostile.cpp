@@ -4,7 +4,8 @@
 //   gros:      one offer whose detail page streams 50 Mo without Content-Length;
 //   goutte:    one offer whose detail page sends one byte a second;
 //   ordinaire: two results pages, accented offers, one shell page with its JSON, one 404;
-//   vide:      a search that finds nothing.
+//   vide:      a search that finds nothing;
+//   vitrine:   twelve offers that read like the real site's (the README's screenshot).
 // Prints the site's base address, then serves for SECONDES seconds.
 #include <iostream>
 #include <string>
@@ -14,8 +15,8 @@
 
 int main(int argc, char** argv) {
     const std::string genre = argc == 3 ? argv[1] : "";
-    if (genre != "gros" && genre != "goutte" && genre != "ordinaire" && genre != "vide") {
-        std::cerr << "usage : velmora_site_hostile gros|goutte|ordinaire|vide SECONDES\n";
+    if (genre != "gros" && genre != "goutte" && genre != "ordinaire" && genre != "vide" && genre != "vitrine") {
+        std::cerr << "usage : velmora_site_hostile gros|goutte|ordinaire|vide|vitrine SECONDES\n";
         return 2;
     }
     SiteFactice site;
@@ -35,6 +36,46 @@ int main(int argc, char** argv) {
                     {.corps = R"j({"numeroOffre":"Offre n° B2","intituleOffre":"Aide-soignant(e)","descriptif":"Équipe de nuit\nTemps plein"})j",
                      .typeContenu = "application/json"});
         site.Servir("/offres/recherche/detail/C3", {.corps = PageDeDetail("C3", "Cuisinier &amp; pâtissier&#10;Saison")});
+    } else if (genre == "vitrine") {
+        struct Annonce {
+            const char* intitule;
+            const char* entreprise;
+            const char* lieu;
+            const char* contrat;
+            const char* publiee;
+        } annonces[] = {
+            {"Développeur / Développeuse web (H/F)", "ATELIER NUMÉRIQUE", "86 - POITIERS", "CDI", "Publié aujourd'hui"},
+            {"Développeur Java (H/F)", "LOGICIELS DU CLAIN", "86 - CHASSENEUIL DU POITOU", "CDI", "Publié hier"},
+            {"Technicien / Technicienne support informatique (H/F)", "CENTRE HOSPITALIER", "86 - POITIERS", "CDD",
+             "Publié il y a 2 jours"},
+            {"Développeur C++ embarqué (H/F)", "SYSTÈMES EMBARQUÉS OUEST", "86 - BUXEROLLES", "CDI", "Publié il y a 3 jours"},
+            {"Analyste programmeur / Analyste programmeuse (H/F)", "MUTUELLE DU POITOU", "86 - POITIERS", "CDI",
+             "Publié il y a 4 jours"},
+            {"Développeur full stack (H/F)", "START VIENNE", "86 - FUTUROSCOPE", "CDI", "Publié il y a 5 jours"},
+            {"Intégrateur / Intégratrice web (H/F)", "AGENCE PIXEL", "86 - POITIERS", "Intérim", "Publié il y a 6 jours"},
+            {"Chef de projet informatique (H/F)", "COLLECTIVITÉ TERRITORIALE", "86 - POITIERS", "CDD", "Publié il y a 7 jours"},
+            {"Développeur Python (H/F)", "DONNÉES ET TERRITOIRES", "86 - MIGNÉ AUXANCES", "CDI", "Publié il y a 8 jours"},
+            {"Administrateur / Administratrice systèmes (H/F)", "UNIVERSITÉ", "86 - POITIERS", "CDD", "Publié il y a 9 jours"},
+            {"Développeur mobile (H/F)", "APPLIS DU CENTRE", "86 - SAINT BENOIT", "CDI", "Publié il y a 10 jours"},
+            {"Testeur / Testeuse logiciel (H/F)", "QUALITÉ LOGICIELLE", "86 - POITIERS", "Intérim", "Publié il y a 12 jours"},
+        };
+        std::string page = "<main><h1 class=\"title\">\n12 offres\n</h1><ul>";
+        int numero = 0;
+        for (const Annonce& a : annonces) {
+            const std::string id = "215V" + std::to_string(10 + numero++);
+            page += "<li data-id-offre=\"" + id + "\" class=\"result\"><a href=\"/offres/recherche/detail/" + id +
+                    "\"><span class=\"media-heading-title\">" + a.intitule + "</span><p class=\"subtext\">" + a.entreprise +
+                    "&nbsp;-&nbsp;<span>" + a.lieu + "</span></p><p class=\"date\">" + a.publiee +
+                    "</p><p class=\"contrat\">" + a.contrat + "<span class=\"type-contrat\">Temps plein</span></p></a></li>\n";
+            site.Servir("/offres/recherche/detail/" + id,
+                        {.corps = PageDeDetail(id, std::string(a.intitule) + "</p><p>" + a.entreprise + " recrute pour son site de " +
+                                                       (std::string(a.lieu).substr(5)) +
+                                                       ".</p><p>Vos missions :</p><ul><li>concevoir et faire évoluer nos "
+                                                       "applications ;</li><li>travailler avec l'équipe produit ;</li><li>"
+                                                       "assurer la qualité du code.</li></ul><p>Salaire : selon profil. "
+                                                       "Poste à pourvoir dès que possible.")});
+        }
+        site.Servir("/offres/recherche", {.corps = page + "</ul></main>"});
     } else {
         site.Servir("/offres/recherche", {.corps = PageDeResultats({})});
     }

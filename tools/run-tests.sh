@@ -3,9 +3,9 @@
 # engine and velmora-cli cross-built for Windows and tried under Wine
 # (VELMORA_WINDOWS=0 skips it; the whole Windows zip is tools/build-windows.sh's,
 # too long for every run), then the release build, the engine and command
-# line again under AddressSanitizer and UndefinedBehaviorSanitizer, then each
-# fuzz target briefly. VELMORA_FUZZ_SECONDES sets the fuzzing time per target
-# (60 by default, 0 skips it).
+# line again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# Debian package installed and removed, then each fuzz target briefly.
+# VELMORA_FUZZ_SECONDES sets the fuzzing time per target (60 by default, 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +29,10 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== Debian package: built, installed, checked, removed"
+./tools/build-deb.sh
+./tools/test-deb.sh
 
 secondes="${VELMORA_FUZZ_SECONDES:-60}"
 if [ "$secondes" -gt 0 ]; then
