@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <ctime>
+#include "Texte.h"
 
 namespace velmora {
 
@@ -33,15 +33,7 @@ void LigneCSV(std::string& csv, const std::vector<std::string>& cellules) {
 
 // "2026-12-16T09:30:00+01:00", in the machine's local time.
 std::string DateLocale(std::chrono::system_clock::time_point moment) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char texte[40];
-    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%S%z", &local);
+    const std::string texte = FormaterDate(moment, "%Y-%m-%dT%H:%M:%S%z", true);
     // "+0100" becomes "+01:00".
     const std::string_view date = texte;
     if (date.size() < 5) return std::string(date);

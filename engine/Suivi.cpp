@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -113,16 +112,7 @@ std::string Guillemets(const std::string& chemin) { return "« " + chemin + " »
 // --- Dates: UTC in the file ("2026-12-16T08:30:00Z"), local on screen ---------
 
 std::string Horodatage(std::chrono::system_clock::time_point moment) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &t);
-#else
-    gmtime_r(&t, &utc);
-#endif
-    char texte[32];
-    std::strftime(texte, sizeof texte, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return texte;
+    return FormaterDate(moment, "%Y-%m-%dT%H:%M:%SZ", false);
 }
 
 std::string Maintenant() { return Horodatage(std::chrono::system_clock::now()); }
@@ -134,16 +124,7 @@ std::string DateLocale(const std::string& horodatage, bool avecHeure = false) {
         return {};
     using namespace std::chrono;
     const sys_days jours{year{annee} / month{static_cast<unsigned>(mois)} / day{static_cast<unsigned>(jour)}};
-    const std::time_t t = system_clock::to_time_t(jours + hours{heure} + minutes{minute} + seconds{seconde});
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    char texte[32];
-    std::strftime(texte, sizeof texte, avecHeure ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", &local);
-    return texte;
+    return FormaterDate(jours + hours{heure} + minutes{minute} + seconds{seconde}, avecHeure ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", true);
 }
 
 // --- Criteria as the file keeps them ------------------------------------------

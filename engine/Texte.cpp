@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace velmora {
@@ -230,6 +231,18 @@ std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte) {
 
 std::filesystem::path CheminUTF8(const std::string& chemin) {
     return std::filesystem::path(std::u8string(chemin.begin(), chemin.end()));
+}
+
+std::string FormaterDate(std::chrono::system_clock::time_point moment, const char* format, bool heureLocale) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(moment);
+    std::tm date{};
+#ifdef _WIN32
+    heureLocale ? localtime_s(&date, &t) : gmtime_s(&date, &t);
+#else
+    heureLocale ? localtime_r(&t, &date) : gmtime_r(&t, &date);
+#endif
+    char texte[64];
+    return std::string(texte, std::strftime(texte, sizeof texte, format, &date));
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -84,6 +85,9 @@ std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte);
 
 // A path from a UTF-8 text, whatever the system's narrow code page.
 std::filesystem::path CheminUTF8(const std::string& chemin);
+
+// `moment` written with strftime's `format`, in the machine's time zone or in UTC.
+std::string FormaterDate(std::chrono::system_clock::time_point moment, const char* format, bool heureLocale);
 
 // The pieces with `separateur` between them.
 std::string Joindre(const std::vector<std::string>& morceaux, std::string_view separateur);

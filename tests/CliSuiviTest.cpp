@@ -1,13 +1,12 @@
 // velmora-cli with a tracking file: rechercher --suivi, suivi, marquer, journal.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 
 #include "Commande.h"
+#include "SQLiteDeTest.h"
 #include "SiteFactice.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
@@ -17,18 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Valeur(const fs::path& chemin, const std::string& sql) {
-    sqlite3* base = nullptr;
-    sqlite3_open(chemin.c_str(), &base);
-    sqlite3_stmt* instruction = nullptr;
-    sqlite3_prepare_v2(base, sql.c_str(), -1, &instruction, nullptr);
-    std::string valeur;
-    if (sqlite3_step(instruction) == SQLITE_ROW && sqlite3_column_text(instruction, 0))
-        valeur = reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0));
-    sqlite3_finalize(instruction);
-    sqlite3_close(base);
-    return valeur;
-}
+std::string Valeur(const fs::path& chemin, const std::string& sql) { return ValeurSQL(chemin.string(), sql); }
 
 class CliSuivi : public ::testing::Test {
 protected:
@@ -114,10 +102,7 @@ TEST_F(CliSuivi, FichiersRefusesAvantToutARequete) {
     ASSERT_EQ(Executer(Cli() + " rechercher --site " + site->Base() +
                        " --commune 86194 --metier x --rayon 5 --suivi '" + recent.string() + "'").statut, 0);
     const size_t requetes = site->Requetes().size();
-    sqlite3* base = nullptr;
-    sqlite3_open(recent.c_str(), &base);
-    sqlite3_exec(base, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
-    sqlite3_close(base);
+    ASSERT_EQ(ExecuterSQL(recent.string(), "PRAGMA user_version = 7"), "");
     for (const fs::path& refuse : {texte, recent}) {
         const std::string avant = LireTout(refuse);
         fichier = refuse;

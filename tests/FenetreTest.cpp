@@ -32,7 +32,6 @@
 #include <QTest>
 
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 #include <QTreeWidget>
 #include <atomic>
 #include <QHeaderView>
@@ -43,6 +42,7 @@
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
 #include "RangeeFiltres.h"
+#include "SQLiteDeTest.h"
 #include "SiteFactice.h"
 #include "Texte.h"
 #include "Unit1.h"
@@ -317,7 +317,7 @@ TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
     form->ButtonAnnulerClick();
     ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
     const QString rapport = form->MemoLog->toPlainText();
-    const int lues = rapport.count("\nOFFRE ") + rapport.startsWith("OFFRE ");
+    const int lues = static_cast<int>(rapport.count("\nOFFRE ")) + rapport.startsWith("OFFRE ");
     EXPECT_TRUE(rapport.startsWith("2 offre(s) trouvée(s)\n")) << rapport.toStdString();
     EXPECT_TRUE(rapport.endsWith(QStringLiteral("Recherche interrompue : %1 offre(s) sur 2 traitée(s).\n").arg(lues))) << rapport.toStdString();
     EXPECT_EQ(form->Offres->rowCount(), lues);
@@ -837,16 +837,7 @@ protected:
     // A value read from the file by another connection, as another program would.
     std::string Valeur(const std::string& sql) {
         form->AttendreLeSuivi();
-        sqlite3* base = nullptr;
-        sqlite3_open(fichier.toUtf8().constData(), &base);
-        sqlite3_stmt* instruction = nullptr;
-        sqlite3_prepare_v2(base, sql.c_str(), -1, &instruction, nullptr);
-        std::string valeur;
-        if (sqlite3_step(instruction) == SQLITE_ROW && sqlite3_column_text(instruction, 0))
-            valeur = reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0));
-        sqlite3_finalize(instruction);
-        sqlite3_close(base);
-        return valeur;
+        return ValeurSQL(fichier.toStdString(), sql);
     }
     QStringList Numeros() const {
         QStringList numeros;
@@ -1022,11 +1013,13 @@ TEST_F(Fenetre, ArbreDAccessibilite) {
             ASSERT_NE(a, nullptr);
             EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
             const bool champ = qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
-            if (champ) EXPECT_FALSE(a->relations(QAccessible::Label).isEmpty()) << w->objectName().toStdString();
+            if (champ) {
+                EXPECT_FALSE(a->relations(QAccessible::Label).isEmpty()) << w->objectName().toStdString();
+            }
         }
         for (QLabel* etiquette : form->findChildren<QLabel*>()) {
             if (!etiquette->isVisible() || !etiquette->buddy()) continue;
-            const int esperluette = etiquette->text().indexOf('&');
+            const qsizetype esperluette = etiquette->text().indexOf('&');
             ASSERT_GE(esperluette, 0) << etiquette->text().toStdString();
             lettres << etiquette->text().mid(esperluette + 1, 1).toLower();
         }

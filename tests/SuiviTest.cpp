@@ -2,12 +2,11 @@
 // across runs, duplicates, statuses and the log, full-text search.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "SQLiteDeTest.h"
 #include "SiteFactice.h"
 #include "Suivi.h"
 #include "Texte.h"
@@ -23,28 +22,9 @@ std::string Lire(const fs::path& chemin) {
     return {std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>()};
 }
 
-// Runs SQL on the file through a connection of its own, as another program would.
-void SQL(const fs::path& chemin, const std::string& sql) {
-    sqlite3* base = nullptr;
-    ASSERT_EQ(sqlite3_open(chemin.c_str(), &base), SQLITE_OK);
-    char* erreur = nullptr;
-    EXPECT_EQ(sqlite3_exec(base, sql.c_str(), nullptr, nullptr, &erreur), SQLITE_OK) << (erreur ? erreur : "");
-    sqlite3_free(erreur);
-    sqlite3_close(base);
-}
+void SQL(const fs::path& chemin, const std::string& sql) { EXPECT_EQ(ExecuterSQL(chemin.string(), sql), ""); }
 
-std::string UneValeur(const fs::path& chemin, const std::string& sql) {
-    sqlite3* base = nullptr;
-    sqlite3_open(chemin.c_str(), &base);
-    sqlite3_stmt* instruction = nullptr;
-    sqlite3_prepare_v2(base, sql.c_str(), -1, &instruction, nullptr);
-    std::string valeur;
-    if (sqlite3_step(instruction) == SQLITE_ROW && sqlite3_column_text(instruction, 0))
-        valeur = reinterpret_cast<const char*>(sqlite3_column_text(instruction, 0));
-    sqlite3_finalize(instruction);
-    sqlite3_close(base);
-    return valeur;
-}
+std::string UneValeur(const fs::path& chemin, const std::string& sql) { return ValeurSQL(chemin.string(), sql); }
 
 // A results-list item of the site's shape, with its own title, company and place.
 std::string Item(const std::string& id, const std::string& intitule, const std::string& entreprise, const std::string& lieu) {
