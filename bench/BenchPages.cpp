@@ -1,6 +1,9 @@
 // Page readers on realistic and hostile pages; throughput in bytes per second.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "Communes.h"
 #include "Offres.h"
 #include "Pages.h"
@@ -21,6 +24,29 @@ void ExtrairePartieUtile(benchmark::State& etat) {
     Mesurer(etat, page, [](const std::string& p) { return ExtrairePartieUtileDetail(p, "7412KQP"); });
 }
 BENCHMARK(ExtrairePartieUtile)->Arg(30 << 10)->Arg(200 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The same call in a new process each time (velmora_appel_froid), on memory
+// the process has never touched: what the first offer of a run costs.
+void ExtrairePartieUtileAFroid(benchmark::State& etat) {
+    const std::string chemin = "/tmp/velmora-bench-froid.html";
+    {
+        std::ofstream fichier(chemin, std::ios::binary);
+        fichier << PageDeDetailRealiste(static_cast<size_t>(etat.range(0)));
+    }
+    double fautes = 0;
+    for (auto _ : etat) {
+        FILE* enfant = popen((std::string(VELMORA_APPEL_FROID) + " " + chemin + " 7412KQP").c_str(), "r");
+        double ms = 0;
+        long fautesDeLAppel = 0;
+        if (!enfant || std::fscanf(enfant, "%lf %ld", &ms, &fautesDeLAppel) != 2) etat.SkipWithError("appel froid impossible");
+        if (enfant) pclose(enfant);
+        etat.SetIterationTime(ms / 1000.0);
+        fautes += static_cast<double>(fautesDeLAppel);
+    }
+    etat.counters["fautes_de_page"] = fautes / static_cast<double>(etat.iterations());
+    std::remove(chemin.c_str());
+}
+BENCHMARK(ExtrairePartieUtileAFroid)->Arg(1 << 20)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void Identifiants(benchmark::State& etat) {
     Mesurer(etat, PageDeResultatsRealiste(20), [](const std::string& p) { return ExtraireIdentifiants(p); });

@@ -134,9 +134,9 @@ std::optional<Curseur> LireEtape(const Etape& e, Curseur c, std::string& sortie)
 // come first; a rewrite writes CR LF or a character that the scan does not
 // read again. `relancer` becomes true when a rewrite wrote a byte that an
 // occurrence may hold.
-std::string Reecrire(std::string_view texte, std::span<const Etape> etapes, bool& relancer) {
+void ReecrireDans(std::string_view texte, std::span<const Etape> etapes, bool& relancer, std::string& sortie) {
     const char premier = etapes.front().premier;
-    std::string sortie;
+    sortie.clear();
     sortie.reserve(texte.size());
     size_t copie = 0;
     for (size_t pos = texte.find(premier); pos != std::string_view::npos; pos = texte.find(premier, pos)) {
@@ -154,12 +154,17 @@ std::string Reecrire(std::string_view texte, std::span<const Etape> etapes, bool
         pos = copie = fin->pos + 1;
     }
     sortie.append(texte.substr(copie));
+}
+
+std::string Reecrire(std::string_view texte, std::span<const Etape> etapes, bool& relancer) {
+    std::string sortie;
+    ReecrireDans(texte, etapes, relancer, sortie);
     return sortie;
 }
 
-// CR LF and lone CR become LF, then every LF becomes CR LF.
-std::string NormaliserFinsDeLigne(std::string_view texte) {
-    std::string sortie;
+// CR LF and lone CR become LF, then every LF becomes CR LF; into `sortie`.
+void NormaliserFinsDeLigneDans(std::string_view texte, std::string& sortie) {
+    sortie.clear();
     sortie.reserve(texte.size() + texte.size() / 16);
     size_t copie = 0;
     size_t cr = texte.find('\r');
@@ -177,17 +182,39 @@ std::string NormaliserFinsDeLigne(std::string_view texte) {
         if (lf < suite) lf = texte.find('\n', suite);
     }
     sortie.append(texte.substr(copie));
+}
+
+std::string NormaliserFinsDeLigne(std::string_view texte) {
+    std::string sortie;
+    NormaliserFinsDeLigneDans(texte, sortie);
     return sortie;
 }
 
-// Remplacer, then line ends to CR LF.
-std::string RemplacerPuisFinsDeLigne(std::string_view texte, bool& relancer) {
-    std::string references = Reecrire(texte, EtapesEsperluette, relancer);
-    return NormaliserFinsDeLigne(Reecrire(references, EtapesBarre, relancer));
+// Remplacer, then line ends to CR LF, into `sortie`; `tampon` is scratch
+// memory. Reused from one call to the next, the two touch no new memory.
+void RemplacerPuisFinsDeLigne(std::string_view texte, bool& relancer, std::string& tampon, std::string& sortie) {
+    ReecrireDans(texte, EtapesEsperluette, relancer, sortie);
+    ReecrireDans(sortie, EtapesBarre, relancer, tampon);
+    NormaliserFinsDeLigneDans(tampon, sortie);
 }
 
-// Normaliser for a text whose line ends are already CR LF.
-std::string Finir(std::string_view texte) { return Rogner(ReduireLignesVides(texte)); }
+std::string RemplacerPuisFinsDeLigne(std::string_view texte, bool& relancer) {
+    std::string tampon, sortie;
+    RemplacerPuisFinsDeLigne(texte, relancer, tampon, sortie);
+    return sortie;
+}
+
+// Normaliser for a text whose line ends are already CR LF, into `sortie`.
+void FinirDans(std::string_view texte, std::string& sortie) {
+    ReduireLignesVides(texte, sortie);
+    RognerEnPlace(sortie);
+}
+
+std::string Finir(std::string_view texte) {
+    std::string sortie;
+    FinirDans(texte, sortie);
+    return sortie;
+}
 
 // The text as a doubly linked list of bytes, so that a rewrite costs the size
 // of what it rewrites. Node 0 is the head, node 1 the tail.
@@ -396,14 +423,25 @@ std::string Passe(std::string_view texte) {
 }
 
 std::string PointFixe(std::string_view texte) {
+    std::string resultat(texte), tampon;
+    PointFixe(resultat, tampon);
+    return resultat;
+}
+
+void PointFixe(std::string& texte, std::string& tampon) {
     bool relancer = false;
-    std::string une = RemplacerPuisFinsDeLigne(texte, relancer);
-    if (!relancer) return Finir(une);  // no rewrite wrote a byte that could start anything new
-    std::string deux = RemplacerPuisFinsDeLigne(une, relancer);
-    if (deux == une) return Finir(une);  // the usual page: two linear passes
+    // One pass, from texte to tampon through texte: the input is read once, by its first scan.
+    ReecrireDans(texte, EtapesEsperluette, relancer, tampon);
+    ReecrireDans(tampon, EtapesBarre, relancer, texte);
+    NormaliserFinsDeLigneDans(texte, tampon);
+    const std::string& une = tampon;
+    if (!relancer) return FinirDans(une, texte);  // no rewrite wrote a byte that could start anything new
+    std::string deux, autre;
+    RemplacerPuisFinsDeLigne(une, relancer, autre, deux);
+    if (deux == une) return FinirDans(une, texte);  // the usual page: two linear passes
     ListeDOctets liste(deux);
     liste.PointFixe();
-    return Finir(liste.Texte());
+    FinirDans(liste.Texte(), texte);
 }
 
 std::string PointFixeParPasses(std::string_view texte) {

@@ -29,6 +29,10 @@ std::string Passe(std::string_view texte);
 // the text's size however deeply references are nested ("&amp;amp;amp;…").
 std::string PointFixe(std::string_view texte);
 
+// The same in place: `texte` ends as the result; `tampon` is scratch memory.
+// The usual page touches no memory but theirs.
+void PointFixe(std::string& texte, std::string& tampon);
+
 // The same with the plain forms, one whole-text pass after another.
 std::string PointFixeParPasses(std::string_view texte);
 

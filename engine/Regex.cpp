@@ -121,6 +121,11 @@ std::string Regex::RemplacerTout(std::string_view sujet, std::string_view rempla
 std::string Regex::RemplacerToutSansVerifier(std::string_view sujet, std::string_view remplacement) const {
     std::string sortie;
     sortie.reserve(sujet.size());
+    RemplacerToutDans(sujet, remplacement, sortie);
+    return sortie;
+}
+
+void Regex::RemplacerToutDans(std::string_view sujet, std::string_view remplacement, std::string& sortie) const {
     size_t copie = 0;   // start of the text not yet copied
     size_t depart = 0;  // where the next search begins
     Donnees donnees(pcre2_match_data_create_from_pattern(code_.get(), nullptr));
@@ -133,7 +138,6 @@ std::string Regex::RemplacerToutSansVerifier(std::string_view sujet, std::string
         depart = Suivant(sujet, *c);
     }
     sortie.append(sujet.substr(copie));
-    return sortie;
 }
 
 void ExigerUTF8(std::string_view sujet) {

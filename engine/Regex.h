@@ -54,6 +54,9 @@ public:
     // The same for a subject the caller has already checked as UTF-8.
     std::string RemplacerToutSansVerifier(std::string_view sujet, std::string_view remplacement) const;
 
+    // The same, appended to `sortie` (whose memory is reused).
+    void RemplacerToutDans(std::string_view sujet, std::string_view remplacement, std::string& sortie) const;
+
     // First match at or after `depart`; `sujet` must already have been checked
     // as UTF-8 by the caller (this is the building block of linear scans).
     std::optional<Correspondance> ChercherDepuis(std::string_view sujet, size_t depart, int groupe = 0) const;

@@ -53,6 +53,13 @@ std::string_view RognerVue(std::string_view texte) {
 
 std::string Rogner(std::string_view texte) { return std::string(RognerVue(texte)); }
 
+void RognerEnPlace(std::string& texte) {
+    const std::string_view utile = RognerVue(texte);
+    const size_t debut = static_cast<size_t>(utile.data() - texte.data());
+    texte.erase(debut + utile.size());
+    texte.erase(0, debut);
+}
+
 std::vector<std::string> LireLignes(std::string_view texte) {
     std::vector<std::string> lignes;
     PourChaqueLigne(texte, [&lignes](std::string_view ligne) { lignes.emplace_back(ligne); });

@@ -23,6 +23,9 @@ std::string Rogner(std::string_view texte);
 // The same, as a view into `texte`.
 std::string_view RognerVue(std::string_view texte);
 
+// The same, in place: no copy of the text.
+void RognerEnPlace(std::string& texte);
+
 // Calls `f` with each line of `texte`, as LireLignes splits it, without copying.
 template <typename Fonction>
 void PourChaqueLigne(std::string_view texte, Fonction&& f) {

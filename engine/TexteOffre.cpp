@@ -54,30 +54,29 @@ std::optional<size_t> DernierDebut(std::string_view texte, const Regex& motif) {
     }
 }
 
-// Removes every "<NAME\b[^>]*>.*?</NAME>" element (caseless, dot-all).
-std::string RetirerElements(std::string_view texte, const Regex& ouverture, const Regex& fermeture) {
+// Removes every "<NAME\b[^>]*>.*?</NAME>" element (caseless, dot-all); the text goes into `sortie`.
+void RetirerElements(std::string_view texte, const Regex& ouverture, const Regex& fermeture, std::string& sortie) {
+    sortie.clear();
     auto dernier = DernierDebut(texte, fermeture);
-    if (!dernier) return std::string(texte);
-    std::string sortie;
-    sortie.reserve(texte.size());
+    if (!dernier) return sortie.append(texte), void();
     size_t copie = 0;
     while (auto element = ChercherElement(texte, copie, ouverture, fermeture, *dernier)) {
         sortie.append(texte.substr(copie, element->first.debut - copie));
         copie = element->first.fin;
     }
     sortie.append(texte.substr(copie));
-    return sortie;
 }
 
-// Replaces every match of a pattern that must end with ">". No match can
-// extend past the last ">", so the text after it is copied as it stands;
-// within the rest, every "[^>]*>" attempt finds its ">" and succeeds.
-std::string RemplacerBalises(std::string_view texte, const Regex& motif, std::string_view remplacement) {
+// Replaces every match of a pattern that must end with ">"; the text goes
+// into `sortie`. No match can extend past the last ">", so the text after it
+// is copied as it stands; within the rest, every "[^>]*>" attempt finds its
+// ">" and succeeds.
+void RemplacerBalises(std::string_view texte, const Regex& motif, std::string_view remplacement, std::string& sortie) {
+    sortie.clear();
     size_t dernierChevron = texte.rfind('>');
-    if (dernierChevron == std::string_view::npos) return std::string(texte);
-    std::string sortie = motif.RemplacerToutSansVerifier(texte.substr(0, dernierChevron + 1), remplacement);
+    if (dernierChevron == std::string_view::npos) return sortie.append(texte), void();
+    motif.RemplacerToutDans(texte.substr(0, dernierChevron + 1), remplacement, sortie);
     sortie.append(texte.substr(dernierChevron + 1));
-    return sortie;
 }
 
 struct Motifs {
@@ -136,9 +135,8 @@ void AjouterLigneRangee(std::string& sortie, std::string_view ligne) {
 // around line ends dropped, runs of spaces and tabs made one space, every
 // line trimmed, runs of blank lines made one, the text trimmed. Blanks around
 // line ends are at the ends of their lines, which trimming drops anyway.
-std::string RangerLignes(std::string_view texte) {
-    std::string sortie;
-    sortie.reserve(texte.size() + texte.size() / 8);
+void RangerLignes(std::string_view texte, std::string& sortie) {
+    sortie.clear();
     bool videAvant = false;
     PourChaqueLigne(texte, [&](std::string_view ligne) {
         const size_t avant = sortie.size();
@@ -152,28 +150,44 @@ std::string RangerLignes(std::string_view texte) {
             videAvant = false;
         }
     });
-    return sortie;
 }
 
 // NettoyerHTML for a text already known to be UTF-8. Every step keeps it so:
 // each removes or writes whole characters.
+//
+// Two buffers are taken in turn, each step reading one and writing the
+// other: a call touches the memory of two texts, not of one text a step,
+// which on a fresh process is most of what a large page costs (every new
+// page of memory is a fault, and its zeroing).
 std::string Nettoyer(std::string_view HTML) {
     const Motifs& m = LesMotifs();
-    std::string texte = RetirerElements(HTML, m.ouvertureScript, m.fermetureScript);
-    texte = RetirerElements(texte, m.ouvertureStyle, m.fermetureStyle);
-    texte = retours::PointFixe(texte);
-    texte = m.saut.RemplacerToutSansVerifier(texte, CRLF);
-    texte = RemplacerBalises(texte, m.puce, "- ");
-    texte = m.fermetureBloc.RemplacerToutSansVerifier(texte, CRLF);
-    texte = RemplacerBalises(texte, m.ouvertureBloc, CRLF);
-    texte = RemplacerBalises(texte, m.balise, "");
-    return RangerLignes(texte);
+    std::string a, b;
+    a.reserve(HTML.size() + HTML.size() / 8);  // line ends made CR LF may grow the text a little
+    b.reserve(a.capacity());
+    RetirerElements(HTML, m.ouvertureScript, m.fermetureScript, a);
+    RetirerElements(a, m.ouvertureStyle, m.fermetureStyle, b);
+    retours::PointFixe(b, a);
+    a.clear();
+    m.saut.RemplacerToutDans(b, CRLF, a);
+    RemplacerBalises(a, m.puce, "- ", b);
+    a.clear();
+    m.fermetureBloc.RemplacerToutDans(b, CRLF, a);
+    RemplacerBalises(a, m.ouvertureBloc, CRLF, b);
+    RemplacerBalises(b, m.balise, "", a);
+    RangerLignes(a, b);
+    return b;
 }
 
 }  // namespace
 
 std::string ReduireLignesVides(std::string_view Valeur) {
     std::string sortie;
+    ReduireLignesVides(Valeur, sortie);
+    return sortie;
+}
+
+void ReduireLignesVides(std::string_view Valeur, std::string& sortie) {
+    sortie.clear();
     sortie.reserve(Valeur.size() + CRLF.size());
     size_t utile = 0;  // the text up to its last non-blank line
     bool videPrecedente = false;
@@ -190,7 +204,6 @@ std::string ReduireLignesVides(std::string_view Valeur) {
         }
     });
     sortie.resize(utile);
-    return sortie;
 }
 
 std::string PreserverRetoursChariot(std::string_view Valeur) { return retours::Passe(Valeur); }
@@ -219,7 +232,8 @@ std::string ExtrairePartieUtileDetail(std::string_view HTML, std::string_view Id
     size_t fin = texte.find(MarqueurFin);
     if (fin == std::string::npos) fin = texte.find(MarqueurFinSecours);
     if (fin != std::string::npos) texte.erase(fin);
-    return Rogner(texte);
+    RognerEnPlace(texte);
+    return texte;
 }
 
 }  // namespace velmora

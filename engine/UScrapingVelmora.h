@@ -50,6 +50,9 @@ std::string PreserverRetoursChariot(std::string_view Valeur);
 // Every line trimmed, runs of blank lines reduced to one, trailing blank lines dropped.
 std::string ReduireLignesVides(std::string_view Valeur);
 
+// The same into `sortie`, whose memory is reused.
+void ReduireLignesVides(std::string_view Valeur, std::string& sortie);
+
 // --- Offer text from the description JSON ------------------------------------
 
 // True when the page holds a <descriptif-offre> element (tag name caseless),
