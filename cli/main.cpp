@@ -3,16 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <span>
-#include <sstream>
 #include <string>
 
 #include "CommandesSuivi.h"

@@ -94,9 +94,6 @@ protected:
         options.siteBase = site->Base();
         return Scrap("86194", "Développeur", 20, options);
     }
-    QString Erreur(const std::string& message) const {
-        return Q("ERREUR\n" + Regle() + "\n" + message + "\n");
-    }
 
     std::unique_ptr<SiteFactice> site;
     std::unique_ptr<TForm1> form;
