@@ -345,6 +345,9 @@ void TForm1::Lancer(const velmora::CriteresRecherche& criteres, const std::optio
     std::optional<std::string> chemin;
     if (suivi_->Ouvert()) chemin = EnUTF8(suivi_->Chemin());
     Demarrer([criteres, nom, chemin](const velmora::OptionsRecherche& options) {
+        // The open suivi, never made anew: a file removed meanwhile is an error, not a new file.
+        velmora::OptionsSuivi existant;
+        existant.creer = false;
         ExecuteurRecherche::Issue issue;
         const auto debut = std::chrono::system_clock::now();
         try {
@@ -353,7 +356,7 @@ void TForm1::Lancer(const velmora::CriteresRecherche& criteres, const std::optio
             if (chemin) {
                 try {
                     const bool arretee = options.arret && options.arret->load();
-                    velmora::Suivi(*chemin).EnregistrerEchec(criteres, nom, debut, e.what(),
+                    velmora::Suivi(*chemin, existant).EnregistrerEchec(criteres, nom, debut, e.what(),
                                                              arretee ? velmora::Aboutissement::Interrompue
                                                                      : velmora::Aboutissement::Echouee);
                 } catch (const velmora::ErreurGenerale&) {
@@ -364,7 +367,7 @@ void TForm1::Lancer(const velmora::CriteresRecherche& criteres, const std::optio
         }
         if (chemin) {
             try {
-                issue.bilan = velmora::Suivi(*chemin).EnregistrerExecution(*issue.recherche, nom);
+                issue.bilan = velmora::Suivi(*chemin, existant).EnregistrerExecution(*issue.recherche, nom);
             } catch (const velmora::ErreurGenerale& e) {
                 issue.erreurSuivi = e.what();
             }
