@@ -159,9 +159,9 @@ void TForm1::Construire() {
     MenuSuivi = new QMenu(ButtonSuivi);
     MenuSuivi->addAction(QStringLiteral("&Nouveau suivi…"), this, &TForm1::NouveauSuiviClick);
     MenuSuivi->addAction(QStringLiteral("&Ouvrir un suivi…"), this, &TForm1::OuvrirSuiviClick);
-    MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
+    actionFermer_ = MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
     MenuSuivi->addSeparator();
-    MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
+    actionJournal_ = MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
     ButtonSuivi->setMenu(MenuSuivi);
 
     // The filter row along the bottom of the form, below every designed control.
@@ -204,7 +204,6 @@ void TForm1::Construire() {
     OngletsResultat->addTab(Onglet, QString());
     OngletsResultat->addTab(MemoLog, QStringLiteral("Rapport"));
     OngletsResultat->setCurrentWidget(MemoLog);
-    pageRecherches_ = Recherches;
     Recherches->hide();
     OngletsResultat->setTabText(0, Onglet->Titre());
 
@@ -399,7 +398,7 @@ void TForm1::Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffre
     Recherches->DefinirOccupe(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MemoLog->setPlainText(QStringLiteral("Téléchargement des offres détaillées...\n"));
-    Etat(enCours_.isEmpty() ? QString() : enCours_);
+    Etat(DansLaTournee(QString()));
     ProgressRecherche->setRange(0, 0);
     ProgressRecherche->setVisible(true);
     executeur_->Demarrer(std::move(travail), OptionsMoteur);
@@ -408,7 +407,7 @@ void TForm1::Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffre
 void TForm1::Avancee(const velmora::Progression& p, const velmora::Offre* offreLue) {
     if (offreLue) Onglet->Ajouter(*offreLue);
     const QString phrase = EnQString(velmora::PhraseDeProgression(p));
-    Etat(enCours_.isEmpty() ? phrase : enCours_ + QStringLiteral(" — ") + phrase);
+    Etat(DansLaTournee(phrase));
     if (p.etape == velmora::Progression::Etape::Offre) {
         ProgressRecherche->setRange(0, p.totalOffres);
         ProgressRecherche->setValue(p.offre);
@@ -471,6 +470,12 @@ void TForm1::AfficherResultat(const ExecuteurRecherche::Issue& issue) {
     }
 }
 
+// During "Tout lancer", the sentence after the search it is about: "Recherche « Dev » (1 sur 3) — Offre 2 sur 9".
+QString TForm1::DansLaTournee(const QString& phrase) const {
+    if (enCours_.isEmpty()) return phrase;
+    return phrase.isEmpty() ? enCours_ : enCours_ + QStringLiteral(" — ") + phrase;
+}
+
 // "Recherche terminée : 12 offres lues, 1 en échec", "Recherche annulée : 5 offres lues", and what the site announced.
 QString TForm1::PhraseDeFin(const velmora::ResultatRecherche& resultat, const ExecuteurRecherche::Issue& issue) const {
     QString phrase = QStringLiteral("%1 : %2 offre%3 lue%3")
@@ -482,7 +487,7 @@ QString TForm1::PhraseDeFin(const velmora::ResultatRecherche& resultat, const Ex
     for (const std::string& ligne : {resultat.limite, resultat.LigneAnnonce()})
         if (!ligne.empty()) phrase += QLatin1Char(' ') + EnQString(ligne);
     if (issue.bilan) phrase += QLatin1Char(' ') + EnQString(velmora::LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues));
-    return enCours_.isEmpty() ? phrase : enCours_ + QStringLiteral(" — ") + phrase;
+    return DansLaTournee(phrase);
 }
 
 // Échap closes the commune list first; with none open, it stops the run.
@@ -666,14 +671,13 @@ void TForm1::SuiviOuvertOuFerme() {
     setWindowTitle(ouvert ? Titre + QStringLiteral(" — ") + nom : Titre);
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(suivi_->Chemin()) : QString());
-    const QList<QAction*> actions = MenuSuivi->actions();
-    actions[2]->setEnabled(ouvert);
-    actions[4]->setEnabled(ouvert);
+    actionFermer_->setEnabled(ouvert);
+    actionJournal_->setEnabled(ouvert);
     Onglet->AfficherSuivi(ouvert);
-    const int rang = OngletsResultat->indexOf(pageRecherches_);
+    const int rang = OngletsResultat->indexOf(Recherches);
     if (ouvert && rang < 0) {
-        OngletsResultat->addTab(pageRecherches_, QStringLiteral("Mes recherches"));
-        if (!RechercheEnCours() && Offres->rowCount() == 0) OngletsResultat->setCurrentWidget(pageRecherches_);
+        OngletsResultat->addTab(Recherches, QStringLiteral("Mes recherches"));
+        if (!RechercheEnCours() && Offres->rowCount() == 0) OngletsResultat->setCurrentWidget(Recherches);
     }
     if (!ouvert && rang >= 0) OngletsResultat->removeTab(rang);
     if (ouvert) RafraichirRecherches();

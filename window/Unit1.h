@@ -26,6 +26,7 @@ class OngletOffres;
 class PanneauRecherches;
 class RangeeFiltres;
 class ServiceSuivi;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QCompleter;
@@ -172,6 +173,7 @@ private:
     void Avancee(const velmora::Progression& progression, const velmora::Offre* offreLue);
     void Terminee(const ExecuteurRecherche::Issue& issue);
     void AfficherResultat(const ExecuteurRecherche::Issue& issue);
+    QString DansLaTournee(const QString& phrase) const;
     QString PhraseDeFin(const velmora::ResultatRecherche& resultat, const ExecuteurRecherche::Issue& issue) const;
     void OuvrirOffre(int ligne);
     void DefinirStatut(const std::vector<int>& lignes, velmora::Statut statut);
@@ -190,7 +192,8 @@ private:
     ExecuteurRecherche* executeur_;
     ServiceSuivi* suivi_;
     QWidget* barreEtat_;
-    QWidget* pageRecherches_;
+    QAction* actionFermer_;
+    QAction* actionJournal_;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
     std::vector<velmora::SuiviOffre> derniersSuivis_;             // what the suivi knew of its offers
     std::vector<velmora::RechercheSuivie> aLancer_;                // "Tout lancer": the searches still to run
