@@ -2,14 +2,36 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <random>
+
 #include "Erreur.h"
+#include "Texte.h"
 
 namespace velmora {
 
 namespace {
 
+GenreErreur GenreSQLite(int code) {
+    if (code == SQLITE_READONLY_DBMOVED) return GenreErreur::SuiviAbsent;
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return GenreErreur::SuiviOccupe;
+        case SQLITE_READONLY: return GenreErreur::SuiviLectureSeule;
+        case SQLITE_FULL: return GenreErreur::DisquePlein;
+        case SQLITE_CORRUPT: return GenreErreur::SuiviEndommage;
+        case SQLITE_NOTADB: return GenreErreur::SuiviRefuse;
+        case SQLITE_NOMEM: return GenreErreur::Interne;
+        default: return GenreErreur::Suivi;
+    }
+}
+
 std::string MessageSQLite(int code, const std::string& nom, const char* detail) {
     const std::string fichier = "« " + nom + " »";
+    // On Unix a file removed or renamed while open is still written, to nothing anyone can reach: SQLite refuses.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return "Le suivi " + fichier + " n'existe plus : il a été supprimé ou déplacé pendant qu'il était ouvert. "
+               "Rien n'y a été enregistré ; « Enregistrer le suivi sous… » en garde une copie complète.";
     switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -53,7 +75,7 @@ BaseSQLite::BaseSQLite(const std::string& chemin, bool creer, std::string nomPou
 
 void BaseSQLite::Echouer(int code) const {
     const char* detail = base_ ? sqlite3_errmsg(base_.get()) : sqlite3_errstr(code);
-    throw ErreurGenerale(MessageSQLite(code, nom_, detail ? detail : sqlite3_errstr(code)));
+    throw ErreurGenerale(MessageSQLite(code, nom_, detail ? detail : sqlite3_errstr(code)), GenreSQLite(code));
 }
 
 void BaseSQLite::Executer(const std::string& sql) {
@@ -71,6 +93,33 @@ int64_t BaseSQLite::DerniereLigne() const { return sqlite3_last_insert_rowid(bas
 
 void BaseSQLite::DelaiOccupe(std::chrono::milliseconds delai) {
     sqlite3_busy_timeout(base_.get(), static_cast<int>(delai.count()));
+}
+
+void BaseSQLite::Copier(const std::string& chemin) {
+    const std::string nomTemporaire = chemin + ".velmora-" + std::to_string(std::random_device{}());
+    const std::filesystem::path cible = CheminUTF8(chemin), temporaire = CheminUTF8(nomTemporaire);
+    {
+        BaseSQLite copie(nomTemporaire, true, chemin);
+        struct Finir {
+            void operator()(sqlite3_backup* sauvegarde) const { sqlite3_backup_finish(sauvegarde); }
+        };
+        std::unique_ptr<sqlite3_backup, Finir> sauvegarde(sqlite3_backup_init(copie.Poignee(), "main", Poignee(), "main"));
+        if (!sauvegarde) copie.Echouer(sqlite3_errcode(copie.Poignee()));
+        const int code = sqlite3_backup_step(sauvegarde.get(), -1);
+        const int fin = sqlite3_backup_finish(sauvegarde.release());
+        if (code != SQLITE_DONE || fin != SQLITE_OK) {
+            std::error_code ignoree;
+            std::filesystem::remove(temporaire, ignoree);
+            copie.Echouer(code != SQLITE_DONE ? code : fin);
+        }
+    }
+    std::error_code erreur;
+    std::filesystem::rename(temporaire, cible, erreur);
+    if (erreur) {
+        std::filesystem::remove(temporaire, erreur);
+        throw ErreurGenerale("Impossible d'écrire « " + chemin + " » : la copie du suivi n'a pas pu être mise en place.",
+                             GenreErreur::Fichier);
+    }
 }
 
 Instruction::Instruction(BaseSQLite& base, std::string_view sql) : base_(&base) {

@@ -181,6 +181,23 @@ std::string MessageMulti(CURLMcode code) {
     return std::string("Erreur interne du client HTTP (") + curl_multi_strerror(code) + ")";
 }
 
+// No answer to be had (SiteMuet), or one refused on the way (Site).
+GenreErreur GenreTransport(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+            return GenreErreur::SiteMuet;
+        default:
+            return GenreErreur::Site;
+    }
+}
+
 bool StatutPassager(long statut) { return statut == 429 || statut == 502 || statut == 503 || statut == 504; }
 
 bool CoupureOuDelai(CURLcode code) {
@@ -213,7 +230,8 @@ struct ClientHTTP::Etat {
     void Traiter(std::unique_ptr<Transfert> t, CURLcode code);
     void Attendre(std::unique_ptr<Transfert> t, std::chrono::milliseconds attente);
     void Conclure(std::unique_ptr<Transfert> t, IssueHTTP issue);
-    void Echouer(std::unique_ptr<Transfert> t, std::string message, bool delaiDepasse = false);
+    void Echouer(std::unique_ptr<Transfert> t, std::string message, GenreErreur genre = GenreErreur::Site,
+                 bool delaiDepasse = false);
     // Every transfer in progress or waiting fails with `message`.
     void EchouerTout(const std::string& message);
     void Relancer(Transfert::Horloge::time_point maintenant);
@@ -295,7 +313,7 @@ bool ClientHTTP::Etat::Ajouter(Transfert& t) {
 void ClientHTTP::Etat::Demarrer(std::unique_ptr<Transfert> t) {
     if (!Ajouter(*t)) {
         std::string message = "Impossible de lancer la requête : " + t->url;
-        return Echouer(std::move(t), std::move(message));
+        return Echouer(std::move(t), std::move(message), GenreErreur::Interne);
     }
     CURL* easy = t->easy.get();
     enCours.emplace(easy, std::move(t));
@@ -321,9 +339,10 @@ void ClientHTTP::Etat::Conclure(std::unique_ptr<Transfert> t, IssueHTTP issue) {
     fin(std::move(issue));
 }
 
-void ClientHTTP::Etat::Echouer(std::unique_ptr<Transfert> t, std::string message, bool delaiDepasse) {
+void ClientHTTP::Etat::Echouer(std::unique_ptr<Transfert> t, std::string message, GenreErreur genre, bool delaiDepasse) {
     IssueHTTP issue;
     issue.erreur = std::move(message);
+    issue.genre = genre;
     issue.delaiDepasse = delaiDepasse;
     Conclure(std::move(t), std::move(issue));
 }
@@ -332,7 +351,7 @@ void ClientHTTP::Etat::EchouerTout(const std::string& message) {
     std::vector<std::unique_ptr<Transfert>> echoues = std::move(enAttente);
     enAttente.clear();
     while (!enCours.empty()) echoues.push_back(Retirer(enCours.begin()->first));
-    for (auto& t : echoues) Echouer(std::move(t), message);
+    for (auto& t : echoues) Echouer(std::move(t), message, GenreErreur::Interne);
 }
 
 std::chrono::milliseconds ClientHTTP::Etat::AttenteAvantEssai(const Transfert& t) const {
@@ -351,20 +370,20 @@ void ClientHTTP::Etat::Attendre(std::unique_ptr<Transfert> t, std::chrono::milli
 void ClientHTTP::Etat::Traiter(std::unique_ptr<Transfert> t, CURLcode code) {
     const bool encoreUnEssai = t->essai < options.essaisMax;
     Surveillance& s = t->surveillance;
-    if (t->reception.memoireInsuffisante) return Echouer(std::move(t), "Mémoire insuffisante");
+    if (t->reception.memoireInsuffisante) return Echouer(std::move(t), "Mémoire insuffisante", GenreErreur::Interne);
     if (t->reception.tropVolumineux || code == CURLE_FILESIZE_EXCEEDED)
-        return Echouer(std::move(t), "Réponse trop volumineuse (plus de " + Taille(options.tailleMax) + ")");
+        return Echouer(std::move(t), "Réponse trop volumineuse (plus de " + Taille(options.tailleMax) + ")", GenreErreur::PageIllisible);
     if (s.silence || s.lent || code != CURLE_OK) {
         if ((s.silence || s.lent || CoupureOuDelai(code)) && encoreUnEssai)
             return Attendre(std::move(t), AttenteAvantEssai(*t));
         const std::string delai = std::to_string(options.delaiReponse.count()) + " ms";
         if (s.silence)
-            return Echouer(std::move(t), "Délai d'attente dépassé (aucune donnée reçue pendant " + delai + ")", true);
+            return Echouer(std::move(t), "Délai d'attente dépassé (aucune donnée reçue pendant " + delai + ")", GenreErreur::SiteMuet, true);
         if (s.lent)
             return Echouer(std::move(t), "Délai d'attente dépassé (moins de " + std::to_string(options.octetsMinParDelai) +
-                                             " octets reçus en " + delai + ")", true);
+                                             " octets reçus en " + delai + ")", GenreErreur::SiteMuet, true);
         std::string message = MessageTransport(code) + " (" + (t->erreur[0] ? t->erreur : curl_easy_strerror(code)) + ")";
-        return Echouer(std::move(t), std::move(message), code == CURLE_OPERATION_TIMEDOUT);
+        return Echouer(std::move(t), std::move(message), GenreTransport(code), code == CURLE_OPERATION_TIMEDOUT);
     }
 
     long statut = 0;
@@ -557,7 +576,7 @@ ReponseHTTP ClientHTTP::Obtenir(const std::string& url, std::string_view accept)
     Lancer(url, accept, [&resultat](IssueHTTP&& issue) { resultat = std::move(issue); });
     Attendre([&resultat] { return resultat.has_value(); });
     if (!resultat) throw ErreurGenerale("Requête abandonnée : " + url);
-    if (!resultat->reussi) throw ErreurGenerale(resultat->erreur);
+    if (!resultat->reussi) throw ErreurGenerale(resultat->erreur, resultat->genre);
     return std::move(resultat->reponse);
 }
 

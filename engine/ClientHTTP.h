@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Erreur.h"
+
 namespace velmora {
 
 // Thrown when the caller asked the run to stop while a transfer was going on.
@@ -61,6 +63,7 @@ struct IssueHTTP {
     bool reussi = false;
     ReponseHTTP reponse;
     std::string erreur;
+    GenreErreur genre = GenreErreur::Interne;  // of a failure
     bool delaiDepasse = false;  // failed because the site did not answer in time, every attempt
 };
 

@@ -175,15 +175,15 @@ bool ContientDescriptifOffre(std::string_view HTML) {
 }
 
 std::string LireDescriptifOffre(std::string_view JSON, std::string_view Identifiant) {
-    if (!EstUTF8Valide(JSON)) throw ErreurGenerale("réponse qui n'est pas de l'UTF-8 valide");
+    if (!EstUTF8Valide(JSON)) throw ErreurGenerale("réponse qui n'est pas de l'UTF-8 valide", GenreErreur::PageIllisible);
     json offre = json::parse(JSON, nullptr, false);
-    if (offre.is_discarded()) throw ErreurGenerale("JSON invalide");
+    if (offre.is_discarded()) throw ErreurGenerale("JSON invalide", GenreErreur::PageIllisible);
     const std::string numero = Rogner(Champ(offre, "numeroOffre"));
-    if (numero.empty()) throw ErreurGenerale("pas de \"numeroOffre\"");
+    if (numero.empty()) throw ErreurGenerale("pas de \"numeroOffre\"", GenreErreur::PageIllisible);
     // "Offre n° 215PYPJ": the identifier is the last word.
     const size_t blanc = numero.find_last_of(" \t");
     if (MajusculesASCII(numero.substr(blanc == std::string::npos ? 0 : blanc + 1)) != Identifiant)
-        throw ErreurGenerale("la description reçue est celle d'une autre offre : " + numero);
+        throw ErreurGenerale("la description reçue est celle d'une autre offre : " + numero, GenreErreur::PageIllisible);
     return TexteDe(offre);
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Erreur.h"
+
 namespace velmora {
 
 // One offer of a run. A field the pages do not give is empty.
@@ -25,6 +27,7 @@ struct Offre {
     std::string experience;
     std::string texte;           // as the report shows it
     std::string erreur;          // the error's message when the offer failed
+    GenreErreur genreErreur = GenreErreur::Interne;  // and its kind
 };
 
 // What the person makes of an offer, in the tracking file. The names are

@@ -33,9 +33,21 @@ Suite Signaler(const OptionsRecherche& options, const Progression& progression) 
     return ArretDemandeSur(options) ? Suite::Arreter : Suite::Continuer;
 }
 
+// What a status other than 200 says: a site that cannot answer now, an
+// offer gone (for an offer's pages), or an answer not expected.
+GenreErreur GenreDuStatut(long statut, bool pageDOffre) {
+    if (statut == 429 || statut >= 500) return GenreErreur::SiteMuet;
+    if (pageDOffre && (statut == 404 || statut == 410)) return GenreErreur::OffreRetiree;
+    return GenreErreur::Site;
+}
+
+[[noreturn]] void EchouerStatut(long statut, const std::string& url, bool pageDOffre) {
+    throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", statut, url), GenreDuStatut(statut, pageDOffre));
+}
+
 // The page's text: status 200 exactly, body in well-formed UTF-8.
-std::string CorpsDeLaPage(const ReponseHTTP& reponse, const std::string& url) {
-    if (reponse.statut != 200) throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", reponse.statut, url));
+std::string CorpsDeLaPage(const ReponseHTTP& reponse, const std::string& url, bool pageDOffre = false) {
+    if (reponse.statut != 200) EchouerStatut(reponse.statut, url, pageDOffre);
     return LireFluxUTF8(&reponse.corps);
 }
 
@@ -45,11 +57,18 @@ struct ResultatOffre {
     std::string texteOuMessage;
     std::string descriptif;     // the description JSON the text came from, if it did
     bool delaiDepasse = false;  // failed for want of an answer, every attempt spent
+    GenreErreur genre = GenreErreur::Interne;  // of a failure
 };
 
 constexpr std::string_view MessageSiteMuet = "Le site ne répond plus.";
 // Offers in a row that time out, every attempt spent, before the site is taken as not answering.
 constexpr int DelaisAvantSiteMuet = 3;
+
+// A description that could not be read: the offer is gone or the site
+// silent when the request says so, else the page cannot be read.
+GenreErreur GenreDeLaDescription(GenreErreur cause) {
+    return cause == GenreErreur::OffreRetiree || cause == GenreErreur::SiteMuet ? cause : GenreErreur::PageIllisible;
+}
 
 // The offer phase: up to `offresSimultanees` offers in flight, reported in
 // their order. Each offer is its detail page, then its description JSON when
@@ -71,13 +90,13 @@ public:
         while (prochaine_ < identifiants_.size() && (siteMuet_ || enVol_ < simultanees_)) {
             const size_t i = prochaine_++;
             if (siteMuet_) {
-                Clore(i, ResultatOffre{false, std::string(MessageSiteMuet), {}});
+                Clore(i, ResultatOffre{false, std::string(MessageSiteMuet), {}, false, GenreErreur::SiteMuet});
                 continue;
             }
             try {
                 Lancer(i);
             } catch (const ErreurGenerale& e) {
-                Clore(i, ResultatOffre{false, e.what(), {}});
+                Clore(i, ResultatOffre{false, e.what(), {}, false, e.Genre()});
             } catch (const std::bad_alloc&) {
                 Clore(i, ResultatOffre{false, "Mémoire insuffisante", {}});
             }
@@ -136,7 +155,7 @@ private:
     void Abandonner() {
         siteMuet_ = true;
         for (size_t i = 0; i < prochaine_; ++i)
-            if (!offres_[i].fini) Clore(i, ResultatOffre{false, std::string(MessageSiteMuet), {}});
+            if (!offres_[i].fini) Clore(i, ResultatOffre{false, std::string(MessageSiteMuet), {}, false, GenreErreur::SiteMuet});
         enVol_ = 0;
     }
 
@@ -146,7 +165,7 @@ private:
         try {
             etape();
         } catch (const ErreurGenerale& e) {
-            Terminer(i, ResultatOffre{false, e.what(), {}});
+            Terminer(i, ResultatOffre{false, e.what(), {}, false, e.Genre()});
         } catch (const std::bad_alloc&) {
             Terminer(i, ResultatOffre{false, "Mémoire insuffisante", {}});
         }
@@ -158,12 +177,13 @@ private:
         const std::string url = siteBase_ + std::string(CheminDetail) + identifiants_[i];
         http_.Lancer(url, ClientHTTP::AcceptHTML, [this, i, url](IssueHTTP&& issue) {
             if (offres_[i].fini) return;
-            if (!issue.reussi) return Terminer(i, ResultatOffre{false, std::move(issue.erreur), {}, issue.delaiDepasse});
+            if (!issue.reussi)
+                return Terminer(i, ResultatOffre{false, std::move(issue.erreur), {}, issue.delaiDepasse, issue.genre});
             Proteger(i, [&] {
-                std::string htmlDetail = CorpsDeLaPage(issue.reponse, url);
+                std::string htmlDetail = CorpsDeLaPage(issue.reponse, url, true);
                 // An expired offer is sent elsewhere, typically to the search page.
                 if (CheminDe(issue.reponse.urlFinale) != CheminDe(url))
-                    throw ErreurGenerale("L'offre n'est plus disponible sur le site.");
+                    throw ErreurGenerale("L'offre n'est plus disponible sur le site.", GenreErreur::OffreRetiree);
                 Conclure(i, htmlDetail);
             });
         });
@@ -196,15 +216,15 @@ private:
     void LireDescriptif(size_t i, IssueHTTP issue) {
         if (!issue.reussi)
             return Terminer(i, ResultatOffre{false, "La description de l'offre n'a pas pu être lue (" + issue.erreur + ")",
-                                             {}, issue.delaiDepasse});
+                                             {}, issue.delaiDepasse, GenreDeLaDescription(issue.genre)});
         Proteger(i, [&] {
             try {
-                if (issue.reponse.statut != 200)
-                    throw ErreurGenerale(Formater("Erreur HTTP %ld pour l'URL : %s", issue.reponse.statut, AdresseDescriptif(i)));
+                if (issue.reponse.statut != 200) EchouerStatut(issue.reponse.statut, AdresseDescriptif(i), true);
                 std::string texte = LireDescriptifOffre(issue.reponse.corps, identifiants_[i]);
                 Terminer(i, ResultatOffre{true, std::move(texte), std::move(issue.reponse.corps)});
             } catch (const ErreurGenerale& e) {
-                throw ErreurGenerale(std::string("La description de l'offre n'a pas pu être lue (") + e.what() + ")");
+                throw ErreurGenerale(std::string("La description de l'offre n'a pas pu être lue (") + e.what() + ")",
+                                     GenreDeLaDescription(e.Genre()));
             }
         });
     }
@@ -326,6 +346,7 @@ Offre Enregistrer(const std::string& identifiant, const std::string& siteBase, c
     if (resume) AppliquerResume(*resume, offre);
     if (!resultat.reussi) {
         offre.erreur = resultat.texteOuMessage.empty() ? "Erreur inconnue" : std::move(resultat.texteOuMessage);
+        offre.genreErreur = resultat.genre;
         return offre;
     }
     if (!resultat.descriptif.empty()) AppliquerDescriptif(resultat.descriptif, offre);
@@ -402,7 +423,7 @@ std::string EncoderURL(std::string_view texte) {
 
 std::string LireFluxUTF8(const std::string* Flux) {
     if (!Flux) return {};
-    if (!EstUTF8Valide(*Flux)) throw ErreurGenerale(std::string(MessageDecodage));
+    if (!EstUTF8Valide(*Flux)) throw ErreurGenerale(std::string(MessageDecodage), GenreErreur::PageIllisible);
     return *Flux;
 }
 
@@ -457,10 +478,10 @@ OptionsHTTP OptionsDuClient(const OptionsRecherche& options, const Progression& 
 
 ResultatRecherche LireOffre(std::string_view Identifiant, const OptionsRecherche& options) {
     const std::string identifiant = MajusculesASCII(Rogner(Identifiant));
-    if (identifiant.empty()) throw ErreurGenerale("Le numéro d'offre est obligatoire.");
+    if (identifiant.empty()) throw ErreurGenerale("Le numéro d'offre est obligatoire.", GenreErreur::Saisie);
     if (!std::all_of(identifiant.begin(), identifiant.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
-        throw ErreurGenerale("Le numéro d'offre ne contient que des lettres et des chiffres.");
+        throw ErreurGenerale("Le numéro d'offre ne contient que des lettres et des chiffres.", GenreErreur::Saisie);
     ResultatRecherche resultat;
     resultat.debut = std::chrono::system_clock::now();
     Progression progression;
@@ -472,7 +493,7 @@ ResultatRecherche LireOffre(std::string_view Identifiant, const OptionsRecherche
     try {
         resultat.offres.push_back(Enregistrer(identifiant, options.siteBase, nullptr, lecture.Obtenir(0)));
     } catch (const ArretDemande&) {
-        throw ErreurGenerale("Recherche annulée.");
+        throw ErreurGenerale("Recherche annulée.", GenreErreur::Annulee);
     }
     resultat.offresTrouvees = 1;
     resultat.offresEchouees = resultat.offres.front().erreur.empty() ? 0 : 1;
@@ -503,7 +524,7 @@ ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const Optio
     try {
         PhaseDeRecherche(http, resultat.adresseRecherche, options, progression, pages, lecture);
     } catch (const ArretDemande&) {
-        if (pages.lues == 0) throw ErreurGenerale("Recherche annulée.");
+        if (pages.lues == 0) throw ErreurGenerale("Recherche annulée.", GenreErreur::Annulee);
         // What was found is kept: the offers already read, in their order.
         for (size_t i = 0; lecture.Prete(i); ++i) enregistrer(i, lecture.Prendre(i));
         http.Abandonner();
@@ -516,7 +537,8 @@ ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const Optio
     resultat.pageEnEchec = pages.enEchec;
     if (identifiants.empty() && pages.annoncees.value_or(0) > 0)
         throw ErreurGenerale("La page de résultats annonce " + NombreDOffres(*pages.annoncees) +
-                             " mais aucune n'a pu être lue : le site a peut-être changé.");
+                             " mais aucune n'a pu être lue : le site a peut-être changé.",
+                             GenreErreur::PageIllisible);
 
     progression.etape = Progression::Etape::Offre;
     progression.totalOffres = static_cast<int>(identifiants.size());
