@@ -9,6 +9,7 @@
 #include "Exports.h"
 #include "FichierDeSortie.h"
 #include "Texte.h"
+#include "Tournee.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -78,41 +79,33 @@ void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string
     options.arret = &interruption;
     if (terminal) options.crochet = AfficherProgression;
     const std::string prefixe = "Recherche « " + recherche.nom + " »";
-    const auto debut = std::chrono::system_clock::now();
-    nlohmann::ordered_json json = {{"nom", recherche.nom}};
-    try {
-        const ResultatRecherche resultat = LancerRecherche(recherche.criteres, options);
-        const BilanExecution bilan = suivi.EnregistrerExecution(resultat, recherche.nom);
+    const IssueTournee issue = Tourner(recherche.criteres, recherche.nom, options, AccesDirect(suivi));
+    const std::string aboutissement(NomDeLAboutissement(issue.aboutissement));
+    nlohmann::ordered_json json = {{"nom", recherche.nom}, {"aboutissement", aboutissement}};
+    if (issue.resultat && issue.bilan) {
+        const ResultatRecherche& resultat = *issue.resultat;
+        const BilanExecution& bilan = *issue.bilan;
         for (size_t i = 0; i < resultat.offres.size(); ++i)
             if (bilan.suivis[i].nouvelle && vues.insert(resultat.offres[i].identifiant).second) {
                 tournee.nouvelles.offres.push_back(resultat.offres[i]);
                 tournee.suivis.push_back(bilan.suivis[i]);
             }
-        const Aboutissement aboutissement = AboutissementDe(resultat);
-        tournee.lignes.push_back(prefixe + (aboutissement == Aboutissement::Complete
-                                                ? ""
-                                                : " (" + std::string(NomDeLAboutissement(aboutissement)) + ")") +
+        tournee.lignes.push_back(prefixe + (issue.aboutissement == Aboutissement::Complete ? "" : " (" + aboutissement + ")") +
                                  " : " + LigneDuSuivi(bilan.nouvelles, bilan.disparues));
-        json.update({{"aboutissement", NomDeLAboutissement(aboutissement)},
-                     {"offresTrouvees", resultat.offresTrouvees},
+        json.update({{"offresTrouvees", resultat.offresTrouvees},
                      {"nouvelles", bilan.nouvelles},
                      {"disparues", bilan.disparues},
                      {"message", ""}});
         tournee.code = LePire(tournee.code, CodeDuResultat(resultat));
-    } catch (const ErreurGenerale& e) {
-        std::string message = e.what();
-        try {
-            suivi.EnregistrerEchec(recherche.criteres, recherche.nom, debut, message);
-        } catch (const ErreurGenerale& enregistrement) {
-            message += " ; " + std::string(enregistrement.what());
-        }
-        tournee.lignes.push_back(prefixe + " : échouée : " + message);
-        json.update({{"aboutissement", NomDeLAboutissement(Aboutissement::Echouee)},
-                     {"offresTrouvees", 0},
+    } else {
+        std::string message = issue.resultat ? std::string() : issue.message;
+        if (!issue.erreurSuivi.empty()) message += (message.empty() ? "" : " ; ") + issue.erreurSuivi;
+        tournee.lignes.push_back(prefixe + " : " + aboutissement + " : " + message);
+        json.update({{"offresTrouvees", issue.resultat ? issue.resultat->offresTrouvees : 0},
                      {"nouvelles", 0},
                      {"disparues", 0},
                      {"message", message}});
-        tournee.code = LePire(tournee.code, interruption ? Interrompu : Echec);
+        tournee.code = LePire(tournee.code, issue.aboutissement == Aboutissement::Interrompue ? Interrompu : Echec);
     }
     tournee.recherches.push_back(std::move(json));
 }
@@ -148,7 +141,6 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
                      "« velmora-cli rechercher … --suivi " << parametres.fichier << " --nom NOM ».\n";
         return Usage;
     }
-    suivi.VerifierEcriture();
     const bool terminal = isatty(fileno(stderr));
     EcouterCtrlC();
     Tournee tournee;

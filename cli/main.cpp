@@ -17,6 +17,7 @@
 #include "FichierDeSortie.h"
 #include "Suivi.h"
 #include "Texte.h"
+#include "Tournee.h"
 #include "UScrapingVelmora.h"
 #include "velmora-version.h"
 
@@ -137,8 +138,6 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     std::optional<Suivi> suivi;
     std::unique_ptr<FichierDeSortie> fichier;
     const std::optional<std::string> nom = parametres.nom.empty() ? std::nullopt : std::optional(parametres.nom);
-    const auto debut = std::chrono::system_clock::now();
-    ResultatRecherche resultat;
     try {
         criteres.emplace(CodeCommune(parametres.commune), parametres.metier, RayonDemande(parametres.rayon), filtres);
         // Everything that can be refused is, before the first request.
@@ -156,34 +155,19 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         std::cerr << BlocErreur(e.what());
         return Echec;
     }
-    try {
-        EcouterCtrlC();
-        resultat = LancerRecherche(*criteres, options);
-    } catch (const ErreurGenerale& e) {
-        if (terminal) std::cerr << '\n';
-        std::cerr << BlocErreur(e.what());
-        if (suivi) {
-            try {
-                suivi->EnregistrerEchec(*criteres, nom, debut, e.what());
-            } catch (const ErreurGenerale& enregistrement) {
-                std::cerr << enregistrement.what() << '\n';
-            }
-        }
-        return interruption ? Interrompu : Echec;
-    }
-    if (terminal) std::cerr << '\n';
+    EcouterCtrlC();
     // The file first: what the report says of new and gone offers is what the file now holds.
-    std::optional<BilanExecution> bilan;
-    bool suiviEnEchec = false;
-    if (suivi) {
-        try {
-            bilan = suivi->EnregistrerExecution(resultat, nom);
-        } catch (const ErreurGenerale& e) {
-            std::cerr << e.what() << '\n';
-            suiviEnEchec = true;
-        }
+    IssueTournee issue = Tourner(*criteres, nom, options, suivi ? AccesDirect(*suivi) : AccesSuivi{});
+    if (terminal) std::cerr << '\n';
+    if (!issue.erreurSuivi.empty() && issue.resultat) std::cerr << issue.erreurSuivi << '\n';
+    if (!issue.resultat) {
+        std::cerr << BlocErreur(issue.message);
+        if (!issue.erreurSuivi.empty()) std::cerr << issue.erreurSuivi << '\n';
+        return issue.aboutissement == Aboutissement::Interrompue ? Interrompu : Echec;
     }
-    const BilanExecution* pourLeRapport = bilan ? &*bilan : nullptr;
+    const ResultatRecherche& resultat = *issue.resultat;
+    const bool suiviEnEchec = !issue.erreurSuivi.empty();
+    const BilanExecution* pourLeRapport = issue.bilan ? &*issue.bilan : nullptr;
     if (resultat.interrompue) {
         // An earlier complete report in the target is worth more than a partial one.
         if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles)))

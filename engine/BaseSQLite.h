@@ -69,6 +69,10 @@ public:
     int64_t DerniereLigne() const;
     void DelaiOccupe(std::chrono::milliseconds delai);
 
+    // A complete copy into the file `chemin` (replaced when it exists): written
+    // beside it first, then renamed into place.
+    void Copier(const std::string& chemin);
+
     // Raises the French message for SQLite's result `code`.
     [[noreturn]] void Echouer(int code) const;
 

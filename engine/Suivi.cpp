@@ -14,98 +14,13 @@
 
 #include "BaseSQLite.h"
 #include "Erreur.h"
+#include "SchemaSuivi.h"
 #include "Texte.h"
 
 namespace velmora {
 
 namespace {
 
-// Version k+1 of the file from version k, each run in the same transaction.
-const std::array<std::string_view, Suivi::Version> Migrations = {
-    R"sql(
-CREATE TABLE recherche (
-    id INTEGER PRIMARY KEY,
-    nom TEXT UNIQUE,             -- NULL: the criteria of runs made without a name
-    criteres TEXT NOT NULL,      -- JSON, keys in a fixed order: runs of equal criteria compare equal
-    creeeLe TEXT NOT NULL
-);
-CREATE INDEX recherche_criteres ON recherche(criteres);
-
-CREATE TABLE execution (
-    id INTEGER PRIMARY KEY,
-    recherche INTEGER NOT NULL REFERENCES recherche(id) ON DELETE CASCADE,
-    debut TEXT NOT NULL,
-    fin TEXT NOT NULL,
-    aboutissement TEXT NOT NULL CHECK (aboutissement IN ('complète', 'limitée', 'interrompue', 'échouée')),
-    message TEXT NOT NULL DEFAULT '',
-    offresTrouvees INTEGER NOT NULL DEFAULT 0,
-    offresLues INTEGER NOT NULL DEFAULT 0,   -- the offers it recorded (fewer when interrupted)
-    offresEchouees INTEGER NOT NULL DEFAULT 0,
-    nouvelles INTEGER NOT NULL DEFAULT 0,
-    disparues INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX execution_recherche ON execution(recherche);
-
--- Every offer ever seen, once per number: what its last successful read said,
--- and what the person made of it, which no run touches.
-CREATE TABLE offre (
-    id INTEGER PRIMARY KEY,
-    numero TEXT NOT NULL UNIQUE,
-    adresse TEXT NOT NULL DEFAULT '',  -- '' for the site's own address of the offer
-    intitule TEXT NOT NULL DEFAULT '',
-    entreprise TEXT NOT NULL DEFAULT '',
-    lieu TEXT NOT NULL DEFAULT '',
-    contrat TEXT NOT NULL DEFAULT '',
-    tempsDeTravail TEXT NOT NULL DEFAULT '',
-    salaire TEXT NOT NULL DEFAULT '',
-    publiee TEXT NOT NULL DEFAULT '',
-    actualisee TEXT NOT NULL DEFAULT '',
-    experience TEXT NOT NULL DEFAULT '',
-    vueLe TEXT NOT NULL,
-    vueDerniereLe TEXT NOT NULL,
-    disparueLe TEXT,
-    premiereExecution INTEGER REFERENCES execution(id) ON DELETE SET NULL,
-    cle INTEGER,                   -- hash of title, company and place without case, accents or spaces
-    doublonDe TEXT,                -- the number of the earliest offer with the same key
-    statut TEXT NOT NULL DEFAULT 'a-lire'
-        CHECK (statut IN ('a-lire', 'lue', 'interessante', 'candidature', 'ecartee')),
-    statutLe TEXT,
-    candidatureLe TEXT,            -- first marked "candidature"; kept when the status moves on
-    note TEXT NOT NULL DEFAULT ''
-);
-CREATE INDEX offre_cle ON offre(cle) WHERE cle IS NOT NULL;
-CREATE INDEX offre_premiereExecution ON offre(premiereExecution);
-CREATE INDEX offre_candidature ON offre(candidatureLe) WHERE candidatureLe IS NOT NULL;
-
--- The offers each search has listed, and since when one is gone from it.
-CREATE TABLE liste (
-    recherche INTEGER NOT NULL REFERENCES recherche(id) ON DELETE CASCADE,
-    offre INTEGER NOT NULL REFERENCES offre(id) ON DELETE CASCADE,
-    disparueLe TEXT,
-    PRIMARY KEY (recherche, offre)
-) WITHOUT ROWID;
-
--- The texts apart: the offers' table stays small, and a table read goes fast.
-CREATE TABLE offre_texte (
-    offre INTEGER PRIMARY KEY REFERENCES offre(id),
-    texte TEXT NOT NULL
-);
-
--- Title, company, place and text, without case or accents, by word or word start.
-CREATE VIEW offre_indexee AS
-    SELECT o.id AS id, o.intitule AS intitule, o.entreprise AS entreprise, o.lieu AS lieu,
-           coalesce(t.texte, '') AS texte
-    FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id;
-CREATE VIRTUAL TABLE offre_mots USING fts5(
-    intitule, entreprise, lieu, texte,
-    content = 'offre_indexee', content_rowid = 'id',
-    tokenize = 'unicode61 remove_diacritics 2', detail = none
-);
--- Kept by the program, in the same transaction as the rows it indexes (in
--- triggers, FTS5 would write its pending terms out at every row). Offers are
--- never deleted: the person's data stays.
-)sql",
-};
 
 std::string Guillemets(const std::string& chemin) { return "« " + chemin + " »"; }
 
@@ -158,7 +73,8 @@ CriteresRecherche CriteresDuJSON(const std::string& texte, const std::string& fi
         return CriteresRecherche(json.at("commune").get<std::string>(), json.at("metier").get<std::string>(),
                                  json.at("rayon").get<int32_t>(), std::move(filtres));
     } catch (const nlohmann::json::exception&) {
-        throw ErreurGenerale("Le suivi " + Guillemets(fichier) + " est endommagé : une recherche enregistrée est illisible.");
+        throw ErreurGenerale("Le suivi " + Guillemets(fichier) + " est endommagé : une recherche enregistrée est illisible.",
+                             GenreErreur::SuiviEndommage);
     }
 }
 
@@ -171,16 +87,18 @@ uint32_t EntierGrandBoutiste(const unsigned char* octets) {
            static_cast<uint32_t>(octets[2]) << 8 | static_cast<uint32_t>(octets[3]);
 }
 
-// Raises for a file that is not a suivi this program can write.
+// Raises for a file that is not a suivi (a newer suivi is judged once open:
+// its meta table says which versions can use it).
 EtatFichier ExaminerFichier(const std::string& chemin) {
     std::error_code erreur;
     const std::filesystem::path fichier = CheminUTF8(chemin);
     const auto etat = std::filesystem::status(fichier, erreur);
     if (!std::filesystem::exists(etat)) return EtatFichier::Absent;
     if (!std::filesystem::is_regular_file(etat))
-        throw ErreurGenerale("« " + chemin + " » n'est pas un fichier : ce ne peut pas être un suivi Velmora.");
+        throw ErreurGenerale("« " + chemin + " » n'est pas un fichier : ce ne peut pas être un suivi Velmora.",
+                             GenreErreur::SuiviRefuse);
     std::ifstream flux(fichier, std::ios::binary);
-    if (!flux) throw ErreurGenerale("Impossible de lire le fichier " + Guillemets(chemin) + ".");
+    if (!flux) throw ErreurGenerale("Impossible de lire le fichier " + Guillemets(chemin) + ".", GenreErreur::Suivi);
     unsigned char entete[100] = {};
     flux.read(reinterpret_cast<char*>(entete), sizeof entete);
     const std::streamsize lus = flux.gcount();
@@ -188,11 +106,8 @@ EtatFichier ExaminerFichier(const std::string& chemin) {
     static constexpr char magique[] = "SQLite format 3";
     if (lus < static_cast<std::streamsize>(sizeof entete) || std::memcmp(entete, magique, sizeof magique) != 0 ||
         EntierGrandBoutiste(entete + 68) != Suivi::IdentifiantApplication)
-        throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " n'est pas un suivi Velmora : il n'a pas été modifié.");
-    if (EntierGrandBoutiste(entete + 60) > Suivi::Version)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin) +
-                             " a été enregistré par une version plus récente de Velmora : mettez Velmora à jour "
-                             "pour l'ouvrir. Il n'a pas été modifié.");
+        throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " n'est pas un suivi Velmora : il n'a pas été modifié.",
+                             GenreErreur::SuiviRefuse);
     return EtatFichier::Suivi;
 }
 
@@ -318,10 +233,16 @@ struct Suivi::Etat {
     BaseSQLite base;
 };
 
+std::string MessagePlusRecent(const std::string& chemin) {
+    return "Le suivi " + Guillemets(chemin) +
+           " a été enregistré par une version plus récente de Velmora : mettez Velmora à jour pour l'ouvrir. "
+           "Il n'a pas été modifié.";
+}
+
 Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) {
     const EtatFichier etat = ExaminerFichier(chemin);
     if (etat == EtatFichier::Absent && !options.creer)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin) + " n'existe pas.");
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin) + " n'existe pas.", GenreErreur::SuiviAbsent);
     etat_ = std::make_unique<Etat>(chemin, etat == EtatFichier::Absent);
     BaseSQLite& base = etat_->base;
     base.DelaiOccupe(options.attente);
@@ -334,20 +255,20 @@ Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) 
     const bool vierge = application == 0 && version == 0 && base.PragmaEntier("page_count") <= 1 &&
                         base.PragmaEntier("schema_version") == 0;
     if (!vierge && application != IdentifiantApplication)
-        throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " n'est pas un suivi Velmora : il n'a pas été modifié.");
-    if (version > Version)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin) +
-                             " a été enregistré par une version plus récente de Velmora : mettez Velmora à jour "
-                             "pour l'ouvrir. Il n'a pas été modifié.");
+        throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " n'est pas un suivi Velmora : il n'a pas été modifié.",
+                             GenreErreur::SuiviRefuse);
+    if (version > Version && schema::VersionCompatibleDuFichier(base, version) > Version)
+        throw ErreurGenerale(MessagePlusRecent(chemin), GenreErreur::SuiviRefuse);
     // A rollback journal, never WAL: the file may sit on a USB stick or a network share.
     // Pages of 16 KB hold several offer texts each, where 4 KB pages would hold one and waste the rest.
     if (vierge) base.Executer("PRAGMA page_size = 16384; PRAGMA journal_mode = DELETE");
     if (version < Version) {
-        Transaction transaction(base);
-        for (int64_t v = version; v < Version; ++v) base.Executer(std::string(Migrations[static_cast<size_t>(v)]));
-        base.Executer("PRAGMA application_id = " + std::to_string(IdentifiantApplication) +
-                      "; PRAGMA user_version = " + std::to_string(Version));
-        transaction.Valider();
+        try {
+            schema::Migrer(base, version);
+        } catch (const ErreurGenerale& e) {
+            // A file that cannot be written is still read, in the version it has.
+            if (vierge || e.Genre() != GenreErreur::SuiviLectureSeule) throw;
+        }
     }
 }
 
@@ -370,7 +291,7 @@ int64_t RechercheDuRun(BaseSQLite& base, const CriteresRecherche& criteres, cons
     const std::string json = CriteresEnJSON(criteres);
     if (nom) {
         const std::string nomRogne = Rogner(*nom);
-        if (nomRogne.empty()) throw ErreurGenerale("Le nom de la recherche est vide.");
+        if (nomRogne.empty()) throw ErreurGenerale("Le nom de la recherche est vide.", GenreErreur::Saisie);
         Instruction nommee(base, "SELECT id, criteres FROM recherche WHERE nom = ?1");
         if (nommee.Lier(1, nomRogne).Suivante()) {
             const int64_t id = nommee.Entier(0);
@@ -626,7 +547,8 @@ void Suivi::EnregistrerRecherche(std::string_view nom, const CriteresRecherche& 
 void Suivi::SupprimerRecherche(std::string_view nom) {
     Transaction transaction(etat_->base);
     if (Instruction(etat_->base, "DELETE FROM recherche WHERE nom = ?1").Lier(1, Rogner(nom)).Executer() == 0)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».");
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».",
+                             GenreErreur::Saisie);
     transaction.Valider();
 }
 
@@ -667,7 +589,8 @@ void Suivi::Marquer(std::string_view numero, Statut statut, const std::optional<
             .Lier(4, note)
             .Executer();
     if (modifiees == 0)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".");
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
+                             GenreErreur::Saisie);
     transaction.Valider();
 }
 
@@ -677,7 +600,8 @@ void Suivi::Noter(std::string_view numero, std::string_view note) {
             .Lier(1, NumeroNormalise(numero))
             .Lier(2, note)
             .Executer() == 0)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".");
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
+                             GenreErreur::Saisie);
     transaction.Valider();
 }
 
@@ -708,6 +632,51 @@ std::vector<Candidature> Suivi::Candidatures() {
         candidatures.push_back(std::move(c));
     }
     return candidatures;
+}
+
+}  // namespace velmora
+
+namespace velmora {
+
+std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_view attendue, std::string_view note) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    Instruction actuelle(base, "SELECT note FROM offre WHERE numero = ?1");
+    if (!actuelle.Lier(1, NumeroNormalise(numero)).Suivante())
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
+                             GenreErreur::Saisie);
+    std::string enregistree = actuelle.Texte(0);
+    actuelle.Terminer();
+    if (enregistree == note) return std::nullopt;
+    if (enregistree != attendue) return enregistree;
+    Instruction(base, "UPDATE offre SET note = ?2 WHERE numero = ?1").Lier(1, NumeroNormalise(numero)).Lier(2, note).Executer();
+    transaction.Valider();
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, SuiviOffre>> Suivi::SuivisDesOffres(const std::vector<std::string>& numeros) {
+    nlohmann::json liste = nlohmann::json::array();
+    for (const std::string& numero : numeros) liste.push_back(NumeroNormalise(numero));
+    Instruction lignes(etat_->base, std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) +
+                                        " FROM offre o WHERE o.numero IN (SELECT value FROM json_each(?1))");
+    lignes.Lier(1, liste.dump());
+    std::vector<std::pair<std::string, SuiviOffre>> suivis;
+    while (lignes.Suivante()) {
+        OffreSuivie o = LireOffreSuivie(lignes, false);
+        suivis.emplace_back(std::move(o.offre.identifiant), std::move(o.suivi));
+    }
+    return suivis;
+}
+
+int64_t Suivi::VersionDesDonnees() { return etat_->base.PragmaEntier("data_version"); }
+
+bool Suivi::Present() const {
+    std::error_code erreur;
+    return std::filesystem::is_regular_file(CheminUTF8(chemin_), erreur);
+}
+
+void Suivi::EnregistrerSous(const std::string& chemin) {
+    etat_->base.Copier(chemin);
 }
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 
 #include "Criteres.h"
 #include "Offres.h"
+#include "SchemaSuivi.h"
 #include "UScrapingVelmora.h"
 
 namespace velmora {
@@ -139,15 +140,32 @@ public:
     // Sets an offer's status (and its note when given). Raises for a number the file does not hold.
     void Marquer(std::string_view numero, Statut statut, const std::optional<std::string>& note = std::nullopt);
     void Noter(std::string_view numero, std::string_view note);
+    // Writes `note` only over `attendue`, the note the caller last read: when
+    // the file holds another one (written meanwhile by another program),
+    // nothing is written and that note is returned.
+    std::optional<std::string> NoterSi(std::string_view numero, std::string_view attendue, std::string_view note);
     // An offer opened in the browser: "a-lire" becomes "lue"; a later status stays.
     void MarquerLue(std::string_view numero);
     // Every offer ever marked "candidature", oldest first.
     std::vector<Candidature> Candidatures();
+    // What the file knows of each of these offers, by number (those it does not hold are left out).
+    std::vector<std::pair<std::string, SuiviOffre>> SuivisDesOffres(const std::vector<std::string>& numeros);
+
+    // --- The file ---
+    // Changes whenever another connection (another program) has committed a
+    // change since the last call; cheap enough to ask every second.
+    int64_t VersionDesDonnees();
+    // False once the file is no longer at its path (removed or moved while open).
+    bool Present() const;
+    // A complete copy of the file as it is now, into `chemin` (replaced), with
+    // SQLite's backup; works from a file removed while open, which the
+    // connection still reads.
+    void EnregistrerSous(const std::string& chemin);
 
     // The schema version this program writes.
-    static constexpr int64_t Version = 1;
+    static constexpr int64_t Version = schema::Version;
     // PRAGMA application_id of a suivi: "Vlmr".
-    static constexpr int64_t IdentifiantApplication = 0x566C6D72;
+    static constexpr int64_t IdentifiantApplication = schema::IdentifiantApplication;
 
 private:
     struct Etat;

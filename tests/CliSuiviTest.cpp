@@ -102,7 +102,7 @@ TEST_F(CliSuivi, FichiersRefusesAvantToutARequete) {
     ASSERT_EQ(Executer(Cli() + " rechercher --site " + site->Base() +
                        " --commune 86194 --metier x --rayon 5 --suivi '" + recent.string() + "'").statut, 0);
     const size_t requetes = site->Requetes().size();
-    ASSERT_EQ(ExecuterSQL(recent.string(), "PRAGMA user_version = 7"), "");
+    ASSERT_EQ(ExecuterSQL(recent.string(), "PRAGMA user_version = 7; UPDATE meta SET valeur = '7' WHERE cle = 'version_compatible'"), "");
     for (const fs::path& refuse : {texte, recent}) {
         const std::string avant = LireTout(refuse);
         fichier = refuse;
@@ -156,6 +156,30 @@ TEST_F(CliSuivi, ProcessusTueEnCoursDeRecherche) {
     EXPECT_EQ(Valeur(fichier, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM execution"), "1");
     EXPECT_EQ(LireTout(fichier), avant);
+}
+
+// Ctrl-C before the first results page has come: the run is recorded as
+// interrupted, by a search and by a saved search run alike.
+TEST_F(CliSuivi, ArreteeAvantLaPremierePageDeResultatsEstInterrompue) {
+    ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
+    site->Servir("/offres/recherche", {.bloquer = true});
+    const std::vector<std::vector<std::string>> commandes = {
+        {VELMORA_CLI, "rechercher", "--site", site->Base(), "--commune", "86194", "--metier", "Développeur", "--rayon", "20",
+         "--suivi", fichier.string(), "--nom", "Dev"},
+        {VELMORA_CLI, "suivi", fichier.string(), "--lancer", "--site", site->Base()},
+    };
+    for (const auto& commande : commandes) {
+        const size_t avant = site->NombreRequetes("/offres/recherche");
+        Processus cli(commande);
+        ASSERT_TRUE(cli.Demarre());
+        ASSERT_TRUE(site->AttendreRequete("/offres/recherche", std::chrono::seconds(10), avant + 1));
+        cli.Signaler(SIGINT);
+        auto r = cli.Attendre();
+        EXPECT_EQ(r.statut, 130) << commande[1] << r.erreurs;
+        EXPECT_EQ(Valeur(fichier, "SELECT aboutissement || ':' || message FROM execution ORDER BY id DESC LIMIT 1"),
+                  "interrompue:Recherche annulée.")
+            << commande[1];
+    }
 }
 
 TEST_F(CliSuivi, StatutsEtJournalDesCandidatures) {

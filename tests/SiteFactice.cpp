@@ -110,11 +110,12 @@ size_t SiteFactice::NombreRequetes(const std::string& chemin) const {
     return nombre;
 }
 
-bool SiteFactice::AttendreRequete(const std::string& chemin, std::chrono::milliseconds delai) const {
+bool SiteFactice::AttendreRequete(const std::string& chemin, std::chrono::milliseconds delai, size_t nombre) const {
     std::unique_lock verrou(mutex_);
     return requete_.wait_for(verrou, delai, [&] {
-        return std::any_of(requetes_.begin(), requetes_.end(),
-                           [&](const Requete& r) { return r.cible.substr(0, r.cible.find('?')) == chemin; });
+        return static_cast<size_t>(std::count_if(requetes_.begin(), requetes_.end(), [&](const Requete& r) {
+                   return r.cible.substr(0, r.cible.find('?')) == chemin;
+               })) >= nombre;
     });
 }
 

@@ -50,8 +50,9 @@ public:
     std::string Base() const;  // "http://127.0.0.1:PORT"
     std::vector<Requete> Requetes() const;
     size_t NombreRequetes(const std::string& chemin) const;
-    // Waits until `chemin` has been asked for, or `delai` has passed; says whether it was.
-    bool AttendreRequete(const std::string& chemin, std::chrono::milliseconds delai = std::chrono::seconds(10)) const;
+    // Waits until `chemin` has been asked for `nombre` times in all, or `delai` has passed; says whether it was.
+    bool AttendreRequete(const std::string& chemin, std::chrono::milliseconds delai = std::chrono::seconds(10),
+                         size_t nombre = 1) const;
 
 private:
     std::unique_ptr<httplib::Server> serveur_;

@@ -10,6 +10,7 @@
 #include "SiteFactice.h"
 #include "Suivi.h"
 #include "Texte.h"
+#include "Tournee.h"
 
 using namespace velmora;
 using namespace std::chrono_literals;
@@ -206,7 +207,8 @@ TEST_F(SuiviSurSiteFactice, FichiersRefusesSansEtreTouches) {
     SQL(autreAvecIdentifiant, "PRAGMA application_id = 42; CREATE TABLE t(x);");
     const fs::path recent = dossier / "recent.velmora";
     { Suivi creation(recent.string()); }
-    SQL(recent, "PRAGMA user_version = 99;");
+    // A newer file that says older programs cannot use it.
+    SQL(recent, "PRAGMA user_version = 99; UPDATE meta SET valeur = '99' WHERE cle = 'version_compatible';");
     struct Cas {
         fs::path chemin;
         std::string message;
@@ -329,3 +331,126 @@ TEST_F(SuiviSurSiteFactice, RecherchesEnregistreesEtCriteresRetrouves) {
 }
 
 }  // namespace
+
+// The use case both programs call: each way a run ends, and what the suivi keeps of it.
+TEST_F(SuiviSurSiteFactice, UneTourneeEnregistreChaqueIssue) {
+    struct Cas {
+        const char* nom;
+        SiteFactice::Reponse page;
+        bool arreterAvant;  // stopped before the first results page is read
+        Aboutissement aboutissement;
+        bool resultat;
+    } cas[] = {
+        {"complète", {.corps = PageDeResultats({"A", "B"})}, false, Aboutissement::Complete, true},
+        {"arrêtée avant la première page", {.corps = PageDeResultats({"A"})}, true, Aboutissement::Interrompue, false},
+        {"page de résultats en erreur", {.statut = 403}, false, Aboutissement::Echouee, false},
+    };
+    const CriteresRecherche criteres("86194", "Développeur", 20);
+    for (const Cas& c : cas) {
+        site->Servir("/offres/recherche", c.page);
+        std::atomic<bool> arret{c.arreterAvant};
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        options.arret = &arret;
+        Suivi suivi(fichier);
+        const IssueTournee issue = Tourner(criteres, std::string("Dev"), options, AccesDirect(suivi));
+        EXPECT_EQ(issue.aboutissement, c.aboutissement) << c.nom;
+        EXPECT_EQ(issue.resultat.has_value(), c.resultat) << c.nom;
+        EXPECT_TRUE(issue.enregistree) << c.nom;
+        EXPECT_EQ(UneValeur(fichier, "SELECT aboutissement FROM execution ORDER BY id DESC LIMIT 1"),
+                  std::string(NomDeLAboutissement(c.aboutissement)))
+            << c.nom;
+    }
+    // Without a suivi nothing is recorded, and the run is the same.
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"A"})});
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    const IssueTournee seule = Tourner(criteres, std::nullopt, options);
+    EXPECT_FALSE(seule.enregistree);
+    ASSERT_TRUE(seule.resultat);
+    EXPECT_EQ(seule.resultat->offres.size(), 1u);
+    EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM execution"), "3");
+}
+
+// What another program writes: seen by the connection's data version, notes
+// never written over what was not read, statuses read back by number.
+TEST_F(SuiviSurSiteFactice, UnAutreProgrammeEcritLeMemeFichier) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    Suivi fenetre(fichier);
+    const int64_t avant = fenetre.VersionDesDonnees();
+    EXPECT_EQ(fenetre.VersionDesDonnees(), avant);
+    Suivi(fichier).Marquer("A", Statut::Ecartee, std::string("Entretien le 05/01 à 10h"));
+    EXPECT_NE(fenetre.VersionDesDonnees(), avant);
+
+    const auto suivis = fenetre.SuivisDesOffres({"B", "A", "INCONNUE"});
+    ASSERT_EQ(suivis.size(), 2u);
+    for (const auto& [numero, s] : suivis)
+        if (numero == "A") {
+            EXPECT_EQ(s.statut, Statut::Ecartee);
+            EXPECT_EQ(s.note, "Entretien le 05/01 à 10h");
+        }
+
+    // The window last read an empty note: its text does not replace the one written since.
+    EXPECT_EQ(fenetre.NoterSi("A", "", "x"), std::optional<std::string>("Entretien le 05/01 à 10h"));
+    EXPECT_EQ(UneValeur(fichier, "SELECT note FROM offre WHERE numero = 'A'"), "Entretien le 05/01 à 10h");
+    EXPECT_EQ(fenetre.NoterSi("A", "Entretien le 05/01 à 10h", "Entretien le 05/01 à 10h, salle 2"), std::nullopt);
+    EXPECT_EQ(UneValeur(fichier, "SELECT note FROM offre WHERE numero = 'A'"), "Entretien le 05/01 à 10h, salle 2");
+}
+
+// A suivi removed while open: writing says so by its kind, and a complete copy can still be made.
+TEST_F(SuiviSurSiteFactice, UnSuiviSupprimeOuvertSEnregistreSousUnAutreNom) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    Suivi(fichier).Marquer("B", Statut::Interessante, std::string("à relancer"));
+    Suivi ouvert(fichier);
+    ASSERT_TRUE(ouvert.Present());
+    fs::remove(fichier);
+    EXPECT_FALSE(ouvert.Present());
+    try {
+        ouvert.Marquer("A", Statut::Lue);
+        ADD_FAILURE() << "écrit dans un fichier supprimé";
+    } catch (const ErreurGenerale& e) {
+        EXPECT_EQ(e.Genre(), GenreErreur::SuiviAbsent);
+        EXPECT_EQ(std::string(e.what()).rfind("Le suivi « " + fichier + " » n'existe plus : ", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(fichier));  // nothing made anew
+    const std::string copie = (dossier / "copie.velmora").string();
+    ouvert.EnregistrerSous(copie);
+    EXPECT_EQ(UneValeur(copie, "PRAGMA integrity_check"), "ok");
+    Suivi relu(copie);
+    const auto b = relu.OffreNumero("B");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->suivi.statut, Statut::Interessante);
+    EXPECT_EQ(b->suivi.note, "à relancer");
+    EXPECT_EQ(relu.Recherches().size(), 1u);
+}
+
+// A file made by the first release (version 1) moves on when opened, keeping
+// everything; a newer file that says this version can use it opens.
+TEST_F(SuiviSurSiteFactice, FormatDuFichierMigreEtVersionsCompatibles) {
+    fs::copy_file(fs::path(VELMORA_FIXTURES) / "suivi_v1.velmora", fichier);
+    ASSERT_EQ(UneValeur(fichier, "PRAGMA user_version"), "1");
+    {
+        Suivi suivi(fichier);
+        std::vector<std::string> lignes;
+        for (const OffreSuivie& o : suivi.Offres())
+            lignes.push_back(o.offre.identifiant + " " + std::string(NomDuStatut(o.suivi.statut)) + " " + o.suivi.note +
+                             (o.suivi.nouvelle ? " nouvelle" : "") + (o.suivi.disparueLe.empty() ? "" : " disparue"));
+        EXPECT_EQ(lignes, (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir", "V1B ecartee ",
+                                                    "V1A candidature CV envoyé, relancer lundi disparue"}));
+        ASSERT_EQ(suivi.Recherches().size(), 1u);
+        EXPECT_EQ(suivi.Recherches()[0].nom, "Dev Poitiers");
+        EXPECT_EQ(suivi.Candidatures().size(), 1u);
+    }
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA user_version"), std::to_string(Suivi::Version));
+    EXPECT_EQ(UneValeur(fichier, "SELECT valeur FROM meta WHERE cle = 'version_compatible'"), "1");
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM execution"), "2");
+
+    // A later version that only added to the format, and says so.
+    SQL(fichier, "PRAGMA user_version = 9; CREATE TABLE plus_tard (x);");
+    Suivi(fichier).Marquer("V1D", Statut::Lue);
+    EXPECT_EQ(UneValeur(fichier, "SELECT statut FROM offre WHERE numero = 'V1D'"), "lue");
+    EXPECT_EQ(UneValeur(fichier, "PRAGMA user_version"), "9");
+}

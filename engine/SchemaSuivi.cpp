@@ -1,0 +1,160 @@
+#include "SchemaSuivi.h"
+
+#include <array>
+#include <string_view>
+
+#include "BaseSQLite.h"
+
+namespace velmora::schema {
+
+namespace {
+
+struct Etape {
+    std::string_view sql;
+    int64_t compatible;  // the oldest program version that can use the file after this step
+};
+
+// Step k brings a file from version k to version k+1.
+const std::array<Etape, Version> Etapes = {{
+    {R"sql(
+CREATE TABLE recherche (
+    id INTEGER PRIMARY KEY,
+    nom TEXT UNIQUE,             -- NULL: the criteria of runs made without a name
+    criteres TEXT NOT NULL,      -- JSON, keys in a fixed order: runs of equal criteria compare equal
+    creeeLe TEXT NOT NULL
+);
+CREATE INDEX recherche_criteres ON recherche(criteres);
+
+CREATE TABLE execution (
+    id INTEGER PRIMARY KEY,
+    recherche INTEGER NOT NULL REFERENCES recherche(id) ON DELETE CASCADE,
+    debut TEXT NOT NULL,
+    fin TEXT NOT NULL,
+    aboutissement TEXT NOT NULL CHECK (aboutissement IN ('complète', 'limitée', 'interrompue', 'échouée')),
+    message TEXT NOT NULL DEFAULT '',
+    offresTrouvees INTEGER NOT NULL DEFAULT 0,
+    offresLues INTEGER NOT NULL DEFAULT 0,   -- the offers it recorded (fewer when interrupted)
+    offresEchouees INTEGER NOT NULL DEFAULT 0,
+    nouvelles INTEGER NOT NULL DEFAULT 0,
+    disparues INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX execution_recherche ON execution(recherche);
+
+-- Every offer ever seen, once per number: what its last successful read said,
+-- and what the person made of it, which no run touches.
+CREATE TABLE offre (
+    id INTEGER PRIMARY KEY,
+    numero TEXT NOT NULL UNIQUE,
+    adresse TEXT NOT NULL DEFAULT '',  -- '' for the site's own address of the offer
+    intitule TEXT NOT NULL DEFAULT '',
+    entreprise TEXT NOT NULL DEFAULT '',
+    lieu TEXT NOT NULL DEFAULT '',
+    contrat TEXT NOT NULL DEFAULT '',
+    tempsDeTravail TEXT NOT NULL DEFAULT '',
+    salaire TEXT NOT NULL DEFAULT '',
+    publiee TEXT NOT NULL DEFAULT '',
+    actualisee TEXT NOT NULL DEFAULT '',
+    experience TEXT NOT NULL DEFAULT '',
+    vueLe TEXT NOT NULL,
+    vueDerniereLe TEXT NOT NULL,
+    disparueLe TEXT,
+    premiereExecution INTEGER REFERENCES execution(id) ON DELETE SET NULL,
+    cle INTEGER,                   -- hash of title, company and place without case, accents or spaces
+    doublonDe TEXT,                -- the number of the earliest offer with the same key
+    statut TEXT NOT NULL DEFAULT 'a-lire'
+        CHECK (statut IN ('a-lire', 'lue', 'interessante', 'candidature', 'ecartee')),
+    statutLe TEXT,
+    candidatureLe TEXT,            -- first marked "candidature"; kept when the status moves on
+    note TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX offre_cle ON offre(cle) WHERE cle IS NOT NULL;
+CREATE INDEX offre_premiereExecution ON offre(premiereExecution);
+CREATE INDEX offre_candidature ON offre(candidatureLe) WHERE candidatureLe IS NOT NULL;
+
+-- The offers each search has listed, and since when one is gone from it.
+CREATE TABLE liste (
+    recherche INTEGER NOT NULL REFERENCES recherche(id) ON DELETE CASCADE,
+    offre INTEGER NOT NULL REFERENCES offre(id) ON DELETE CASCADE,
+    disparueLe TEXT,
+    PRIMARY KEY (recherche, offre)
+) WITHOUT ROWID;
+
+-- The texts apart: the offers' table stays small, and a table read goes fast.
+CREATE TABLE offre_texte (
+    offre INTEGER PRIMARY KEY REFERENCES offre(id),
+    texte TEXT NOT NULL
+);
+
+-- Title, company, place and text, without case or accents, by word or word start.
+CREATE VIEW offre_indexee AS
+    SELECT o.id AS id, o.intitule AS intitule, o.entreprise AS entreprise, o.lieu AS lieu,
+           coalesce(t.texte, '') AS texte
+    FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id;
+CREATE VIRTUAL TABLE offre_mots USING fts5(
+    intitule, entreprise, lieu, texte,
+    content = 'offre_indexee', content_rowid = 'id',
+    tokenize = 'unicode61 remove_diacritics 2', detail = none
+);
+-- Kept by the program, in the same transaction as the rows it indexes (in
+-- triggers, FTS5 would write its pending terms out at every row). Offers are
+-- never deleted: the person's data stays.
+)sql",
+     1},
+    // A key-value table for the file's own facts: the compatible version, and settings.
+    {R"sql(
+CREATE TABLE meta (
+    cle TEXT PRIMARY KEY,
+    valeur TEXT NOT NULL
+) WITHOUT ROWID;
+)sql",
+     1},
+}};
+
+constexpr std::string_view CleCompatible = "version_compatible";
+
+}  // namespace
+
+int64_t VersionCompatible(int64_t version) {
+    int64_t compatible = 1;
+    for (int64_t v = 0; v < version && v < Version; ++v) compatible = std::max(compatible, Etapes[static_cast<size_t>(v)].compatible);
+    return compatible;
+}
+
+int64_t VersionCompatibleDuFichier(BaseSQLite& base, int64_t version) {
+    Instruction table(base, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'meta'");
+    if (!table.Suivante() || table.Entier(0) == 0) return version;
+    table.Terminer();
+    const std::optional<std::string> valeur = LireReglage(base, std::string(CleCompatible));
+    if (!valeur) return version;
+    try {
+        return std::stoll(*valeur);
+    } catch (const std::exception&) {
+        return version;
+    }
+}
+
+void Migrer(BaseSQLite& base, int64_t depuis) {
+    for (int64_t v = depuis; v < Version; ++v) {
+        Transaction transaction(base);
+        base.Executer(std::string(Etapes[static_cast<size_t>(v)].sql));
+        if (v + 1 >= 2) EcrireReglage(base, std::string(CleCompatible), std::to_string(VersionCompatible(v + 1)));
+        base.Executer("PRAGMA application_id = " + std::to_string(IdentifiantApplication) +
+                      "; PRAGMA user_version = " + std::to_string(v + 1));
+        transaction.Valider();
+    }
+}
+
+std::optional<std::string> LireReglage(BaseSQLite& base, const std::string& cle) {
+    Instruction ligne(base, "SELECT valeur FROM meta WHERE cle = ?1");
+    if (!ligne.Lier(1, cle).Suivante()) return std::nullopt;
+    return ligne.Texte(0);
+}
+
+void EcrireReglage(BaseSQLite& base, const std::string& cle, const std::string& valeur) {
+    Instruction(base, "INSERT INTO meta (cle, valeur) VALUES (?1, ?2) ON CONFLICT (cle) DO UPDATE SET valeur = excluded.valeur")
+        .Lier(1, cle)
+        .Lier(2, valeur)
+        .Executer();
+}
+
+}  // namespace velmora::schema
