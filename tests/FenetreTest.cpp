@@ -45,6 +45,7 @@
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
 #include "Texte.h"
+#include "Textes.h"
 #include "Unit1.h"
 
 using namespace velmora;
@@ -926,6 +927,7 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
     form->TableOffres->setFocus();
     form->TableOffres->selectAll();
     QTest::keyClick(form->TableOffres, Qt::Key_4);
+    form->AttendreLeSuivi();  // the table shows what was written
     EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Candidature");
     EXPECT_EQ(Valeur("SELECT count(*) FROM offre WHERE statut = 'candidature'"), "2");
     // The menu, on the first row only.

@@ -19,7 +19,7 @@ void ExecuteurRecherche::Demarrer(Travail travail, velmora::OptionsRecherche opt
         QMetaObject::invokeMethod(
             this,
             [this, tour, copie, offre] {
-                if (tour == tour_ && EnCours()) emit Avancee(copie, offre ? &*offre : nullptr);
+                if (tour == tour_ && EnCours()) emit Avancee(copie, offre);
             },
             Qt::QueuedConnection);
         return crochet ? crochet(progression) : velmora::Suite::Continuer;
@@ -30,10 +30,10 @@ void ExecuteurRecherche::Demarrer(Travail travail, velmora::OptionsRecherche opt
             *issue = travail(options);
         } catch (const velmora::ErreurGenerale& e) {
             issue->message = e.what();
+            issue->genre = e.Genre();
         } catch (const std::exception& e) {
             issue->message = std::string("Erreur inattendue : ") + e.what();
         }
-        issue->annulee = !issue->recherche && arret_;
         QMetaObject::invokeMethod(this, [this, tour, issue] { Finir(tour, std::move(*issue)); }, Qt::QueuedConnection);
     });
 }

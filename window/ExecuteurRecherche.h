@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "Suivi.h"
+#include "Tournee.h"
 #include "UScrapingVelmora.h"
 
 class ExecuteurRecherche : public QObject {
@@ -20,13 +20,7 @@ class ExecuteurRecherche : public QObject {
 
 public:
     // What a run gave: its result or its error, and what the suivi made of it.
-    struct Issue {
-        std::optional<velmora::ResultatRecherche> recherche;  // none when the run failed
-        std::string message;                                  // the run's error
-        bool annulee = false;                                 // stopped by the user before it could give anything
-        std::optional<velmora::BilanExecution> bilan;         // when the run was recorded in a suivi
-        std::string erreurSuivi;                              // the suivi could not record it
-    };
+    using Issue = velmora::IssueTournee;
     // The work of a run, given the engine's options with the stop flag and the hook set.
     using Travail = std::function<Issue(const velmora::OptionsRecherche& options)>;
 
@@ -44,8 +38,8 @@ public:
     void Attendre();
 
 signals:
-    // On the window's thread. `offreLue` is valid during the call.
-    void Avancee(const velmora::Progression& progression, const velmora::Offre* offreLue);
+    // On the window's thread; `progression.offreLue` is null, the offer read comes by value.
+    void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
     void Terminee(const ExecuteurRecherche::Issue& issue);
 
 private:

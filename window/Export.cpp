@@ -42,3 +42,19 @@ bool EcrireFichier(const QString& chemin, const QByteArray& contenu, QString& er
     erreur = fichier.errorString();
     return false;
 }
+
+QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropose, QString filtre, GenreExport& genre) {
+    QString chemin = dialogues.choisirFichier(nomPropose, filtre);
+    if (!chemin.isEmpty()) genre = GenreDuFichier(chemin, filtre);
+    return chemin;
+}
+
+void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu) {
+    // The dialog asks nothing itself: one question, on the name really written.
+    if (QFileInfo::exists(chemin) && !dialogues.confirmerRemplacement(chemin)) return;
+    QString erreur;
+    if (!EcrireFichier(chemin, contenu, erreur))
+        dialogues.erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, erreur));
+    else
+        dialogues.message(QStringLiteral("Export terminé : ") + chemin);
+}

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 #include "Offres.h"
@@ -28,3 +29,20 @@ QByteArray ContenuExport(GenreExport genre, const QString& texteDuRapport, const
 // Written beside the target and renamed into place: a failure never leaves a
 // truncated or emptied file. False with `erreur` set when it fails.
 bool EcrireFichier(const QString& chemin, const QByteArray& contenu, QString& erreur);
+
+// The window's dialogs, as the export needs them (tests put their own).
+struct DialoguesExport {
+    // Gets the proposed name and the kind's filter, which it may change; "" when cancelled.
+    std::function<QString(const QString& nomPropose, QString& filtre)> choisirFichier;
+    // Asked before an existing file is replaced; true to replace it.
+    std::function<bool(const QString& chemin)> confirmerRemplacement;
+    std::function<void(const QString& message)> message;
+    std::function<void(const QString& message)> erreur;
+};
+
+// The file the person chooses for an export, its kind set from its name or
+// the filter (an extension added when it has none); "" when cancelled.
+QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropose, QString filtre, GenreExport& genre);
+
+// Writes `contenu` into `chemin`, asking first when the file exists, and says how it went.
+void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu);

@@ -21,24 +21,16 @@ int AgeEnJours(const QString& publiee) {
     return m.hasMatch() ? m.captured(1).toInt() : 100000;
 }
 
-bool Contient(const std::string& texte, std::initializer_list<const char*> morceaux) {
-    for (const char* morceau : morceaux)
-        if (texte.find(morceau) != std::string::npos) return true;
-    return false;
-}
-
 }  // namespace
 
 QString EtatDeLOffre(const velmora::Offre& offre) {
-    const std::string& e = offre.erreur;
-    if (e.empty()) return offre.texte.empty() ? QStringLiteral("Texte non extrait") : QString();
-    if (Contient(e, {"Erreur HTTP 404 ", "Erreur HTTP 410 ", "n'est plus disponible"})) return QStringLiteral("Offre retirée du site");
-    if (Contient(e, {"Délai d'attente", "ne répond plus", "Impossible de se connecter", "Connexion interrompue",
-                     "Réponse vide", "résoudre le nom", "Erreur HTTP 5", "Erreur HTTP 429"}))
-        return QStringLiteral("Le site n'a pas répondu");
-    if (Contient(e, {"Aucun mappage", "description de l'offre n'a pas pu être lue", "trop volumineuse"}))
-        return QStringLiteral("Page illisible");
-    return QStringLiteral("Échec du téléchargement");
+    if (offre.erreur.empty()) return offre.texte.empty() ? QStringLiteral("Texte non extrait") : QString();
+    switch (offre.genreErreur) {
+        case velmora::GenreErreur::OffreRetiree: return QStringLiteral("Offre retirée du site");
+        case velmora::GenreErreur::SiteMuet: return QStringLiteral("Le site n'a pas répondu");
+        case velmora::GenreErreur::PageIllisible: return QStringLiteral("Page illisible");
+        default: return QStringLiteral("Échec du téléchargement");
+    }
 }
 
 QString SansCasseNiAccents(const QString& texte) {
@@ -83,12 +75,15 @@ void ModeleOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffr
     beginInsertRows({}, ligne, ligne);
     if (!offre.erreur.empty()) ++enEchec_;
     lignes_.push_back(Preparer(offre, suivi ? std::optional(*suivi) : std::nullopt));
+    lignesParNumero_.try_emplace(offre.identifiant, ligne);
     endInsertRows();
 }
 
 void ModeleOffres::Remplacer(std::vector<Ligne> lignes) {
     beginResetModel();
     lignes_ = std::move(lignes);
+    lignesParNumero_.clear();
+    for (size_t i = 0; i < lignes_.size(); ++i) lignesParNumero_.try_emplace(lignes_[i].offre.identifiant, static_cast<int>(i));
     enEchec_ = static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return !l.offre.erreur.empty(); }));
     endResetModel();
 }
@@ -102,21 +97,24 @@ void ModeleOffres::DefinirTexte(int ligne, const std::string& texte) {
 void ModeleOffres::Vider() {
     beginResetModel();
     lignes_.clear();
+    lignesParNumero_.clear();
     enEchec_ = 0;
     endResetModel();
 }
 
-void ModeleOffres::DefinirSuivi(int ligne, const velmora::SuiviOffre& suivi) {
+bool ModeleOffres::DefinirSuivi(const std::string& numero, const velmora::SuiviOffre& suivi) {
+    const int ligne = LigneDuNumero(numero);
+    if (ligne < 0) return false;
     Ligne& l = lignes_[static_cast<size_t>(ligne)];
     l.suivi = suivi;
     Remplir(l);
     emit dataChanged(index(ligne, 0), index(ligne, NombreDeColonnes - 1));
+    return true;
 }
 
 int ModeleOffres::LigneDuNumero(const std::string& numero) const {
-    for (size_t i = 0; i < lignes_.size(); ++i)
-        if (lignes_[i].offre.identifiant == numero) return static_cast<int>(i);
-    return -1;
+    const auto it = lignesParNumero_.find(numero);
+    return it == lignesParNumero_.end() ? -1 : it->second;
 }
 
 int ModeleOffres::rowCount(const QModelIndex& parent) const {

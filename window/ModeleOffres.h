@@ -4,6 +4,8 @@
 #include <QSortFilterProxyModel>
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Offres.h"
@@ -41,10 +43,10 @@ public:
     void Remplacer(std::vector<Ligne> lignes);
     // The offer's text, once fetched from the suivi.
     void DefinirTexte(int ligne, const std::string& texte);
+    // What the suivi now knows of the offer with that number; false when the table does not show it.
+    bool DefinirSuivi(const std::string& numero, const velmora::SuiviOffre& suivi);
     bool TexteCharge(int ligne) const { return lignes_[static_cast<size_t>(ligne)].texteCharge; }
     void Vider();
-    // What the suivi now knows of the offer on `ligne` (its status, its note).
-    void DefinirSuivi(int ligne, const velmora::SuiviOffre& suivi);
     const velmora::Offre& OffreDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].offre; }
     const std::optional<velmora::SuiviOffre>& SuiviDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].suivi; }
     // The row of an offer by its number; -1 when absent.
@@ -62,6 +64,7 @@ private:
     static void Remplir(Ligne& l);
 
     std::vector<Ligne> lignes_;
+    std::unordered_map<std::string, int> lignesParNumero_;
     int enEchec_ = 0;
 };
 

@@ -131,7 +131,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         const int rang = static_cast<int>(statut) + 1;
         QAction* action = MenuStatut->addAction(QStringLiteral("&%1 %2").arg(rang).arg(EnQString(velmora::LibelleDuStatut(statut))));
         connect(action, &QAction::triggered, this, [this, statut] {
-            if (auto lignes = LignesChoisies(); !lignes.empty()) emit StatutDemande(lignes, statut);
+            if (auto numeros = NumerosChoisis(); !numeros.empty()) emit StatutDemande(numeros, statut);
         });
     }
 
@@ -162,10 +162,11 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     connect(CheckSansEcartees, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirSansEcartees);
     connect(TableOffres->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &OngletOffres::AfficherOffreChoisie);
     connect(TableOffres, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (const QModelIndex source = OffresFiltrees->mapToSource(index); source.isValid()) emit OuvertureDemandee(source.row());
+        if (const QModelIndex source = OffresFiltrees->mapToSource(index); source.isValid())
+            emit OuvertureDemandee(NumeroDeLaLigne(source.row()));
     });
     connect(TableOffres, &QTableView::customContextMenuRequested, this, [this](const QPoint& position) {
-        if (suivi_ && !LignesChoisies().empty()) MenuStatut->popup(TableOffres->viewport()->mapToGlobal(position));
+        if (suivi_ && !NumerosChoisis().empty()) MenuStatut->popup(TableOffres->viewport()->mapToGlobal(position));
     });
     TableOffres->installEventFilter(this);  // Entrée opens the current offer; 1 to 5 set a status
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -227,20 +228,66 @@ void OngletOffres::ChoisirPremiere(bool focus) {
 
 bool OngletOffres::ToutLeSuivi() const { return ComboVue->currentIndex() == 1; }
 
-void OngletOffres::Rafraichir() { AfficherOffreChoisie(); }
+void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis) {
+    const std::string courant = NumeroCourant();
+    bool courantChange = false;
+    for (const auto& [numero, suivi] : suivis)
+        if (Offres->DefinirSuivi(numero, suivi) && numero == courant) courantChange = true;
+    if (!courantChange) return;
+    const int ligne = LigneCourante();
+    if (ligneDeLaNote_ != ligne) return AfficherOffreChoisie();  // the suivi now knows the offer shown
+    const std::string enregistree = Offres->SuiviDeLaLigne(ligne)->note;
+    const std::string saisie = EnUTF8(EditNote->toPlainText());
+    if (enregistree == saisie || enregistree == noteEnvoyee_) {
+        noteDeBase_ = enregistree;  // saved, by this window or to the same words
+        if (enregistree == noteEnvoyee_) noteEnvoyee_.reset();
+    } else if (saisie == noteDeBase_) {
+        // Untouched since it was shown: the field follows what another program wrote.
+        const QSignalBlocker chargement(EditNote);
+        EditNote->setPlainText(EnQString(enregistree));
+        noteDeBase_ = enregistree;
+    }
+    // Otherwise the person is typing over an older note: saving it will ask which to keep.
+}
 
-void OngletOffres::DefinirTexte(int ligne, const std::string& texte) {
-    if (ligne < 0 || ligne >= Offres->rowCount()) return;
+void OngletOffres::AfficherNote(const std::string& numero, const std::string& note) {
+    if (ligneDeLaNote_ < 0 || NumeroDeLaLigne(ligneDeLaNote_) != numero) return;
+    pauseNote_->stop();
+    const QSignalBlocker chargement(EditNote);
+    EditNote->setPlainText(EnQString(note));
+    noteDeBase_ = Offres->SuiviDeLaLigne(ligneDeLaNote_)->note;
+    noteEnvoyee_ = note;
+}
+
+void OngletOffres::DefinirTexte(const std::string& numero, const std::string& texte) {
+    const int ligne = Offres->LigneDuNumero(numero);
+    if (ligne < 0) return;
     Offres->DefinirTexte(ligne, texte);
     if (ligne == LigneCourante()) TexteOffre->setPlainText(texte.empty() ? QStringLiteral("Le détail de cette offre n'a pas pu être extrait.") : AvecLF(texte));
 }
 
-std::vector<int> OngletOffres::LignesChoisies() const {
-    std::vector<int> lignes;
+std::vector<std::string> OngletOffres::NumerosChoisis() const {
+    std::vector<std::string> numeros;
     for (const QModelIndex& index : TableOffres->selectionModel()->selectedRows())
-        lignes.push_back(OffresFiltrees->mapToSource(index).row());
-    if (lignes.empty() && LigneCourante() >= 0) lignes.push_back(LigneCourante());
-    return lignes;
+        numeros.push_back(NumeroDeLaLigne(OffresFiltrees->mapToSource(index).row()));
+    if (numeros.empty() && LigneCourante() >= 0) numeros.push_back(NumeroDeLaLigne(LigneCourante()));
+    return numeros;
+}
+
+std::vector<std::string> OngletOffres::Numeros() const {
+    std::vector<std::string> numeros;
+    for (int ligne = 0; ligne < Offres->rowCount(); ++ligne) numeros.push_back(NumeroDeLaLigne(ligne));
+    return numeros;
+}
+
+std::string OngletOffres::NumeroCourant() const {
+    const int ligne = LigneCourante();
+    return ligne < 0 ? std::string() : NumeroDeLaLigne(ligne);
+}
+
+void OngletOffres::Choisir(const std::string& numero) {
+    const QModelIndex index = OffresFiltrees->mapFromSource(Offres->index(Offres->LigneDuNumero(numero), 0));
+    if (index.isValid()) TableOffres->setCurrentIndex(index);
 }
 
 int OngletOffres::LigneCourante() const {
@@ -248,13 +295,15 @@ int OngletOffres::LigneCourante() const {
     return source.isValid() ? source.row() : -1;
 }
 
+const std::string& OngletOffres::NumeroDeLaLigne(int ligne) const { return Offres->OffreDeLaLigne(ligne).identifiant; }
+
 void OngletOffres::EnregistrerNote() {
     pauseNote_->stop();
-    if (ligneDeLaNote_ < 0 || ligneDeLaNote_ >= Offres->rowCount()) return;
-    const auto& suivi = Offres->SuiviDeLaLigne(ligneDeLaNote_);
-    const QString note = EditNote->toPlainText();
-    if (!suivi || EnQString(suivi->note) == note) return;
-    emit NoteModifiee(ligneDeLaNote_, note);
+    if (ligneDeLaNote_ < 0 || ligneDeLaNote_ >= Offres->rowCount() || !Offres->SuiviDeLaLigne(ligneDeLaNote_)) return;
+    const std::string note = EnUTF8(EditNote->toPlainText());
+    if (note == noteEnvoyee_.value_or(noteDeBase_)) return;
+    noteEnvoyee_ = note;
+    emit NoteModifiee(NumeroDeLaLigne(ligneDeLaNote_), noteDeBase_, note);
 }
 
 void OngletOffres::AfficherOffreChoisie() {
@@ -279,7 +328,7 @@ void OngletOffres::AfficherOffreChoisie() {
                                      .arg(EtatDeLOffre(offre), EnQString(offre.identifiant), EnQString(offre.erreur)));
     else if (!Offres->TexteCharge(ligne)) {
         TexteOffre->setPlainText(QStringLiteral("Lecture du suivi…"));
-        emit TexteDemande(ligne);
+        emit TexteDemande(offre.identifiant);
     } else if (offre.texte.empty())
         TexteOffre->setPlainText(QStringLiteral("Le détail de cette offre n'a pas pu être extrait."));
     else
@@ -289,17 +338,19 @@ void OngletOffres::AfficherOffreChoisie() {
     const QSignalBlocker chargement(EditNote);  // loading a note is not typing one
     EditNote->setPlainText(suivi ? EnQString(suivi->note) : QString());
     ligneDeLaNote_ = suivi ? ligne : -1;
+    noteDeBase_ = suivi ? suivi->note : std::string();
+    noteEnvoyee_.reset();
 }
 
 bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
     if (objet == TableOffres && evenement->type() == QEvent::KeyPress) {
         const int touche = static_cast<QKeyEvent*>(evenement)->key();
         if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
-            if (const int ligne = LigneCourante(); ligne >= 0) emit OuvertureDemandee(ligne);
+            if (const int ligne = LigneCourante(); ligne >= 0) emit OuvertureDemandee(NumeroDeLaLigne(ligne));
             return true;
         }
         if (const auto statut = StatutDeLaTouche(touche); statut && suivi_) {
-            if (auto lignes = LignesChoisies(); !lignes.empty()) emit StatutDemande(lignes, *statut);
+            if (auto numeros = NumerosChoisis(); !numeros.empty()) emit StatutDemande(numeros, *statut);
             return true;
         }
         if (touche == Qt::Key_Menu && suivi_) {

@@ -6,6 +6,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Offres.h"
 
@@ -53,28 +57,37 @@ public:
     QString Resume() const;
     // Selects the first row shown, and puts the focus there.
     void ChoisirPremiere(bool focus);
-    // The offers of the selected rows (model rows).
-    std::vector<int> LignesChoisies() const;
+    // The numbers of the selected offers (the current one when none is selected).
+    std::vector<std::string> NumerosChoisis() const;
+    // The numbers of every offer the table holds, shown or filtered out.
+    std::vector<std::string> Numeros() const;
+    // The number of the offer the pane shows; "" when none.
+    std::string NumeroCourant() const;
+    // Selects the offer with that number, if the table shows it.
+    void Choisir(const std::string& numero);
     // Saves a note being typed now, rather than at the end of its pause.
     void EnregistrerNote();
     bool ToutLeSuivi() const;
-    // Shows the selected offer again, with what the suivi now knows of it.
-    void Rafraichir();
-    // The text of the offer on `ligne`, fetched from the suivi.
-    void DefinirTexte(int ligne, const std::string& texte);
+    // What the suivi now holds of these offers. The note being typed stays as
+    // typed; a note the person has not touched shows the suivi's.
+    void DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);
+    // The shown offer's note field, when that offer is shown (a choice made after a conflict).
+    void AfficherNote(const std::string& numero, const std::string& note);
+    // The text of that offer, fetched from the suivi.
+    void DefinirTexte(const std::string& numero, const std::string& texte);
 
 signals:
     void TitreChange();
     // Entrée or a double-click on a row.
-    void OuvertureDemandee(int ligne);
-    // A status chosen for the selected rows (menu or keyboard).
-    void StatutDemande(const std::vector<int>& lignes, velmora::Statut statut);
-    // The note of the offer on `ligne`, as typed.
-    void NoteModifiee(int ligne, const QString& note);
+    void OuvertureDemandee(const std::string& numero);
+    // A status chosen for the selected offers (menu or keyboard).
+    void StatutDemande(const std::vector<std::string>& numeros, velmora::Statut statut);
+    // The note of an offer as typed, over `attendue`, the note the table held when the typing started.
+    void NoteModifiee(const std::string& numero, const std::string& attendue, const std::string& note);
     // The view changed between the last run and the whole suivi, or the words searched in it.
     void VueChangee();
     // The selected offer's text is still in the suivi.
-    void TexteDemande(int ligne);
+    void TexteDemande(const std::string& numero);
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -82,9 +95,12 @@ protected:
 private:
     void AfficherOffreChoisie();
     int LigneCourante() const;
+    const std::string& NumeroDeLaLigne(int ligne) const;
 
     QTimer* pauseNote_;
     QTimer* pauseRecherche_;  // words typed over a whole suivi are searched after a pause
     int ligneDeLaNote_ = -1;  // the model row whose note EditNote shows
+    std::string noteDeBase_;    // the suivi's note when the person last saw it in the field
+    std::optional<std::string> noteEnvoyee_;  // the last note sent to be saved, until the suivi says it holds it
     bool suivi_ = false;
 };

@@ -1,5 +1,7 @@
 #include "ServiceSuivi.h"
 
+#include <future>
+
 ServiceSuivi::ServiceSuivi(QObject* parent) : QObject(parent), travailleur_(new QObject) {
     travailleur_->moveToThread(&fil_);
     connect(&fil_, &QThread::finished, travailleur_, &QObject::deleteLater);
@@ -30,14 +32,12 @@ void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(
             options.creer = creer;
             auto suivi = std::make_unique<velmora::Suivi>(utf8, options);
             suivi_ = std::move(suivi);
+            ++generation_;  // on this thread: nothing asked of the file before reaches this one
         } catch (const velmora::ErreurGenerale& e) {
             erreur = QString::fromUtf8(e.what());
         }
         QMetaObject::invokeMethod(this, [this, chemin, erreur, fin] {
-            if (erreur.isEmpty()) {
-                ++generation_;
-                chemin_ = chemin;
-            }
+            if (erreur.isEmpty()) chemin_ = chemin;
             fin(erreur);
         });
     });
@@ -47,6 +47,27 @@ void ServiceSuivi::Fermer() {
     ++generation_;
     chemin_.clear();
     Poster([this] { suivi_.reset(); });
+}
+
+velmora::AccesSuivi ServiceSuivi::Acces() {
+    const uint64_t generation = generation_;
+    const std::string chemin = chemin_.toStdString();
+    return [this, generation, chemin](const std::function<void(velmora::Suivi&)>& travail) {
+        std::promise<void> promesse;
+        std::future<void> fin = promesse.get_future();
+        Poster([this, generation, &chemin, &travail, &promesse] {
+            try {
+                if (!suivi_ || generation != generation_)
+                    throw velmora::ErreurGenerale("Le suivi « " + chemin + " » a été fermé pendant la recherche : elle n'y a pas été enregistrée.",
+                                                  velmora::GenreErreur::Suivi);
+                travail(*suivi_);
+                promesse.set_value();
+            } catch (...) {
+                promesse.set_exception(std::current_exception());
+            }
+        });
+        fin.get();
+    };
 }
 
 void ServiceSuivi::Executer(std::function<void(velmora::Suivi&)> travail) {

@@ -1,17 +1,20 @@
 #pragma once
 
 // The open tracking file, read and written on a thread of its own through
-// one connection, in the order asked: the window never waits for the disk.
-// Results come back on the window's thread.
+// one connection, in the order asked: the window never waits for the disk,
+// and a run records itself through the same connection. Results come back
+// on the window's thread.
 #include <QObject>
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 #include "Erreur.h"
 #include "Suivi.h"
+#include "Tournee.h"
 
 class ServiceSuivi : public QObject {
     Q_OBJECT
@@ -36,11 +39,15 @@ public:
     void Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin);
     void Executer(std::function<void(velmora::Suivi&)> travail);
 
+    // The file as open now, for a run on another thread: each call runs on the
+    // file's thread and waits for it, and raises once this file is closed.
+    velmora::AccesSuivi Acces();
+
     // Waits until everything asked so far is done.
     void Attendre();
 
 signals:
-    void Erreur(const QString& message);
+    void Erreur(const QString& message, velmora::GenreErreur genre);
 
 private:
     void Poster(std::function<void()> tache);
@@ -49,14 +56,14 @@ private:
     QObject* travailleur_;                   // lives on fil_
     std::unique_ptr<velmora::Suivi> suivi_;  // touched on fil_ only
     QString chemin_;
-    uint64_t generation_ = 0;                // results for a file closed since are dropped
+    std::atomic<uint64_t> generation_ = 0;   // results for a file closed since are dropped
 };
 
 template <typename R>
 void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin) {
     const uint64_t generation = generation_;
     Poster([this, travail = std::move(travail), fin = std::move(fin), generation] {
-        if (!suivi_) return;
+        if (!suivi_ || generation != generation_) return;
         try {
             auto resultat = std::make_shared<R>(travail(*suivi_));
             QMetaObject::invokeMethod(this, [this, fin, resultat, generation] {
@@ -64,7 +71,8 @@ void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::func
             });
         } catch (const velmora::ErreurGenerale& e) {
             const QString message = QString::fromUtf8(e.what());
-            QMetaObject::invokeMethod(this, [this, message] { emit Erreur(message); });
+            const velmora::GenreErreur genre = e.Genre();
+            QMetaObject::invokeMethod(this, [this, message, genre] { emit Erreur(message, genre); });
         }
     });
 }

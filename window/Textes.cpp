@@ -1,5 +1,10 @@
 #include "Textes.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "Texte.h"
 
 QString EnQString(std::string_view texte) { return QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size())); }
@@ -17,4 +22,15 @@ QString AvecCRLF(QString texte) {
     texte.remove(QLatin1Char('\r'));
     texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return texte;
+}
+
+bool ChargerTraductionFrancaise(QCoreApplication& application) {
+    auto* traduction = new QTranslator(&application);
+    // Beside the program first (the Windows package), then Qt's own folder.
+    for (const QString& dossier : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
+        if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"), dossier))
+            return QCoreApplication::installTranslator(traduction);
+    delete traduction;
+    return false;
 }

@@ -3,6 +3,8 @@
 // Text between the engine (UTF-8 std::string, CR LF) and Qt (QString, LF).
 #include <QString>
 
+class QCoreApplication;
+
 #include <string>
 #include <string_view>
 
@@ -14,3 +16,7 @@ QString AvecLF(std::string_view texte);
 
 // What a text widget shows, as it is copied and exported: every line end CR LF.
 QString AvecCRLF(QString texte);
+
+// Loads Qt's own French translation (dialogs, context menus), whatever the
+// system's language; false when it cannot be found.
+bool ChargerTraductionFrancaise(QCoreApplication& application);

@@ -17,7 +17,6 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,7 +31,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QTranslator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -45,7 +43,7 @@
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
 #include "RangeeFiltres.h"
-#include "ServiceSuivi.h"
+#include "SessionRecherche.h"
 #include "Texte.h"
 #include "Textes.h"
 
@@ -71,18 +69,7 @@ void Boite(QWidget* parent, QMessageBox::Icon icone, const QString& message) {
 
 }  // namespace
 
-bool ChargerTraductionFrancaise(QCoreApplication& application) {
-    auto* traduction = new QTranslator(&application);
-    // Beside the program first (the Windows package), then Qt's own folder.
-    for (const QString& dossier : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
-        if (traduction->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"), dossier))
-            return QCoreApplication::installTranslator(traduction);
-    delete traduction;
-    return false;
-}
-
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(QWidget* parent) : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur) {
     Construire();
     OrdonnerTabulation();
 
@@ -111,14 +98,34 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                                      QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
                                          .arg(QDir::toNativeSeparators(chemin))) == QMessageBox::Yes;
     };
+    ChoisirCopieSuivi = [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le suivi sous"), QString(),
+                                            QStringLiteral("Suivi Velmora (*.velmora)"));
+    };
+    ResoudreConflitNote = [this](const QString& mienne, const QString& autre) {
+        QMessageBox boite(QMessageBox::Question, Titre,
+                          QStringLiteral("Un autre programme Velmora a changé la note de cette offre pendant que vous la "
+                                         "tapiez.\n\nVotre note :\n%1\n\nL'autre note :\n%2\n\nLaquelle garder ?")
+                              .arg(mienne, autre),
+                          QMessageBox::NoButton, this);
+        boite.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QAbstractButton* mienneBouton = boite.addButton(QStringLiteral("Garder la &mienne"), QMessageBox::AcceptRole);
+        QAbstractButton* autreBouton = boite.addButton(QStringLiteral("Garder l'&autre"), QMessageBox::RejectRole);
+        boite.addButton(QStringLiteral("Les &deux, l'une après l'autre"), QMessageBox::ActionRole);
+        boite.exec();
+        return boite.clickedButton() == mienneBouton  ? ChoixNote::LaMienne
+               : boite.clickedButton() == autreBouton ? ChoixNote::LAutre
+                                                      : ChoixNote::LesDeux;
+    };
     Relier();
+    RelierSession();
     Dimensionner();
     EditMetier->setFocus();
 }
 
 TForm1::~TForm1() {
-    executeur_->Attendre();
     Onglet->EnregistrerNote();
+    delete Session;  // its run and its suivi end before the panels they speak to
 }
 
 void TForm1::Construire() {
@@ -156,13 +163,7 @@ void TForm1::Construire() {
     commune_ = new ChampCommune(EditCodeCommune, LabelCommune, this);
     CompleterCommune = commune_->Completeur();
 
-    MenuSuivi = new QMenu(ButtonSuivi);
-    MenuSuivi->addAction(QStringLiteral("&Nouveau suivi…"), this, &TForm1::NouveauSuiviClick);
-    MenuSuivi->addAction(QStringLiteral("&Ouvrir un suivi…"), this, &TForm1::OuvrirSuiviClick);
-    actionFermer_ = MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
-    MenuSuivi->addSeparator();
-    actionJournal_ = MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
-    ButtonSuivi->setMenu(MenuSuivi);
+    ConstruireMenuSuivi();
 
     // The filter row along the bottom of the form, below every designed control.
     PanelFiltres = new RangeeFiltres(formulaire_);
@@ -229,9 +230,6 @@ void TForm1::Construire() {
     disposition->addWidget(OngletsResultat, 1);
     disposition->addWidget(barreEtat_);
 
-    executeur_ = new ExecuteurRecherche(this);
-    suivi_ = new ServiceSuivi(this);
-
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {LabelProgression, "LabelProgression"}, {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"},
              {OngletsResultat, "OngletsResultat"}, {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"},
@@ -240,6 +238,17 @@ void TForm1::Construire() {
              {Onglet->EditNote, "EditNote"}, {Onglet->ComboVue, "ComboVue"}, {Onglet->CheckNouvelles, "CheckNouvelles"},
              {Onglet->CheckSansEcartees, "CheckSansEcartees"}})
         controle->setObjectName(nom);
+}
+
+void TForm1::ConstruireMenuSuivi() {
+    MenuSuivi = new QMenu(ButtonSuivi);
+    MenuSuivi->addAction(QStringLiteral("&Nouveau suivi…"), this, &TForm1::NouveauSuiviClick);
+    MenuSuivi->addAction(QStringLiteral("&Ouvrir un suivi…"), this, &TForm1::OuvrirSuiviClick);
+    actionEnregistrerSous_ = MenuSuivi->addAction(QStringLiteral("&Enregistrer le suivi sous…"), this, &TForm1::EnregistrerSuiviSousClick);
+    actionFermer_ = MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
+    MenuSuivi->addSeparator();
+    actionJournal_ = MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
+    ButtonSuivi->setMenu(MenuSuivi);
 }
 
 void TForm1::Relier() {
@@ -261,18 +270,15 @@ void TForm1::Relier() {
     connect(commune_, &ChampCommune::CommuneChoisie, this, [this] {
         if (LabelProgression->text() == QStringLiteral("Plusieurs communes correspondent : choisissez-en une.")) Etat({});
     });
-    connect(executeur_, &ExecuteurRecherche::Avancee, this, &TForm1::Avancee);
-    connect(executeur_, &ExecuteurRecherche::Terminee, this, &TForm1::Terminee);
     connect(Onglet, &OngletOffres::TitreChange, this, [this] {
         OngletsResultat->setTabText(0, Onglet->Titre());
         TableOffres->setAccessibleName(Onglet->Resume());
     });
     connect(Onglet, &OngletOffres::OuvertureDemandee, this, &TForm1::OuvrirOffre);
-    connect(Onglet, &OngletOffres::StatutDemande, this, &TForm1::DefinirStatut);
-    connect(Onglet, &OngletOffres::NoteModifiee, this, &TForm1::DefinirNote);
+    connect(Onglet, &OngletOffres::StatutDemande, Session, &SessionRecherche::Marquer);
+    connect(Onglet, &OngletOffres::NoteModifiee, Session, &SessionRecherche::Noter);
     connect(Onglet, &OngletOffres::VueChangee, this, &TForm1::ChargerVue);
-    connect(Onglet, &OngletOffres::TexteDemande, this, &TForm1::ChargerTexte);
-    connect(suivi_, &ServiceSuivi::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
+    connect(Onglet, &OngletOffres::TexteDemande, Session, &SessionRecherche::ChargerTexte);
     connect(Recherches->ButtonEnregistrer, &QPushButton::clicked, this, &TForm1::EnregistrerRechercheClick);
     connect(Recherches->ButtonLancer, &QPushButton::clicked, this, &TForm1::LancerRechercheClick);
     connect(Recherches->ButtonToutLancer, &QPushButton::clicked, this, &TForm1::ToutLancerClick);
@@ -281,6 +287,32 @@ void TForm1::Relier() {
     for (QLineEdit* champ : {EditMetier, EditCodeCommune}) connect(champ, &QLineEdit::textChanged, this, &TForm1::AfficherResume);
     connect(SpinDistance, &QSpinBox::valueChanged, this, &TForm1::AfficherResume);
     connect(PanelFiltres, &RangeeFiltres::Modifies, this, &TForm1::AfficherResume);
+}
+
+// What the session tells: a run's progress and end, the suivi opened or
+// changed by another program, its answers by offer number.
+void TForm1::RelierSession() {
+    connect(Session, &SessionRecherche::Demarree, this, &TForm1::Demarree);
+    connect(Session, &SessionRecherche::Avancee, this, &TForm1::Avancee);
+    connect(Session, &SessionRecherche::Terminee, this, &TForm1::Terminee);
+    connect(Session, &SessionRecherche::RechercheLancee, this, &TForm1::RemplirFormulaire);
+    connect(Session, &SessionRecherche::SuiviChange, this, &TForm1::SuiviChange);
+    connect(Session, &SessionRecherche::RecherchesChargees, Recherches, &PanneauRecherches::Afficher);
+    connect(Session, &SessionRecherche::SuivisChanges, Onglet, &OngletOffres::DefinirSuivis);
+    connect(Session, &SessionRecherche::TexteCharge, Onglet, &OngletOffres::DefinirTexte);
+    connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
+    connect(Session, &SessionRecherche::ModifieAilleurs, this, &TForm1::ModifieAilleurs);
+    connect(Session, &SessionRecherche::SuiviDisparu, this, &TForm1::Etat);
+    connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
+    connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes) {
+        if (!Onglet->ToutLeSuivi()) return;
+        const std::string courant = Onglet->NumeroCourant();
+        Onglet->EnregistrerNote();
+        Offres->Remplacer(std::move(*lignes));
+        if (courant.empty() || Offres->LigneDuNumero(courant) < 0) Onglet->ChoisirPremiere(false);
+        else Onglet->Choisir(courant);
+        emit Onglet->TitreChange();
+    });
 }
 
 // As the screen reads: the form's left column from the top, its right
@@ -297,7 +329,7 @@ void TForm1::OrdonnerTabulation() {
     for (size_t i = 1; i < ordre.size(); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
-bool TForm1::RechercheEnCours() const { return executeur_->EnCours(); }
+bool TForm1::RechercheEnCours() const { return Session->EnCours(); }
 
 velmora::Filtres TForm1::FiltresChoisis() const { return PanelFiltres->Filtres(); }
 
@@ -320,12 +352,12 @@ std::optional<velmora::CriteresRecherche> TForm1::CriteresDuFormulaire() {
         return velmora::CriteresRecherche(velmora::Rogner(EnUTF8(EditCodeCommune->text())),
                                           velmora::Rogner(EnUTF8(EditMetier->text())), SpinDistance->value(), FiltresChoisis());
     } catch (const velmora::ErreurGenerale& e) {
-        const QString erreur = EnQString(e.what());
-        Etat(erreur);
-        QWidget* champ = erreur.contains(QStringLiteral("INSEE"))     ? static_cast<QWidget*>(EditCodeCommune)
-                         : erreur.contains(QStringLiteral("métier"))  ? static_cast<QWidget*>(EditMetier)
-                         : erreur.contains(QStringLiteral("distance")) ? static_cast<QWidget*>(SpinDistance)
-                                                                       : nullptr;
+        Etat(EnQString(e.what()));
+        using velmora::GenreErreur;
+        QWidget* champ = e.Genre() == GenreErreur::Commune ? static_cast<QWidget*>(EditCodeCommune)
+                         : e.Genre() == GenreErreur::Metier ? static_cast<QWidget*>(EditMetier)
+                         : e.Genre() == GenreErreur::Rayon  ? static_cast<QWidget*>(SpinDistance)
+                                                            : nullptr;
         if (champ) champ->setFocus();
         return std::nullopt;
     }
@@ -334,62 +366,17 @@ std::optional<velmora::CriteresRecherche> TForm1::CriteresDuFormulaire() {
 void TForm1::ButtonScrapClick() {
     if (RechercheEnCours()) return;
     commune_->FermerListe();
-    if (std::optional<velmora::CriteresRecherche> criteres = CriteresDuFormulaire()) Lancer(*criteres, std::nullopt);
-}
-
-// The run, and with a suivi open, its record there (on the run's thread,
-// through a connection of its own). A run stopped before it read anything
-// is recorded as interrupted, a failed one as failed.
-void TForm1::Lancer(const velmora::CriteresRecherche& criteres, const std::optional<std::string>& nom) {
-    std::optional<std::string> chemin;
-    if (suivi_->Ouvert()) chemin = EnUTF8(suivi_->Chemin());
-    Demarrer([criteres, nom, chemin](const velmora::OptionsRecherche& options) {
-        // The open suivi, never made anew: a file removed meanwhile is an error, not a new file.
-        velmora::OptionsSuivi existant;
-        existant.creer = false;
-        ExecuteurRecherche::Issue issue;
-        const auto debut = std::chrono::system_clock::now();
-        try {
-            issue.recherche = velmora::LancerRecherche(criteres, options);
-        } catch (const velmora::ErreurGenerale& e) {
-            if (chemin) {
-                try {
-                    const bool arretee = options.arret && options.arret->load();
-                    velmora::Suivi(*chemin, existant).EnregistrerEchec(criteres, nom, debut, e.what(),
-                                                             arretee ? velmora::Aboutissement::Interrompue
-                                                                     : velmora::Aboutissement::Echouee);
-                } catch (const velmora::ErreurGenerale&) {
-                    // The run's own error is what the window shows.
-                }
-            }
-            throw;
-        }
-        if (chemin) {
-            try {
-                issue.bilan = velmora::Suivi(*chemin, existant).EnregistrerExecution(*issue.recherche, nom);
-            } catch (const velmora::ErreurGenerale& e) {
-                issue.erreurSuivi = e.what();
-            }
-        }
-        return issue;
-    }, true);
+    if (std::optional<velmora::CriteresRecherche> criteres = CriteresDuFormulaire()) Session->Rechercher(*criteres);
 }
 
 void TForm1::ButtonAfficherClick() {
-    if (RechercheEnCours()) return;
-    const std::string identifiant = EnUTF8(EditIdentifiant->text());
-    Demarrer([identifiant](const velmora::OptionsRecherche& options) {
-        ExecuteurRecherche::Issue issue;
-        issue.recherche = velmora::LireOffre(identifiant, options);
-        return issue;
-    }, false);
+    if (!RechercheEnCours()) Session->AfficherOffre(EnUTF8(EditIdentifiant->text()));
 }
 
-void TForm1::Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres) {
+void TForm1::Demarree(bool afficherLesOffres) {
     Onglet->Vider();
     if (Onglet->ToutLeSuivi()) Onglet->ComboVue->setCurrentIndex(0);  // a run shows its own offers
     derniereRecherche_.reset();
-    derniersSuivis_.clear();
     OngletsResultat->setCurrentWidget(afficherLesOffres ? static_cast<QWidget*>(Onglet) : MemoLog);
     ButtonAnnuler->setEnabled(true);
     if (ButtonScrap->hasFocus() || ButtonAfficher->hasFocus()) ButtonAnnuler->setFocus();
@@ -401,10 +388,9 @@ void TForm1::Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffre
     Etat(DansLaTournee(QString()));
     ProgressRecherche->setRange(0, 0);
     ProgressRecherche->setVisible(true);
-    executeur_->Demarrer(std::move(travail), OptionsMoteur);
 }
 
-void TForm1::Avancee(const velmora::Progression& p, const velmora::Offre* offreLue) {
+void TForm1::Avancee(const velmora::Progression& p, const std::optional<velmora::Offre>& offreLue) {
     if (offreLue) Onglet->Ajouter(*offreLue);
     const QString phrase = EnQString(velmora::PhraseDeProgression(p));
     Etat(DansLaTournee(phrase));
@@ -414,7 +400,7 @@ void TForm1::Avancee(const velmora::Progression& p, const velmora::Offre* offreL
     }
 }
 
-void TForm1::Terminee(const ExecuteurRecherche::Issue& issue) {
+void TForm1::Terminee(const velmora::IssueTournee& issue) {
     ProgressRecherche->setVisible(false);
     QApplication::restoreOverrideCursor();
     ButtonScrap->setEnabled(true);
@@ -423,16 +409,12 @@ void TForm1::Terminee(const ExecuteurRecherche::Issue& issue) {
     ButtonAnnuler->setEnabled(false);
     Recherches->DefinirOccupe(false);
     AfficherResultat(issue);
-    if (issue.bilan || !issue.recherche) RafraichirRecherches();
     if (!issue.erreurSuivi.empty()) AfficherErreur(EnQString(issue.erreurSuivi));
-    // "Tout lancer" goes on unless the user stopped it.
-    if (executeur_->ArretDemande()) aLancer_.clear();
-    LancerSuivante();
 }
 
-void TForm1::AfficherResultat(const ExecuteurRecherche::Issue& issue) {
-    if (!issue.recherche) {
-        if (issue.annulee) {
+void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
+    if (!issue.resultat) {
+        if (issue.aboutissement == velmora::Aboutissement::Interrompue) {
             MemoLog->clear();
             Etat(QStringLiteral("Recherche annulée : 0 offres lues"));
             return;
@@ -444,16 +426,17 @@ void TForm1::AfficherResultat(const ExecuteurRecherche::Issue& issue) {
         MemoLog->setFocus();
         return;
     }
-    const velmora::ResultatRecherche& resultat = *issue.recherche;
+    const velmora::ResultatRecherche& resultat = *issue.resultat;
     // Rows the progress has not added yet (one offer by its number, say), then what the suivi knows of each.
     for (size_t i = static_cast<size_t>(Offres->rowCount()); i < resultat.offres.size(); ++i) Onglet->Ajouter(resultat.offres[i]);
     if (issue.bilan) {
-        for (size_t i = 0; i < issue.bilan->suivis.size() && static_cast<int>(i) < Offres->rowCount(); ++i)
-            Offres->DefinirSuivi(static_cast<int>(i), issue.bilan->suivis[i]);
-        Onglet->Rafraichir();  // the selected offer's note and status
+        std::vector<std::pair<std::string, velmora::SuiviOffre>> suivis;
+        for (size_t i = 0; i < issue.bilan->suivis.size(); ++i) suivis.emplace_back(resultat.offres[i].identifiant, issue.bilan->suivis[i]);
+        Onglet->DefinirSuivis(suivis);
+    } else if (Session->SuiviOuvert()) {
+        Session->ChargerSuivis(Onglet->Numeros());  // an offer read by its number, which the suivi may know
     }
     derniereRecherche_ = resultat;
-    if (issue.bilan) derniersSuivis_ = issue.bilan->suivis;
     velmora::OptionsRapport options;
     if (issue.bilan) options.lignes.push_back(velmora::LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues));
     MemoLog->setPlainText(AvecLF(issue.bilan ? velmora::RedigerRapport(resultat, options) : resultat.rapport));
@@ -461,7 +444,7 @@ void TForm1::AfficherResultat(const ExecuteurRecherche::Issue& issue) {
     curseur.movePosition(QTextCursor::Start);
     MemoLog->setTextCursor(curseur);
     MemoLog->verticalScrollBar()->setValue(0);
-    Etat(PhraseDeFin(resultat, issue));
+    Etat(PhraseDeFin(issue));
     // The results take the focus, so that a screen reader says how many offers were read.
     if (OngletsResultat->currentWidget() == Onglet && Offres->rowCount() > 0) {
         Onglet->ChoisirPremiere(true);
@@ -472,12 +455,14 @@ void TForm1::AfficherResultat(const ExecuteurRecherche::Issue& issue) {
 
 // During "Tout lancer", the sentence after the search it is about: "Recherche « Dev » (1 sur 3) — Offre 2 sur 9".
 QString TForm1::DansLaTournee(const QString& phrase) const {
-    if (enCours_.isEmpty()) return phrase;
-    return phrase.isEmpty() ? enCours_ : enCours_ + QStringLiteral(" — ") + phrase;
+    const QString& tournee = Session->Tournee();
+    if (tournee.isEmpty()) return phrase;
+    return phrase.isEmpty() ? tournee : tournee + QStringLiteral(" — ") + phrase;
 }
 
 // "Recherche terminée : 12 offres lues, 1 en échec", "Recherche annulée : 5 offres lues", and what the site announced.
-QString TForm1::PhraseDeFin(const velmora::ResultatRecherche& resultat, const ExecuteurRecherche::Issue& issue) const {
+QString TForm1::PhraseDeFin(const velmora::IssueTournee& issue) const {
+    const velmora::ResultatRecherche& resultat = *issue.resultat;
     QString phrase = QStringLiteral("%1 : %2 offre%3 lue%3")
                          .arg(resultat.interrompue ? QStringLiteral("Recherche annulée") : QStringLiteral("Recherche terminée"))
                          .arg(resultat.offres.size())
@@ -494,18 +479,18 @@ QString TForm1::PhraseDeFin(const velmora::ResultatRecherche& resultat, const Ex
 void TForm1::ButtonAnnulerClick() {
     if (commune_->ListeOuverte()) return commune_->FermerListe();
     if (!RechercheEnCours()) return;
-    executeur_->Arreter();
+    Session->Arreter();
     ButtonAnnuler->setEnabled(false);
     Etat(QStringLiteral("Annulation…"));
 }
 
 void TForm1::closeEvent(QCloseEvent* evenement) {
     if (RechercheEnCours()) {
-        executeur_->Attendre();
+        Session->ArreterEtAttendre();
         QApplication::restoreOverrideCursor();
     }
     Onglet->EnregistrerNote();
-    suivi_->Attendre();
+    Session->Attendre();
     evenement->accept();
 }
 
@@ -520,32 +505,29 @@ void TForm1::Button1Click() {
     AfficherMessage(QStringLiteral("Le contenu a été copié dans le presse-papiers."));
 }
 
+DialoguesExport TForm1::Dialogues() {
+    return {ChoisirFichier, ConfirmerRemplacement, AfficherMessage, AfficherErreur};
+}
+
 // The report as text (what MemoLog shows), or the last run's offers as CSV or JSON.
 void TForm1::Button3Click() {
-    if (MemoLog->toPlainText().isEmpty()) {
-        AfficherMessage(QStringLiteral("Aucune offre à exporter."));
-        return;
-    }
-    const QString nomPropose =
-        QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) + QStringLiteral(".txt");
-    QString filtre = FiltreTexte();
-    QString chemin = ChoisirFichier(nomPropose, filtre);
+    if (MemoLog->toPlainText().isEmpty()) return AfficherMessage(QStringLiteral("Aucune offre à exporter."));
+    GenreExport genre = GenreExport::Texte;
+    const QString chemin = ChoisirExport(Dialogues(),
+                                         QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
+                                             QStringLiteral(".txt"),
+                                         FiltreTexte(), genre);
     if (chemin.isEmpty()) return;
-    const GenreExport genre = GenreDuFichier(chemin, filtre);
-    if (genre != GenreExport::Texte && !derniereRecherche_) {
-        AfficherMessage(QStringLiteral("Aucune offre à exporter."));
-        return;
-    }
-    const QByteArray contenu = ContenuExport(genre, MemoLog->toPlainText(), derniereRecherche_ ? *derniereRecherche_ : velmora::ResultatRecherche{},
-                                             derniersSuivis_.empty() ? nullptr : &derniersSuivis_);
-    // The dialog asks nothing itself: one question, on the name really written.
-    if (QFileInfo::exists(chemin) && !ConfirmerRemplacement(chemin)) return;
-    QString erreur;
-    if (!EcrireFichier(chemin, contenu, erreur)) {
-        AfficherErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, erreur));
-        return;
-    }
-    AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
+    if (genre != GenreExport::Texte && !derniereRecherche_) return AfficherMessage(QStringLiteral("Aucune offre à exporter."));
+    // What the suivi holds of each offer now, when it holds them all.
+    std::vector<velmora::SuiviOffre> suivis;
+    for (const velmora::Offre& offre : derniereRecherche_ ? derniereRecherche_->offres : std::vector<velmora::Offre>{})
+        if (const int ligne = Offres->LigneDuNumero(offre.identifiant); ligne >= 0 && Offres->SuiviDeLaLigne(ligne))
+            suivis.push_back(*Offres->SuiviDeLaLigne(ligne));
+    const bool avecSuivi = Session->SuiviOuvert() && derniereRecherche_ && suivis.size() == derniereRecherche_->offres.size();
+    TerminerExport(Dialogues(), chemin,
+                   ContenuExport(genre, MemoLog->toPlainText(), derniereRecherche_ ? *derniereRecherche_ : velmora::ResultatRecherche{},
+                                 avecSuivi ? &suivis : nullptr));
 }
 
 void TForm1::AProposClick() {
@@ -582,69 +564,45 @@ void TForm1::keyPressEvent(QKeyEvent* evenement) {
 
 // An offer opened in the browser becomes "lue" unless it has a later status.
 // Without a browser, the address comes in a message box, to copy.
-void TForm1::OuvrirOffre(int ligne) {
-    const velmora::Offre& offre = Offres->OffreDeLaLigne(ligne);
-    const QString adresse = EnQString(offre.adresse);
+void TForm1::OuvrirOffre(const std::string& numero) {
+    const int ligne = Offres->LigneDuNumero(numero);
+    if (ligne < 0) return;
+    const QString adresse = EnQString(Offres->OffreDeLaLigne(ligne).adresse);
     if (!OuvrirLien(QUrl(adresse))) {
         AfficherErreur(QStringLiteral("Le navigateur n'a pas pu être ouvert. Voici l'adresse de l'offre, à copier dans "
                                       "votre navigateur :\n\n") + adresse);
         return;
     }
     const auto& suivi = Offres->SuiviDeLaLigne(ligne);
-    if (!suivi_->Ouvert() || !suivi || suivi->statut != velmora::Statut::ALire) return;
-    velmora::SuiviOffre lue = *suivi;
-    lue.statut = velmora::Statut::Lue;
-    Offres->DefinirSuivi(ligne, lue);
-    suivi_->Executer([numero = offre.identifiant](velmora::Suivi& s) { s.MarquerLue(numero); });
+    if (suivi && suivi->statut == velmora::Statut::ALire) Session->MarquerLue(numero);
 }
 
-void TForm1::DefinirStatut(const std::vector<int>& lignes, velmora::Statut statut) {
-    if (!suivi_->Ouvert()) return;
-    std::vector<std::string> numeros;
-    const QString aujourdHui = QDate::currentDate().toString(Qt::ISODate);
-    for (int ligne : lignes) {
-        const auto& suivi = Offres->SuiviDeLaLigne(ligne);
-        if (!suivi) continue;
-        velmora::SuiviOffre nouveau = *suivi;
-        if (nouveau.statut != statut) nouveau.statutLe = EnUTF8(aujourdHui);
-        nouveau.statut = statut;
-        Offres->DefinirSuivi(ligne, nouveau);
-        numeros.push_back(Offres->OffreDeLaLigne(ligne).identifiant);
+// Both notes are kept somewhere: the choice is written over the note the file now holds.
+void TForm1::NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre) {
+    switch (ResoudreConflitNote(EnQString(mienne), EnQString(autre))) {
+        case ChoixNote::LaMienne:
+            Onglet->AfficherNote(numero, mienne);
+            Session->Noter(numero, autre, mienne);
+            break;
+        case ChoixNote::LAutre:
+            Onglet->AfficherNote(numero, autre);
+            break;
+        case ChoixNote::LesDeux: {
+            const std::string lesDeux = autre + "\n" + mienne;
+            Onglet->AfficherNote(numero, lesDeux);
+            Session->Noter(numero, autre, lesDeux);
+            break;
+        }
     }
-    suivi_->Executer([numeros, statut](velmora::Suivi& s) {
-        for (const std::string& numero : numeros) s.Marquer(numero, statut);
-    });
-}
-
-void TForm1::DefinirNote(int ligne, const QString& note) {
-    const auto& suivi = Offres->SuiviDeLaLigne(ligne);
-    if (!suivi_->Ouvert() || !suivi) return;
-    velmora::SuiviOffre nouveau = *suivi;
-    nouveau.note = EnUTF8(note);
-    Offres->DefinirSuivi(ligne, nouveau);
-    suivi_->Executer([numero = Offres->OffreDeLaLigne(ligne).identifiant, texte = nouveau.note](velmora::Suivi& s) {
-        s.Noter(numero, texte);
-    });
 }
 
 // --- The suivi -------------------------------------------------------------------
 
-bool TForm1::SuiviOuvert() const { return suivi_->Ouvert(); }
+bool TForm1::SuiviOuvert() const { return Session->SuiviOuvert(); }
 
-void TForm1::AttendreLeSuivi() {
-    suivi_->Attendre();
-    QCoreApplication::sendPostedEvents(suivi_);
-}
+void TForm1::AttendreLeSuivi() { Session->Attendre(); }
 
-void TForm1::OuvrirSuivi(const QString& chemin, bool creer) {
-    suivi_->Ouvrir(chemin, creer, [this, chemin](const QString& erreur) {
-        if (!erreur.isEmpty()) {
-            AfficherErreur(erreur);
-            return;
-        }
-        SuiviOuvertOuFerme();
-    });
-}
+void TForm1::OuvrirSuivi(const QString& chemin, bool creer) { Session->OuvrirSuivi(chemin, creer); }
 
 void TForm1::NouveauSuiviClick() {
     QString chemin = ChoisirSuivi(true);
@@ -659,19 +617,28 @@ void TForm1::OuvrirSuiviClick() {
     if (!chemin.isEmpty()) OuvrirSuivi(chemin, false);
 }
 
-void TForm1::FermerSuiviClick() {
+// A complete copy of the open suivi, which becomes the open one: what a file removed while open is saved by.
+void TForm1::EnregistrerSuiviSousClick() {
+    QString chemin = ChoisirCopieSuivi();
+    if (chemin.isEmpty()) return;
+    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".velmora");
     Onglet->EnregistrerNote();
-    suivi_->Fermer();
-    SuiviOuvertOuFerme();
+    Session->EnregistrerSuiviSous(chemin);
 }
 
-void TForm1::SuiviOuvertOuFerme() {
-    const bool ouvert = suivi_->Ouvert();
-    const QString nom = QFileInfo(suivi_->Chemin()).fileName();
+void TForm1::FermerSuiviClick() {
+    Onglet->EnregistrerNote();
+    Session->FermerSuivi();
+}
+
+void TForm1::SuiviChange(const QString& chemin) {
+    const bool ouvert = !chemin.isEmpty();
+    const QString nom = QFileInfo(chemin).fileName();
     setWindowTitle(ouvert ? Titre + QStringLiteral(" — ") + nom : Titre);
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
-    LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(suivi_->Chemin()) : QString());
+    LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
     actionFermer_->setEnabled(ouvert);
+    actionEnregistrerSous_->setEnabled(ouvert);
     actionJournal_->setEnabled(ouvert);
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(Recherches);
@@ -680,15 +647,18 @@ void TForm1::SuiviOuvertOuFerme() {
         if (!RechercheEnCours() && Offres->rowCount() == 0) OngletsResultat->setCurrentWidget(Recherches);
     }
     if (!ouvert && rang >= 0) OngletsResultat->removeTab(rang);
-    if (ouvert) RafraichirRecherches();
+    if (!ouvert) return;
+    Session->ChargerRecherches();
+    // The offers on screen, as this suivi knows them.
+    if (Onglet->ToutLeSuivi()) ChargerVue();
+    else Session->ChargerSuivis(Onglet->Numeros());
 }
 
-void TForm1::RafraichirRecherches() {
-    if (!suivi_->Ouvert()) return;
-    suivi_->Executer<std::vector<velmora::RechercheSuivie>>([](velmora::Suivi& s) { return s.Recherches(); },
-                                                           [this](std::vector<velmora::RechercheSuivie> recherches) {
-                                                               Recherches->Afficher(recherches);
-                                                           });
+// Another program wrote to the open file: what the window shows of it is read again.
+void TForm1::ModifieAilleurs() {
+    Session->ChargerRecherches();
+    if (Onglet->ToutLeSuivi()) ChargerVue();
+    else Session->ChargerSuivis(Onglet->Numeros());
 }
 
 void TForm1::RemplirFormulaire(const velmora::RechercheSuivie& recherche) {
@@ -701,110 +671,52 @@ void TForm1::RemplirFormulaire(const velmora::RechercheSuivie& recherche) {
 
 void TForm1::EnregistrerRechercheClick() {
     std::optional<velmora::CriteresRecherche> criteres = CriteresDuFormulaire();
-    if (!criteres || !suivi_->Ouvert()) return;
+    if (!criteres || !SuiviOuvert()) return;
     const QString nom = DemanderNom(Recherches->NomChoisi().isEmpty() ? EditMetier->text() : Recherches->NomChoisi()).trimmed();
     if (nom.isEmpty()) return;
-    suivi_->Executer([nom = EnUTF8(nom), criteres = *criteres](velmora::Suivi& s) { s.EnregistrerRecherche(nom, criteres); });
-    RafraichirRecherches();
+    Session->EnregistrerRecherche(EnUTF8(nom), *criteres);
     Etat(QStringLiteral("Recherche « %1 » enregistrée.").arg(nom));
 }
 
 void TForm1::LancerRechercheClick() {
     const QString nom = Recherches->NomChoisi();
     for (const velmora::RechercheSuivie& r : Recherches->Recherches())
-        if (EnQString(r.nom) == nom) aLancer_ = {r};
-    lancees_ = 0;
-    LancerSuivante();
+        if (EnQString(r.nom) == nom) return Session->LancerRecherches({r});
 }
 
-void TForm1::ToutLancerClick() {
-    aLancer_ = Recherches->Recherches();
-    lancees_ = 0;
-    LancerSuivante();
-}
-
-// The next search of "Tout lancer", or the end of the round.
-void TForm1::LancerSuivante() {
-    if (aLancer_.empty() || RechercheEnCours()) {
-        if (aLancer_.empty()) enCours_.clear();
-        return;
-    }
-    const velmora::RechercheSuivie recherche = aLancer_.front();
-    aLancer_.erase(aLancer_.begin());
-    ++lancees_;
-    enCours_ = QStringLiteral("Recherche « %1 » (%2 sur %3)").arg(EnQString(recherche.nom)).arg(lancees_).arg(lancees_ + aLancer_.size());
-    RemplirFormulaire(recherche);
-    Lancer(recherche.criteres, recherche.nom);
-}
+void TForm1::ToutLancerClick() { Session->LancerRecherches(Recherches->Recherches()); }
 
 void TForm1::SupprimerRechercheClick() {
     const QString nom = Recherches->NomChoisi();
     if (nom.isEmpty() || !Confirmer(QStringLiteral("Supprimer la recherche « %1 » et l'historique de ses lancements ?\n"
                                                    "Les offres, leurs statuts et vos notes restent dans le suivi.").arg(nom)))
         return;
-    suivi_->Executer([nom = EnUTF8(nom)](velmora::Suivi& s) { s.SupprimerRecherche(nom); });
-    RafraichirRecherches();
+    Session->SupprimerRecherche(EnUTF8(nom));
 }
 
-// The whole suivi in the table, or the words searched in it, read on the suivi's thread.
+// The whole suivi in the table, or the words searched in it; back to the last run's offers.
 void TForm1::ChargerVue() {
-    if (!Onglet->ToutLeSuivi() || !suivi_->Ouvert()) {
-        if (!Onglet->ToutLeSuivi() && derniereRecherche_ && !RechercheEnCours()) {
-            // Back to the last run's offers.
-            Onglet->Vider();
-            for (size_t i = 0; i < derniereRecherche_->offres.size(); ++i)
-                Onglet->Ajouter(derniereRecherche_->offres[i], i < derniersSuivis_.size() ? &derniersSuivis_[i] : nullptr);
-        }
-        return;
+    if (Onglet->ToutLeSuivi() && SuiviOuvert()) {
+        velmora::FiltreSuivi filtre;
+        filtre.texte = EnUTF8(EditFiltreOffres->text());
+        return Session->ChargerSuivi(filtre);
     }
-    const uint64_t vue = ++vue_;
-    velmora::FiltreSuivi filtre;
-    filtre.texte = EnUTF8(EditFiltreOffres->text());
-    filtre.avecTexte = false;
-    suivi_->Executer<std::vector<ModeleOffres::Ligne>>(
-        [filtre](velmora::Suivi& s) {
-            std::vector<ModeleOffres::Ligne> lignes;
-            for (velmora::OffreSuivie& o : s.Offres(filtre))
-                lignes.push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
-            return lignes;
-        },
-        [this, vue](std::vector<ModeleOffres::Ligne> lignes) {
-            if (vue != vue_ || !Onglet->ToutLeSuivi()) return;
-            Onglet->EnregistrerNote();
-            Offres->Remplacer(std::move(lignes));
-            Onglet->ChoisirPremiere(false);
-            emit Onglet->TitreChange();
-        });
-}
-
-void TForm1::ChargerTexte(int ligne) {
-    const std::string numero = Offres->OffreDeLaLigne(ligne).identifiant;
-    suivi_->Executer<std::string>(
-        [numero](velmora::Suivi& s) {
-            const std::optional<velmora::OffreSuivie> offre = s.OffreNumero(numero);
-            return offre ? offre->offre.texte : std::string();
-        },
-        [this, ligne, numero](std::string texte) {
-            if (ligne < Offres->rowCount() && Offres->OffreDeLaLigne(ligne).identifiant == numero) Onglet->DefinirTexte(ligne, texte);
-        });
+    if (Onglet->ToutLeSuivi() || !derniereRecherche_ || RechercheEnCours()) return;
+    Onglet->Vider();
+    for (const velmora::Offre& offre : derniereRecherche_->offres) Onglet->Ajouter(offre);
+    Session->ChargerSuivis(Onglet->Numeros());
 }
 
 void TForm1::JournalClick() {
-    if (!suivi_->Ouvert()) return;
-    QString filtre = QStringLiteral("Tableur CSV (*.csv)");
-    QString chemin =
-        ChoisirFichier(QStringLiteral("Candidatures_") + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".csv"), filtre);
+    if (!SuiviOuvert()) return;
+    GenreExport genre = GenreExport::CSV;
+    const QString chemin = ChoisirExport(Dialogues(), QStringLiteral("Candidatures_") + QDate::currentDate().toString(Qt::ISODate) +
+                                                          QStringLiteral(".csv"),
+                                         QStringLiteral("Tableur CSV (*.csv)"), genre);
     if (chemin.isEmpty()) return;
-    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".csv");
-    if (QFileInfo::exists(chemin) && !ConfirmerRemplacement(chemin)) return;
-    suivi_->Executer<std::string>([](velmora::Suivi& s) { return velmora::ExporterJournal(s.Candidatures()); },
-                                  [this, chemin](std::string csv) {
-                                      QString erreur;
-                                      if (!EcrireFichier(chemin, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), erreur))
-                                          AfficherErreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, erreur));
-                                      else
-                                          AfficherMessage(QStringLiteral("Export terminé : ") + chemin);
-                                  });
+    Session->Journal([this, chemin](std::string csv) {
+        TerminerExport(Dialogues(), chemin, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
+    });
 }
 
 // --- Size, folding ------------------------------------------------------------------

@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ExecuteurRecherche.h"
+#include "Export.h"
+#include "SessionRecherche.h"
 #include "Suivi.h"
 #include "UScrapingVelmora.h"
-
-// Loads Qt's own French translation (dialogs, context menus), whatever the
-// system's language; false when it cannot be found.
-bool ChargerTraductionFrancaise(QCoreApplication& application);
 
 class BandeauResume;
 class ChampCommune;
@@ -25,7 +22,6 @@ class ModeleOffres;
 class OngletOffres;
 class PanneauRecherches;
 class RangeeFiltres;
-class ServiceSuivi;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -43,16 +39,19 @@ class QToolButton;
 
 // The main window. It assembles the panels: the designed form (Panel1), the
 // filter row, the results tabs (the offers, the report, the saved searches
-// of an open suivi) and the status line; the search runs on its own thread
-// (ExecuteurRecherche) and the suivi is read and written on another
-// (ServiceSuivi). Controls are public, like a designer form's fields, so
-// that tests can drive them.
+// of an open suivi) and the status line, and shows what its session
+// (SessionRecherche: the runs and the suivi, off the window's thread) tells.
+// Controls are public, like a designer form's fields, so that tests can drive them.
 class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+
+    SessionRecherche* Session;
+    // The engine's settings for the next searches (the site's base address): the session's.
+    velmora::OptionsRecherche& OptionsMoteur;
 
     // The designed form.
     QWidget* Panel1;
@@ -74,7 +73,7 @@ public:
     QLineEdit* EditIdentifiant;
     QPushButton* ButtonAfficher;    // shows the offer whose number is in EditIdentifiant
     QSpinBox* SpinDistance;
-    QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir un suivi…, Fermer le suivi, Journal des candidatures…
+    QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir…, Enregistrer sous…, Fermer, Journal des candidatures…
     QMenu* MenuSuivi;
     QLabel* LabelSuivi;
     QToolButton* ButtonReplier;     // folds the form into one line
@@ -119,9 +118,11 @@ public:
     std::function<void(const QString& message)> AfficherErreur;
     // Asked before an export replaces an existing file; true to replace it.
     std::function<bool(const QString& chemin)> ConfirmerRemplacement;
-
-    // The engine's settings for the next searches (the site's base address).
-    velmora::OptionsRecherche OptionsMoteur;
+    // Where "Enregistrer le suivi sous…" writes its copy; "" when cancelled.
+    std::function<QString()> ChoisirCopieSuivi;
+    // A note typed here and another written meanwhile by another program: which to keep.
+    enum class ChoixNote { LaMienne, LAutre, LesDeux };
+    std::function<ChoixNote(const QString& mienne, const QString& autre)> ResoudreConflitNote;
 
     bool RechercheEnCours() const;
     // The filters the controls show.
@@ -146,6 +147,7 @@ public slots:
     void Button5Click();
     void NouveauSuiviClick();
     void OuvrirSuiviClick();
+    void EnregistrerSuiviSousClick();
     void FermerSuiviClick();
     void JournalClick();
     void EnregistrerRechercheClick();
@@ -161,43 +163,36 @@ protected:
 
 private:
     void Construire();
+    void ConstruireMenuSuivi();
     void Relier();
+    void RelierSession();
     void OrdonnerTabulation();
     void Dimensionner();
     // The status line; its text is also the progress bar's accessible value.
     void Etat(const QString& texte);
     // The criteria the form shows, or nullopt after saying on the status line what is wrong.
     std::optional<velmora::CriteresRecherche> CriteresDuFormulaire();
-    void Lancer(const velmora::CriteresRecherche& criteres, const std::optional<std::string>& nom);
-    void Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres);
-    void Avancee(const velmora::Progression& progression, const velmora::Offre* offreLue);
-    void Terminee(const ExecuteurRecherche::Issue& issue);
-    void AfficherResultat(const ExecuteurRecherche::Issue& issue);
+    void Demarree(bool afficherLesOffres);
+    void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
+    void Terminee(const velmora::IssueTournee& issue);
+    void AfficherResultat(const velmora::IssueTournee& issue);
     QString DansLaTournee(const QString& phrase) const;
-    QString PhraseDeFin(const velmora::ResultatRecherche& resultat, const ExecuteurRecherche::Issue& issue) const;
-    void OuvrirOffre(int ligne);
-    void DefinirStatut(const std::vector<int>& lignes, velmora::Statut statut);
-    void DefinirNote(int ligne, const QString& note);
-    void SuiviOuvertOuFerme();
-    void RafraichirRecherches();
+    QString PhraseDeFin(const velmora::IssueTournee& issue) const;
+    void OuvrirOffre(const std::string& numero);
+    void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
+    void SuiviChange(const QString& chemin);
+    void ModifieAilleurs();
     void ChargerVue();
-    void ChargerTexte(int ligne);
     void RemplirFormulaire(const velmora::RechercheSuivie& recherche);
     void AfficherResume();
-    void LancerSuivante();
+    DialoguesExport Dialogues();
     QString TexteDuMemo() const;
 
     FormulaireRecherche* formulaire_;
     ChampCommune* commune_;
-    ExecuteurRecherche* executeur_;
-    ServiceSuivi* suivi_;
     QWidget* barreEtat_;
     QAction* actionFermer_;
+    QAction* actionEnregistrerSous_;
     QAction* actionJournal_;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
-    std::vector<velmora::SuiviOffre> derniersSuivis_;             // what the suivi knew of its offers
-    std::vector<velmora::RechercheSuivie> aLancer_;                // "Tout lancer": the searches still to run
-    size_t lancees_ = 0;
-    QString enCours_;  // the saved search being run, for the status line
-    uint64_t vue_ = 0;  // tells the latest whole-suivi listing from earlier ones
 };

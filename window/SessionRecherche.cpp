@@ -1,0 +1,264 @@
+#include "SessionRecherche.h"
+
+#include <QCoreApplication>
+
+#include "Exports.h"
+#include "Textes.h"
+
+using namespace velmora;
+
+namespace {
+
+// A write, then what the file holds of the offers it touched: the table
+// shows what was really written, also when the write failed.
+struct Ecriture {
+    std::vector<std::pair<std::string, SuiviOffre>> suivis;
+    std::optional<std::string> autreNote;  // a note written by another program meanwhile
+    std::optional<ErreurGenerale> erreur;
+};
+
+template <typename Travail>
+Ecriture EcrireEtRelire(Suivi& suivi, const std::vector<std::string>& numeros, Travail travail) {
+    Ecriture ecriture;
+    try {
+        travail(ecriture);
+    } catch (const ErreurGenerale& e) {
+        ecriture.erreur = e;
+    }
+    ecriture.suivis = suivi.SuivisDesOffres(numeros);
+    return ecriture;
+}
+
+}  // namespace
+
+SessionRecherche::SessionRecherche(QObject* parent)
+    : QObject(parent), executeur_(new ExecuteurRecherche(this)), suivi_(new ServiceSuivi(this)) {
+    connect(executeur_, &ExecuteurRecherche::Avancee, this, &SessionRecherche::Avancee);
+    connect(executeur_, &ExecuteurRecherche::Terminee, this, &SessionRecherche::Fin);
+    connect(suivi_, &ServiceSuivi::Erreur, this, &SessionRecherche::Erreur);
+    veille_.setInterval(1000);
+    connect(&veille_, &QTimer::timeout, this, &SessionRecherche::Veiller);
+    veille_.start();
+}
+
+SessionRecherche::~SessionRecherche() { ArreterEtAttendre(); }
+
+void SessionRecherche::ArreterEtAttendre() {
+    // The run first: it may still be recording through the suivi's thread.
+    aLancer_.clear();
+    executeur_->Attendre();
+    suivi_->Attendre();
+}
+
+// --- Runs ---------------------------------------------------------------------
+
+void SessionRecherche::Rechercher(const CriteresRecherche& criteres, const std::optional<std::string>& nom) {
+    if (EnCours()) return;
+    const AccesSuivi acces = suivi_->Ouvert() ? suivi_->Acces() : AccesSuivi{};
+    Demarrer([criteres, nom, acces](const OptionsRecherche& options) { return Tourner(criteres, nom, options, acces); },
+             true);
+}
+
+void SessionRecherche::AfficherOffre(const std::string& numero) {
+    if (EnCours()) return;
+    Demarrer([numero](const OptionsRecherche& options) {
+        IssueTournee issue;
+        try {
+            issue.resultat = LireOffre(numero, options);
+        } catch (const ErreurGenerale& e) {
+            issue.message = e.what();
+            issue.genre = e.Genre();
+            issue.aboutissement = e.Genre() == GenreErreur::Annulee ? Aboutissement::Interrompue : Aboutissement::Echouee;
+        }
+        return issue;
+    }, false);
+}
+
+void SessionRecherche::Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres) {
+    emit Demarree(afficherLesOffres);
+    executeur_->Demarrer(std::move(travail), OptionsMoteur);
+}
+
+void SessionRecherche::Fin(const IssueTournee& issue) {
+    emit Terminee(issue);
+    if (issue.enregistree) ChargerRecherches();
+    // The saved searches go on unless the person stopped them.
+    if (executeur_->ArretDemande()) aLancer_.clear();
+    LancerSuivante();
+}
+
+void SessionRecherche::LancerRecherches(std::vector<RechercheSuivie> recherches) {
+    if (EnCours()) return;
+    aLancer_ = std::move(recherches);
+    lancees_ = 0;
+    LancerSuivante();
+}
+
+void SessionRecherche::LancerSuivante() {
+    if (aLancer_.empty()) {
+        tournee_.clear();
+        return;
+    }
+    if (EnCours()) return;
+    const RechercheSuivie recherche = aLancer_.front();
+    aLancer_.erase(aLancer_.begin());
+    ++lancees_;
+    tournee_ = QStringLiteral("Recherche « %1 » (%2 sur %3)").arg(EnQString(recherche.nom)).arg(lancees_).arg(lancees_ + aLancer_.size());
+    emit RechercheLancee(recherche);
+    Rechercher(recherche.criteres, recherche.nom);
+}
+
+void SessionRecherche::Arreter() {
+    if (EnCours()) executeur_->Arreter();
+}
+
+// --- The suivi ------------------------------------------------------------------
+
+void SessionRecherche::OuvrirSuivi(const QString& chemin, bool creer) {
+    suivi_->Ouvrir(chemin, creer, [this, chemin](const QString& erreur) {
+        if (!erreur.isEmpty()) return emit Erreur(erreur, GenreErreur::Suivi);
+        versionDonnees_.reset();
+        disparuDit_ = false;
+        notesEnCours_.clear();
+        emit SuiviChange(chemin);
+        Veiller();
+    });
+}
+
+void SessionRecherche::FermerSuivi() {
+    suivi_->Fermer();
+    versionDonnees_.reset();
+    notesEnCours_.clear();
+    emit SuiviChange(QString());
+}
+
+void SessionRecherche::EnregistrerSuiviSous(const QString& chemin) {
+    suivi_->Executer<bool>([cible = EnUTF8(chemin)](Suivi& s) {
+        s.EnregistrerSous(cible);
+        return true;
+    }, [this, chemin](bool) { OuvrirSuivi(chemin, false); });
+}
+
+void SessionRecherche::Attendre() {
+    suivi_->Attendre();
+    QCoreApplication::sendPostedEvents(suivi_);
+}
+
+// Another program's commits change the file's data version; a file removed or moved is said once.
+void SessionRecherche::Veiller() {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<std::pair<std::optional<int64_t>, bool>>(
+        [](Suivi& s) {
+            std::optional<int64_t> version;
+            try {
+                version = s.VersionDesDonnees();
+            } catch (const ErreurGenerale&) {
+                // Looked at again in a moment; the person is told when something is asked of the file.
+            }
+            return std::pair{version, s.Present()};
+        },
+        [this](std::pair<std::optional<int64_t>, bool> etat) {
+            if (!etat.second && !disparuDit_) {
+                disparuDit_ = true;
+                emit SuiviDisparu(QStringLiteral("Le suivi « %1 » n'existe plus : il a été supprimé ou déplacé. La table garde ce "
+                                                 "qu'elle montre ; « Enregistrer le suivi sous… » en garde une copie complète.")
+                                      .arg(suivi_->Chemin()));
+            }
+            if (!etat.first) return;
+            const bool change = versionDonnees_ && *versionDonnees_ != *etat.first;
+            versionDonnees_ = etat.first;
+            if (change) emit ModifieAilleurs();
+        });
+}
+
+void SessionRecherche::ChargerRecherches() {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<std::vector<RechercheSuivie>>([](Suivi& s) { return s.Recherches(); },
+                                                   [this](std::vector<RechercheSuivie> recherches) { emit RecherchesChargees(recherches); });
+}
+
+void SessionRecherche::EnregistrerRecherche(const std::string& nom, const CriteresRecherche& criteres) {
+    suivi_->Executer([nom, criteres](Suivi& s) { s.EnregistrerRecherche(nom, criteres); });
+    ChargerRecherches();
+}
+
+void SessionRecherche::SupprimerRecherche(const std::string& nom) {
+    suivi_->Executer([nom](Suivi& s) { s.SupprimerRecherche(nom); });
+    ChargerRecherches();
+}
+
+void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
+    const uint64_t chargement = ++chargement_;
+    filtre.avecTexte = false;
+    using Lignes = std::shared_ptr<std::vector<ModeleOffres::Ligne>>;
+    suivi_->Executer<Lignes>(
+        [filtre](Suivi& s) {
+            auto lignes = std::make_shared<std::vector<ModeleOffres::Ligne>>();
+            for (OffreSuivie& o : s.Offres(filtre)) lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
+            return lignes;
+        },
+        [this, chargement](Lignes lignes) {
+            if (chargement == chargement_) emit SuiviCharge(lignes);
+        });
+}
+
+void SessionRecherche::ChargerTexte(const std::string& numero) {
+    suivi_->Executer<std::string>(
+        [numero](Suivi& s) {
+            const std::optional<OffreSuivie> offre = s.OffreNumero(numero);
+            return offre ? offre->offre.texte : std::string();
+        },
+        [this, numero](std::string texte) { emit TexteCharge(numero, texte); });
+}
+
+void SessionRecherche::ChargerSuivis(const std::vector<std::string>& numeros) {
+    if (!suivi_->Ouvert() || numeros.empty()) return;
+    suivi_->Executer<std::vector<std::pair<std::string, SuiviOffre>>>([numeros](Suivi& s) { return s.SuivisDesOffres(numeros); },
+                                                                     [this](auto suivis) { emit SuivisChanges(suivis); });
+}
+
+void SessionRecherche::Marquer(const std::vector<std::string>& numeros, Statut statut) {
+    if (!suivi_->Ouvert() || numeros.empty()) return;
+    suivi_->Executer<Ecriture>(
+        [numeros, statut](Suivi& s) {
+            return EcrireEtRelire(s, numeros, [&](Ecriture&) {
+                for (const std::string& numero : numeros) s.Marquer(numero, statut);
+            });
+        },
+        [this](Ecriture ecriture) {
+            emit SuivisChanges(ecriture.suivis);
+            if (ecriture.erreur) emit Erreur(EnQString(ecriture.erreur->what()), ecriture.erreur->Genre());
+        });
+}
+
+void SessionRecherche::MarquerLue(const std::string& numero) {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<Ecriture>(
+        [numero](Suivi& s) { return EcrireEtRelire(s, {numero}, [&](Ecriture&) { s.MarquerLue(numero); }); },
+        [this](Ecriture ecriture) {
+            emit SuivisChanges(ecriture.suivis);
+            if (ecriture.erreur) emit Erreur(EnQString(ecriture.erreur->what()), ecriture.erreur->Genre());
+        });
+}
+
+void SessionRecherche::Noter(const std::string& numero, const std::string& attendue, const std::string& note) {
+    if (!suivi_->Ouvert()) return;
+    // A note still on its way is what the file will hold when this one is written.
+    const auto enCours = notesEnCours_.find(numero);
+    const std::string base = enCours != notesEnCours_.end() ? enCours->second : attendue;
+    notesEnCours_[numero] = note;
+    suivi_->Executer<Ecriture>(
+        [numero, base, note](Suivi& s) {
+            return EcrireEtRelire(s, {numero}, [&](Ecriture& e) { e.autreNote = s.NoterSi(numero, base, note); });
+        },
+        [this, numero, note](Ecriture ecriture) {
+            if (auto it = notesEnCours_.find(numero); it != notesEnCours_.end() && it->second == note) notesEnCours_.erase(it);
+            emit SuivisChanges(ecriture.suivis);
+            if (ecriture.autreNote) emit NoteEnConflit(numero, note, *ecriture.autreNote);
+            if (ecriture.erreur) emit Erreur(EnQString(ecriture.erreur->what()), ecriture.erreur->Genre());
+        });
+}
+
+void SessionRecherche::Journal(std::function<void(std::string csv)> fin) {
+    suivi_->Executer<std::string>([](Suivi& s) { return ExporterJournal(s.Candidatures()); }, std::move(fin));
+}

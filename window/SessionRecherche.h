@@ -1,0 +1,119 @@
+#pragma once
+
+// What the window does with searches and the suivi, without a widget: runs
+// a search (and with a suivi open, records it through the one connection
+// the window has), runs saved searches one after the other, and reads and
+// writes the suivi by offer number. It watches the file for what other
+// programs write, and never writes a note over one it has not read.
+// Everything it tells comes back as signals on the window's thread,
+// carrying values.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ExecuteurRecherche.h"
+#include "ModeleOffres.h"
+#include "ServiceSuivi.h"
+#include "Suivi.h"
+
+class SessionRecherche : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SessionRecherche(QObject* parent = nullptr);
+    // Stops a run and waits for it (its record included), then for the suivi.
+    ~SessionRecherche() override;
+
+    // The engine's settings for the next searches (the site's base address).
+    velmora::OptionsRecherche OptionsMoteur;
+    // How often the open file is looked at for other programs' writes.
+    void DefinirIntervalleDeVeille(int millisecondes) { veille_.setInterval(millisecondes); }
+
+    // --- Runs ---
+    bool EnCours() const { return executeur_->EnCours(); }
+    // A search, recorded in the open suivi if there is one (under `nom`, or unnamed).
+    void Rechercher(const velmora::CriteresRecherche& criteres, const std::optional<std::string>& nom = std::nullopt);
+    // One offer by its number; never recorded.
+    void AfficherOffre(const std::string& numero);
+    // Saved searches, one after the other ("Lancer", "Tout lancer").
+    void LancerRecherches(std::vector<velmora::RechercheSuivie> recherches);
+    // Stops the run in progress and the saved searches still to run.
+    void Arreter();
+    // Stops the run and waits until it has wholly ended, its record included (closing).
+    void ArreterEtAttendre();
+    // "Recherche « Dev » (1 sur 3)" while saved searches run; "" otherwise.
+    const QString& Tournee() const { return tournee_; }
+
+    // --- The suivi ---
+    bool SuiviOuvert() const { return suivi_->Ouvert(); }
+    const QString& CheminSuivi() const { return suivi_->Chemin(); }
+    // Opens `chemin` (creating it when `creer`); SuiviChange or Erreur follows.
+    void OuvrirSuivi(const QString& chemin, bool creer);
+    void FermerSuivi();
+    // A complete copy of the open suivi into `chemin`, which then becomes the open one.
+    void EnregistrerSuiviSous(const QString& chemin);
+    // Waits until everything asked of the suivi so far is done and told (tests, closing).
+    void Attendre();
+
+    void ChargerRecherches();
+    void EnregistrerRecherche(const std::string& nom, const velmora::CriteresRecherche& criteres);
+    void SupprimerRecherche(const std::string& nom);
+    // Every offer of the suivi (or those matching `filtre.texte`), prepared for the table; tells SuiviCharge.
+    void ChargerSuivi(velmora::FiltreSuivi filtre);
+    void ChargerTexte(const std::string& numero);
+    // What the suivi knows of these offers now; tells SuivisChanges.
+    void ChargerSuivis(const std::vector<std::string>& numeros);
+    void Marquer(const std::vector<std::string>& numeros, velmora::Statut statut);
+    // An offer opened: "à lire" becomes "lue".
+    void MarquerLue(const std::string& numero);
+    // Writes `note` over `attendue`, the note last read; NoteEnConflit when another program wrote meanwhile.
+    void Noter(const std::string& numero, const std::string& attendue, const std::string& note);
+    // The application log as CSV, given to `fin`.
+    void Journal(std::function<void(std::string csv)> fin);
+
+signals:
+    void Demarree(bool afficherLesOffres);
+    void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
+    void Terminee(const velmora::IssueTournee& issue);
+    // A saved search starts: the window shows its criteria.
+    void RechercheLancee(const velmora::RechercheSuivie& recherche);
+    // The suivi was opened (its path) or closed ("").
+    void SuiviChange(const QString& chemin);
+    void RecherchesChargees(const std::vector<velmora::RechercheSuivie>& recherches);
+    void SuiviCharge(const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes);
+    void TexteCharge(const std::string& numero, const std::string& texte);
+    // What the suivi now holds of these offers (their status, note, dates).
+    void SuivisChanges(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);
+    // The note typed (`mienne`) was not written: another program wrote `autre` since it was read.
+    void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
+    // Another program committed a change to the open file.
+    void ModifieAilleurs();
+    // A file that is no longer where it was opened; said once.
+    void SuiviDisparu(const QString& message);
+    void Erreur(const QString& message, velmora::GenreErreur genre);
+
+private:
+    void Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres);
+    void Fin(const velmora::IssueTournee& issue);
+    void LancerSuivante();
+    void Veiller();
+
+    ExecuteurRecherche* executeur_;
+    ServiceSuivi* suivi_;
+    QTimer veille_;
+    std::optional<int64_t> versionDonnees_;  // of the open file, as last seen
+    bool disparuDit_ = false;
+    std::vector<velmora::RechercheSuivie> aLancer_;
+    size_t lancees_ = 0;
+    QString tournee_;
+    uint64_t chargement_ = 0;  // tells the latest whole-suivi load from earlier ones
+    // Notes queued for writing and not yet done: the next note of the same
+    // offer is written over them, whatever the table last showed.
+    std::map<std::string, std::string> notesEnCours_;
+};
