@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHBoxLayout>
+#include <QLabel>
 
 namespace {
 
@@ -47,4 +49,26 @@ void BarreProgression::DefinirPhrase(const QString& phrase) {
     phrase_ = phrase;
     QAccessibleValueChangeEvent evenement(this, value());
     QAccessible::updateAccessibility(&evenement);
+}
+
+BarreEtat::BarreEtat(QWidget* parent) : QWidget(parent) {
+    LabelProgression = new QLabel(this);
+    LabelProgression->setObjectName("LabelProgression");
+    LabelProgression->setTextFormat(Qt::PlainText);
+    ProgressRecherche = new BarreProgression(this);
+    ProgressRecherche->setObjectName("ProgressRecherche");
+    ProgressRecherche->setTextVisible(false);
+    ProgressRecherche->setFixedWidth(220);
+    ProgressRecherche->setAccessibleName(QStringLiteral("Progression de la recherche"));
+    ProgressRecherche->setVisible(false);
+    auto* disposition = new QHBoxLayout(this);
+    disposition->setContentsMargins(8, 2, 8, 2);
+    disposition->addWidget(LabelProgression, 1);
+    disposition->addWidget(ProgressRecherche);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void BarreEtat::Dire(const QString& phrase) {
+    LabelProgression->setText(phrase);
+    ProgressRecherche->DefinirPhrase(phrase);
 }

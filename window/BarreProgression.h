@@ -4,6 +4,9 @@
 // sentence ("Offre 3 sur 12", "Recherche terminée : …"): what a screen
 // reader says of it, rather than a bare number.
 #include <QProgressBar>
+#include <QWidget>
+
+class QLabel;
 
 class BarreProgression : public QProgressBar {
     Q_OBJECT
@@ -16,4 +19,19 @@ public:
 
 private:
     QString phrase_;
+};
+
+// The status line along the bottom of the window: a sentence, and the
+// progress bar while a search runs.
+class BarreEtat : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BarreEtat(QWidget* parent = nullptr);
+
+    QLabel* LabelProgression;
+    BarreProgression* ProgressRecherche;
+
+    // The sentence; it is also the progress bar's accessible value.
+    void Dire(const QString& phrase);
 };

@@ -173,6 +173,10 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         connect(OffresFiltrees, signal, this, &OngletOffres::TitreChange);
     connect(OffresFiltrees, &QAbstractItemModel::modelReset, this, &OngletOffres::TitreChange);
     connect(OffresFiltrees, &QAbstractItemModel::layoutChanged, this, &OngletOffres::TitreChange);
+    for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"}, {TexteOffre, "TexteOffre"},
+             {EditNote, "EditNote"}, {ComboVue, "ComboVue"}, {CheckNouvelles, "CheckNouvelles"}, {CheckSansEcartees, "CheckSansEcartees"}})
+        controle->setObjectName(nom);
     AfficherSuivi(false);
 }
 
@@ -198,6 +202,27 @@ void OngletOffres::Vider() {
     const QSignalBlocker chargement(EditNote);
     EditNote->clear();
     EditNote->setEnabled(false);
+}
+
+void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
+    const std::string courant = NumeroCourant();
+    EnregistrerNote();
+    Offres->Remplacer(std::move(lignes));
+    if (courant.empty() || Offres->LigneDuNumero(courant) < 0)
+        ChoisirPremiere(false);
+    else
+        Choisir(courant);
+    emit TitreChange();
+}
+
+std::optional<std::vector<velmora::SuiviOffre>> OngletOffres::SuivisDesOffres(const std::vector<velmora::Offre>& offres) const {
+    std::vector<velmora::SuiviOffre> suivis;
+    for (const velmora::Offre& offre : offres) {
+        const int ligne = Offres->LigneDuNumero(offre.identifiant);
+        if (ligne < 0 || !Offres->SuiviDeLaLigne(ligne)) return std::nullopt;
+        suivis.push_back(*Offres->SuiviDeLaLigne(ligne));
+    }
+    return suivis;
 }
 
 void OngletOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi) {

@@ -11,10 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "ModeleOffres.h"
 #include "Offres.h"
 
-class FiltreOffres;
-class ModeleOffres;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -48,6 +47,10 @@ public:
     FiltreOffres* OffresFiltrees;
 
     void Vider();
+    // Every row at once (a whole suivi), the offer shown staying shown when it is among them.
+    void Remplacer(std::vector<ModeleOffres::Ligne> lignes);
+    // What the table holds of the suivi for each of these offers; nullopt unless it holds it for all.
+    std::optional<std::vector<velmora::SuiviOffre>> SuivisDesOffres(const std::vector<velmora::Offre>& offres) const;
     void Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi = nullptr);
     // Shows or hides what belongs to a suivi: its columns, toggles, note and statuses.
     void AfficherSuivi(bool oui);

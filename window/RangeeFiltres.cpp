@@ -64,6 +64,10 @@ RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
     for (QComboBox* liste : {ComboDepuis, ComboTri, ComboDomaine})
         connect(liste, &QComboBox::currentIndexChanged, this, &RangeeFiltres::Modifies);
     connect(CheckFranceTravail, &QCheckBox::toggled, this, &RangeeFiltres::Modifies);
+    for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {ButtonContrats, "ButtonContrats"}, {ComboDepuis, "ComboDepuis"}, {ComboTri, "ComboTri"},
+             {ComboDomaine, "ComboDomaine"}, {CheckFranceTravail, "CheckFranceTravail"}})
+        controle->setObjectName(nom);
 
     auto etiquette = [this](const QString& texte, QWidget* controle) {
         auto* libelle = new QLabel(texte, this);

@@ -108,6 +108,25 @@ void SessionRecherche::LancerSuivante() {
     Rechercher(recherche.criteres, recherche.nom);
 }
 
+QString SessionRecherche::DansLaTournee(const QString& phrase) const {
+    if (tournee_.isEmpty()) return phrase;
+    return phrase.isEmpty() ? tournee_ : tournee_ + QStringLiteral(" — ") + phrase;
+}
+
+QString SessionRecherche::PhraseDeFin(const velmora::IssueTournee& issue) const {
+    const velmora::ResultatRecherche& resultat = *issue.resultat;
+    QString phrase = QStringLiteral("%1 : %2 offre%3 lue%3")
+                         .arg(resultat.interrompue ? QStringLiteral("Recherche annulée") : QStringLiteral("Recherche terminée"))
+                         .arg(resultat.offres.size())
+                         .arg(resultat.offres.size() > 1 ? "s" : "");
+    if (resultat.offresEchouees > 0) phrase += QStringLiteral(", %1 en échec").arg(resultat.offresEchouees);
+    phrase += QLatin1Char('.');
+    for (const std::string& ligne : {resultat.limite, resultat.LigneAnnonce()})
+        if (!ligne.empty()) phrase += QLatin1Char(' ') + EnQString(ligne);
+    if (issue.bilan) phrase += QLatin1Char(' ') + EnQString(velmora::LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues));
+    return DansLaTournee(phrase);
+}
+
 void SessionRecherche::Arreter() {
     if (EnCours()) executeur_->Arreter();
 }

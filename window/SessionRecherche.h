@@ -49,6 +49,10 @@ public:
     void ArreterEtAttendre();
     // "Recherche « Dev » (1 sur 3)" while saved searches run; "" otherwise.
     const QString& Tournee() const { return tournee_; }
+    // The status line's sentence, after the saved search it is about: "Recherche « Dev » (1 sur 3) — Offre 2 sur 9".
+    QString DansLaTournee(const QString& phrase) const;
+    // "Recherche terminée : 12 offres lues, 1 en échec.", what the site announced, what the suivi found.
+    QString PhraseDeFin(const velmora::IssueTournee& issue) const;
 
     // --- The suivi ---
     bool SuiviOuvert() const { return suivi_->Ouvert(); }

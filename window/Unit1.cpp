@@ -1,33 +1,24 @@
 #include "Unit1.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
+#include <QClipboard>
 #include <QComboBox>
-#include <QCompleter>
-#include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -36,10 +27,9 @@
 
 #include "BarreProgression.h"
 #include "ChampCommune.h"
+#include "Dialogues.h"
 #include "Export.h"
-#include "Exports.h"
 #include "FormulaireRecherche.h"
-#include "ModeleOffres.h"
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
 #include "RangeeFiltres.h"
@@ -49,7 +39,6 @@
 
 namespace {
 
-const QString Titre = QStringLiteral("Velmora 1.0");
 constexpr int HauteurDuFormulaire = 441;  // Panel1 as designed
 constexpr int HautDesFiltres = 404;       // the filter row, under every designed control
 
@@ -60,63 +49,13 @@ QFont Police(const QStringList& familles, int pixels) {
     return police;
 }
 
-// A message box whose text the user can select and copy (an address, say).
-void Boite(QWidget* parent, QMessageBox::Icon icone, const QString& message) {
-    QMessageBox boite(icone, Titre, message, QMessageBox::Ok, parent);
-    boite.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    boite.exec();
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur) {
     Construire();
     OrdonnerTabulation();
 
-    ChoisirFichier = [this](const QString& nomPropose, QString& filtre) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Exporter"), nomPropose, filtre == FiltreTexte() ? FiltresExport() : filtre,
-                                            &filtre, QFileDialog::DontConfirmOverwrite);
-    };
-    ChoisirSuivi = [this](bool nouveau) {
-        const QString filtre = QStringLiteral("Suivi Velmora (*.velmora)");
-        return nouveau ? QFileDialog::getSaveFileName(this, QStringLiteral("Nouveau suivi"), QStringLiteral("recherche.velmora"), filtre,
-                                                      nullptr, QFileDialog::DontConfirmOverwrite)
-                       : QFileDialog::getOpenFileName(this, QStringLiteral("Ouvrir un suivi"), QString(), filtre);
-    };
-    DemanderNom = [this](const QString& propose) {
-        return QInputDialog::getText(this, QStringLiteral("Enregistrer la recherche"), QStringLiteral("Nom de la recherche :"),
-                                     QLineEdit::Normal, propose);
-    };
-    Confirmer = [this](const QString& question) {
-        return QMessageBox::question(this, Titre, question) == QMessageBox::Yes;
-    };
-    OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
-    AfficherMessage = [this](const QString& message) { Boite(this, QMessageBox::Information, message); };
-    AfficherErreur = [this](const QString& message) { Boite(this, QMessageBox::Critical, message); };
-    ConfirmerRemplacement = [this](const QString& chemin) {
-        return QMessageBox::question(this, Titre,
-                                     QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
-                                         .arg(QDir::toNativeSeparators(chemin))) == QMessageBox::Yes;
-    };
-    ChoisirCopieSuivi = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le suivi sous"), QString(),
-                                            QStringLiteral("Suivi Velmora (*.velmora)"));
-    };
-    ResoudreConflitNote = [this](const QString& mienne, const QString& autre) {
-        QMessageBox boite(QMessageBox::Question, Titre,
-                          QStringLiteral("Un autre programme Velmora a changé la note de cette offre pendant que vous la "
-                                         "tapiez.\n\nVotre note :\n%1\n\nL'autre note :\n%2\n\nLaquelle garder ?")
-                              .arg(mienne, autre),
-                          QMessageBox::NoButton, this);
-        boite.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        QAbstractButton* mienneBouton = boite.addButton(QStringLiteral("Garder la &mienne"), QMessageBox::AcceptRole);
-        QAbstractButton* autreBouton = boite.addButton(QStringLiteral("Garder l'&autre"), QMessageBox::RejectRole);
-        boite.addButton(QStringLiteral("Les &deux, l'une après l'autre"), QMessageBox::ActionRole);
-        boite.exec();
-        return boite.clickedButton() == mienneBouton  ? ChoixNote::LaMienne
-               : boite.clickedButton() == autreBouton ? ChoixNote::LAutre
-                                                      : ChoixNote::LesDeux;
-    };
+    DialoguesParDefaut(*this);
     Relier();
     RelierSession();
     Dimensionner();
@@ -130,7 +69,7 @@ TForm1::~TForm1() {
 
 void TForm1::Construire() {
     setObjectName("Form1");
-    setWindowTitle(Titre);
+    setWindowTitle(TitreFenetre());
     setFont(Police({"Segoe UI", "Liberation Sans", "DejaVu Sans"}, 12));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
@@ -208,19 +147,9 @@ void TForm1::Construire() {
     Recherches->hide();
     OngletsResultat->setTabText(0, Onglet->Titre());
 
-    LabelProgression = new QLabel(this);
-    LabelProgression->setTextFormat(Qt::PlainText);
-    ProgressRecherche = new BarreProgression(this);
-    ProgressRecherche->setTextVisible(false);
-    ProgressRecherche->setFixedWidth(220);
-    ProgressRecherche->setAccessibleName(QStringLiteral("Progression de la recherche"));
-    ProgressRecherche->setVisible(false);
-    barreEtat_ = new QWidget(this);
-    auto* etat = new QHBoxLayout(barreEtat_);
-    etat->setContentsMargins(8, 2, 8, 2);
-    etat->addWidget(LabelProgression, 1);
-    etat->addWidget(ProgressRecherche);
-    barreEtat_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    barreEtat_ = new BarreEtat(this);
+    LabelProgression = barreEtat_->LabelProgression;
+    ProgressRecherche = barreEtat_->ProgressRecherche;
 
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
@@ -230,14 +159,8 @@ void TForm1::Construire() {
     disposition->addWidget(OngletsResultat, 1);
     disposition->addWidget(barreEtat_);
 
-    for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {LabelProgression, "LabelProgression"}, {ProgressRecherche, "ProgressRecherche"}, {MemoLog, "MemoLog"},
-             {OngletsResultat, "OngletsResultat"}, {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"},
-             {TexteOffre, "TexteOffre"}, {ButtonContrats, "ButtonContrats"}, {ComboDepuis, "ComboDepuis"},
-             {ComboTri, "ComboTri"}, {ComboDomaine, "ComboDomaine"}, {CheckFranceTravail, "CheckFranceTravail"},
-             {Onglet->EditNote, "EditNote"}, {Onglet->ComboVue, "ComboVue"}, {Onglet->CheckNouvelles, "CheckNouvelles"},
-             {Onglet->CheckSansEcartees, "CheckSansEcartees"}})
-        controle->setObjectName(nom);
+    MemoLog->setObjectName("MemoLog");
+    OngletsResultat->setObjectName("OngletsResultat");
 }
 
 void TForm1::ConstruireMenuSuivi() {
@@ -301,17 +224,11 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::SuivisChanges, Onglet, &OngletOffres::DefinirSuivis);
     connect(Session, &SessionRecherche::TexteCharge, Onglet, &OngletOffres::DefinirTexte);
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
-    connect(Session, &SessionRecherche::ModifieAilleurs, this, &TForm1::ModifieAilleurs);
+    connect(Session, &SessionRecherche::ModifieAilleurs, this, &TForm1::RelireLeSuivi);
     connect(Session, &SessionRecherche::SuiviDisparu, this, &TForm1::Etat);
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
     connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes) {
-        if (!Onglet->ToutLeSuivi()) return;
-        const std::string courant = Onglet->NumeroCourant();
-        Onglet->EnregistrerNote();
-        Offres->Remplacer(std::move(*lignes));
-        if (courant.empty() || Offres->LigneDuNumero(courant) < 0) Onglet->ChoisirPremiere(false);
-        else Onglet->Choisir(courant);
-        emit Onglet->TitreChange();
+        if (Onglet->ToutLeSuivi()) Onglet->Remplacer(std::move(*lignes));
     });
 }
 
@@ -333,11 +250,7 @@ bool TForm1::RechercheEnCours() const { return Session->EnCours(); }
 
 velmora::Filtres TForm1::FiltresChoisis() const { return PanelFiltres->Filtres(); }
 
-void TForm1::Etat(const QString& texte) {
-    LabelProgression->setText(texte);
-    // A screen reader reads the bar's value: the same sentence.
-    static_cast<BarreProgression*>(ProgressRecherche)->DefinirPhrase(texte);
-}
+void TForm1::Etat(const QString& texte) { barreEtat_->Dire(texte); }
 
 std::optional<velmora::CriteresRecherche> TForm1::CriteresDuFormulaire() {
     QString message;
@@ -380,20 +293,25 @@ void TForm1::Demarree(bool afficherLesOffres) {
     OngletsResultat->setCurrentWidget(afficherLesOffres ? static_cast<QWidget*>(Onglet) : MemoLog);
     ButtonAnnuler->setEnabled(true);
     if (ButtonScrap->hasFocus() || ButtonAfficher->hasFocus()) ButtonAnnuler->setFocus();
-    ButtonScrap->setEnabled(false);
-    ButtonAfficher->setEnabled(false);
-    Recherches->DefinirOccupe(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DefinirOccupe(true);
     MemoLog->setPlainText(QStringLiteral("Téléchargement des offres détaillées...\n"));
-    Etat(DansLaTournee(QString()));
+    Etat(Session->DansLaTournee(QString()));
     ProgressRecherche->setRange(0, 0);
     ProgressRecherche->setVisible(true);
+}
+
+void TForm1::DefinirOccupe(bool occupe) {
+    ButtonAnnuler->setEnabled(occupe);
+    ButtonScrap->setEnabled(!occupe);
+    ButtonAfficher->setEnabled(!occupe);
+    Recherches->DefinirOccupe(occupe);
+    occupe ? QApplication::setOverrideCursor(Qt::WaitCursor) : QApplication::restoreOverrideCursor();
 }
 
 void TForm1::Avancee(const velmora::Progression& p, const std::optional<velmora::Offre>& offreLue) {
     if (offreLue) Onglet->Ajouter(*offreLue);
     const QString phrase = EnQString(velmora::PhraseDeProgression(p));
-    Etat(DansLaTournee(phrase));
+    Etat(Session->DansLaTournee(phrase));
     if (p.etape == velmora::Progression::Etape::Offre) {
         ProgressRecherche->setRange(0, p.totalOffres);
         ProgressRecherche->setValue(p.offre);
@@ -402,12 +320,8 @@ void TForm1::Avancee(const velmora::Progression& p, const std::optional<velmora:
 
 void TForm1::Terminee(const velmora::IssueTournee& issue) {
     ProgressRecherche->setVisible(false);
-    QApplication::restoreOverrideCursor();
-    ButtonScrap->setEnabled(true);
-    ButtonAfficher->setEnabled(true);
     if (ButtonAnnuler->hasFocus()) ButtonScrap->setFocus();
-    ButtonAnnuler->setEnabled(false);
-    Recherches->DefinirOccupe(false);
+    DefinirOccupe(false);
     AfficherResultat(issue);
     if (!issue.erreurSuivi.empty()) AfficherErreur(EnQString(issue.erreurSuivi));
 }
@@ -440,39 +354,14 @@ void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
     velmora::OptionsRapport options;
     if (issue.bilan) options.lignes.push_back(velmora::LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues));
     MemoLog->setPlainText(AvecLF(issue.bilan ? velmora::RedigerRapport(resultat, options) : resultat.rapport));
-    QTextCursor curseur = MemoLog->textCursor();
-    curseur.movePosition(QTextCursor::Start);
-    MemoLog->setTextCursor(curseur);
+    MemoLog->moveCursor(QTextCursor::Start);
     MemoLog->verticalScrollBar()->setValue(0);
-    Etat(PhraseDeFin(issue));
+    Etat(Session->PhraseDeFin(issue));
     // The results take the focus, so that a screen reader says how many offers were read.
-    if (OngletsResultat->currentWidget() == Onglet && Offres->rowCount() > 0) {
+    if (OngletsResultat->currentWidget() == Onglet && Offres->rowCount() > 0)
         Onglet->ChoisirPremiere(true);
-    } else {
+    else
         MemoLog->setFocus();
-    }
-}
-
-// During "Tout lancer", the sentence after the search it is about: "Recherche « Dev » (1 sur 3) — Offre 2 sur 9".
-QString TForm1::DansLaTournee(const QString& phrase) const {
-    const QString& tournee = Session->Tournee();
-    if (tournee.isEmpty()) return phrase;
-    return phrase.isEmpty() ? tournee : tournee + QStringLiteral(" — ") + phrase;
-}
-
-// "Recherche terminée : 12 offres lues, 1 en échec", "Recherche annulée : 5 offres lues", and what the site announced.
-QString TForm1::PhraseDeFin(const velmora::IssueTournee& issue) const {
-    const velmora::ResultatRecherche& resultat = *issue.resultat;
-    QString phrase = QStringLiteral("%1 : %2 offre%3 lue%3")
-                         .arg(resultat.interrompue ? QStringLiteral("Recherche annulée") : QStringLiteral("Recherche terminée"))
-                         .arg(resultat.offres.size())
-                         .arg(resultat.offres.size() > 1 ? "s" : "");
-    if (resultat.offresEchouees > 0) phrase += QStringLiteral(", %1 en échec").arg(resultat.offresEchouees);
-    phrase += QLatin1Char('.');
-    for (const std::string& ligne : {resultat.limite, resultat.LigneAnnonce()})
-        if (!ligne.empty()) phrase += QLatin1Char(' ') + EnQString(ligne);
-    if (issue.bilan) phrase += QLatin1Char(' ') + EnQString(velmora::LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues));
-    return DansLaTournee(phrase);
 }
 
 // Échap closes the commune list first; with none open, it stops the run.
@@ -497,10 +386,7 @@ void TForm1::closeEvent(QCloseEvent* evenement) {
 QString TForm1::TexteDuMemo() const { return AvecCRLF(MemoLog->toPlainText()); }
 
 void TForm1::Button1Click() {
-    if (MemoLog->toPlainText().isEmpty()) {
-        AfficherMessage(QStringLiteral("Le mémo est vide."));
-        return;
-    }
+    if (MemoLog->toPlainText().isEmpty()) return AfficherMessage(QStringLiteral("Le mémo est vide."));
     QGuiApplication::clipboard()->setText(TexteDuMemo());
     AfficherMessage(QStringLiteral("Le contenu a été copié dans le presse-papiers."));
 }
@@ -519,24 +405,12 @@ void TForm1::Button3Click() {
                                          FiltreTexte(), genre);
     if (chemin.isEmpty()) return;
     if (genre != GenreExport::Texte && !derniereRecherche_) return AfficherMessage(QStringLiteral("Aucune offre à exporter."));
-    // What the suivi holds of each offer now, when it holds them all.
-    std::vector<velmora::SuiviOffre> suivis;
-    for (const velmora::Offre& offre : derniereRecherche_ ? derniereRecherche_->offres : std::vector<velmora::Offre>{})
-        if (const int ligne = Offres->LigneDuNumero(offre.identifiant); ligne >= 0 && Offres->SuiviDeLaLigne(ligne))
-            suivis.push_back(*Offres->SuiviDeLaLigne(ligne));
-    const bool avecSuivi = Session->SuiviOuvert() && derniereRecherche_ && suivis.size() == derniereRecherche_->offres.size();
-    TerminerExport(Dialogues(), chemin,
-                   ContenuExport(genre, MemoLog->toPlainText(), derniereRecherche_ ? *derniereRecherche_ : velmora::ResultatRecherche{},
-                                 avecSuivi ? &suivis : nullptr));
+    const velmora::ResultatRecherche resultat = derniereRecherche_.value_or(velmora::ResultatRecherche{});
+    const auto suivis = Session->SuiviOuvert() ? Onglet->SuivisDesOffres(resultat.offres) : std::nullopt;
+    TerminerExport(Dialogues(), chemin, ContenuExport(genre, MemoLog->toPlainText(), resultat, suivis ? &*suivis : nullptr));
 }
 
-void TForm1::AProposClick() {
-    AfficherMessage(QStringLiteral("Velmora %1\n\nLes offres d'emploi du site candidat de France Travail : une recherche, "
-                                   "chaque offre lue, un tableau et un rapport texte, et un suivi de votre recherche "
-                                   "d'emploi.\n\nQt %2, SQLite %3.")
-                        .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0") : QCoreApplication::applicationVersion(),
-                             QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite())));
-}
+void TForm1::AProposClick() { AfficherMessage(TexteAPropos()); }
 
 void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }
 
@@ -634,7 +508,7 @@ void TForm1::FermerSuiviClick() {
 void TForm1::SuiviChange(const QString& chemin) {
     const bool ouvert = !chemin.isEmpty();
     const QString nom = QFileInfo(chemin).fileName();
-    setWindowTitle(ouvert ? Titre + QStringLiteral(" — ") + nom : Titre);
+    setWindowTitle(ouvert ? TitreFenetre() + QStringLiteral(" — ") + nom : TitreFenetre());
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
     actionFermer_->setEnabled(ouvert);
@@ -647,15 +521,11 @@ void TForm1::SuiviChange(const QString& chemin) {
         if (!RechercheEnCours() && Offres->rowCount() == 0) OngletsResultat->setCurrentWidget(Recherches);
     }
     if (!ouvert && rang >= 0) OngletsResultat->removeTab(rang);
-    if (!ouvert) return;
-    Session->ChargerRecherches();
-    // The offers on screen, as this suivi knows them.
-    if (Onglet->ToutLeSuivi()) ChargerVue();
-    else Session->ChargerSuivis(Onglet->Numeros());
+    if (ouvert) RelireLeSuivi();  // the offers on screen, as this suivi knows them
 }
 
-// Another program wrote to the open file: what the window shows of it is read again.
-void TForm1::ModifieAilleurs() {
+// What the window shows of the suivi, read again (opened, or written by another program).
+void TForm1::RelireLeSuivi() {
     Session->ChargerRecherches();
     if (Onglet->ToutLeSuivi()) ChargerVue();
     else Session->ChargerSuivis(Onglet->Numeros());

@@ -15,6 +15,7 @@
 #include "UScrapingVelmora.h"
 
 class BandeauResume;
+class BarreEtat;
 class ChampCommune;
 class FiltreOffres;
 class FormulaireRecherche;
@@ -176,12 +177,12 @@ private:
     void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
     void Terminee(const velmora::IssueTournee& issue);
     void AfficherResultat(const velmora::IssueTournee& issue);
-    QString DansLaTournee(const QString& phrase) const;
-    QString PhraseDeFin(const velmora::IssueTournee& issue) const;
     void OuvrirOffre(const std::string& numero);
     void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
     void SuiviChange(const QString& chemin);
-    void ModifieAilleurs();
+    void RelireLeSuivi();
+    // While a run goes on: its commands off, Annuler on, the wait cursor.
+    void DefinirOccupe(bool occupe);
     void ChargerVue();
     void RemplirFormulaire(const velmora::RechercheSuivie& recherche);
     void AfficherResume();
@@ -190,7 +191,7 @@ private:
 
     FormulaireRecherche* formulaire_;
     ChampCommune* commune_;
-    QWidget* barreEtat_;
+    BarreEtat* barreEtat_;
     QAction* actionFermer_;
     QAction* actionEnregistrerSous_;
     QAction* actionJournal_;

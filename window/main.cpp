@@ -1,38 +1,107 @@
-// Program start: the application, the main window, the message loop.
-//   velmora [FICHIER.velmora]   opens that suivi (a file association does so)
-//   velmora --site URL          searches another site (a local test site)
-//   velmora --version
+// Program start: the command line, Qt's French translation, the main
+// window, the message loop.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <cstdio>
 
 #include "Textes.h"
-#include "velmora-version.h"
 #include "Unit1.h"
+#include "velmora-version.h"
+
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <shellapi.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+const char* const Aide =
+    "Utilisation : velmora [OPTIONS] [FICHIER.velmora]\n"
+    "\n"
+    "Velmora : les offres d'emploi du site candidat de France Travail, et le suivi de votre recherche d'emploi.\n"
+    "\n"
+    "Arguments :\n"
+    "  FICHIER.velmora   ouvre ce suivi\n"
+    "\n"
+    "Options :\n"
+    "  -h, --help        affiche cette aide\n"
+    "  --version         affiche la version\n"
+    "  --site URL        cherche sur ce site plutôt que sur celui de France Travail (un site de test local)\n";
+
+// What the program says before its window: on a terminal when it has one;
+// on Windows a GUI program has none unless started from a console, so a
+// message box then.
+void Dire(int argc, char** argv, const QString& texte, bool erreur) {
+#ifdef _WIN32
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", erreur ? stderr : stdout);
+        SetConsoleOutputCP(CP_UTF8);
+    } else {
+        QApplication application(argc, argv);
+        QMessageBox(erreur ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Velmora"), texte).exec();
+        return;
+    }
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    std::fputs(texte.toUtf8().constData(), erreur ? stderr : stdout);
+}
+
+// The program's arguments as typed: on Windows from the wide command line,
+// so that a path with accents stays whole whatever the code page.
+QStringList ArgumentsDuProgramme(int argc, char** argv) {
+    QStringList arguments;
+#ifdef _WIN32
+    (void)argv;
+    int nombre = 0;
+    if (LPWSTR* mots = CommandLineToArgvW(GetCommandLineW(), &nombre)) {
+        for (int i = 0; i < nombre; ++i) arguments << QString::fromWCharArray(mots[i]);
+        LocalFree(mots);
+        return arguments;
+    }
+#endif
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Read before the application starts, so that --help and --version need no display.
+    const QStringList arguments = ArgumentsDuProgramme(argc, argv);
+    QCommandLineParser analyse;
+    const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("affiche cette aide"));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("affiche la version"));
+    const QCommandLineOption site(QStringLiteral("site"), QStringLiteral("cherche sur ce site"), QStringLiteral("URL"));
+    analyse.addOptions({aide, version, site});
+    analyse.addPositionalArgument(QStringLiteral("FICHIER.velmora"), QStringLiteral("ouvre ce suivi"));
+    QString erreur;
+    if (!analyse.parse(arguments))
+        erreur = analyse.unknownOptionNames().isEmpty()
+                     ? QStringLiteral("L'option --site attend une adresse.")
+                     : QStringLiteral("Option inconnue : %1%2.")
+                           .arg(analyse.unknownOptionNames().first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                                analyse.unknownOptionNames().first());
+    else if (analyse.positionalArguments().size() > 1)
+        erreur = QStringLiteral("Un seul suivi s'ouvre à la fois : %1.").arg(analyse.positionalArguments().join(QStringLiteral(", ")));
+    if (!erreur.isEmpty()) return Dire(argc, argv, erreur + QStringLiteral("\n\n") + QString::fromUtf8(Aide), true), 2;
+    if (analyse.isSet(aide)) return Dire(argc, argv, QString::fromUtf8(Aide), false), 0;
+    if (analyse.isSet(version)) return Dire(argc, argv, QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION)), false), 0;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    QString suivi;
-    QString site;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--version")) {
-            std::printf("Velmora %s\n", VELMORA_VERSION);
-            return 0;
-        }
-        if (arguments[i] == QLatin1String("--site") && i + 1 < arguments.size())
-            site = arguments[++i];
-        else
-            suivi = arguments[i];
-    }
     ChargerTraductionFrancaise(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     TForm1 Form1;
-    if (!site.isEmpty()) Form1.OptionsMoteur.siteBase = EnUTF8(site);
+    if (analyse.isSet(site)) Form1.OptionsMoteur.siteBase = EnUTF8(analyse.value(site));
     Form1.Afficher();
-    if (!suivi.isEmpty()) Form1.OuvrirSuivi(suivi, false);
+    if (!analyse.positionalArguments().isEmpty()) Form1.OuvrirSuivi(analyse.positionalArguments().first(), false);
     return QApplication::exec();
 }

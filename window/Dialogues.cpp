@@ -1,0 +1,87 @@
+#include "Dialogues.h"
+
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "Export.h"
+#include "Suivi.h"
+#include "Textes.h"
+#include "Unit1.h"
+
+namespace {
+
+// A message box whose text the user can select and copy (an address, say).
+void Boite(QWidget* parent, QMessageBox::Icon icone, const QString& message) {
+    QMessageBox boite(icone, TitreFenetre(), message, QMessageBox::Ok, parent);
+    boite.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    boite.exec();
+}
+
+}  // namespace
+
+const QString& TitreFenetre() {
+    static const QString titre = QStringLiteral("Velmora 1.0");
+    return titre;
+}
+
+QString TexteAPropos() {
+    return QStringLiteral("Velmora %1\n\nLes offres d'emploi du site candidat de France Travail : une recherche, "
+                          "chaque offre lue, un tableau et un rapport texte, et un suivi de votre recherche "
+                          "d'emploi.\n\nQt %2, SQLite %3.")
+        .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0") : QCoreApplication::applicationVersion(),
+             QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite()));
+}
+
+void DialoguesParDefaut(TForm1& fenetre) {
+    TForm1* const f = &fenetre;
+    f->ChoisirFichier = [f](const QString& nomPropose, QString& filtre) {
+        return QFileDialog::getSaveFileName(f, QStringLiteral("Exporter"), nomPropose, filtre == FiltreTexte() ? FiltresExport() : filtre,
+                                            &filtre, QFileDialog::DontConfirmOverwrite);
+    };
+    f->ChoisirSuivi = [f](bool nouveau) {
+        const QString filtre = QStringLiteral("Suivi Velmora (*.velmora)");
+        return nouveau ? QFileDialog::getSaveFileName(f, QStringLiteral("Nouveau suivi"), QStringLiteral("recherche.velmora"), filtre,
+                                                      nullptr, QFileDialog::DontConfirmOverwrite)
+                       : QFileDialog::getOpenFileName(f, QStringLiteral("Ouvrir un suivi"), QString(), filtre);
+    };
+    f->DemanderNom = [f](const QString& propose) {
+        return QInputDialog::getText(f, QStringLiteral("Enregistrer la recherche"), QStringLiteral("Nom de la recherche :"),
+                                     QLineEdit::Normal, propose);
+    };
+    f->Confirmer = [f](const QString& question) {
+        return QMessageBox::question(f, TitreFenetre(), question) == QMessageBox::Yes;
+    };
+    f->OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
+    f->AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
+    f->AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
+    f->ConfirmerRemplacement = [f](const QString& chemin) {
+        return QMessageBox::question(f, TitreFenetre(),
+                                     QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
+                                         .arg(QDir::toNativeSeparators(chemin))) == QMessageBox::Yes;
+    };
+    f->ChoisirCopieSuivi = [f] {
+        return QFileDialog::getSaveFileName(f, QStringLiteral("Enregistrer le suivi sous"), QString(),
+                                            QStringLiteral("Suivi Velmora (*.velmora)"));
+    };
+    f->ResoudreConflitNote = [f](const QString& mienne, const QString& autre) {
+        QMessageBox boite(QMessageBox::Question, TitreFenetre(),
+                          QStringLiteral("Un autre programme Velmora a changé la note de cette offre pendant que vous la "
+                                         "tapiez.\n\nVotre note :\n%1\n\nL'autre note :\n%2\n\nLaquelle garder ?")
+                              .arg(mienne, autre),
+                          QMessageBox::NoButton, f);
+        boite.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QAbstractButton* mienneBouton = boite.addButton(QStringLiteral("Garder la &mienne"), QMessageBox::AcceptRole);
+        QAbstractButton* autreBouton = boite.addButton(QStringLiteral("Garder l'&autre"), QMessageBox::RejectRole);
+        boite.addButton(QStringLiteral("Les &deux, l'une après l'autre"), QMessageBox::ActionRole);
+        boite.exec();
+        return boite.clickedButton() == mienneBouton  ? TForm1::ChoixNote::LaMienne
+               : boite.clickedButton() == autreBouton ? TForm1::ChoixNote::LAutre
+                                                      : TForm1::ChoixNote::LesDeux;
+    };
+}
