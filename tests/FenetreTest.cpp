@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <functional>
 
+#include "Commande.h"
 #include "Communes.h"
 #include "ModeleOffres.h"
 #include "OngletOffres.h"
@@ -47,19 +48,11 @@
 #include "Texte.h"
 #include "Textes.h"
 #include "Unit1.h"
+#include "velmora-version.h"
 
 using namespace velmora;
 
 namespace {
-
-// Processes events until `condition` holds or five seconds have passed.
-template <typename Condition>
-bool Attendre(Condition condition) {
-    QElapsedTimer chrono;
-    chrono.start();
-    while (!condition() && chrono.elapsed() < 5000) QTest::qWait(5);
-    return condition();
-}
 
 QString Q(const std::string& texte) { return QString::fromUtf8(texte.c_str()); }
 
@@ -87,8 +80,8 @@ protected:
 
     void Rechercher() {
         QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-        ASSERT_TRUE(Attendre([this] { return !form->RechercheEnCours(); }));
-        ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RechercheEnCours(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     }
     std::string Rapport() const {
         OptionsRecherche options;
@@ -263,18 +256,18 @@ TEST_F(Fenetre, AttenteDemandeeParLeSiteAfficheeDansLaLigneDEtat) {
     site->ServirSuite("/offres/recherche", {{.statut = 503, .entetes = {{"Retry-After", "1"}}},
                                             {.corps = PageDeResultats({"F1", "F2"})}});
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    EXPECT_TRUE(Attendre([this] {
+    EXPECT_TRUE(QTest::qWaitFor([this] {
         return form->LabelProgression->text() == "Le site demande d'attendre : nouvel essai dans 1 s";
     }));
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     EXPECT_EQ(form->MemoLog->toPlainText(), Q(RemplacerTout(Rapport(), "\r\n", "\n")));
 }
 
 TEST_F(Fenetre, PendantUneRechercheLaFenetreRepondEtPeutAnnuler) {
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
-    ASSERT_TRUE(Attendre([this] { return form->LabelProgression->text() == "Offre 1 sur 2"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text() == "Offre 1 sur 2"; }));
     EXPECT_FALSE(form->ButtonScrap->isEnabled());
     EXPECT_TRUE(form->ButtonAnnuler->isEnabled());
     EXPECT_EQ(form->ProgressRecherche->value(), 1);
@@ -287,7 +280,7 @@ TEST_F(Fenetre, PendantUneRechercheLaFenetreRepondEtPeutAnnuler) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Téléchargement des offres détaillées...\r\n");
 
     QTest::mouseClick(form->ButtonAnnuler, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     EXPECT_TRUE(form->MemoLog->toPlainText().endsWith("Recherche interrompue : 1 offre(s) sur 2 traitée(s).\n"));
     EXPECT_EQ(site->NombreRequetes("/offres/recherche"), 1u);
 }
@@ -295,9 +288,9 @@ TEST_F(Fenetre, PendantUneRechercheLaFenetreRepondEtPeutAnnuler) {
 TEST_F(Fenetre, AnnulationPendantLaRechercheDesPages) {
     site->Servir("/offres/recherche", {.bloquer = true});
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche") == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche") == 1; }));
     QTest::mouseClick(form->ButtonAnnuler, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     // Nothing was read yet: a cancellation, not an error.
     EXPECT_EQ(form->LabelProgression->text(), "Recherche annulée : 0 offres lues");
     EXPECT_FALSE(form->MemoLog->toPlainText().contains("ERREUR"));
@@ -313,7 +306,7 @@ TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
     for (auto id : {"F1", "F2"}) ASSERT_TRUE(site->AttendreRequete(std::string("/offres/recherche/detail/") + id));
     QTest::qWait(100);  // the two offers, already asked for, have time to arrive
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     const QString rapport = form->MemoLog->toPlainText();
     const int lues = static_cast<int>(rapport.count("\nOFFRE ")) + rapport.startsWith("OFFRE ");
     EXPECT_TRUE(rapport.startsWith("2 offre(s) trouvée(s)\n")) << rapport.toStdString();
@@ -325,7 +318,7 @@ TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
 TEST_F(Fenetre, FermerPendantUneRechercheAttendLaFin) {
     site->Servir("/offres/recherche/detail/F1", {.bloquer = true});
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 1; }));
     form->close();
     EXPECT_FALSE(form->RechercheEnCours());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -355,7 +348,7 @@ TEST_F(Fenetre, LeFilDeLaRechercheAFiniQuandLaFinSAfficheOuALaFermeture) {
     fini = false;
     site->Servir("/offres/recherche/detail/F1", {.bloquer = true});
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 2; }));
     form->close();
     EXPECT_TRUE(fini);
 }
@@ -407,7 +400,7 @@ TEST_F(Fenetre, CompleteurDeCommuneLaisseLeCodeINSEE) {
     form->EditCodeCommune->setFocus();
     QTest::keyClicks(form->EditCodeCommune, "saint etien");
     QAbstractItemView* popup = form->CompleterCommune->popup();
-    ASSERT_TRUE(Attendre([popup] { return popup->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
     EXPECT_EQ(popup->model()->index(0, 0).data().toString(), "Saint-Étienne (42) — 42218");
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
@@ -476,7 +469,7 @@ protected:
         QTest::keyClick(form->EditCodeCommune, Qt::Key_Backspace);
         QTest::keyClicks(form->EditCodeCommune, texte);
         QAbstractItemView* popup = form->CompleterCommune->popup();
-        EXPECT_TRUE(Attendre([popup] { return popup->isVisible(); }));
+        EXPECT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
         return popup;
     }
     size_t Recherches() const { return site->NombreRequetes("/offres/recherche"); }
@@ -498,9 +491,9 @@ TEST_F(FenetreReelle, ChoixAuClavierLaisseLeCodeEtNeLancePasLaRecherche) {
     EXPECT_EQ(Recherches(), 0u);  // that Entrée only chose
 
     QTest::keyClick(form->EditCodeCommune, Qt::Key_Return);
-    ASSERT_TRUE(Attendre([this] { return Recherches() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Recherches() == 1; }));
     EXPECT_NE(site->Requetes()[0].cible.find("lieux=42218&"), std::string::npos);
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     // At the end the results take the focus, and their name says how many offers were read.
     EXPECT_EQ(QApplication::focusWidget(), form->TableOffres);
     EXPECT_EQ(form->TableOffres->accessibleName(), "Offres : 2 offres lues");
@@ -529,13 +522,13 @@ TEST_F(FenetreReelle, LaListeDesCommunesNeMangePasLaPremiereAction) {
         QAbstractItemView* liste = Taper("86000");
         ASSERT_TRUE(liste->isVisible()) << c.nom;
         c.action(liste);
-        ASSERT_TRUE(Attendre([&] { return Recherches() == recherches + 1; })) << c.nom;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Recherches() == recherches + 1; })) << c.nom;
         ++recherches;
         std::string adresse;
         for (const auto& requete : site->Requetes())
             if (requete.cible.starts_with("/offres/recherche?")) adresse = requete.cible;
         EXPECT_NE(adresse.find("lieux=86194&"), std::string::npos) << c.nom;
-        ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     }
 
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
@@ -547,19 +540,19 @@ TEST_F(FenetreReelle, LaListeDesCommunesNeMangePasLaPremiereAction) {
     QTest::qWait(50);
     EXPECT_TRUE(form->RechercheEnCours());  // the run goes on
     QTest::keyClick(form->EditCodeCommune, Qt::Key_Escape);
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
 }
 
 TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
     form->EditMetier->setFocus();
     QTest::keyClick(form->EditMetier, Qt::Key_Return);
-    ASSERT_TRUE(Attendre([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
     EXPECT_TRUE(form->RechercheEnCours());
     EXPECT_EQ(QApplication::focusWidget(), form->EditMetier);
     EXPECT_FALSE(form->EditCodeCommune->hasSelectedText());
     QTest::keyClick(form->EditMetier, Qt::Key_Escape);
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     EXPECT_TRUE(form->MemoLog->toPlainText().contains("Recherche interrompue"));
 
     // A click on the button leaves the focus in the field too.
@@ -567,7 +560,7 @@ TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), form->SpinDistance);
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
 }
 
 }  // namespace
@@ -590,7 +583,7 @@ TEST_F(Fenetre, NomSansChoixResoluOuListeOuMessage) {
         const size_t avant = site->NombreRequetes("/offres/recherche");
         form->EditCodeCommune->setText(c.saisie);
         QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-        ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
         EXPECT_EQ(form->EditCodeCommune->text(), c.champApres) << c.saisie.toStdString();
         EXPECT_EQ(site->NombreRequetes("/offres/recherche"), avant + (c.recherche ? 1 : 0)) << c.saisie.toStdString();
         if (!c.debutMemo.isEmpty()) {
@@ -614,12 +607,12 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
     form->OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
     // Rows appear as offers are read, before the run ends.
-    ASSERT_TRUE(Attendre([this] { return form->Offres->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 2; }));
     EXPECT_TRUE(form->RechercheEnCours());
     EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2)");
     EXPECT_EQ(form->OngletsResultat->currentIndex(), 0);
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
 
     site->Servir("/offres/recherche/detail/F3", {.statut = 404});
     Rechercher();
@@ -736,7 +729,7 @@ TEST_F(Fenetre, UneOffreParSonNumero) {
     form->EditIdentifiant->setText(" f1 ");
     form->EditIdentifiant->setFocus();
     QTest::mouseClick(form->ButtonAfficher, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     OptionsRecherche options;
     options.siteBase = site->Base();
     EXPECT_EQ(form->MemoLog->toPlainText(), Q(RemplacerTout(LireOffre("F1", options).rapport, "\r\n", "\n")));
@@ -745,7 +738,7 @@ TEST_F(Fenetre, UneOffreParSonNumero) {
 
     form->EditIdentifiant->setText("INCONNUE");
     QTest::mouseClick(form->ButtonAfficher, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
     EXPECT_EQ(form->MemoLog->toPlainText(),
               "Offre n° INCONNUE\nErreur pendant le téléchargement : Erreur HTTP 404 pour l'URL : " +
                   Q(site->Base()) + "/offres/recherche/detail/INCONNUE\n\n" + Q(Regle()) + "\n\n");
@@ -771,10 +764,10 @@ TEST_F(Fenetre, RienDePerimeEtLesPetitesChoses) {
     EXPECT_EQ(form->TexteOffre->toPlainText(), "");
     EXPECT_EQ(form->Onglet->LabelDetailsOffre->text(), "");
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
 
     form->MenuContrats->popup(form->ButtonContrats->mapToGlobal(QPoint(0, form->ButtonContrats->height())));
-    ASSERT_TRUE(Attendre([this] { return form->MenuContrats->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->MenuContrats->isVisible(); }));
     for (int i : {0, 1}) {
         QAction* action = form->MenuContrats->actions()[i];
         QTest::mouseClick(form->MenuContrats, Qt::LeftButton, {}, form->MenuContrats->actionGeometry(action).center());
@@ -830,7 +823,7 @@ protected:
     }
     void Ouvrir() {
         form->NouveauSuiviClick();
-        ASSERT_TRUE(Attendre([this] { return form->SuiviOuvert(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
     }
     // A value read from the file by another connection, as another program would.
     std::string Valeur(const std::string& sql) {
@@ -860,7 +853,7 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     }
     aOuvrir = texte;
     form->OuvrirSuiviClick();
-    ASSERT_TRUE(Attendre([this] { return !erreurs.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !erreurs.isEmpty(); }));
     EXPECT_EQ(erreurs, QStringList{"Le fichier « " + texte + " » n'est pas un suivi Velmora : il n'a pas été modifié."});
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
     EXPECT_EQ(form->OngletsResultat->count(), 2);
@@ -872,7 +865,7 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     // A refused file leaves the open one open.
     erreurs.clear();
     form->OuvrirSuiviClick();
-    ASSERT_TRUE(Attendre([this] { return !erreurs.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !erreurs.isEmpty(); }));
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — recherche.velmora");
     form->FermerSuiviClick();
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
@@ -882,13 +875,13 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
 TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     Ouvrir();
     form->EnregistrerRechercheClick();
-    ASSERT_TRUE(Attendre([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 1; }));
     EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Dev Poitiers");
     EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(2), "Jamais lancée");
     form->Recherches->ListeRecherches->setCurrentItem(form->Recherches->ListeRecherches->topLevelItem(0));
     QTest::mouseClick(form->Recherches->ButtonLancer, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return !form->RechercheEnCours() && form->ButtonScrap->isEnabled(); }));
-    ASSERT_TRUE(Attendre([this] { return form->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RechercheEnCours() && form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
     EXPECT_TRUE(form->Recherches->ListeRecherches->topLevelItem(0)->text(2).endsWith(", complète"));
     EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(
         "2 offre(s) trouvée(s)\n2 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\n"));
@@ -910,13 +903,13 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
 
     // The whole suivi: every offer ever seen, and its texts searched.
     form->Onglet->ComboVue->setCurrentIndex(1);
-    ASSERT_TRUE(Attendre([this] { return form->Offres->rowCount() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3; }));
     EXPECT_EQ(Numeros(), (QStringList{"F3", "F2", "F1"}));
     QTest::keyClicks(form->EditFiltreOffres, "chasseneuil");
-    ASSERT_TRUE(Attendre([this] { return form->Offres->rowCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 1; }));
     EXPECT_EQ(Numeros(), QStringList{"F3"});
     form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
-    ASSERT_TRUE(Attendre([this] { return form->TexteOffre->toPlainText().contains("Poste à Chasseneuil"); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->TexteOffre->toPlainText().contains("Poste à Chasseneuil"); }));
 }
 
 TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
@@ -954,7 +947,7 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
     form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(1, 0));
     form->Onglet->EditNote->setFocus();
     QTest::keyClicks(form->Onglet->EditNote, "Relancer lundi");
-    ASSERT_TRUE(Attendre([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F9'") == "Relancer lundi"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F9'") == "Relancer lundi"; }));
     // And what is typed just before another search starts is not lost either.
     QTest::keyClicks(form->Onglet->EditNote, " !");
     Rechercher();
@@ -974,7 +967,7 @@ TEST_F(FenetreSuivi, JournalDesCandidaturesEtToutLancer) {
         return journal;
     };
     form->JournalClick();
-    ASSERT_TRUE(Attendre([this] { return !messages.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }));
     QFile csv(journal + ".csv");
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray contenu = csv.readAll();
@@ -986,11 +979,11 @@ TEST_F(FenetreSuivi, JournalDesCandidaturesEtToutLancer) {
         nom = n;
         form->EnregistrerRechercheClick();
     }
-    ASSERT_TRUE(Attendre([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 2; }));
     const size_t avant = site->NombreRequetes("/offres/recherche");
     QTest::mouseClick(form->Recherches->ButtonToutLancer, Qt::LeftButton);
     EXPECT_TRUE(form->LabelProgression->text().startsWith("Recherche « Deux » (1 sur 2)")) << form->LabelProgression->text().toStdString();
-    ASSERT_TRUE(Attendre([&] { return site->NombreRequetes("/offres/recherche") == avant + 2 && form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site->NombreRequetes("/offres/recherche") == avant + 2 && form->ButtonScrap->isEnabled(); }));
     EXPECT_TRUE(form->LabelProgression->text().startsWith("Recherche « Une » (2 sur 2)")) << form->LabelProgression->text().toStdString();
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "3");
 }
@@ -999,6 +992,92 @@ TEST_F(FenetreSuivi, JournalDesCandidaturesEtToutLancer) {
 // every field a label (with an Alt shortcut, each letter its own), the form
 // a pane rather than a frame, the contract types check boxes, the status
 // line the progress bar's value.
+// Another program (the command line) writes the open suivi: the window
+// shows it within two seconds, and what the person types never drops it.
+TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
+    Ouvrir();
+    Rechercher();
+    form->OngletsResultat->setCurrentIndex(0);
+    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
+    ASSERT_EQ(Numeros().first(), "F1");
+    const std::string suivi = "'" + fichier.toStdString() + "'";
+    const std::string cli = Cli() + " ";
+    ASSERT_EQ(Executer(cli + "marquer " + suivi + " F1 ecartee --note 'Entretien le 05/01 à 10h'").statut, 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Onglet->EditNote->toPlainText() == "Entretien le 05/01 à 10h"; }, 2500));
+    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Écartée");
+
+    // Typing goes on from the other program's note.
+    form->Onglet->EditNote->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->Onglet->EditNote, ", salle 2");
+    form->Onglet->EnregistrerNote();
+    EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Entretien le 05/01 à 10h, salle 2");
+
+    // Written elsewhere while the person types: nothing is overwritten, the person chooses.
+    QStringList proposees;
+    form->ResoudreConflitNote = [&](const QString& mienne, const QString& autre) {
+        proposees << mienne << autre;
+        return TForm1::ChoixNote::LesDeux;
+    };
+    QTest::keyClicks(form->Onglet->EditNote, " !");
+    ASSERT_EQ(Executer(cli + "marquer " + suivi + " F1 ecartee --note 'Annulé par le recruteur'").statut, 0);
+    form->Onglet->EnregistrerNote();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !proposees.isEmpty(); }, 2500));
+    EXPECT_EQ(proposees, (QStringList{"Entretien le 05/01 à 10h, salle 2 !", "Annulé par le recruteur"}));
+    EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 !");
+    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 !");
+
+    // A run recorded by the command line: in "Mes recherches" and in the whole suivi, without reopening.
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
+    site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
+    form->Onglet->ComboVue->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 2; }));
+    ASSERT_EQ(Executer(cli + "rechercher --site " + site->Base() + " --commune 86194 --metier Cuisinier --rayon 5 --suivi " + suivi +
+                       " --nom Cuisine").statut, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3 && form->Recherches->ListeRecherches->topLevelItemCount() == 1; }, 2500));
+    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Cuisine");
+}
+
+// The suivi's file removed while it is open: the window says so, keeps its
+// table, and saves a complete copy under another name.
+TEST_F(FenetreSuivi, UnSuiviSupprimeSeSauveSousUnAutreNom) {
+    Ouvrir();
+    Rechercher();
+    form->OngletsResultat->setCurrentIndex(0);
+    form->TableOffres->setFocus();
+    form->TableOffres->selectRow(1);
+    QTest::keyClick(form->TableOffres, Qt::Key_3);
+    EXPECT_EQ(Valeur("SELECT statut FROM offre WHERE numero = 'F2'"), "interessante");
+    QFile::remove(fichier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text().startsWith("Le suivi « " + fichier + " » n'existe plus : "); }, 2500));
+    QTest::keyClick(form->TableOffres, Qt::Key_5);
+    form->AttendreLeSuivi();
+    ASSERT_EQ(erreurs.size(), 1);
+    EXPECT_TRUE(erreurs[0].startsWith("Le suivi « " + fichier + " » n'existe plus : ")) << erreurs[0].toStdString();
+    EXPECT_EQ(form->TableOffres->model()->index(1, ModeleOffres::Statut).data().toString(), "Intéressante");
+    EXPECT_EQ(form->Offres->rowCount(), 2);
+    EXPECT_FALSE(QFile::exists(fichier));
+
+    const QString copie = dossier.filePath("sauve");
+    form->ChoisirCopieSuivi = [&] { return copie; };
+    form->EnregistrerSuiviSousClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->windowTitle() == "Velmora 1.0 — sauve.velmora"; }));
+    EXPECT_EQ(ValeurSQL((copie + ".velmora").toStdString(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(ValeurSQL((copie + ".velmora").toStdString(), "SELECT statut FROM offre WHERE numero = 'F2'"), "interessante");
+}
+
+// The program's own command line, in French.
+TEST(FenetreLigneDeCommande, AideVersionEtOptionInconnue) {
+    const std::string velmora = std::string(VELMORA_FENETRE) + " ";
+    const auto aide = Executer(velmora + "--help");
+    EXPECT_EQ(aide.statut, 0);
+    EXPECT_TRUE(aide.sortie.starts_with("Utilisation : velmora [OPTIONS] [FICHIER.velmora]\n")) << aide.sortie;
+    EXPECT_NE(aide.sortie.find("--site URL"), std::string::npos);
+    EXPECT_EQ(Executer(velmora + "--version").sortie, "Velmora " VELMORA_VERSION "\n");
+    const auto inconnue = Executer(velmora + "--bidule");
+    EXPECT_EQ(inconnue.statut, 2);
+    EXPECT_TRUE(inconnue.erreurs.starts_with("Option inconnue : --bidule.\n")) << inconnue.erreurs;
+}
+
 TEST_F(Fenetre, ArbreDAccessibilite) {
     Rechercher();
     for (int onglet : {0, 1}) {
@@ -1036,10 +1115,10 @@ TEST_F(Fenetre, ArbreDAccessibilite) {
 
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
     QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    ASSERT_TRUE(Attendre([this] { return form->LabelProgression->text() == "Offre 1 sur 2"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text() == "Offre 1 sur 2"; }));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->ProgressRecherche)->text(QAccessible::Value), "Offre 1 sur 2");
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(Attendre([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
 }
 
 TEST(Traduction, DialoguesEtMenusEnFrancais) {

@@ -291,11 +291,15 @@ void OngletOffres::DefinirTexte(const std::string& numero, const std::string& te
     if (ligne == LigneCourante()) TexteOffre->setPlainText(texte.empty() ? QStringLiteral("Le détail de cette offre n'a pas pu être extrait.") : AvecLF(texte));
 }
 
+// The offer the pane shows, or the selected rows when it shows one of them:
+// never a selection the person has moved away from.
 std::vector<std::string> OngletOffres::NumerosChoisis() const {
+    const QModelIndex courant = TableOffres->currentIndex();
+    if (!courant.isValid()) return {};
+    if (!TableOffres->selectionModel()->isRowSelected(courant.row(), courant.parent())) return {NumeroCourant()};
     std::vector<std::string> numeros;
     for (const QModelIndex& index : TableOffres->selectionModel()->selectedRows())
         numeros.push_back(NumeroDeLaLigne(OffresFiltrees->mapToSource(index).row()));
-    if (numeros.empty() && LigneCourante() >= 0) numeros.push_back(NumeroDeLaLigne(LigneCourante()));
     return numeros;
 }
 

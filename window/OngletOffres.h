@@ -60,7 +60,8 @@ public:
     QString Resume() const;
     // Selects the first row shown, and puts the focus there.
     void ChoisirPremiere(bool focus);
-    // The numbers of the selected offers (the current one when none is selected).
+    // The numbers of the offers a status or the menu acts on: the offer shown,
+    // or the selected ones when it is among them.
     std::vector<std::string> NumerosChoisis() const;
     // The numbers of every offer the table holds, shown or filtered out.
     std::vector<std::string> Numeros() const;

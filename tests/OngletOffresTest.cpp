@@ -1,0 +1,88 @@
+// The offers' tab alone: what it tells speaks of offers by number, whatever
+// the sort and the filter, and the note field never loses what is typed.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include "ModeleOffres.h"
+#include "OngletOffres.h"
+#include "Textes.h"
+
+using namespace velmora;
+
+namespace {
+
+class Onglet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        onglet.AfficherSuivi(true);
+        for (const char* numero : {"B2", "A1", "C3"}) {
+            Offre offre;
+            offre.identifiant = numero;
+            offre.intitule = std::string("Poste ") + numero;
+            offre.texte = "Texte";
+            SuiviOffre suivi;
+            onglet.Ajouter(offre, &suivi);
+        }
+        onglet.resize(900, 500);
+        onglet.show();
+    }
+    std::string NumeroDeLaVue(int rang) const {
+        const QModelIndex source = onglet.OffresFiltrees->mapToSource(onglet.TableOffres->model()->index(rang, 0));
+        return onglet.Offres->OffreDeLaLigne(source.row()).identifiant;
+    }
+
+    OngletOffres onglet;
+};
+
+// After a sort, Ctrl+End and a status key: the offer marked is the one shown.
+TEST_F(Onglet, LesTouchesAgissentSurLOffreAffichee) {
+    QSignalSpy statut(&onglet, &OngletOffres::StatutDemande);
+    QSignalSpy ouverture(&onglet, &OngletOffres::OuvertureDemandee);
+    onglet.TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
+    onglet.TableOffres->setFocus();
+    onglet.TableOffres->setCurrentIndex(onglet.TableOffres->model()->index(0, 0));
+    QTest::keyClick(onglet.TableOffres, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(NumeroDeLaVue(2), "C3");
+    QTest::keyClick(onglet.TableOffres, Qt::Key_2);
+    ASSERT_EQ(statut.size(), 1);
+    EXPECT_EQ(statut[0][0].value<std::vector<std::string>>(), std::vector<std::string>{"C3"});
+    EXPECT_EQ(statut[0][1].value<Statut>(), Statut::Lue);
+    QTest::keyClick(onglet.TableOffres, Qt::Key_Return);
+    ASSERT_EQ(ouverture.size(), 1);
+    EXPECT_EQ(ouverture[0][0].value<std::string>(), "C3");
+
+    // Filtered down to one row: that row's offer.
+    onglet.EditFiltreOffres->setText("poste a1");
+    onglet.TableOffres->setCurrentIndex(onglet.TableOffres->model()->index(0, 0));
+    QTest::keyClick(onglet.TableOffres, Qt::Key_3);
+    EXPECT_EQ(statut.last()[0].value<std::vector<std::string>>(), std::vector<std::string>{"A1"});
+}
+
+// The note field and what the suivi says meanwhile: an untouched note
+// follows it, a note being typed stays as typed and is sent over the note it started from.
+TEST_F(Onglet, LaNoteTapeeNEstJamaisRemplacee) {
+    QSignalSpy note(&onglet, &OngletOffres::NoteModifiee);
+    onglet.Choisir("A1");
+    SuiviOffre ecrite;
+    ecrite.note = "Écrite ailleurs";
+    onglet.DefinirSuivis({{"A1", ecrite}});
+    EXPECT_EQ(onglet.EditNote->toPlainText(), "Écrite ailleurs");
+
+    onglet.EditNote->moveCursor(QTextCursor::End);
+    QTest::keyClicks(onglet.EditNote, " puis ici");
+    ecrite.note = "Réécrite ailleurs";
+    onglet.DefinirSuivis({{"A1", ecrite}});
+    EXPECT_EQ(onglet.EditNote->toPlainText(), "Écrite ailleurs puis ici");
+    onglet.EnregistrerNote();
+    ASSERT_EQ(note.size(), 1);
+    EXPECT_EQ(note[0][0].value<std::string>(), "A1");
+    EXPECT_EQ(note[0][1].value<std::string>(), "Écrite ailleurs");
+    EXPECT_EQ(note[0][2].value<std::string>(), "Écrite ailleurs puis ici");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The window's session alone, without a widget: runs recorded through its
+// one connection, and a suivi that other programs write at the same time.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+#include "SQLiteDeTest.h"
+#include "SessionRecherche.h"
+#include "SiteFactice.h"
+#include "Texte.h"
+#include "Textes.h"
+
+using namespace velmora;
+
+namespace {
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dossier.isValid());
+        fichier = EnUTF8(dossier.filePath("recherche.velmora"));
+        site.Servir("/offres/recherche", {.corps = PageDeResultats({"S1", "S2"})});
+        site.ServirParDefaut([](const std::string& chemin) {
+            return SiteFactice::Reponse{.corps = PageDeDetail(chemin.substr(chemin.rfind('/') + 1), "Poste à Poitiers")};
+        });
+        session.OptionsMoteur.siteBase = site.Base();
+        session.DefinirIntervalleDeVeille(100);
+        QObject::connect(&session, &SessionRecherche::Terminee, [this](const IssueTournee& issue) { issues.push_back(issue); });
+        QObject::connect(&session, &SessionRecherche::SuivisChanges, [this](const std::vector<std::pair<std::string, SuiviOffre>>& suivis) {
+            for (const auto& [numero, suivi] : suivis) connus[numero] = suivi;
+        });
+        QObject::connect(&session, &SessionRecherche::Erreur,
+                         [this](const QString& message, GenreErreur genre) { erreurs.emplace_back(EnUTF8(message), genre); });
+    }
+
+    void Ouvrir() {
+        QSignalSpy ouvert(&session, &SessionRecherche::SuiviChange);
+        session.OuvrirSuivi(EnQString(fichier), true);
+        ASSERT_TRUE(ouvert.wait(5000));
+    }
+    void Rechercher() {
+        const size_t avant = issues.size();
+        session.Rechercher(CriteresRecherche("86194", "Développeur", 20), std::string("Dev"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return issues.size() > avant; }, 10000));
+    }
+    std::string Valeur(const std::string& sql) {
+        session.Attendre();
+        return ValeurSQL(fichier, sql);
+    }
+
+    QTemporaryDir dossier;
+    std::string fichier;
+    SiteFactice site;
+    SessionRecherche session;
+    std::vector<IssueTournee> issues;
+    std::map<std::string, SuiviOffre> connus;  // what the session last said of each offer
+    std::vector<std::pair<std::string, GenreErreur>> erreurs;
+};
+
+// Stopped before the first results page: interrupted, and recorded so, as the command line does.
+TEST_F(Session, ArreteeAvantLaPremierePageEstEnregistreeInterrompue) {
+    Ouvrir();
+    site.Servir("/offres/recherche", {.bloquer = true});
+    session.Rechercher(CriteresRecherche("86194", "Développeur", 20), std::string("Dev"));
+    ASSERT_TRUE(site.AttendreRequete("/offres/recherche"));
+    session.Arreter();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !issues.empty(); }, 10000));
+    EXPECT_FALSE(issues[0].resultat);
+    EXPECT_EQ(issues[0].aboutissement, Aboutissement::Interrompue);
+    EXPECT_TRUE(issues[0].enregistree);
+    EXPECT_EQ(Valeur("SELECT aboutissement FROM execution"), "interrompue");
+}
+
+// Another program marks and notes: the session notices within its watch and
+// reads them; a note typed over an older one is not written, and both texts are told.
+TEST_F(Session, CeQuUnAutreProgrammeEcritEstVuEtJamaisEcrase) {
+    Ouvrir();
+    Rechercher();
+    ASSERT_TRUE(issues.back().bilan);
+    QSignalSpy ailleurs(&session, &SessionRecherche::ModifieAilleurs);
+    ASSERT_EQ(ExecuterSQL(fichier, "UPDATE offre SET statut = 'ecartee', note = 'Entretien le 05/01' WHERE numero = 'S1'"), "");
+    ASSERT_TRUE(ailleurs.wait(2000));
+    session.ChargerSuivis({"S1", "S2"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connus.count("S1") && connus["S1"].statut == Statut::Ecartee; }, 2000));
+    EXPECT_EQ(connus["S1"].note, "Entretien le 05/01");
+
+    QSignalSpy conflit(&session, &SessionRecherche::NoteEnConflit);
+    session.Noter("S1", "", "Relancer lundi");
+    ASSERT_TRUE(conflit.wait(2000));
+    EXPECT_EQ(conflit[0][1].value<std::string>(), "Relancer lundi");
+    EXPECT_EQ(conflit[0][2].value<std::string>(), "Entretien le 05/01");
+    EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'S1'"), "Entretien le 05/01");
+
+    // Notes typed one after the other, before the first is written, are written in turn.
+    session.Noter("S2", "", "a");
+    session.Noter("S2", "", "ab");
+    EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'S2'"), "ab");
+    EXPECT_EQ(conflit.size(), 1);
+    // The session's own writes are not taken for another program's.
+    ailleurs.clear();
+    QTest::qWait(300);
+    EXPECT_EQ(ailleurs.size(), 0);
+}
+
+// The file removed while open: said once, writing fails by its kind, the
+// table keeps what the file held, and a complete copy can be saved and opened.
+TEST_F(Session, UnSuiviSupprimeSEnregistreSousUnAutreNom) {
+    Ouvrir();
+    Rechercher();
+    session.Marquer({"S1"}, Statut::Interessante);
+    session.Attendre();
+    ASSERT_EQ(connus["S1"].statut, Statut::Interessante);
+    QSignalSpy disparu(&session, &SessionRecherche::SuiviDisparu);
+    std::filesystem::remove(CheminUTF8(fichier));
+    ASSERT_TRUE(disparu.wait(2000));
+    EXPECT_TRUE(disparu[0][0].toString().startsWith("Le suivi « " + EnQString(fichier) + " » n'existe plus : "));
+    session.Marquer({"S1"}, Statut::Ecartee);
+    session.Attendre();
+    ASSERT_EQ(erreurs.size(), 1u);
+    EXPECT_EQ(erreurs[0].second, GenreErreur::SuiviAbsent);
+    EXPECT_EQ(connus["S1"].statut, Statut::Interessante);
+    EXPECT_FALSE(std::filesystem::exists(CheminUTF8(fichier)));
+
+    const QString copie = dossier.filePath("copie.velmora");
+    QSignalSpy rouvert(&session, &SessionRecherche::SuiviChange);
+    session.EnregistrerSuiviSous(copie);
+    ASSERT_TRUE(rouvert.wait(5000));
+    EXPECT_EQ(session.CheminSuivi(), copie);
+    EXPECT_EQ(ValeurSQL(EnUTF8(copie), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(ValeurSQL(EnUTF8(copie), "SELECT statut FROM offre WHERE numero = 'S1'"), "interessante");
+}
+
+}  // namespace
