@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Adresses.h"
 #include "Erreur.h"
 #include "Texte.h"
 
@@ -174,8 +175,6 @@ struct Transfert {
     Horloge::time_point reprise;  // when a waiting attempt starts
     ClientHTTP::Fin fin;
 };
-
-std::string SchemaDe(const std::string& url);
 
 std::string MessageMulti(CURLMcode code) {
     return std::string("Erreur interne du client HTTP (") + curl_multi_strerror(code) + ")";
@@ -489,85 +488,6 @@ void ClientHTTP::Abandonner() {
     while (!etat_->enCours.empty()) etat_->Recycler(etat_->Retirer(etat_->enCours.begin()->first));
     for (auto& t : etat_->enAttente) etat_->Recycler(std::move(t));
     etat_->enAttente.clear();
-}
-
-namespace {
-
-struct LibererUrl {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using Url = std::unique_ptr<CURLU, LibererUrl>;
-
-// The part of a parsed address, or "" when it has none.
-std::string Partie(CURLU* url, CURLUPart partie, unsigned drapeaux = 0) {
-    char* texte = nullptr;
-    if (curl_url_get(url, partie, &texte, drapeaux) != CURLUE_OK || !texte) return {};
-    std::string copie = texte;
-    curl_free(texte);
-    return copie;
-}
-
-Url Analyser(const std::string& url) {
-    Url analyse(curl_url());
-    if (!analyse) throw std::bad_alloc();
-    if (curl_url_set(analyse.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) analyse.reset();
-    return analyse;
-}
-
-bool SchemaWeb(const std::string& schema) { return schema == "http" || schema == "https"; }
-
-// The scheme a reference starts with, in lower case ("" for a relative reference).
-std::string SchemaEcrit(std::string_view reference) {
-    auto lettre = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    size_t i = 0;
-    while (i < reference.size() && (lettre(reference[i]) || (reference[i] >= '0' && reference[i] <= '9') ||
-                                    reference[i] == '+' || reference[i] == '-' || reference[i] == '.'))
-        ++i;
-    if (i == 0 || i == reference.size() || reference[i] != ':' || !lettre(reference[0])) return {};
-    return MinusculesASCII(reference.substr(0, i));
-}
-
-std::string SchemaDe(const std::string& url) {
-    Url u = Analyser(url);
-    return u ? Partie(u.get(), CURLUPART_SCHEME) : std::string();
-}
-
-}  // namespace
-
-std::optional<std::string> ResoudreAdresse(const std::string& base, const std::string& reference) {
-    if (const std::string schema = SchemaEcrit(reference); !schema.empty() && !SchemaWeb(schema)) return std::nullopt;
-    Url url = Analyser(base);
-    // An empty reference or a fragment alone names the page itself; curl would drop its last segment.
-    if (url && (reference.empty() || reference.front() == '#')) {
-        curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0);
-        if (!SchemaWeb(Partie(url.get(), CURLUPART_SCHEME))) return std::nullopt;
-        return Partie(url.get(), CURLUPART_URL);
-    }
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
-    if (!SchemaWeb(Partie(url.get(), CURLUPART_SCHEME))) return std::nullopt;
-    std::string resolue = Partie(url.get(), CURLUPART_URL);
-    if (resolue.empty()) return std::nullopt;
-    return resolue;
-}
-
-bool SurLeSite(const std::string& url, const std::string& site) {
-    Url u = Analyser(url);
-    Url s = Analyser(site);
-    if (!u || !s) return false;
-    const std::string schemaU = Partie(u.get(), CURLUPART_SCHEME), schemaS = Partie(s.get(), CURLUPART_SCHEME);
-    if (!SchemaWeb(schemaU) || (schemaS == "https" && schemaU != "https")) return false;
-    const std::string hoteU = MinusculesASCII(Partie(u.get(), CURLUPART_HOST));
-    const std::string hoteS = MinusculesASCII(Partie(s.get(), CURLUPART_HOST));
-    if (hoteU.empty() || hoteU != hoteS) return false;
-    // An https site reached over https keeps its port; the scheme's default port counts as written.
-    if (schemaU != schemaS) return true;
-    return Partie(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT) == Partie(s.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-}
-
-std::string CheminDe(const std::string& url) {
-    Url u = Analyser(url);
-    return u ? Partie(u.get(), CURLUPART_PATH) : std::string();
 }
 
 ReponseHTTP ClientHTTP::Obtenir(const std::string& url, std::string_view accept) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Adresses.h"
 #include "Erreur.h"
 
 namespace velmora {
@@ -46,17 +47,6 @@ struct ReponseHTTP {
     std::string corps;     // of the last response, after redirects
     std::string urlFinale;  // the address that gave it
 };
-
-// An http or https address resolved against `base` as a browser does
-// (RFC 3986); nullopt when it cannot be resolved or has another scheme.
-std::optional<std::string> ResoudreAdresse(const std::string& base, const std::string& reference);
-
-// True when `url` is on the host and port of `site` with http or https, and
-// not plain http where `site` is https.
-bool SurLeSite(const std::string& url, const std::string& site);
-
-// The path of an address ("/a/b" for "https://h/a/b?c#d"); "" when it cannot be read.
-std::string CheminDe(const std::string& url);
 
 // How a transfer ended: a response, or the French message of its failure.
 struct IssueHTTP {

@@ -77,9 +77,7 @@ std::optional<size_t> OffresAnnoncees(std::string_view HTML) {
 
 std::string TrouverUrlPageSuivante(std::string_view HTML, std::string_view siteBase) {
     std::optional<std::string> href = LienPageSuivante(HTML);
-    if (!href) return {};
-    if (href->size() >= 4 && MajusculesASCII(href->substr(0, 4)) == "HTTP") return *href;
-    return std::string(siteBase) + *href;
+    return href ? AdresseDuLien(*href, std::string(siteBase)).value_or(std::string()) : std::string();
 }
 
 }  // namespace velmora

@@ -259,7 +259,7 @@ struct Pages {
 std::string AdresseSuivante(std::string_view html, const std::string& urlCourante, const std::string& siteBase) {
     std::optional<std::string> lien = LienPageSuivante(html);
     if (!lien) return {};
-    std::optional<std::string> adresse = ResoudreAdresse(urlCourante, *lien);
+    const std::optional<std::string> adresse = AdresseDuLien(*lien, urlCourante);
     return adresse && SurLeSite(*adresse, siteBase) ? *adresse : std::string();
 }
 
@@ -400,26 +400,6 @@ std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRappo
     return JoindreLignes(liste);
 }
 
-std::string EncoderURL(std::string_view texte) {
-    static constexpr std::string_view inchanges = "!$'()*-.@_";
-    static constexpr char hexa[] = "0123456789ABCDEF";
-    std::string sortie;
-    sortie.reserve(texte.size() * 3);
-    for (char c : texte) {
-        auto octet = static_cast<unsigned char>(c);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            inchanges.find(c) != std::string_view::npos) {
-            sortie.push_back(c);
-        } else if (c == ' ') {
-            sortie.push_back('+');
-        } else {
-            sortie.push_back('%');
-            sortie.push_back(hexa[octet >> 4]);
-            sortie.push_back(hexa[octet & 0x0F]);
-        }
-    }
-    return sortie;
-}
 
 std::string LireFluxUTF8(const std::string* Flux) {
     if (!Flux) return {};

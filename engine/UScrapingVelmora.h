@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Adresses.h"
 #include "ClientHTTP.h"
 #include "Criteres.h"
 #include "Offres.h"
@@ -176,9 +177,5 @@ std::string TelechargerHTML(ClientHTTP& HTTP, const std::string& URL);
 
 // The whole stream decoded as strict UTF-8; no stream gives "".
 std::string LireFluxUTF8(const std::string* Flux);
-
-// Query-value encoding: A-Z a-z 0-9 and !$'()*-.@_ stay, space becomes "+",
-// every other byte becomes %XX.
-std::string EncoderURL(std::string_view texte);
 
 }  // namespace velmora

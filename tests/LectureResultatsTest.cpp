@@ -57,6 +57,9 @@ TEST(TrouverUrlPageSuivante, Cas) {
         {"seul le premier marqueur", R"(<a href="/un">)" + marqueur + R"(<a href="/deux">)" + marqueur,
          "https://candidat.francetravail.fr/un"},
         {"marqueur sensible à la casse", R"(<a href="/un">afficher les 20 offres suivantes)", ""},
+        // Resolved as a browser does, as the search itself follows it: never glued to the host's name.
+        {"chemin sans barre", R"(<a href="p2?a=1">)" + marqueur, "https://candidat.francetravail.fr/p2?a=1"},
+        {"lien qui ne mène à aucune page", R"x(<a href="javascript:void(0)">)x" + marqueur, ""},
     };
     for (const auto& c : cas) EXPECT_EQ(TrouverUrlPageSuivante(c.html), c.attendu) << c.nom;
 }

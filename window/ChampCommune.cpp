@@ -38,12 +38,17 @@ bool ChampCommune::ListeOuverte() const { return completeur_->popup()->isVisible
 
 void ChampCommune::FermerListe() { completeur_->popup()->hide(); }
 
+const QString& ChampCommune::MessagePlusieurs() {
+    static const QString message = QStringLiteral("Plusieurs communes correspondent : choisissez-en une.");
+    return message;
+}
+
 bool ChampCommune::Resoudre(QString& message) {
     try {
         velmora::ResolutionCommune resolution = velmora::ResoudreCommune(EnUTF8(champ_->text()));
         if (!resolution.candidates.empty()) {
             Proposer(resolution.candidates);
-            message = QStringLiteral("Plusieurs communes correspondent : choisissez-en une.");
+            message = MessagePlusieurs();
             return false;
         }
         if (EnQString(resolution.code) != champ_->text().trimmed()) champ_->setText(EnQString(resolution.code));

@@ -30,6 +30,8 @@ public:
     // match, their list opens; when none does, `message` says so. True when
     // the field holds what to search.
     bool Resoudre(QString& message);
+    // What Resoudre says when several communes match and the person must choose.
+    static const QString& MessagePlusieurs();
 
     bool ListeOuverte() const;
     void FermerListe();

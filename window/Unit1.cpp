@@ -191,7 +191,7 @@ void TForm1::Relier() {
     connect(ButtonDeplier, &QToolButton::clicked, this, [this] { Replier(false); });
     connect(commune_, &ChampCommune::RechercheDemandee, this, &TForm1::ButtonScrapClick);
     connect(commune_, &ChampCommune::CommuneChoisie, this, [this] {
-        if (LabelProgression->text() == QStringLiteral("Plusieurs communes correspondent : choisissez-en une.")) Etat({});
+        if (LabelProgression->text() == ChampCommune::MessagePlusieurs()) Etat({});  // the choice it asked for is made
     });
     connect(Onglet, &OngletOffres::TitreChange, this, [this] {
         OngletsResultat->setTabText(0, Onglet->Titre());
