@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -66,7 +67,10 @@ void DialoguesParDefaut(TForm1& fenetre) {
                                          .arg(QDir::toNativeSeparators(chemin))) == QMessageBox::Yes;
     };
     f->ChoisirCopieSuivi = [f] {
-        return QFileDialog::getSaveFileName(f, QStringLiteral("Enregistrer le suivi sous"), QString(),
+        // Beside the open suivi, under a name of its own.
+        const QFileInfo ouvert(f->Session->CheminSuivi());
+        const QString propose = ouvert.absoluteDir().filePath(ouvert.completeBaseName() + QStringLiteral(" (copie).velmora"));
+        return QFileDialog::getSaveFileName(f, QStringLiteral("Enregistrer le suivi sous"), propose,
                                             QStringLiteral("Suivi Velmora (*.velmora)"));
     };
     f->ResoudreConflitNote = [f](const QString& mienne, const QString& autre) {
