@@ -203,7 +203,15 @@ int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
 int CommandeSuivi(const ParametresSuivi& parametres) {
     Suivi suivi(parametres.fichier, SansCreer());
     if (parametres.lancer) return LancerRecherches(suivi, parametres);
-    if (parametres.offres) return ListerOffres(suivi, parametres);
+    if (parametres.offres) {
+        try {
+            return ListerOffres(suivi, parametres);
+        } catch (const ErreurGenerale& e) {
+            if (e.Genre() != GenreErreur::Saisie) throw;
+            std::cerr << e.what() << '\n';  // words that search nothing
+            return Usage;
+        }
+    }
     return ListerRecherches(suivi);
 }
 

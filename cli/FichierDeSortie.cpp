@@ -15,6 +15,7 @@
 #endif
 
 #include "Erreur.h"
+#include "Suivi.h"
 
 namespace fs = std::filesystem;
 using velmora::CheminUTF8;
@@ -51,6 +52,7 @@ FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), c
     if (fs::exists(etat)) {
         if (!fs::is_regular_file(etat))
             throw ErreurGenerale("La cible n'est pas un fichier ordinaire : " + chemin_);
+        velmora::RefuserExportSurUnSuivi(chemin_);
         cible_ = fs::canonical(cible_, erreur);
         if (erreur) throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin_);
         modeExistant_ = true;

@@ -12,7 +12,8 @@
 class FichierDeSortie {
 public:
     // Raises velmora::ErreurGenerale when the target exists but is not a
-    // regular file, or when its folder cannot be written. A symbolic link to a
+    // regular file, is a suivi (DestinationRefusee: an export never replaces
+    // one), or when its folder cannot be written. A symbolic link to a
     // regular file is written through: the link stays.
     explicit FichierDeSortie(const std::string& chemin);
     ~FichierDeSortie();

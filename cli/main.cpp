@@ -127,6 +127,14 @@ std::string CodeCommune(const std::string& saisie) {
     return resolution.code;
 }
 
+// True when both names lead to the same file, existing or not (links followed).
+bool MemeFichier(const std::string& a, const std::string& b) {
+    std::error_code erreur;
+    const auto cheminA = std::filesystem::weakly_canonical(CheminUTF8(a), erreur);
+    const auto cheminB = std::filesystem::weakly_canonical(CheminUTF8(b), erreur);
+    return !erreur && cheminA == cheminB;
+}
+
 // The search, recorded in the tracking file when one is named.
 int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     const bool terminal = isatty(fileno(stderr));
@@ -140,12 +148,18 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     const std::optional<std::string> nom = parametres.nom.empty() ? std::nullopt : std::optional(parametres.nom);
     try {
         criteres.emplace(CodeCommune(parametres.commune), parametres.metier, RayonDemande(parametres.rayon), filtres);
-        // Everything that can be refused is, before the first request.
+        // Everything that can be refused is, before the first request; the
+        // report's file first, so that it can never be the suivi about to be made.
+        if (!parametres.sortie.empty()) {
+            if (!parametres.suivi.empty() && MemeFichier(parametres.sortie, parametres.suivi))
+                throw ErreurGenerale("« " + parametres.sortie + " » est un suivi Velmora : l'export ne le remplace pas.",
+                                     GenreErreur::DestinationRefusee);
+            fichier = std::make_unique<FichierDeSortie>(parametres.sortie);
+        }
         if (!parametres.suivi.empty()) {
             suivi.emplace(parametres.suivi);
             suivi->VerifierEcriture();
         }
-        if (!parametres.sortie.empty()) fichier = std::make_unique<FichierDeSortie>(parametres.sortie);
     } catch (const CommuneAmbigue& ambigue) {
         std::cerr << "Plusieurs communes correspondent à « " << Rogner(parametres.commune)
                   << " » ; précisez le code INSEE ou le code postal :\n";
@@ -153,7 +167,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         return Usage;
     } catch (const ErreurGenerale& e) {
         std::cerr << BlocErreur(e.what());
-        return Echec;
+        return e.Genre() == GenreErreur::DestinationRefusee ? Usage : Echec;
     }
     EcouterCtrlC();
     // The file first: what the report says of new and gone offers is what the file now holds.
@@ -404,7 +418,11 @@ int main(int argc, char** argv) {
             VerifierFormat(suivi.format);
             if (!statutDemande.empty()) suivi.statut = StatutDemande(statutDemande);
         }
-        if (marquer->parsed()) StatutDemande(statutMarquer);
+        if (marquer->parsed()) {
+            StatutDemande(statutMarquer);
+            if (noteMarquer && !EstUTF8Valide(*noteMarquer))
+                throw CLI::ValidationError("La note n'est pas du texte UTF-8 valide : rien n'a été changé.");
+        }
     } catch (const CLI::CallForHelp&) {
         std::cout << AideDe(app);
         return 0;
@@ -454,7 +472,7 @@ int main(int argc, char** argv) {
     } catch (const ErreurGenerale& e) {
         std::cout.flush();
         std::cerr << e.what() << '\n';
-        return 1;
+        return e.Genre() == GenreErreur::DestinationRefusee ? Usage : Echec;
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

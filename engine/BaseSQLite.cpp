@@ -26,12 +26,21 @@ GenreErreur GenreSQLite(int code) {
     }
 }
 
-std::string MessageSQLite(int code, const std::string& nom, const char* detail) {
+std::string MessageEndommage(const std::string& nom) {
+    return "Le suivi « " + nom + " » est endommagé : Velmora n'y écrira plus rien. Vous pouvez encore le lire.";
+}
+
+// SQLite's results in French; its own English texts never reach the person,
+// its code is given where nothing else can be said.
+std::string MessageSQLite(int code, const std::string& nom) {
     const std::string fichier = "« " + nom + " »";
     // On Unix a file removed or renamed while open is still written, to nothing anyone can reach: SQLite refuses.
     if (code == SQLITE_READONLY_DBMOVED)
         return "Le suivi " + fichier + " n'existe plus : il a été supprimé ou déplacé pendant qu'il était ouvert. "
                "Rien n'y a été enregistré ; « Enregistrer le suivi sous… » en garde une copie complète.";
+    if (code == SQLITE_READONLY_DIRECTORY || code == SQLITE_CANTOPEN_ISDIR)
+        return "Le dossier du suivi " + fichier + " n'accepte pas d'écriture (Velmora y écrit un journal le temps "
+               "d'enregistrer) : rien n'y a été enregistré.";
     switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -43,18 +52,18 @@ std::string MessageSQLite(int code, const std::string& nom, const char* detail) 
             return "Le disque est plein : le suivi " + fichier + " n'a pas pu être enregistré. "
                    "Il garde ce qu'il contenait.";
         case SQLITE_IOERR:
-            return "Erreur de lecture ou d'écriture du suivi " + fichier + " (" + detail + ") : "
-                   "il garde ce qu'il contenait.";
+            return "Erreur de lecture ou d'écriture du suivi " + fichier + " (code SQLite " + std::to_string(code) +
+                   ") : il garde ce qu'il contenait.";
         case SQLITE_CORRUPT:
-            return "Le suivi " + fichier + " est endommagé.";
+            return MessageEndommage(nom);
         case SQLITE_NOTADB:
             return "Le fichier " + fichier + " n'est pas un suivi Velmora.";
         case SQLITE_CANTOPEN:
-            return "Impossible d'ouvrir le suivi " + fichier + ".";
+            return "Impossible d'ouvrir le suivi " + fichier + " ou d'écrire à côté de lui : rien n'y a été enregistré.";
         case SQLITE_NOMEM:
             return "Mémoire insuffisante";
         default:
-            return "Erreur du suivi " + fichier + " : " + detail;
+            return "Erreur du suivi " + fichier + " (code SQLite " + std::to_string(code) + ").";
     }
 }
 
@@ -73,9 +82,28 @@ BaseSQLite::BaseSQLite(const std::string& chemin, bool creer, std::string nomPou
     sqlite3_extended_result_codes(base, 1);
 }
 
-void BaseSQLite::Echouer(int code) const {
-    const char* detail = base_ ? sqlite3_errmsg(base_.get()) : sqlite3_errstr(code);
-    throw ErreurGenerale(MessageSQLite(code, nom_, detail ? detail : sqlite3_errstr(code)), GenreSQLite(code));
+void BaseSQLite::Echouer(int code) {
+    // A damaged file, or a constraint the schema guarantees broken: nothing more is written to it.
+    if ((code & 0xFF) == SQLITE_CORRUPT || code == SQLITE_CONSTRAINT_CHECK || code == SQLITE_CONSTRAINT_NOTNULL) {
+        endommage_ = MessageEndommage(nom_);
+        throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
+    }
+    throw ErreurGenerale(MessageSQLite(code, nom_), GenreSQLite(code));
+}
+
+void BaseSQLite::VerifierIntegrite(const std::string& pragma) {
+    if (!endommage_.empty()) throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
+    Instruction verification(*this, "PRAGMA " + pragma);
+    if (verification.Suivante() && verification.Texte(0) == "ok") return;
+    endommage_ = MessageEndommage(nom_);
+    throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
+}
+
+void BaseSQLite::ExigerEcriture() {
+    if (!endommage_.empty()) throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
+    if (verifiee_) return;
+    VerifierIntegrite("quick_check");
+    verifiee_ = true;
 }
 
 void BaseSQLite::Executer(const std::string& sql) {
@@ -88,6 +116,8 @@ int64_t BaseSQLite::PragmaEntier(const std::string& pragma) {
     if (!instruction.Suivante()) return 0;
     return instruction.Entier(0);
 }
+
+bool BaseSQLite::LectureSeule() const { return sqlite3_db_readonly(base_.get(), "main") == 1; }
 
 int64_t BaseSQLite::DerniereLigne() const { return sqlite3_last_insert_rowid(base_.get()); }
 
@@ -193,7 +223,15 @@ int64_t Instruction::Entier(int colonne) const { return sqlite3_column_int64(ins
 
 bool Instruction::EstNul(int colonne) const { return sqlite3_column_type(instruction_.get(), colonne) == SQLITE_NULL; }
 
-Transaction::Transaction(BaseSQLite& base) : base_(base) { base_.Executer("BEGIN IMMEDIATE"); }
+Transaction::Transaction(BaseSQLite& base) : base_(base) {
+    base_.Executer("BEGIN IMMEDIATE");
+    try {
+        base_.ExigerEcriture();
+    } catch (const ErreurGenerale&) {
+        sqlite3_exec(base_.Poignee(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 
 Transaction::~Transaction() {
     if (!valide_) sqlite3_exec(base_.Poignee(), "ROLLBACK", nullptr, nullptr, nullptr);

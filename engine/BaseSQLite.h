@@ -67,14 +67,22 @@ public:
     // A PRAGMA that returns one integer.
     int64_t PragmaEntier(const std::string& pragma);
     int64_t DerniereLigne() const;
+    // The file could only be opened for reading.
+    bool LectureSeule() const;
     void DelaiOccupe(std::chrono::milliseconds delai);
 
     // A complete copy into the file `chemin` (replaced when it exists): written
     // beside it first, then renamed into place.
     void Copier(const std::string& chemin);
 
+    // Runs `pragma` (integrity_check, quick_check): a file that fails it is
+    // never written through this connection again, and the failure is raised.
+    void VerifierIntegrite(const std::string& pragma);
+    // Before a write: raises for a damaged file, and checks the file once (quick_check) on the first write.
+    void ExigerEcriture();
+
     // Raises the French message for SQLite's result `code`.
-    [[noreturn]] void Echouer(int code) const;
+    [[noreturn]] void Echouer(int code);
 
 private:
     struct Fermer {
@@ -82,6 +90,8 @@ private:
     };
     std::unique_ptr<sqlite3, Fermer> base_;
     std::string nom_;
+    bool verifiee_ = false;        // the file was checked before its first write
+    std::string endommage_;        // why nothing may be written any more; "" while sound
 };
 
 // BEGIN IMMEDIATE, so that the write lock is taken (or waited for) at once;

@@ -28,6 +28,7 @@ enum class GenreErreur {
     SuiviRefuse,     // not a suivi, or one of a newer Velmora
     SuiviEndommage,
     DisquePlein,
+    DestinationRefusee,  // an export aimed at a suivi (or any SQLite file), which it must never replace
 };
 
 // The one error type of the engine: a French message meant for the user, and its kind.

@@ -120,10 +120,8 @@ bool SeparateDeMots(char32_t c) {
            (c >= 0xFE10 && c < 0xFE70) || (c >= 0xFF00 && c < 0xFF10) || (c >= 0xFF1A && c < 0xFF21) || c >= 0xFFF0;
 }
 
-// Words typed in a search box as an FTS5 query: the text cut into words as
-// the index cuts it, each word quoted (nothing in it is query syntax) and
-// taken as a word start, all of them required.
-std::optional<std::string> RequeteMots(std::string_view texte) {
+// The words of `texte` as the index cuts them.
+std::vector<std::string> MotsIndexes(std::string_view texte) {
     std::vector<std::string> mots(1);
     for (size_t i = 0; i < texte.size();) {
         const auto [code, longueur] = LireCaractereUTF8(texte, i);
@@ -135,9 +133,42 @@ std::optional<std::string> RequeteMots(std::string_view texte) {
         i += longueur;
     }
     if (mots.back().empty()) mots.pop_back();
-    if (mots.empty()) return std::nullopt;
-    for (std::string& mot : mots) mot = '"' + mot + "\"*";  // a word holds no quote: it is a separator
-    return Joindre(mots, " ");
+    return mots;
+}
+
+// Words typed in a search box: an FTS5 query of the words as the index cuts
+// them, each quoted (nothing in it is query syntax) and taken as a word
+// start, all required; and the terms the words alone cannot say ("C++",
+// "C#"), compared on the offers' own text, without case, accents or spaces.
+struct RechercheMots {
+    std::optional<std::string> requete;
+    std::vector<std::string> exacts;
+};
+
+RechercheMots AnalyserRecherche(std::string_view texte) {
+    RechercheMots recherche;
+    std::vector<std::string> elements;
+    for (size_t debut = 0; debut < texte.size();) {
+        const size_t fin = std::min(texte.find_first_of(" \t\r\n", debut), texte.size());
+        const std::string_view terme = texte.substr(debut, fin - debut);
+        debut = fin + 1;
+        if (terme.empty()) continue;
+        const bool exact = terme.find_first_of("+#") != std::string_view::npos;
+        if (exact) recherche.exacts.push_back(CleSansCasseNiAccentsNiEspaces(terme));
+        // A word holds no quote: it is a separator. Beside a symbol it is a whole word ("C" of "C++").
+        for (const std::string& mot : MotsIndexes(terme)) elements.push_back('"' + mot + (exact ? "\"" : "\"*"));
+    }
+    if (!elements.empty())
+        recherche.requete = Joindre(elements, " ");
+    else if (!Rogner(texte).empty())
+        throw ErreurGenerale("Rien à chercher dans « " + Rogner(texte) + " ».", GenreErreur::Saisie);
+    return recherche;
+}
+
+// True when the offer's title, company, place and text hold every exact term.
+bool ContientLesTermes(const OffreSuivie& o, const std::string& texte, const std::vector<std::string>& exacts) {
+    const std::string tout = CleSansCasseNiAccentsNiEspaces(o.offre.intitule + "\n" + o.offre.entreprise + "\n" + o.offre.lieu + "\n" + texte);
+    return std::all_of(exacts.begin(), exacts.end(), [&](const std::string& terme) { return tout.find(terme) != std::string::npos; });
 }
 
 // Title, company and place without case, accents or spaces, hashed (64-bit
@@ -165,6 +196,13 @@ std::string AdresseLue(const std::string& numero, std::string rangee) {
 }
 
 std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }
+
+// A note as the file keeps it: text, without control characters.
+std::string NoteAEnregistrer(std::string_view note) {
+    if (!EstUTF8Valide(note))
+        throw ErreurGenerale("La note n'est pas du texte UTF-8 valide : rien n'a été changé.", GenreErreur::Saisie);
+    return RetirerCaracteresDeControle(note);
+}
 
 constexpr std::string_view ColonnesOffre =
     "o.numero, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee, "
@@ -197,7 +235,7 @@ OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
     o.suivi.disparueLe = DateLocale(ligne.Texte(12));
     o.suivi.statut = StatutNomme(ligne.Texte(13)).value_or(Statut::ALire);
     o.suivi.statutLe = DateLocale(ligne.Texte(14));
-    o.suivi.note = ligne.Texte(15);
+    o.suivi.note = TexteLisible(ligne.Texte(15));  // whatever an older program may have stored
     o.suivi.doublonDe = ligne.Texte(16);
     o.suivi.nouvelle = ligne.Entier(17) != 0;
     if (avecTexte) o.offre.texte = ligne.Texte(18);
@@ -205,6 +243,17 @@ OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
 }
 
 }  // namespace
+
+bool CommenceCommeSQLite(const std::string& chemin) {
+    std::ifstream flux(CheminUTF8(chemin), std::ios::binary);
+    char entete[16] = {};
+    return flux.read(entete, sizeof entete) && std::memcmp(entete, "SQLite format 3", sizeof entete) == 0;
+}
+
+void RefuserExportSurUnSuivi(const std::string& chemin) {
+    if (CommenceCommeSQLite(chemin))
+        throw ErreurGenerale("« " + chemin + " » est un suivi Velmora : l'export ne le remplace pas.", GenreErreur::DestinationRefusee);
+}
 
 std::string_view NomDeLAboutissement(Aboutissement aboutissement) {
     switch (aboutissement) {
@@ -241,10 +290,33 @@ std::string MessagePlusRecent(const std::string& chemin) {
 
 Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) {
     const EtatFichier etat = ExaminerFichier(chemin);
+    // Only what records a run, or makes a new suivi, turns a missing or empty file into one.
     if (etat == EtatFichier::Absent && !options.creer)
         throw ErreurGenerale("Le suivi " + Guillemets(chemin) + " n'existe pas.", GenreErreur::SuiviAbsent);
-    etat_ = std::make_unique<Etat>(chemin, etat == EtatFichier::Absent);
+    if (etat == EtatFichier::Vide && !options.creer)
+        throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " est vide : ce n'est pas un suivi Velmora. Il n'a pas été modifié.",
+                             GenreErreur::SuiviRefuse);
+    std::error_code erreur;
+    const bool journal = std::filesystem::exists(CheminUTF8(chemin + "-journal"), erreur);
+    try {
+        Ouvrir(options, etat == EtatFichier::Absent);
+    } catch (const ErreurGenerale&) {
+        // A suivi this command set out to create and could not is not left behind, empty or half made.
+        if (etat == EtatFichier::Absent) {
+            etat_.reset();
+            std::filesystem::remove(CheminUTF8(chemin), erreur);
+            std::filesystem::remove(CheminUTF8(chemin + "-journal"), erreur);
+        }
+        throw;
+    }
+    // A journal beside the file was just applied by SQLite: if it was not this file's, the file now says so.
+    if (journal) etat_->base.VerifierIntegrite("integrity_check");
+}
+
+void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
+    etat_ = std::make_unique<Etat>(chemin_, creer);
     BaseSQLite& base = etat_->base;
+    const std::string& chemin = chemin_;
     base.DelaiOccupe(options.attente);
     // A run of a thousand offers fits in the page cache: no spill to the file mid-transaction.
     base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cache_size = -65536;");
@@ -277,10 +349,13 @@ Suivi::Suivi(Suivi&&) noexcept = default;
 Suivi& Suivi::operator=(Suivi&&) noexcept = default;
 
 void Suivi::VerifierEcriture() {
-    // A write that changes nothing still needs the write lock and a writable file.
+    if (etat_->base.LectureSeule())
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " est en lecture seule : rien n'y a été enregistré.",
+                             GenreErreur::SuiviLectureSeule);
+    // A write rolled back: the write lock taken, the file sound, and a
+    // journal made beside it (its folder must allow that), then nothing kept.
     Transaction transaction(etat_->base);
-    etat_->base.Executer("UPDATE recherche SET nom = nom WHERE 0");
-    transaction.Valider();
+    etat_->base.Executer("INSERT INTO meta (cle, valeur) VALUES ('essai', '') ON CONFLICT (cle) DO UPDATE SET valeur = ''");
 }
 
 namespace {
@@ -553,8 +628,10 @@ void Suivi::SupprimerRecherche(std::string_view nom) {
 }
 
 std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
+    const RechercheMots mots = AnalyserRecherche(filtre.texte);
+    const bool avecTexte = filtre.avecTexte || !mots.exacts.empty();
     std::string sql = std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) +
-                      (filtre.avecTexte ? std::string(ColonneTexte) : "") +
+                      (avecTexte ? std::string(ColonneTexte) : "") +
                       " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
                       "AND (?3 = 0 OR o.statut <> 'ecartee') "
                       "AND (?4 IS NULL OR o.id IN (SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?4)) "
@@ -563,9 +640,14 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
     lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
         .Lier(2, int64_t{filtre.nouvelles})
         .Lier(3, int64_t{filtre.sansEcartees})
-        .Lier(4, RequeteMots(filtre.texte));
+        .Lier(4, mots.requete);
     std::vector<OffreSuivie> offres;
-    while (lignes.Suivante()) offres.push_back(LireOffreSuivie(lignes, filtre.avecTexte));
+    while (lignes.Suivante()) {
+        OffreSuivie o = LireOffreSuivie(lignes, avecTexte);
+        if (!mots.exacts.empty() && !ContientLesTermes(o, o.offre.texte, mots.exacts)) continue;
+        if (!filtre.avecTexte) o.offre.texte.clear();
+        offres.push_back(std::move(o));
+    }
     return offres;
 }
 
@@ -586,7 +668,7 @@ void Suivi::Marquer(std::string_view numero, Statut statut, const std::optional<
             .Lier(1, NumeroNormalise(numero))
             .Lier(2, NomDuStatut(statut))
             .Lier(3, Maintenant())
-            .Lier(4, note)
+            .Lier(4, note ? std::optional(NoteAEnregistrer(*note)) : std::nullopt)
             .Executer();
     if (modifiees == 0)
         throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
@@ -598,7 +680,7 @@ void Suivi::Noter(std::string_view numero, std::string_view note) {
     Transaction transaction(etat_->base);
     if (Instruction(etat_->base, "UPDATE offre SET note = ?2 WHERE numero = ?1")
             .Lier(1, NumeroNormalise(numero))
-            .Lier(2, note)
+            .Lier(2, NoteAEnregistrer(note))
             .Executer() == 0)
         throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
                              GenreErreur::Saisie);
@@ -628,7 +710,7 @@ std::vector<Candidature> Suivi::Candidatures() {
         c.offre.lieu = lignes.Texte(4);
         c.offre.contrat = lignes.Texte(5);
         c.offre.adresse = AdresseLue(c.offre.identifiant, lignes.Texte(6));
-        c.note = lignes.Texte(7);
+        c.note = TexteLisible(lignes.Texte(7));
         candidatures.push_back(std::move(c));
     }
     return candidatures;
@@ -638,14 +720,15 @@ std::vector<Candidature> Suivi::Candidatures() {
 
 namespace velmora {
 
-std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_view attendue, std::string_view note) {
+std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_view attendue, std::string_view saisie) {
+    const std::string note = NoteAEnregistrer(saisie);
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
     Instruction actuelle(base, "SELECT note FROM offre WHERE numero = ?1");
     if (!actuelle.Lier(1, NumeroNormalise(numero)).Suivante())
         throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
                              GenreErreur::Saisie);
-    std::string enregistree = actuelle.Texte(0);
+    const std::string enregistree = TexteLisible(actuelle.Texte(0));
     actuelle.Terminer();
     if (enregistree == note) return std::nullopt;
     if (enregistree != attendue) return enregistree;

@@ -31,6 +31,14 @@ std::string_view NomDeLAboutissement(Aboutissement aboutissement);
 // page that failed, fewer offers than announced) or complete.
 Aboutissement AboutissementDe(const ResultatRecherche& resultat);
 
+// True when the file at `chemin` (links followed) starts with SQLite's
+// header: a suivi, or another program's database, which an export never replaces.
+bool CommenceCommeSQLite(const std::string& chemin);
+
+// Raises (DestinationRefusee) when an export to `chemin` would replace a
+// suivi: "« … » est un suivi Velmora : l'export ne le remplace pas."
+void RefuserExportSurUnSuivi(const std::string& chemin);
+
 // SQLite's version, as the program runs it ("3.40.1").
 std::string VersionSQLite();
 
@@ -100,9 +108,12 @@ struct OptionsSuivi {
 // file; a failed write leaves the file as it was.
 class Suivi {
 public:
-    // Opens `chemin`, creating it when missing (a file of size 0 is made a
-    // suivi too). Any other file — not SQLite, another program's database, a
-    // suivi of a newer version — is refused before it is touched.
+    // Opens `chemin`; with `options.creer`, a missing or empty file becomes a
+    // new suivi (removed again if that fails), without it both are refused.
+    // Any other file — not SQLite, another program's database, a suivi of a
+    // newer version — is refused before it is touched. A damaged file
+    // (found when a journal beside it was applied, or before the first write
+    // of this connection) is read, never written.
     explicit Suivi(const std::string& chemin, OptionsSuivi options = {});
     ~Suivi();
     Suivi(Suivi&&) noexcept;
@@ -110,8 +121,8 @@ public:
 
     const std::string& Chemin() const { return chemin_; }
 
-    // Raises unless the file can be written (a read-only file is refused
-    // before a run rather than after it).
+    // Raises unless the file can be written: its lock had, the file sound, its
+    // folder open to the journal (a run is refused before it starts rather than after).
     void VerifierEcriture();
 
     // --- Saved searches ---
@@ -168,6 +179,8 @@ public:
     static constexpr int64_t IdentifiantApplication = schema::IdentifiantApplication;
 
 private:
+    void Ouvrir(const OptionsSuivi& options, bool creer);
+
     struct Etat;
     std::string chemin_;
     std::unique_ptr<Etat> etat_;

@@ -172,6 +172,23 @@ std::string Joindre(const std::vector<std::string>& morceaux, std::string_view s
     return texte;
 }
 
+std::string TexteLisible(std::string_view texte) {
+    if (EstUTF8Valide(texte)) return RetirerCaracteresDeControle(texte);
+    std::string sortie;
+    for (size_t i = 0; i < texte.size();) {
+        const auto premier = static_cast<unsigned char>(texte[i]);
+        const size_t longueur = premier < 0x80 ? 1 : premier >= 0xF0 ? 4 : premier >= 0xE0 ? 3 : 2;
+        if (i + longueur <= texte.size() && EstUTF8Valide(texte.substr(i, longueur))) {
+            sortie.append(texte.substr(i, longueur));
+            i += longueur;
+        } else {
+            sortie.append("\xEF\xBF\xBD");
+            ++i;
+        }
+    }
+    return RetirerCaracteresDeControle(sortie);
+}
+
 std::string RetirerCaracteresDeControle(std::string_view texte) {
     std::string sortie;
     sortie.reserve(texte.size());

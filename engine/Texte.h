@@ -71,6 +71,10 @@ void AjouterUTF8(std::string& sortie, char32_t code);
 // (U+0080 to U+009F) from well-formed UTF-8: nothing a page sends can drive a terminal.
 std::string RetirerCaracteresDeControle(std::string_view texte);
 
+// `texte` as text that can be shown: each byte that is not part of
+// well-formed UTF-8 becomes U+FFFD, control characters go as above.
+std::string TexteLisible(std::string_view texte);
+
 // ASCII upper case; other bytes stay.
 std::string MajusculesASCII(std::string_view texte);
 

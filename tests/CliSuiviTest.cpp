@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 #include "Commande.h"
 #include "SQLiteDeTest.h"
@@ -156,6 +157,86 @@ TEST_F(CliSuivi, ProcessusTueEnCoursDeRecherche) {
     EXPECT_EQ(Valeur(fichier, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM execution"), "1");
     EXPECT_EQ(LireTout(fichier), avant);
+}
+
+// An export never replaces a suivi, whatever path leads to it; nothing is written.
+TEST_F(CliSuivi, UnExportNeRemplaceJamaisUnSuivi) {
+    ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
+    const std::string avant = LireTout(fichier);
+    const fs::path lien = dossier / "lien.csv";
+    fs::create_symlink(fichier, lien);
+    const fs::path neuf = dossier / "neuf.velmora";
+    struct Cas {
+        std::string commande;
+        fs::path nomme;  // as the message names it
+    } cas[] = {
+        {Commande("journal", " --sortie '" + fichier.string() + "'"), fichier},
+        {Commande("journal", " --sortie '" + lien.string() + "'"), lien},
+        {Rechercher(" --sortie '" + fichier.string() + "'"), fichier},
+        {Cli() + " rechercher --site " + site->Base() + " --commune 86194 --metier x --rayon 5 --suivi '" + neuf.string() +
+             "' --sortie '" + neuf.string() + "'",
+         neuf},
+    };
+    const size_t requetes = site->Requetes().size();
+    for (const Cas& c : cas) {
+        auto r = Executer(c.commande);
+        EXPECT_EQ(r.statut, 2) << c.commande;
+        EXPECT_NE(r.erreurs.find("« " + c.nomme.string() + " » est un suivi Velmora : l'export ne le remplace pas."),
+                  std::string::npos)
+            << r.erreurs;
+        EXPECT_EQ(LireTout(fichier), avant);
+    }
+    EXPECT_FALSE(fs::exists(neuf));
+    EXPECT_EQ(site->Requetes().size(), requetes);
+}
+
+// Reading never makes a suivi of an empty file; a damaged file is never
+// written, and says so in French before any request.
+TEST_F(CliSuivi, FichiersVidesOuEndommagesJamaisEcrits) {
+    const fs::path vide = dossier / "vide.velmora";
+    { std::ofstream creation(vide); }
+    for (const std::string commande : {"marquer '" + vide.string() + "' C1 lue", "suivi '" + vide.string() + "' --offres",
+                                       "journal '" + vide.string() + "'"}) {
+        auto r = Executer(Cli() + " " + commande);
+        EXPECT_EQ(r.statut, 1) << commande;
+        EXPECT_NE(r.erreurs.find("est vide : ce n'est pas un suivi Velmora"), std::string::npos) << r.erreurs;
+        EXPECT_EQ(fs::file_size(vide), 0u) << commande;
+    }
+
+    ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
+    {
+        std::fstream abime(fichier, std::ios::in | std::ios::out | std::ios::binary);
+        abime.seekp(16384);  // the second page: the header of a table's tree
+        abime.write(std::string(20, '\xFF').data(), 20);
+    }
+    const std::string avant = LireTout(fichier);
+    const size_t requetes = site->Requetes().size();
+    for (const std::string suite : {std::string(" --nom Dev"), std::string()}) {
+        auto r = Executer(Rechercher(suite));
+        EXPECT_EQ(r.statut, 1);
+        EXPECT_NE(r.erreurs.find("Le suivi « " + fichier.string() + " » est endommagé : Velmora n'y écrira plus rien."),
+                  std::string::npos)
+            << r.erreurs;
+    }
+    auto marquee = Executer(Commande("marquer", " C1 lue"));
+    EXPECT_NE(marquee.statut, 0);
+    EXPECT_EQ(LireTout(fichier), avant);
+    EXPECT_EQ(site->Requetes().size(), requetes);
+}
+
+// Notes are text: not UTF-8 is refused, control characters are dropped.
+TEST_F(CliSuivi, LesNotesSontDuTexte) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    auto invalide = Executer(Commande("marquer", " C1 lue --note \"$(printf 'caf\\351 \\377')\""));
+    EXPECT_EQ(invalide.statut, 2) << invalide.erreurs;
+    EXPECT_NE(invalide.erreurs.find("La note n'est pas du texte UTF-8 valide"), std::string::npos) << invalide.erreurs;
+    EXPECT_EQ(Valeur(fichier, "SELECT statut || '|' || note FROM offre WHERE numero = 'C1'"), "a-lire|");
+    ASSERT_EQ(Executer(Commande("marquer", " C1 lue --note \"$(printf 'Appel\\007 \\033[31mrouge')\"")).statut, 0);
+    EXPECT_EQ(Valeur(fichier, "SELECT note FROM offre WHERE numero = 'C1'"), "Appel [31mrouge");
+    // Words that search nothing are said, with the status of a usage error.
+    auto rien = Executer(Commande("suivi", " --offres --texte '+'"));
+    EXPECT_EQ(rien.statut, 2);
+    EXPECT_EQ(rien.erreurs, "Rien à chercher dans « + ».\n");
 }
 
 // Ctrl-C before the first results page has come: the run is recorded as

@@ -114,7 +114,7 @@ TEST_F(Session, UnSuiviSupprimeSEnregistreSousUnAutreNom) {
     session.Marquer({"S1"}, Statut::Interessante);
     session.Attendre();
     ASSERT_EQ(connus["S1"].statut, Statut::Interessante);
-    QSignalSpy disparu(&session, &SessionRecherche::SuiviDisparu);
+    QSignalSpy disparu(&session, &SessionRecherche::Information);
     std::filesystem::remove(CheminUTF8(fichier));
     ASSERT_TRUE(disparu.wait(2000));
     EXPECT_TRUE(disparu[0][0].toString().startsWith("Le suivi « " + EnQString(fichier) + " » n'existe plus : "));

@@ -175,8 +175,12 @@ TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
     site->Servir("/offres/recherche",
                  {.corps = "<main><ul>" + Item("P1", "Développeur Web (H/F)", "Société Générale", "86 - POITIERS") +
                            Item("P2", "developpeur  web (h/f)", "SOCIETE GENERALE", "86 - Poitiers") +
-                           Item("P3", "Apiculteur", "Le Rucher", "86 - Vouneuil") + "</ul></main>"});
+                           Item("P3", "Apiculteur", "Le Rucher", "86 - Vouneuil") +
+                           Item("P4", "Développeur embarqué", "Capteurs", "86 - Chauvigny") +
+                           Item("P5", "Développeur .NET", "Logiciels", "86 - Loudun") + "</ul></main>"});
     site->Servir("/offres/recherche/detail/P3", {.corps = PageDeDetail("P3", "Élevage d'abeilles, récolte du miel")});
+    site->Servir("/offres/recherche/detail/P4", {.corps = PageDeDetail("P4", "Programmation en C++ sur microcontrôleur")});
+    site->Servir("/offres/recherche/detail/P5", {.corps = PageDeDetail("P5", "Langage C# ; un peu de C")});
     Enregistrer(Lancer());
     Suivi suivi(fichier);
     EXPECT_EQ(suivi.OffreNumero("P2")->suivi.doublonDe, "P1");
@@ -185,9 +189,11 @@ TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
         std::string mots;
         std::vector<std::string> trouvees;
     } cas[] = {
-        {"developpeur", {"P2", "P1"}}, {"DÉVELOP", {"P2", "P1"}},  {"abeilles miel", {"P3"}}, {"apicult", {"P3"}},
-        {"societe poitiers", {"P2", "P1"}}, {"rucher developpeur", {}}, {"OR * NEAR(", {}},
-        {"d’abeilles", {"P3"}}, {"élevage-abeilles", {"P3"}}, {"\" « »", {"P3", "P2", "P1"}},  // no word: every offer
+        {"apicult", {"P3"}}, {"abeilles miel", {"P3"}}, {"societe poitiers", {"P2", "P1"}}, {"rucher developpeur", {}},
+        {"OR * NEAR(", {}}, {"d’abeilles", {"P3"}}, {"élevage-abeilles", {"P3"}},
+        {"DÉVELOP web", {"P2", "P1"}}, {"developpeur", {"P5", "P4", "P2", "P1"}},
+        // What the index's words alone cannot say is compared on the text: never every offer.
+        {"C++", {"P4"}}, {"c#", {"P5"}}, {"développeur C++", {"P4"}},
     };
     for (const Cas& c : cas) {
         FiltreSuivi filtre;
@@ -195,6 +201,18 @@ TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
         std::vector<std::string> trouvees;
         for (const OffreSuivie& o : suivi.Offres(filtre)) trouvees.push_back(o.offre.identifiant);
         EXPECT_EQ(trouvees, c.trouvees) << c.mots;
+    }
+    // Nothing to search: said, rather than every offer.
+    for (const std::string mots : {"+", "\" « »", "#"}) {
+        FiltreSuivi filtre;
+        filtre.texte = mots;
+        try {
+            suivi.Offres(filtre);
+            ADD_FAILURE() << mots;
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(e.Genre(), GenreErreur::Saisie);
+            EXPECT_EQ(e.what(), "Rien à chercher dans « " + mots + " ».");
+        }
     }
 }
 
@@ -302,6 +320,13 @@ TEST_F(SuiviSurSiteFactice, DisquePleinLeFichierGardeCeQuIlAvait) {
     EXPECT_EQ(UneValeur(fichier, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM offre"), "1");
     EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM execution"), "1");
+
+    // A new suivi that the disk cannot hold is not left behind, empty or half made.
+    const std::string neuf = (dossier / "neuf.velmora").string();
+    options.pagesMax = 3;
+    EXPECT_THROW(Suivi(neuf, options), ErreurGenerale);
+    EXPECT_FALSE(fs::exists(neuf));
+    EXPECT_FALSE(fs::exists(neuf + "-journal"));
 }
 
 TEST_F(SuiviSurSiteFactice, RecherchesEnregistreesEtCriteresRetrouves) {

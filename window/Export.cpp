@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include "Exports.h"
+#include "Suivi.h"
 #include "Textes.h"
 
 const QString& FiltreTexte() {
@@ -50,6 +51,9 @@ QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropos
 }
 
 void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu) {
+    // A suivi is never replaced by an export, whatever the person confirms.
+    if (velmora::CommenceCommeSQLite(EnUTF8(chemin)))
+        return dialogues.erreur(QStringLiteral("« %1 » est un suivi Velmora : l'export ne le remplace pas.").arg(chemin));
     // The dialog asks nothing itself: one question, on the name really written.
     if (QFileInfo::exists(chemin) && !dialogues.confirmerRemplacement(chemin)) return;
     QString erreur;

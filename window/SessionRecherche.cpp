@@ -179,7 +179,7 @@ void SessionRecherche::Veiller() {
         [this](std::pair<std::optional<int64_t>, bool> etat) {
             if (!etat.second && !disparuDit_) {
                 disparuDit_ = true;
-                emit SuiviDisparu(QStringLiteral("Le suivi « %1 » n'existe plus : il a été supprimé ou déplacé. La table garde ce "
+                emit Information(QStringLiteral("Le suivi « %1 » n'existe plus : il a été supprimé ou déplacé. La table garde ce "
                                                  "qu'elle montre ; « Enregistrer le suivi sous… » en garde une copie complète.")
                                       .arg(suivi_->Chemin()));
             }
@@ -210,14 +210,22 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
     const uint64_t chargement = ++chargement_;
     filtre.avecTexte = false;
     using Lignes = std::shared_ptr<std::vector<ModeleOffres::Ligne>>;
-    suivi_->Executer<Lignes>(
+    suivi_->Executer<std::pair<Lignes, std::string>>(
         [filtre](Suivi& s) {
             auto lignes = std::make_shared<std::vector<ModeleOffres::Ligne>>();
-            for (OffreSuivie& o : s.Offres(filtre)) lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
-            return lignes;
+            try {
+                for (OffreSuivie& o : s.Offres(filtre))
+                    lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
+            } catch (const ErreurGenerale& e) {
+                if (e.Genre() != GenreErreur::Saisie) throw;
+                return std::pair{lignes, std::string(e.what())};  // words that search nothing: said, not a failure
+            }
+            return std::pair{lignes, std::string()};
         },
-        [this, chargement](Lignes lignes) {
-            if (chargement == chargement_) emit SuiviCharge(lignes);
+        [this, chargement](std::pair<Lignes, std::string> chargees) {
+            if (chargement != chargement_) return;
+            emit SuiviCharge(chargees.first);
+            if (!chargees.second.empty()) emit Information(EnQString(chargees.second));
         });
 }
 

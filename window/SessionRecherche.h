@@ -98,8 +98,8 @@ signals:
     void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
     // Another program committed a change to the open file.
     void ModifieAilleurs();
-    // A file that is no longer where it was opened; said once.
-    void SuiviDisparu(const QString& message);
+    // Something for the status line: a file no longer where it was opened (said once), words that search nothing.
+    void Information(const QString& message);
     void Erreur(const QString& message, velmora::GenreErreur genre);
 
 private:

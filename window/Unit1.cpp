@@ -225,7 +225,7 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::TexteCharge, Onglet, &OngletOffres::DefinirTexte);
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
     connect(Session, &SessionRecherche::ModifieAilleurs, this, &TForm1::RelireLeSuivi);
-    connect(Session, &SessionRecherche::SuiviDisparu, this, &TForm1::Etat);
+    connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
     connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes) {
         if (Onglet->ToutLeSuivi()) Onglet->Remplacer(std::move(*lignes));
