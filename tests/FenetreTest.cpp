@@ -1057,12 +1057,26 @@ TEST_F(FenetreSuivi, UnSuiviSupprimeSeSauveSousUnAutreNom) {
     EXPECT_EQ(form->Offres->rowCount(), 2);
     EXPECT_FALSE(QFile::exists(fichier));
 
+    // A note typed now cannot be written: it is kept, said beside the field, and closing asks.
+    QTest::keyClicks(form->Onglet->EditNote, "Appeler mardi");
+    form->Onglet->EnregistrerNote();
+    form->AttendreLeSuivi();
+    EXPECT_TRUE(form->Onglet->LabelNoteEnAttente->isVisible());
+    EXPECT_TRUE(form->Onglet->LabelNoteEnAttente->text().startsWith("Note non enregistrée"));
+    QList<int> demandes;
     const QString copie = dossier.filePath("sauve");
     form->ChoisirCopieSuivi = [&] { return copie; };
-    form->EnregistrerSuiviSousClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->windowTitle() == "Velmora 1.0 — sauve.velmora"; }));
+    form->DemanderNotesEnAttente = [&](int nombre) {
+        demandes << nombre;
+        return demandes.size() == 1 ? TForm1::ChoixNotes::Annuler : TForm1::ChoixNotes::EnregistrerSous;
+    };
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(demandes, (QList<int>{1, 1}));
     EXPECT_EQ(ValeurSQL((copie + ".velmora").toStdString(), "PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(ValeurSQL((copie + ".velmora").toStdString(), "SELECT statut FROM offre WHERE numero = 'F2'"), "interessante");
+    EXPECT_EQ(ValeurSQL((copie + ".velmora").toStdString(), "SELECT statut || ':' || note FROM offre WHERE numero = 'F2'"),
+              "interessante:Appeler mardi");
 }
 
 // The program's own command line, in French.

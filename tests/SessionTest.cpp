@@ -124,6 +124,14 @@ TEST_F(Session, UnSuiviSupprimeSEnregistreSousUnAutreNom) {
     EXPECT_EQ(erreurs[0].second, GenreErreur::SuiviAbsent);
     EXPECT_EQ(connus["S1"].statut, Statut::Interessante);
     EXPECT_FALSE(std::filesystem::exists(CheminUTF8(fichier)));
+    // A note the file refuses is kept, said, and written into the copy.
+    QSignalSpy enAttente(&session, &SessionRecherche::NoteEnAttente);
+    session.Noter("S2", "", "À relancer lundi");
+    session.Attendre();
+    ASSERT_EQ(enAttente.size(), 1);
+    EXPECT_EQ(enAttente[0][2].value<std::string>(), "À relancer lundi");
+    EXPECT_EQ(session.NotesEnAttente(), 1u);
+    EXPECT_EQ(erreurs.size(), 1u);  // beside the field, not in a box
 
     const QString copie = dossier.filePath("copie.velmora");
     QSignalSpy rouvert(&session, &SessionRecherche::SuiviChange);
@@ -132,6 +140,9 @@ TEST_F(Session, UnSuiviSupprimeSEnregistreSousUnAutreNom) {
     EXPECT_EQ(session.CheminSuivi(), copie);
     EXPECT_EQ(ValeurSQL(EnUTF8(copie), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(ValeurSQL(EnUTF8(copie), "SELECT statut FROM offre WHERE numero = 'S1'"), "interessante");
+    session.Attendre();
+    EXPECT_EQ(session.NotesEnAttente(), 0u);
+    EXPECT_EQ(ValeurSQL(EnUTF8(copie), "SELECT note FROM offre WHERE numero = 'S2'"), "À relancer lundi");
 }
 
 }  // namespace

@@ -73,6 +73,24 @@ void DialoguesParDefaut(TForm1& fenetre) {
         return QFileDialog::getSaveFileName(f, QStringLiteral("Enregistrer le suivi sous"), propose,
                                             QStringLiteral("Suivi Velmora (*.velmora)"));
     };
+    f->DemanderNotesEnAttente = [f](int nombre) {
+        QMessageBox boite(QMessageBox::Warning, TitreFenetre(),
+                          QStringLiteral("%1 note(s) n'ont pas encore pu être enregistrées dans le suivi « %2 ».\n\n"
+                                         "Réessayer, enregistrer le suivi sous un autre nom, ou abandonner ces notes ?")
+                              .arg(nombre)
+                              .arg(f->Session->CheminSuivi()),
+                          QMessageBox::NoButton, f);
+        QPushButton* reessayer = boite.addButton(QStringLiteral("&Réessayer"), QMessageBox::AcceptRole);
+        QPushButton* ailleurs = boite.addButton(QStringLiteral("&Enregistrer le suivi sous…"), QMessageBox::ActionRole);
+        QPushButton* abandonner = boite.addButton(QStringLiteral("A&bandonner ces notes"), QMessageBox::DestructiveRole);
+        boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+        boite.setDefaultButton(reessayer);
+        boite.exec();
+        return boite.clickedButton() == reessayer    ? TForm1::ChoixNotes::Reessayer
+               : boite.clickedButton() == ailleurs   ? TForm1::ChoixNotes::EnregistrerSous
+               : boite.clickedButton() == abandonner ? TForm1::ChoixNotes::Abandonner
+                                                     : TForm1::ChoixNotes::Annuler;
+    };
     f->ResoudreConflitNote = [f](const QString& mienne, const QString& autre) {
         QMessageBox boite(QMessageBox::Question, TitreFenetre(),
                           QStringLiteral("Un autre programme Velmora a changé la note de cette offre pendant que vous la "

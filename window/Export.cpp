@@ -1,5 +1,6 @@
 #include "Export.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -61,4 +62,17 @@ void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, con
         dialogues.erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, erreur));
     else
         dialogues.message(QStringLiteral("Export terminé : ") + chemin);
+}
+
+void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport,
+                       const velmora::ResultatRecherche* resultat, const std::vector<velmora::SuiviOffre>* suivis) {
+    if (texteDuRapport.isEmpty()) return dialogues.message(QStringLiteral("Aucune offre à exporter."));
+    GenreExport genre = GenreExport::Texte;
+    const QString nom = QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
+                        QStringLiteral(".txt");
+    const QString chemin = ChoisirExport(dialogues, nom, FiltreTexte(), genre);
+    if (chemin.isEmpty()) return;
+    if (genre != GenreExport::Texte && !resultat) return dialogues.message(QStringLiteral("Aucune offre à exporter."));
+    TerminerExport(dialogues, chemin,
+                   ContenuExport(genre, texteDuRapport, resultat ? *resultat : velmora::ResultatRecherche{}, suivis));
 }

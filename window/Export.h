@@ -46,3 +46,9 @@ QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropos
 
 // Writes `contenu` into `chemin`, asking first when the file exists, and says how it went.
 void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu);
+
+// "Exporter en TXT": the report as text (what the report tab shows), or the
+// run's offers as CSV or JSON (`resultat`, with what a suivi holds of them
+// when `suivis` is given); "Aucune offre à exporter." when there is nothing.
+void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport,
+                       const velmora::ResultatRecherche* resultat, const std::vector<velmora::SuiviOffre>* suivis);

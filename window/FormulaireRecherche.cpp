@@ -1,5 +1,8 @@
 #include "FormulaireRecherche.h"
 
+#include "Erreur.h"
+#include "Textes.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,4 +145,14 @@ BandeauResume::BandeauResume(QWidget* parent) : QWidget(parent) {
     rangee->setContentsMargins(8, 4, 8, 4);
     rangee->addWidget(LabelResume, 1);
     rangee->addWidget(ButtonDeplier);
+}
+
+void BandeauResume::Resumer(const QString& metier, const QString& commune, int distance, const velmora::Filtres& filtres) {
+    QString resume;
+    try {
+        resume = EnQString(velmora::CriteresRecherche(EnUTF8(commune), EnUTF8(metier), distance, filtres).Resume());
+    } catch (const velmora::ErreurGenerale&) {
+        resume = QStringLiteral("%1 · %2 · %3 km").arg(metier.trimmed(), commune.trimmed()).arg(distance);
+    }
+    LabelResume->setText(resume);
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "Criteres.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,4 +56,7 @@ public:
     explicit BandeauResume(QWidget* parent = nullptr);
     QLabel* LabelResume;
     QToolButton* ButtonDeplier;
+
+    // "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine": what the form would search.
+    void Resumer(const QString& metier, const QString& commune, int distance, const velmora::Filtres& filtres);
 };

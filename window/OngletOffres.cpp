@@ -96,6 +96,10 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     EditNote->setMaximumHeight(70);
     EditNote->setEnabled(false);
     LabelNote->setBuddy(EditNote);
+    LabelNoteEnAttente = new QLabel(this);
+    LabelNoteEnAttente->setWordWrap(true);
+    LabelNoteEnAttente->setTextFormat(Qt::PlainText);
+    LabelNoteEnAttente->hide();
 
     auto* offre = new QWidget(this);
     auto* pile = new QVBoxLayout(offre);
@@ -105,6 +109,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     pile->addWidget(TexteOffre, 1);
     pile->addWidget(LabelNote);
     pile->addWidget(EditNote);
+    pile->addWidget(LabelNoteEnAttente);
     Separation = new QSplitter(Qt::Horizontal, this);
     Separation->addWidget(TableOffres);
     Separation->addWidget(offre);
@@ -275,6 +280,21 @@ void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmor
     // Otherwise the person is typing over an older note: saving it will ask which to keep.
 }
 
+void OngletOffres::DefinirNoteEnAttente(const std::string& numero, const QString& raison, const std::string& note) {
+    if (raison.isEmpty())
+        notesEnAttente_.erase(numero);
+    else
+        notesEnAttente_[numero] = {raison, note};
+    MontrerNoteEnAttente();
+}
+
+void OngletOffres::MontrerNoteEnAttente() {
+    const auto it = notesEnAttente_.find(NumeroCourant());
+    LabelNoteEnAttente->setVisible(it != notesEnAttente_.end());
+    if (it != notesEnAttente_.end())
+        LabelNoteEnAttente->setText(QStringLiteral("Note non enregistrée, nouvel essai dans un moment : ") + it->second.first);
+}
+
 void OngletOffres::AfficherNote(const std::string& numero, const std::string& note) {
     if (ligneDeLaNote_ < 0 || NumeroDeLaLigne(ligneDeLaNote_) != numero) return;
     pauseNote_->stop();
@@ -369,6 +389,12 @@ void OngletOffres::AfficherOffreChoisie() {
     ligneDeLaNote_ = suivi ? ligne : -1;
     noteDeBase_ = suivi ? suivi->note : std::string();
     noteEnvoyee_.reset();
+    // A note the file has not taken yet is shown as typed, and stays on its way.
+    if (const auto attente = notesEnAttente_.find(offre.identifiant); attente != notesEnAttente_.end()) {
+        EditNote->setPlainText(EnQString(attente->second.second));
+        noteEnvoyee_ = attente->second.second;
+    }
+    MontrerNoteEnAttente();
 }
 
 bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,7 @@ public:
     QPlainTextEdit* TexteOffre;
     QLabel* LabelNote;
     QPlainTextEdit* EditNote;       // the selected offer's note (with a suivi)
+    QLabel* LabelNoteEnAttente;     // "Note non enregistrée : …" while the file refuses it
     QMenu* MenuStatut;              // the table's context menu: the statuses
     ModeleOffres* Offres;
     FiltreOffres* OffresFiltrees;
@@ -77,6 +79,8 @@ public:
     void DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);
     // The shown offer's note field, when that offer is shown (a choice made after a conflict).
     void AfficherNote(const std::string& numero, const std::string& note);
+    // The note of that offer (`note`) could not be written yet, for `raison`; or was at last (raison "").
+    void DefinirNoteEnAttente(const std::string& numero, const QString& raison, const std::string& note = {});
     // The text of that offer, fetched from the suivi.
     void DefinirTexte(const std::string& numero, const std::string& texte);
 
@@ -98,6 +102,7 @@ protected:
 
 private:
     void AfficherOffreChoisie();
+    void MontrerNoteEnAttente();
     int LigneCourante() const;
     const std::string& NumeroDeLaLigne(int ligne) const;
 
@@ -105,6 +110,8 @@ private:
     QTimer* pauseRecherche_;  // words typed over a whole suivi are searched after a pause
     int ligneDeLaNote_ = -1;  // the model row whose note EditNote shows
     std::string noteDeBase_;    // the suivi's note when the person last saw it in the field
-    std::optional<std::string> noteEnvoyee_;  // the last note sent to be saved, until the suivi says it holds it
+    std::optional<std::string> noteEnvoyee_;
+    // By offer number: why its note is not written yet, and that note.
+    std::map<std::string, std::pair<QString, std::string>> notesEnAttente_;  // the last note sent to be saved, until the suivi says it holds it
     bool suivi_ = false;
 };

@@ -39,6 +39,9 @@ SessionRecherche::SessionRecherche(QObject* parent)
     veille_.setInterval(1000);
     connect(&veille_, &QTimer::timeout, this, &SessionRecherche::Veiller);
     veille_.start();
+    reessai_.setInterval(5000);
+    reessai_.setSingleShot(true);
+    connect(&reessai_, &QTimer::timeout, this, &SessionRecherche::ReessayerNotes);
 }
 
 SessionRecherche::~SessionRecherche() { ArreterEtAttendre(); }
@@ -139,8 +142,10 @@ void SessionRecherche::OuvrirSuivi(const QString& chemin, bool creer) {
         versionDonnees_.reset();
         disparuDit_ = false;
         notesEnCours_.clear();
+        if (!std::exchange(garderLesNotes_, false)) notesEnAttente_.clear();
         emit SuiviChange(chemin);
         Veiller();
+        ReessayerNotes();
     });
 }
 
@@ -148,6 +153,7 @@ void SessionRecherche::FermerSuivi() {
     suivi_->Fermer();
     versionDonnees_.reset();
     notesEnCours_.clear();
+    notesEnAttente_.clear();
     emit SuiviChange(QString());
 }
 
@@ -155,7 +161,10 @@ void SessionRecherche::EnregistrerSuiviSous(const QString& chemin) {
     suivi_->Executer<bool>([cible = EnUTF8(chemin)](Suivi& s) {
         s.EnregistrerSous(cible);
         return true;
-    }, [this, chemin](bool) { OuvrirSuivi(chemin, false); });
+    }, [this, chemin](bool) {
+        garderLesNotes_ = true;
+        OuvrirSuivi(chemin, false);
+    });
 }
 
 void SessionRecherche::Attendre() {
@@ -278,12 +287,28 @@ void SessionRecherche::Noter(const std::string& numero, const std::string& atten
         [numero, base, note](Suivi& s) {
             return EcrireEtRelire(s, {numero}, [&](Ecriture& e) { e.autreNote = s.NoterSi(numero, base, note); });
         },
-        [this, numero, note](Ecriture ecriture) {
+        [this, numero, base, note](Ecriture ecriture) {
             if (auto it = notesEnCours_.find(numero); it != notesEnCours_.end() && it->second == note) notesEnCours_.erase(it);
             emit SuivisChanges(ecriture.suivis);
+            if (ecriture.erreur) {
+                // Kept, said beside the field, and tried again: a note is never dropped.
+                notesEnAttente_[numero] = {base, note};
+                reessai_.start();
+                return emit NoteEnAttente(numero, EnQString(ecriture.erreur->what()), note);
+            }
+            if (auto it = notesEnAttente_.find(numero); it != notesEnAttente_.end() && it->second.note == note) notesEnAttente_.erase(it);
+            emit NoteEnregistree(numero);
             if (ecriture.autreNote) emit NoteEnConflit(numero, note, *ecriture.autreNote);
-            if (ecriture.erreur) emit Erreur(EnQString(ecriture.erreur->what()), ecriture.erreur->Genre());
         });
+}
+
+void SessionRecherche::ReessayerNotes() {
+    for (const auto& [numero, refusee] : std::map(notesEnAttente_)) Noter(numero, refusee.attendue, refusee.note);
+}
+
+void SessionRecherche::AbandonnerNotes() {
+    notesEnAttente_.clear();
+    reessai_.stop();
 }
 
 void SessionRecherche::Journal(std::function<void(std::string csv)> fin) {

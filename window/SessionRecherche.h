@@ -78,6 +78,12 @@ public:
     void MarquerLue(const std::string& numero);
     // Writes `note` over `attendue`, the note last read; NoteEnConflit when another program wrote meanwhile.
     void Noter(const std::string& numero, const std::string& attendue, const std::string& note);
+    // Notes the file refused (busy, read-only, gone): kept, and tried again every few seconds.
+    size_t NotesEnAttente() const { return notesEnAttente_.size(); }
+    void ReessayerNotes();
+    // The person gives them up, on purpose.
+    void AbandonnerNotes();
+
     // The application log as CSV, given to `fin`.
     void Journal(std::function<void(std::string csv)> fin);
 
@@ -96,6 +102,9 @@ signals:
     void SuivisChanges(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);
     // The note typed (`mienne`) was not written: another program wrote `autre` since it was read.
     void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
+    // A note not written yet, and why (it is tried again); then written at last.
+    void NoteEnAttente(const std::string& numero, const QString& raison, const std::string& note);
+    void NoteEnregistree(const std::string& numero);
     // Another program committed a change to the open file.
     void ModifieAilleurs();
     // Something for the status line: a file no longer where it was opened (said once), words that search nothing.
@@ -120,4 +129,10 @@ private:
     // Notes queued for writing and not yet done: the next note of the same
     // offer is written over them, whatever the table last showed.
     std::map<std::string, std::string> notesEnCours_;
+    struct NoteRefusee {
+        std::string attendue, note;
+    };
+    std::map<std::string, NoteRefusee> notesEnAttente_;
+    QTimer reessai_;
+    bool garderLesNotes_ = false;  // the next suivi opened is a copy of this one: its pending notes go there
 };

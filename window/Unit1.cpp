@@ -224,6 +224,8 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::SuivisChanges, Onglet, &OngletOffres::DefinirSuivis);
     connect(Session, &SessionRecherche::TexteCharge, Onglet, &OngletOffres::DefinirTexte);
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
+    connect(Session, &SessionRecherche::NoteEnAttente, Onglet, &OngletOffres::DefinirNoteEnAttente);
+    connect(Session, &SessionRecherche::NoteEnregistree, Onglet, [this](const std::string& numero) { Onglet->DefinirNoteEnAttente(numero, {}); });
     connect(Session, &SessionRecherche::ModifieAilleurs, this, &TForm1::RelireLeSuivi);
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
@@ -378,8 +380,7 @@ void TForm1::closeEvent(QCloseEvent* evenement) {
         Session->ArreterEtAttendre();
         QApplication::restoreOverrideCursor();
     }
-    Onglet->EnregistrerNote();
-    Session->Attendre();
+    if (!NotesEnAttenteReglees()) return evenement->ignore();
     evenement->accept();
 }
 
@@ -397,17 +398,9 @@ DialoguesExport TForm1::Dialogues() {
 
 // The report as text (what MemoLog shows), or the last run's offers as CSV or JSON.
 void TForm1::Button3Click() {
-    if (MemoLog->toPlainText().isEmpty()) return AfficherMessage(QStringLiteral("Aucune offre à exporter."));
-    GenreExport genre = GenreExport::Texte;
-    const QString chemin = ChoisirExport(Dialogues(),
-                                         QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
-                                             QStringLiteral(".txt"),
-                                         FiltreTexte(), genre);
-    if (chemin.isEmpty()) return;
-    if (genre != GenreExport::Texte && !derniereRecherche_) return AfficherMessage(QStringLiteral("Aucune offre à exporter."));
     const velmora::ResultatRecherche resultat = derniereRecherche_.value_or(velmora::ResultatRecherche{});
     const auto suivis = Session->SuiviOuvert() ? Onglet->SuivisDesOffres(resultat.offres) : std::nullopt;
-    TerminerExport(Dialogues(), chemin, ContenuExport(genre, MemoLog->toPlainText(), resultat, suivis ? &*suivis : nullptr));
+    ExporterResultats(Dialogues(), MemoLog->toPlainText(), derniereRecherche_ ? &resultat : nullptr, suivis ? &*suivis : nullptr);
 }
 
 void TForm1::AProposClick() { AfficherMessage(TexteAPropos()); }
@@ -478,7 +471,23 @@ void TForm1::AttendreLeSuivi() { Session->Attendre(); }
 
 void TForm1::OuvrirSuivi(const QString& chemin, bool creer) { Session->OuvrirSuivi(chemin, creer); }
 
+bool TForm1::NotesEnAttenteReglees() {
+    Onglet->EnregistrerNote();
+    Session->Attendre();
+    while (Session->NotesEnAttente() > 0) {
+        switch (DemanderNotesEnAttente(static_cast<int>(Session->NotesEnAttente()))) {
+            case ChoixNotes::Reessayer: Session->ReessayerNotes(); break;
+            case ChoixNotes::EnregistrerSous: EnregistrerSuiviSousClick(); break;
+            case ChoixNotes::Abandonner: Session->AbandonnerNotes(); return true;
+            case ChoixNotes::Annuler: return false;
+        }
+        for (int etape = 0; etape < 3; ++etape) Session->Attendre();  // the copy, its opening, the notes written
+    }
+    return true;
+}
+
 void TForm1::NouveauSuiviClick() {
+    if (!NotesEnAttenteReglees()) return;
     QString chemin = ChoisirSuivi(true);
     if (chemin.isEmpty()) return;
     if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".velmora");
@@ -487,6 +496,7 @@ void TForm1::NouveauSuiviClick() {
 }
 
 void TForm1::OuvrirSuiviClick() {
+    if (!NotesEnAttenteReglees()) return;
     const QString chemin = ChoisirSuivi(false);
     if (!chemin.isEmpty()) OuvrirSuivi(chemin, false);
 }
@@ -501,8 +511,7 @@ void TForm1::EnregistrerSuiviSousClick() {
 }
 
 void TForm1::FermerSuiviClick() {
-    Onglet->EnregistrerNote();
-    Session->FermerSuivi();
+    if (NotesEnAttenteReglees()) Session->FermerSuivi();
 }
 
 void TForm1::SuiviChange(const QString& chemin) {
@@ -593,16 +602,7 @@ void TForm1::JournalClick() {
 
 // "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine": what the form would search.
 void TForm1::AfficherResume() {
-    QString resume;
-    try {
-        resume = EnQString(velmora::CriteresRecherche(velmora::Rogner(EnUTF8(EditCodeCommune->text())),
-                                                      velmora::Rogner(EnUTF8(EditMetier->text())), SpinDistance->value(),
-                                                      FiltresChoisis())
-                               .Resume());
-    } catch (const velmora::ErreurGenerale&) {
-        resume = QStringLiteral("%1 · %2 · %3 km").arg(EditMetier->text().trimmed(), EditCodeCommune->text().trimmed()).arg(SpinDistance->value());
-    }
-    LabelResume->setText(resume);
+    Bandeau->Resumer(EditMetier->text(), EditCodeCommune->text(), SpinDistance->value(), FiltresChoisis());
 }
 
 void TForm1::Replier(bool replie) {

@@ -124,6 +124,9 @@ public:
     // A note typed here and another written meanwhile by another program: which to keep.
     enum class ChoixNote { LaMienne, LAutre, LesDeux };
     std::function<ChoixNote(const QString& mienne, const QString& autre)> ResoudreConflitNote;
+    // Notes the file has not taken yet, before the window or the suivi closes: what to do with them.
+    enum class ChoixNotes { Reessayer, EnregistrerSous, Abandonner, Annuler };
+    std::function<ChoixNotes(int nombre)> DemanderNotesEnAttente;
 
     bool RechercheEnCours() const;
     // The filters the controls show.
@@ -181,6 +184,8 @@ private:
     void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
     void SuiviChange(const QString& chemin);
     void RelireLeSuivi();
+    // True once no note waits for the file, or the person gave them up; false to stay.
+    bool NotesEnAttenteReglees();
     // While a run goes on: its commands off, Annuler on, the wait cursor.
     void DefinirOccupe(bool occupe);
     void ChargerVue();
