@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "Exports.h"
+#include "ReparationSuivi.h"
 #include "FichierDeSortie.h"
 #include "Texte.h"
 #include "Tournee.h"
@@ -239,4 +240,11 @@ int CommandeJournal(const std::string& fichier, const std::string& sortie) {
     cible->Valider(csv);
     std::cerr << "Export terminé : " << sortie << '\n';
     return Complet;
+}
+
+int CommandeReparer(const std::string& fichier, const std::string& sortie) {
+    const RapportReparation rapport = ReparerSuivi(fichier, sortie);
+    std::string texte = "Suivi réparé : " + sortie + (rapport.RienPerdu() ? " (rien n'a été perdu)" : "") + "\n";
+    for (const std::string& ligne : rapport.Lignes()) texte += "  " + ligne + "\n";
+    return EcrireSortieStandard(texte) ? Complet : Echec;
 }

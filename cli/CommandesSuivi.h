@@ -28,3 +28,6 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, velmo
 
 // The application log as CSV, on standard output or into `sortie`.
 int CommandeJournal(const std::string& fichier, const std::string& sortie);
+
+// A new suivi `sortie` from what the damaged `fichier` still lets read; says what was kept and lost.
+int CommandeReparer(const std::string& fichier, const std::string& sortie);

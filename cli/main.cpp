@@ -405,6 +405,11 @@ int main(int argc, char** argv) {
     journal->add_option("FICHIER", fichierJournal, "Le suivi (.velmora)")->required();
     journal->add_option("--sortie", sortieJournal, "Écrit le journal dans ce fichier");
 
+    std::string fichierReparer, sortieReparer;
+    auto* reparer = app.add_subcommand("reparer", "Écrit un nouveau suivi avec ce qu'un suivi endommagé laisse encore lire");
+    reparer->add_option("FICHIER", fichierReparer, "Le suivi endommagé (.velmora), qui n'est pas modifié")->required();
+    reparer->add_option("--sortie", sortieReparer, "Le nouveau suivi (un fichier qui n'existe pas encore)")->required();
+
     for (CLI::App* sous : app.get_subcommands({})) {
         sous->set_help_flag("-h,--help", "Affiche cette aide");
         sous->group("Commandes");
@@ -468,6 +473,8 @@ int main(int argc, char** argv) {
             return CommandeMarquer(fichierMarquer, numeroMarquer, *StatutNomme(statutMarquer), noteMarquer);
         } else if (journal->parsed()) {
             return CommandeJournal(fichierJournal, sortieJournal);
+        } else if (reparer->parsed()) {
+            return CommandeReparer(fichierReparer, sortieReparer);
         }
     } catch (const ErreurGenerale& e) {
         std::cout.flush();

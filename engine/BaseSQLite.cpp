@@ -73,9 +73,11 @@ void BaseSQLite::Fermer::operator()(sqlite3* base) const { sqlite3_close_v2(base
 
 void Instruction::Finaliser::operator()(sqlite3_stmt* instruction) const { sqlite3_finalize(instruction); }
 
-BaseSQLite::BaseSQLite(const std::string& chemin, bool creer, std::string nomPourMessages) : nom_(std::move(nomPourMessages)) {
+BaseSQLite::BaseSQLite(const std::string& chemin, bool creer, std::string nomPourMessages, bool lectureSeule)
+    : nom_(std::move(nomPourMessages)) {
     sqlite3* base = nullptr;
-    const int drapeaux = SQLITE_OPEN_READWRITE | (creer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int drapeaux = (lectureSeule ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (creer ? SQLITE_OPEN_CREATE : 0)) |
+                         SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(chemin.c_str(), &base, drapeaux, nullptr);
     base_.reset(base);  // a handle comes back even on failure, and must be closed
     if (code != SQLITE_OK) Echouer(code);
@@ -176,6 +178,13 @@ Instruction& Instruction::Lier(int rang, std::string_view texte) {
 Instruction& Instruction::Lier(int rang, int64_t entier) {
     if (enCours_) Terminer();
     const int code = sqlite3_bind_int64(instruction_.get(), rang, entier);
+    if (code != SQLITE_OK) base_->Echouer(code);
+    return *this;
+}
+
+Instruction& Instruction::LierValeur(int rang, const Instruction& source, int colonne) {
+    if (enCours_) Terminer();
+    const int code = sqlite3_bind_value(instruction_.get(), rang, sqlite3_column_value(source.instruction_.get(), colonne));
     if (code != SQLITE_OK) base_->Echouer(code);
     return *this;
 }

@@ -31,6 +31,8 @@ public:
     Instruction& Lier(int rang, std::nullopt_t);
     Instruction& Lier(int rang, const std::optional<std::string>& texte);
     Instruction& Lier(int rang, std::optional<int64_t> entier) { return entier ? Lier(rang, *entier) : Lier(rang, std::nullopt); }
+    // The value in column `colonne` of the row `source` is on, whatever its type (another connection's, too).
+    Instruction& LierValeur(int rang, const Instruction& source, int colonne);
 
     // Steps once: true while a row is there to read.
     bool Suivante();
@@ -57,7 +59,7 @@ private:
 class BaseSQLite {
 public:
     // `nomPourMessages` is how messages name the file (as the user wrote it).
-    BaseSQLite(const std::string& chemin, bool creer, std::string nomPourMessages);
+    BaseSQLite(const std::string& chemin, bool creer, std::string nomPourMessages, bool lectureSeule = false);
 
     sqlite3* Poignee() const { return base_.get(); }
     const std::string& Nom() const { return nom_; }

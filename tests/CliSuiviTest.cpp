@@ -222,6 +222,20 @@ TEST_F(CliSuivi, FichiersVidesOuEndommagesJamaisEcrits) {
     EXPECT_NE(marquee.statut, 0);
     EXPECT_EQ(LireTout(fichier), avant);
     EXPECT_EQ(site->Requetes().size(), requetes);
+
+    // A sound suivi made from what still reads; the damaged one untouched.
+    const fs::path repare = dossier / "repare.velmora";
+    auto r = Executer(Commande("reparer", " --sortie '" + repare.string() + "'"));
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_TRUE(r.sortie.starts_with("Suivi réparé : " + repare.string())) << r.sortie;
+    EXPECT_NE(r.sortie.find("  offres : 3 gardée(s), 0 perdue(s).\n"), std::string::npos) << r.sortie;
+    EXPECT_EQ(Valeur(repare, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(Valeur(repare, "PRAGMA foreign_key_check"), "");
+    EXPECT_EQ(Executer(Cli() + " marquer '" + repare.string() + "' C1 candidature").statut, 0);
+    EXPECT_EQ(Executer(Cli() + " suivi '" + repare.string() + "' --offres --texte 'poste'").statut, 0);
+    EXPECT_EQ(LireTout(fichier), avant);
+    // Never over an existing file.
+    EXPECT_EQ(Executer(Commande("reparer", " --sortie '" + repare.string() + "'")).statut, 2);
 }
 
 // Notes are text: not UTF-8 is refused, control characters are dropped.

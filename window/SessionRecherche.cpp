@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "Exports.h"
+#include "ReparationSuivi.h"
+#include "Texte.h"
 #include "Textes.h"
 
 using namespace velmora;
@@ -165,6 +167,17 @@ void SessionRecherche::EnregistrerSuiviSous(const QString& chemin) {
         garderLesNotes_ = true;
         OuvrirSuivi(chemin, false);
     });
+}
+
+void SessionRecherche::ReparerCopie(const QString& chemin, std::function<void(const QString& rapport)> fin) {
+    suivi_->Executer<std::string>(
+        [source = EnUTF8(suivi_->Chemin()), cible = EnUTF8(chemin)](Suivi&) {
+            return "Suivi réparé : " + cible + "\n\n" + Joindre(ReparerSuivi(source, cible).Lignes(), "\n");
+        },
+        [this, chemin, fin = std::move(fin)](std::string rapport) {
+            fin(EnQString(rapport));
+            OuvrirSuivi(chemin, false);
+        });
 }
 
 void SessionRecherche::Attendre() {

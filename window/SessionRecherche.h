@@ -62,6 +62,9 @@ public:
     void FermerSuivi();
     // A complete copy of the open suivi into `chemin`, which then becomes the open one.
     void EnregistrerSuiviSous(const QString& chemin);
+    // A new suivi `chemin` from what the open one still lets read (it is not
+    // written); `fin` gets the report's lines, then the new one is opened.
+    void ReparerCopie(const QString& chemin, std::function<void(const QString& rapport)> fin);
     // Waits until everything asked of the suivi so far is done and told (tests, closing).
     void Attendre();
 

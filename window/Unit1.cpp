@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -168,6 +167,7 @@ void TForm1::ConstruireMenuSuivi() {
     MenuSuivi->addAction(QStringLiteral("&Nouveau suivi…"), this, &TForm1::NouveauSuiviClick);
     MenuSuivi->addAction(QStringLiteral("&Ouvrir un suivi…"), this, &TForm1::OuvrirSuiviClick);
     actionEnregistrerSous_ = MenuSuivi->addAction(QStringLiteral("&Enregistrer le suivi sous…"), this, &TForm1::EnregistrerSuiviSousClick);
+    actionReparer_ = MenuSuivi->addAction(QStringLiteral("&Réparer une copie…"), this, &TForm1::ReparerCopieClick);
     actionFermer_ = MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
     MenuSuivi->addSeparator();
     actionJournal_ = MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
@@ -413,19 +413,12 @@ void TForm1::Button5Click() { EditMetier->setText(QStringLiteral("Agent administ
 void TForm1::keyPressEvent(QKeyEvent* evenement) {
     const bool entree = evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter;
     QWidget* champ = focusWidget();
-    if (entree && !commune_->ChoixParEntree() && (champ == EditMetier || champ == EditCodeCommune || champ == SpinDistance)) {
-        ButtonScrapClick();
-        return;
-    }
-    if (entree && champ == EditIdentifiant) {
-        ButtonAfficherClick();
-        return;
-    }
+    if (entree && !commune_->ChoixParEntree() && (champ == EditMetier || champ == EditCodeCommune || champ == SpinDistance))
+        return ButtonScrapClick();
+    if (entree && champ == EditIdentifiant) return ButtonAfficherClick();
     // Entrée presses a focused button too (push buttons do it themselves).
-    if (auto* bouton = qobject_cast<QToolButton*>(champ); entree && bouton) {
-        bouton->menu() ? bouton->showMenu() : bouton->animateClick();
-        return;
-    }
+    if (auto* bouton = qobject_cast<QToolButton*>(champ); entree && bouton)
+        return bouton->menu() ? bouton->showMenu() : bouton->animateClick();
     QWidget::keyPressEvent(evenement);
 }
 
@@ -510,6 +503,12 @@ void TForm1::EnregistrerSuiviSousClick() {
     Session->EnregistrerSuiviSous(chemin);
 }
 
+// A damaged suivi is read, never written: what still reads goes into a new file, which is then opened.
+void TForm1::ReparerCopieClick() {
+    if (const QString chemin = ChoisirCopieSuivi(); !chemin.isEmpty())
+        Session->ReparerCopie(chemin, [this](const QString& rapport) { AfficherMessage(rapport); });
+}
+
 void TForm1::FermerSuiviClick() {
     if (NotesEnAttenteReglees()) Session->FermerSuivi();
 }
@@ -522,6 +521,7 @@ void TForm1::SuiviChange(const QString& chemin) {
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
     actionFermer_->setEnabled(ouvert);
     actionEnregistrerSous_->setEnabled(ouvert);
+    actionReparer_->setEnabled(ouvert);
     actionJournal_->setEnabled(ouvert);
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(Recherches);

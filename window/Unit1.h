@@ -152,6 +152,7 @@ public slots:
     void NouveauSuiviClick();
     void OuvrirSuiviClick();
     void EnregistrerSuiviSousClick();
+    void ReparerCopieClick();
     void FermerSuiviClick();
     void JournalClick();
     void EnregistrerRechercheClick();
@@ -199,6 +200,7 @@ private:
     BarreEtat* barreEtat_;
     QAction* actionFermer_;
     QAction* actionEnregistrerSous_;
+    QAction* actionReparer_;
     QAction* actionJournal_;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
 };
