@@ -137,10 +137,10 @@ TEST_F(Session, UnSuiviSupprimeSEnregistreSousUnAutreNom) {
     QSignalSpy rouvert(&session, &SessionRecherche::SuiviChange);
     session.EnregistrerSuiviSous(copie);
     ASSERT_TRUE(rouvert.wait(5000));
+    session.Attendre();  // the note kept is being written into the copy
     EXPECT_EQ(session.CheminSuivi(), copie);
     EXPECT_EQ(ValeurSQL(EnUTF8(copie), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(ValeurSQL(EnUTF8(copie), "SELECT statut FROM offre WHERE numero = 'S1'"), "interessante");
-    session.Attendre();
     EXPECT_EQ(session.NotesEnAttente(), 0u);
     EXPECT_EQ(ValeurSQL(EnUTF8(copie), "SELECT note FROM offre WHERE numero = 'S2'"), "À relancer lundi");
 }
