@@ -420,10 +420,55 @@ TEST_F(Fenetre, CompleteurDeCommuneLaisseLeCodeINSEE) {
 namespace {
 
 // At its minimum size every control lies whole inside the window, and the report keeps some lines.
+// Larger text, as Windows' text scaling gives it: at the design size and at
+// the minimum size, every control of the form, the filter row and the tabs
+// stays inside the window and overlaps no other; the filter row then takes
+// two lines and the form grows with it.
+TEST(FenetreDisposition, TexteAgranditSansControleCoupeNiChevauche) {
+    for (int pixels : {15, 18}) {  // the window's 12 px text, +25 % and +50 %
+        qApp->setStyleSheet(QStringLiteral("* { font-size: %1px; }").arg(pixels));
+        TForm1 form;
+        form.show();
+        QTest::qWait(20);
+        for (const QSize taille : {QSize(1047, 742), form.minimumSize()}) {
+            form.resize(taille);
+            QTest::qWait(20);
+            const QRect fenetre = form.rect();
+            std::vector<QWidget*> parents = {form.Panel1, form.PanelFiltres};
+            for (QWidget* parent : parents) {
+                std::vector<std::pair<QWidget*, QRect>> places;
+                for (QWidget* controle : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (!controle->isVisible() || controle->isWindow() || controle == form.PanelFiltres) continue;
+                    const QRect place(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+                    EXPECT_TRUE(fenetre.contains(place)) << pixels << " px " << taille.width() << "x" << taille.height() << " "
+                                                         << controle->objectName().toStdString();
+                    for (const auto& [autre, placeAutre] : places)
+                        EXPECT_FALSE(place.intersects(placeAutre)) << pixels << " px " << taille.width() << " "
+                                                                    << controle->objectName().toStdString() << " / "
+                                                                    << autre->objectName().toStdString();
+                    places.emplace_back(controle, place);
+                }
+            }
+            // The filter row under every designed control, the tabs under the form.
+            QRect designes;
+            for (QWidget* controle : form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (controle != form.PanelFiltres && controle->isVisible()) designes |= controle->geometry();
+            EXPECT_GT(form.PanelFiltres->geometry().top(), designes.bottom());
+            EXPECT_LE(form.PanelFiltres->geometry().bottom(), form.Panel1->height());
+            const QRect onglets(form.OngletsResultat->tabBar()->mapTo(&form, QPoint(0, 0)), form.OngletsResultat->tabBar()->size());
+            EXPECT_TRUE(fenetre.contains(onglets)) << pixels;
+            EXPECT_GE(onglets.top(), form.Panel1->height());
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
 TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {
     TForm1 form;
-    form.resize(form.minimumSize());
     form.show();
+    QTest::qWait(20);
+    // The minimum once shown: the form's height depends on its filter row, laid out for the window's width.
+    form.resize(form.minimumSize());
     QTest::qWait(20);
     const QRect fenetre = form.rect();
     for (QWidget* controle : form.findChildren<QWidget*>()) {

@@ -1,8 +1,10 @@
 #include "FormulaireRecherche.h"
 
 #include "Erreur.h"
+#include "RangeeFiltres.h"
 #include "Textes.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,9 @@
 #include <QToolButton>
 
 namespace {
+
+constexpr int HauteurDessinee = 441;  // the form as designed
+constexpr int HautDesFiltres = 404;   // the filter row, under every designed control
 
 QFont PoliceInterface(int pixels) {
     QFont police;
@@ -109,6 +114,15 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     ButtonAPropos->adjustSize();
     ButtonAPropos->move(ButtonReplier->x() - ButtonAPropos->width() - 8, 8);
 
+    for (auto [etiquette, suite] : std::initializer_list<std::pair<QLabel*, std::vector<QWidget*>>>{
+             {Label2, {EditMetier}}, {Label5, {EditCodeCommune, LabelCommune}}, {Label4, {SpinDistance}},
+             {Label3, {EditIdentifiant, ButtonAfficher}}}) {
+        Ligne ligne{etiquette, {}};
+        for (QWidget* controle : suite) ligne.suite.emplace_back(controle, controle->x());
+        lignes_.push_back(ligne);
+    }
+    setFixedHeight(HauteurDessinee);
+
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"}, {Label5, "Label5"},
              {Button1, "Button1"}, {Button3, "Button3"}, {Button4, "Button4"}, {Button5, "Button5"},
@@ -117,6 +131,51 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
              {ButtonAfficher, "ButtonAfficher"}, {SpinDistance, "SpinDistance"}, {ButtonSuivi, "ButtonSuivi"},
              {LabelSuivi, "LabelSuivi"}, {ButtonReplier, "ButtonReplier"}, {ButtonAPropos, "ButtonAPropos"}})
         controle->setObjectName(nom);
+}
+
+void FormulaireRecherche::AjusterAuTexte() {
+    // Nothing of the left column reaches into the right one: the last of a line gives up width.
+    const int limite = ButtonScrap->x() - 8;
+    for (const Ligne& ligne : lignes_) {
+        ligne.etiquette->resize(std::max(ligne.etiquette->width(), ligne.etiquette->sizeHint().width()), ligne.etiquette->height());
+        const int decalage = std::max(0, ligne.etiquette->geometry().right() + 7 - ligne.suite.front().second);
+        for (const auto& [controle, gauche] : ligne.suite) controle->move(gauche + decalage, controle->y());
+        QWidget* dernier = ligne.suite.back().first;
+        if (dernier->geometry().right() > limite) dernier->resize(std::max(40, limite - dernier->x()), dernier->height());
+    }
+}
+
+void FormulaireRecherche::DefinirRangee(RangeeFiltres* rangee) {
+    rangee_ = rangee;
+    PlacerRangee();
+}
+
+void FormulaireRecherche::PlacerRangee() {
+    if (!rangee_) return;
+    const int hauteur = rangee_->Adapter(width() - 16);
+    const int avant = height();
+    setFixedHeight(std::max(HauteurDessinee, HautDesFiltres + hauteur + 6));
+    rangee_->setGeometry(8, HautDesFiltres, width() - 16, hauteur);
+    if (height() != avant) emit HauteurChangee();
+}
+
+void FormulaireRecherche::changeEvent(QEvent* evenement) {
+    QWidget::changeEvent(evenement);
+    if (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange) {
+        AjusterAuTexte();
+        PlacerRangee();
+    }
+}
+
+void FormulaireRecherche::resizeEvent(QResizeEvent* evenement) {
+    QWidget::resizeEvent(evenement);
+    PlacerRangee();
+}
+
+void FormulaireRecherche::showEvent(QShowEvent* evenement) {
+    QWidget::showEvent(evenement);
+    AjusterAuTexte();
+    PlacerRangee();
 }
 
 std::vector<QWidget*> FormulaireRecherche::Controles() const {

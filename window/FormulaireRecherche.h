@@ -9,6 +9,7 @@
 #include "Criteres.h"
 
 class QLabel;
+class RangeeFiltres;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -46,6 +47,31 @@ public:
     std::vector<QWidget*> Controles() const;
     // The lowest point of the designed controls.
     int BasDesControles() const;
+
+    // The filter row, along the bottom of the form: on one line or two, the
+    // form's height following it.
+    void DefinirRangee(RangeeFiltres* rangee);
+
+signals:
+    // The form took another height (its filter row on one line or two).
+    void HauteurChangee();
+
+protected:
+    void changeEvent(QEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
+    void showEvent(QShowEvent* evenement) override;
+
+private:
+    // Each label keeps its whole text: a field it would cover moves right, with what follows it on its line.
+    void AjusterAuTexte();
+    void PlacerRangee();
+
+    struct Ligne {
+        QLabel* etiquette;
+        std::vector<std::pair<QWidget*, int>> suite;  // the field, then what follows it, with their designed left edges
+    };
+    std::vector<Ligne> lignes_;
+    RangeeFiltres* rangee_ = nullptr;
 };
 
 // The form folded into one line: what it would search, and a button to unfold it.

@@ -17,6 +17,7 @@
 #include "Textes.h"
 
 RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
+    setObjectName("PanelFiltres");
     ButtonContrats = new QToolButton(this);
     ButtonContrats->setPopupMode(QToolButton::InstantPopup);
     ButtonContrats->setFocusPolicy(Qt::StrongFocus);
@@ -56,7 +57,8 @@ RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
     ComboDomaine->addItem(QStringLiteral("Tous les domaines"), QString());
     for (const velmora::ValeurFiltre& domaine : velmora::Domaines())
         ComboDomaine->addItem(EnQString(domaine.libelle), EnQString(domaine.code));
-    ComboDomaine->setMinimumContentsLength(22);
+    // Its text elided when the line is short; its list shows whole entries.
+    ComboDomaine->setMinimumContentsLength(10);
     ComboDomaine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboDomaine->view()->setMinimumWidth(ComboDomaine->view()->sizeHintForColumn(0) + 24);
 
@@ -77,21 +79,41 @@ RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
     LabelDepuis = etiquette(QStringLiteral("&Publiées depuis"), ComboDepuis);
     LabelTri = etiquette(QStringLiteral("&Trier par"), ComboTri);
     LabelDomaine = etiquette(QStringLiteral("Domain&e"), ComboDomaine);
-    auto* rangee = new QHBoxLayout(this);
-    rangee->setContentsMargins(0, 0, 0, 0);
-    rangee->setSpacing(6);
-    rangee->addWidget(ButtonContrats);
-    rangee->addSpacing(8);
-    rangee->addWidget(LabelDepuis);
-    rangee->addWidget(ComboDepuis);
-    rangee->addSpacing(8);
-    rangee->addWidget(LabelTri);
-    rangee->addWidget(ComboTri);
-    rangee->addSpacing(8);
-    rangee->addWidget(LabelDomaine);
-    rangee->addWidget(ComboDomaine, 1);
-    rangee->addSpacing(8);
-    rangee->addWidget(CheckFranceTravail);
+    // Two groups on one line, or one above the other when the line is too
+    // narrow for both (larger text, as Windows' text scaling makes it).
+    auto groupe = [](std::initializer_list<QWidget*> controles) {
+        auto* ligne = new QHBoxLayout;
+        ligne->setContentsMargins(0, 0, 0, 0);
+        ligne->setSpacing(6);
+        for (QWidget* controle : controles) ligne->addWidget(controle);
+        return ligne;
+    };
+    premier_ = groupe({ButtonContrats, LabelDepuis, ComboDepuis, LabelTri, ComboTri});
+    second_ = groupe({LabelDomaine, ComboDomaine, CheckFranceTravail});
+    premier_->insertSpacing(1, 8);
+    premier_->insertSpacing(4, 8);
+    premier_->addStretch(1);  // on a line of its own, it keeps to the left
+    second_->setStretch(1, 1);
+    second_->insertSpacing(2, 8);
+    rangees_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    rangees_->setContentsMargins(0, 0, 0, 0);
+    rangees_->setSpacing(14);
+    rangees_->addLayout(premier_);
+    rangees_->addLayout(second_, 1);
+}
+
+int RangeeFiltres::Adapter(int largeur) {
+    const bool uneLigne = premier_->minimumSize().width() + 14 + second_->minimumSize().width() <= largeur;
+    rangees_->setDirection(uneLigne ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    rangees_->setSpacing(uneLigne ? 14 : 4);
+    rangees_->activate();
+    return sizeHint().height();
+}
+
+QSize RangeeFiltres::minimumSizeHint() const {
+    // Its groups one above the other: as narrow as it can be.
+    const QSize a = premier_->minimumSize(), b = second_->minimumSize();
+    return {std::max(a.width(), b.width()), a.height() + 4 + b.height()};
 }
 
 std::vector<QWidget*> RangeeFiltres::Controles() const {

@@ -38,9 +38,6 @@
 
 namespace {
 
-constexpr int HauteurDuFormulaire = 441;  // Panel1 as designed
-constexpr int HautDesFiltres = 404;       // the filter row, under every designed control
-
 QFont Police(const QStringList& familles, int pixels) {
     QFont police;
     police.setFamilies(familles);
@@ -100,19 +97,18 @@ void TForm1::Construire() {
     ButtonReplier = formulaire_->ButtonReplier;
     commune_ = new ChampCommune(EditCodeCommune, LabelCommune, this);
     CompleterCommune = commune_->Completeur();
-
     ConstruireMenuSuivi();
 
     // The filter row along the bottom of the form, below every designed control.
     PanelFiltres = new RangeeFiltres(formulaire_);
-    PanelFiltres->setObjectName("PanelFiltres");
     ButtonContrats = PanelFiltres->ButtonContrats;
     MenuContrats = PanelFiltres->MenuContrats;
     ComboDepuis = PanelFiltres->ComboDepuis;
     ComboTri = PanelFiltres->ComboTri;
     ComboDomaine = PanelFiltres->ComboDomaine;
     CheckFranceTravail = PanelFiltres->CheckFranceTravail;
-    formulaire_->setFixedHeight(std::max(HauteurDuFormulaire, HautDesFiltres + PanelFiltres->sizeHint().height() + 6));
+    formulaire_->DefinirRangee(PanelFiltres);
+    connect(formulaire_, &FormulaireRecherche::HauteurChangee, this, [this] { setMinimumHeight(HauteurMinimale()); });
 
     Bandeau = new BandeauResume(this);
     LabelResume = Bandeau->LabelResume;
@@ -613,6 +609,11 @@ void TForm1::Replier(bool replie) {
 }
 
 // Never so small that a control is cut; the results take whatever is left.
+// The form (taller when its filter row takes two lines), eight lines of results, the status line.
+int TForm1::HauteurMinimale() const {
+    return Panel1->minimumHeight() + OngletsResultat->minimumHeight() + barreEtat_->sizeHint().height();
+}
+
 void TForm1::Dimensionner() {
     QRect boite;
     for (QWidget* controle : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -621,7 +622,7 @@ void TForm1::Dimensionner() {
     // The results keep eight lines at least, whatever their tab holds (a suivi adds its note):
     // their minimum is set, so that they are clipped rather than drawn over the form.
     OngletsResultat->setMinimumHeight(OngletsResultat->tabBar()->sizeHint().height() + 8 * MemoLog->fontMetrics().lineSpacing());
-    setMinimumSize(largeurMinimale, Panel1->height() + OngletsResultat->minimumHeight() + barreEtat_->sizeHint().height());
+    setMinimumSize(largeurMinimale, HauteurMinimale());
     if (QScreen* ecran = QGuiApplication::primaryScreen()) {
         // The title bar and borders are not known before showing: keep room for them.
         const QRect disponible = ecran->availableGeometry();
@@ -642,9 +643,4 @@ void TForm1::Afficher() {
     move(disponible.left() + (disponible.width() - taille.width()) / 2,
          disponible.top() + std::max(0, (disponible.height() - 48 - taille.height()) / 2));
     show();
-}
-
-void TForm1::resizeEvent(QResizeEvent* evenement) {
-    QWidget::resizeEvent(evenement);
-    PanelFiltres->setGeometry(8, HautDesFiltres, width() - 16, PanelFiltres->sizeHint().height());
 }

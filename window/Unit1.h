@@ -164,7 +164,6 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
-    void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     void Construire();
@@ -173,6 +172,7 @@ private:
     void RelierSession();
     void OrdonnerTabulation();
     void Dimensionner();
+    int HauteurMinimale() const;
     // The status line; its text is also the progress bar's accessible value.
     void Etat(const QString& texte);
     // The criteria the form shows, or nullopt after saying on the status line what is wrong.
