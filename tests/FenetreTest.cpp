@@ -1134,7 +1134,7 @@ TEST(FenetreLigneDeCommande, AideVersionEtOptionInconnue) {
     EXPECT_EQ(Executer(velmora + "--version").sortie, "Velmora " VELMORA_VERSION "\n");
     const auto inconnue = Executer(velmora + "--bidule");
     EXPECT_EQ(inconnue.statut, 2);
-    EXPECT_TRUE(inconnue.erreurs.starts_with("Option inconnue : --bidule.\n")) << inconnue.erreurs;
+    EXPECT_NE(inconnue.erreurs.find("Option inconnue : --bidule.\n"), std::string::npos) << inconnue.erreurs;
 }
 
 TEST_F(Fenetre, ArbreDAccessibilite) {

@@ -169,6 +169,9 @@ void FormulaireRecherche::changeEvent(QEvent* evenement) {
 
 void FormulaireRecherche::resizeEvent(QResizeEvent* evenement) {
     QWidget::resizeEvent(evenement);
+    // Above every designed control, along the right edge, wherever that is.
+    ButtonReplier->move(width() - ButtonReplier->width() - 12, 8);
+    ButtonAPropos->move(ButtonReplier->x() - ButtonAPropos->width() - 8, 8);
     PlacerRangee();
 }
 

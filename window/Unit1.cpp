@@ -617,7 +617,8 @@ int TForm1::HauteurMinimale() const {
 void TForm1::Dimensionner() {
     QRect boite;
     for (QWidget* controle : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (controle != PanelFiltres) boite |= controle->geometry();
+        if (controle != PanelFiltres && controle != ButtonReplier && controle != formulaire_->ButtonAPropos)
+            boite |= controle->geometry();  // the two along the top follow the right edge
     const int largeurMinimale = std::max(boite.right() + 1, PanelFiltres->minimumSizeHint().width() + 16) + 8;
     // The results keep eight lines at least, whatever their tab holds (a suivi adds its note):
     // their minimum is set, so that they are clipped rather than drawn over the form.
@@ -637,8 +638,11 @@ void TForm1::Afficher() {
     // The results at least half the window: the form, the tabs' bar and the status line take the other half at most.
     const int hauteur = 2 * (Panel1->height() + OngletsResultat->tabBar()->sizeHint().height() + barreEtat_->sizeHint().height());
     if (hauteur > disponible.height() - 48) return showMaximized();
-    const QSize taille(std::clamp(disponible.width() * 3 / 4, 1047, disponible.width() - 16),
-                       std::clamp(disponible.height() * 9 / 10, std::max(742, hauteur), disponible.height() - 48));
+    // The design size at least, where the screen has room for it.
+    const int largeur = std::clamp(disponible.width() * 3 / 4, std::min(1047, disponible.width() - 16), disponible.width() - 16);
+    const QSize taille(std::max(largeur, minimumWidth()),
+                       std::clamp(disponible.height() * 9 / 10, std::min(std::max(742, hauteur), disponible.height() - 48),
+                                  disponible.height() - 48));
     resize(taille);
     move(disponible.left() + (disponible.width() - taille.width()) / 2,
          disponible.top() + std::max(0, (disponible.height() - 48 - taille.height()) / 2));

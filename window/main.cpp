@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <memory>
 
 #include "Textes.h"
 #include "Unit1.h"
@@ -43,7 +44,8 @@ void Dire(int argc, char** argv, const QString& texte, bool erreur) {
         std::freopen("CONOUT$", "w", erreur ? stderr : stdout);
         SetConsoleOutputCP(CP_UTF8);
     } else {
-        QApplication application(argc, argv);
+        std::unique_ptr<QApplication> application;
+        if (!QApplication::instance()) application = std::make_unique<QApplication>(argc, argv);
         QMessageBox(erreur ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Velmora"), texte).exec();
         return;
     }
@@ -74,16 +76,23 @@ QStringList ArgumentsDuProgramme(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Read before the application starts, so that --help and --version need no display.
-    const QStringList arguments = ArgumentsDuProgramme(argc, argv);
+    // --help and --version need no display: answered before the application starts.
+    const QStringList tels = ArgumentsDuProgramme(argc, argv);
+    if (tels.contains(QStringLiteral("--help")) || tels.contains(QStringLiteral("-h"))) return Dire(argc, argv, QString::fromUtf8(Aide), false), 0;
+    if (tels.contains(QStringLiteral("--version")))
+        return Dire(argc, argv, QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION)), false), 0;
+
+    // The application takes Qt's own options (-style, -platform…) out of what is left to read.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    ChargerTraductionFrancaise(application);
     QCommandLineParser analyse;
-    const QCommandLineOption aide({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("affiche cette aide"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("affiche la version"));
     const QCommandLineOption site(QStringLiteral("site"), QStringLiteral("cherche sur ce site"), QStringLiteral("URL"));
-    analyse.addOptions({aide, version, site});
+    analyse.addOption(site);
     analyse.addPositionalArgument(QStringLiteral("FICHIER.velmora"), QStringLiteral("ouvre ce suivi"));
     QString erreur;
-    if (!analyse.parse(arguments))
+    if (!analyse.parse(QApplication::arguments()))
         erreur = analyse.unknownOptionNames().isEmpty()
                      ? QStringLiteral("L'option --site attend une adresse.")
                      : QStringLiteral("Option inconnue : %1%2.")
@@ -92,13 +101,7 @@ int main(int argc, char** argv) {
     else if (analyse.positionalArguments().size() > 1)
         erreur = QStringLiteral("Un seul suivi s'ouvre à la fois : %1.").arg(analyse.positionalArguments().join(QStringLiteral(", ")));
     if (!erreur.isEmpty()) return Dire(argc, argv, erreur + QStringLiteral("\n\n") + QString::fromUtf8(Aide), true), 2;
-    if (analyse.isSet(aide)) return Dire(argc, argv, QString::fromUtf8(Aide), false), 0;
-    if (analyse.isSet(version)) return Dire(argc, argv, QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION)), false), 0;
 
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    ChargerTraductionFrancaise(application);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     TForm1 Form1;
     if (analyse.isSet(site)) Form1.OptionsMoteur.siteBase = EnUTF8(analyse.value(site));
