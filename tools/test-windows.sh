@@ -177,10 +177,14 @@ fi
 if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then
   capture="$racine/dist/velmora-wine.png"
   rm -f "$capture"
-  # A Wine prefix without the build's paths: only what the zip holds.
+  # A Wine prefix without the build's paths: only what the zip holds. A
+  # window manager, as Windows always has one (without it Wine leaves a
+  # maximised window at its first size); a screen tall enough for the design
+  # size, 1047 pixels wide, which is what the capture shows.
   WINEPREFIX="$travail/wine-propre" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
+    xvfb-run -a -s "-screen 0 1366x1024x24" bash -c '
       wineboot -i > /dev/null 2>&1
+      openbox > /dev/null 2>&1 &
       cd "'"$VELMORA_WINDOWS_ZIP"'" && timeout 90 wine velmora.exe > /dev/null 2>&1 & pid=$!
       sleep 25
       import -window root "'"$capture"'"
