@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QFrame>
@@ -852,6 +853,15 @@ TEST_F(Fenetre, FormulaireReplieEnUneLigne) {
     QTest::keyClick(form->ButtonDeplier, Qt::Key_Space);
     EXPECT_TRUE(form->Panel1->isVisible());
     EXPECT_FALSE(form->ButtonDeplier->isVisible());
+    // One shortcut both ways.
+    for (QAbstractButton* bouton : std::initializer_list<QAbstractButton*>{form->ButtonReplier, form->ButtonDeplier})
+        EXPECT_EQ(QKeySequence::mnemonic(bouton->text()), QKeySequence(Qt::ALT | Qt::Key_R)) << bouton->text().toStdString();
+
+    // Échap in the filter clears it, and goes no further.
+    form->EditFiltreOffres->setFocus();
+    QTest::keyClicks(form->EditFiltreOffres, "poitiers");
+    QTest::keyClick(form->EditFiltreOffres, Qt::Key_Escape);
+    EXPECT_EQ(form->EditFiltreOffres->text(), "");
 }
 
 // The window with a tracking file: opened or refused, searches saved and run,
@@ -915,6 +925,22 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     form->FermerSuiviClick();
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
     EXPECT_EQ(form->OngletsResultat->count(), 2);
+
+    // "Nouveau suivi…" on a file that exists asks; "no" asks for another name, and the file stays as it was.
+    QStringList proposes{texte, dossier.filePath("autre")};
+    form->ChoisirSuivi = [&](bool) { return proposes.isEmpty() ? QString() : proposes.takeFirst(); };
+    QStringList questions;
+    form->Confirmer = [&](const QString& question) {
+        questions << question;
+        return false;
+    };
+    form->NouveauSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    EXPECT_EQ(questions, QStringList{"« " + texte + " » existe déjà.\nL'ouvrir ? (Non : choisir un autre nom)"});
+    EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — autre.velmora");
+    QFile relu(texte);
+    ASSERT_TRUE(relu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(relu.readAll(), "mes notes");
 }
 
 TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {

@@ -198,7 +198,8 @@ BandeauResume::BandeauResume(QWidget* parent) : QWidget(parent) {
     LabelResume = new QLabel(this);
     LabelResume->setTextFormat(Qt::PlainText);
     ButtonDeplier = new QToolButton(this);
-    ButtonDeplier->setText(QStringLiteral("▼ Dépl&ier le formulaire"));
+    // Alt+R both ways: the fold button's own letter.
+    ButtonDeplier->setText(QStringLiteral("▼ Déplier le fo&rmulaire"));
     ButtonDeplier->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ButtonDeplier->setFocusPolicy(Qt::StrongFocus);
     ButtonDeplier->setObjectName("ButtonDeplier");

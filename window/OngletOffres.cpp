@@ -174,6 +174,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         if (suivi_ && !NumerosChoisis().empty()) MenuStatut->popup(TableOffres->viewport()->mapToGlobal(position));
     });
     TableOffres->installEventFilter(this);  // Entrée opens the current offer; 1 to 5 set a status
+    EditFiltreOffres->installEventFilter(this);  // Échap clears it first
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(OffresFiltrees, signal, this, &OngletOffres::TitreChange);
     connect(OffresFiltrees, &QAbstractItemModel::modelReset, this, &OngletOffres::TitreChange);
@@ -398,6 +399,13 @@ void OngletOffres::AfficherOffreChoisie() {
 }
 
 bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
+    // Échap in a filter that holds text clears it; an empty one lets Échap go on (to stop a run).
+    if (objet == EditFiltreOffres && (evenement->type() == QEvent::ShortcutOverride || evenement->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape && !EditFiltreOffres->text().isEmpty()) {
+        evenement->accept();
+        if (evenement->type() == QEvent::KeyPress) EditFiltreOffres->clear();
+        return true;
+    }
     if (objet == TableOffres && evenement->type() == QEvent::KeyPress) {
         const int touche = static_cast<QKeyEvent*>(evenement)->key();
         if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {

@@ -280,9 +280,7 @@ void TForm1::ButtonScrapClick() {
     if (std::optional<velmora::CriteresRecherche> criteres = CriteresDuFormulaire()) Session->Rechercher(*criteres);
 }
 
-void TForm1::ButtonAfficherClick() {
-    if (!RechercheEnCours()) Session->AfficherOffre(EnUTF8(EditIdentifiant->text()));
-}
+void TForm1::ButtonAfficherClick() { if (!RechercheEnCours()) Session->AfficherOffre(EnUTF8(EditIdentifiant->text())); }
 
 void TForm1::Demarree(bool afficherLesOffres) {
     Onglet->Vider();
@@ -475,13 +473,15 @@ bool TForm1::NotesEnAttenteReglees() {
     return true;
 }
 
+// An existing file is never emptied (it may be someone's job hunt): opened if the person says so, else another name.
 void TForm1::NouveauSuiviClick() {
     if (!NotesEnAttenteReglees()) return;
-    QString chemin = ChoisirSuivi(true);
-    if (chemin.isEmpty()) return;
-    if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".velmora");
-    // An existing file is opened, never emptied: it may be someone's job hunt.
-    OuvrirSuivi(chemin, true);
+    for (QString chemin = ChoisirSuivi(true); !chemin.isEmpty(); chemin = ChoisirSuivi(true)) {
+        if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".velmora");
+        if (!QFileInfo::exists(chemin)) return OuvrirSuivi(chemin, true);
+        if (Confirmer(QStringLiteral("« %1 » existe déjà.\nL'ouvrir ? (Non : choisir un autre nom)").arg(QDir::toNativeSeparators(chemin))))
+            return OuvrirSuivi(chemin, false);
+    }
 }
 
 void TForm1::OuvrirSuiviClick() {
