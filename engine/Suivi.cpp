@@ -635,12 +635,14 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
                       " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
                       "AND (?3 = 0 OR o.statut <> 'ecartee') "
                       "AND (?4 IS NULL OR o.id IN (SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?4)) "
+                      "AND (?5 = 0 OR o.disparueLe IS NOT NULL) "
                       "ORDER BY o.id DESC";  // ids grow with the date an offer was first seen
     Instruction lignes(etat_->base, sql);
     lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
         .Lier(2, int64_t{filtre.nouvelles})
         .Lier(3, int64_t{filtre.sansEcartees})
-        .Lier(4, mots.requete);
+        .Lier(4, mots.requete)
+        .Lier(5, int64_t{filtre.disparues});
     std::vector<OffreSuivie> offres;
     while (lignes.Suivante()) {
         OffreSuivie o = LireOffreSuivie(lignes, avecTexte);

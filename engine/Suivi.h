@@ -82,6 +82,7 @@ struct FiltreSuivi {
     std::optional<Statut> statut;
     bool nouvelles = false;         // only those new in the last run of a search
     bool sansEcartees = false;      // hide those set aside
+    bool disparues = false;         // only those gone from a search that listed them
     std::string texte;              // words, searched in title, company, place and text (case and accents ignored)
     bool avecTexte = true;          // load each offer's text too
 };

@@ -929,14 +929,14 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     // "Nouveau suivi…" on a file that exists asks; "no" asks for another name, and the file stays as it was.
     QStringList proposes{texte, dossier.filePath("autre")};
     form->ChoisirSuivi = [&](bool) { return proposes.isEmpty() ? QString() : proposes.takeFirst(); };
-    QStringList questions;
+    QStringList demandes;
     form->Confirmer = [&](const QString& question) {
-        questions << question;
+        demandes << question;
         return false;
     };
     form->NouveauSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
-    EXPECT_EQ(questions, QStringList{"« " + texte + " » existe déjà.\nL'ouvrir ? (Non : choisir un autre nom)"});
+    EXPECT_EQ(demandes, QStringList{"« " + texte + " » existe déjà.\nL'ouvrir ? (Non : choisir un autre nom)"});
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — autre.velmora");
     QFile relu(texte);
     ASSERT_TRUE(relu.open(QIODevice::ReadOnly));
@@ -981,6 +981,15 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     EXPECT_EQ(Numeros(), QStringList{"F3"});
     form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->TexteOffre->toPlainText().contains("Poste à Chasseneuil"); }));
+
+    // The gone offers, and only them: dated, greyed, and said so in words.
+    form->EditFiltreOffres->clear();
+    form->Onglet->ComboVue->setCurrentIndex(2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F1"}; }));
+    EXPECT_FALSE(form->TableOffres->isColumnHidden(ModeleOffres::DisparueLe));
+    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::DisparueLe).data().toString(),
+              QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(form->TableOffres->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
 }
 
 TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {

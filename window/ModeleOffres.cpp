@@ -52,6 +52,7 @@ void ModeleOffres::Remplir(Ligne& l) {
         l.cellules[Nouvelle] = l.suivi->nouvelle ? QStringLiteral("Nouvelle") : QString();
         l.cellules[Statut] = EnQString(velmora::LibelleDuStatut(l.suivi->statut));
         l.cellules[VueLe] = EnQString(l.suivi->vueLe);
+        l.cellules[DisparueLe] = EnQString(l.suivi->disparueLe);
     }
     QStringList tout(std::begin(l.cellules), std::end(l.cellules));
     if (l.suivi) tout << EnQString(l.suivi->note);
@@ -135,6 +136,9 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
             return l.recherche;
         case Qt::ToolTipRole:
             return l.offre.erreur.empty() ? QVariant() : QVariant(EnQString(l.offre.erreur));
+        case Qt::ForegroundRole:
+            if (l.suivi && !l.suivi->disparueLe.empty()) return QBrush(QColor(Qt::gray));
+            return {};
         case Qt::FontRole:
             if (l.suivi && l.suivi->nouvelle) {
                 QFont gras;
@@ -150,7 +154,8 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
 QVariant ModeleOffres::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const titres[NombreDeColonnes] = {"Intitulé", "Entreprise", "Lieu", "Contrat", "Salaire",
-                                                         "Publiée",  "État",       "Nouvelle", "Statut", "Vue le"};
+                                                         "Publiée",  "État",       "Nouvelle", "Statut", "Vue le",
+                                                         "Disparue le"};
     return QString::fromUtf8(titres[section]);
 }
 

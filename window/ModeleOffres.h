@@ -12,14 +12,15 @@
 
 // The offers of the last run (or of a whole suivi), one row each, for a
 // QTableView: Intitulé, Entreprise, Lieu, Contrat, Salaire, Publiée, État,
-// and what the suivi knows (Nouvelle, Statut, Vue le) when a suivi is open.
-// A failed offer says why in plain words in État, the technical message in
-// its tooltip; a new offer is in bold.
+// and what the suivi knows (Nouvelle, Statut, Vue le, Disparue le) when a
+// suivi is open. A failed offer says why in plain words in État, the
+// technical message in its tooltip; a new offer is in bold; a gone one is
+// greyed, and its "Disparue le" says so in words too.
 class ModeleOffres : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Colonne { Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, NombreDeColonnes };
+    enum Colonne { Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, DisparueLe, NombreDeColonnes };
     // Sort key of a cell (the age in days for Publiée), and a row's text for the filter.
     static constexpr int RoleTri = Qt::UserRole + 1;
     static constexpr int RoleRecherche = Qt::UserRole + 2;

@@ -44,7 +44,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     OffresFiltrees->setSourceModel(Offres);
 
     ComboVue = new QComboBox(this);
-    ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi")});
+    ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi"), QStringLiteral("Disparues")});
     LabelVue = new QLabel(QStringLiteral("&Afficher :"), this);
     LabelVue->setBuddy(ComboVue);
     EditFiltreOffres = new QLineEdit(this);
@@ -74,7 +74,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     for (auto [colonne, largeur] : {std::pair{ModeleOffres::Entreprise, 120}, {ModeleOffres::Lieu, 100},
                                     {ModeleOffres::Contrat, 55}, {ModeleOffres::Salaire, 70}, {ModeleOffres::Publiee, 90},
                                     {ModeleOffres::Etat, 100}, {ModeleOffres::Nouvelle, 65}, {ModeleOffres::Statut, 80},
-                                    {ModeleOffres::VueLe, 75}})
+                                    {ModeleOffres::VueLe, 75}, {ModeleOffres::DisparueLe, 85}})
         TableOffres->setColumnWidth(colonne, largeur);
     // The title takes the width left: it is what one reads first.
     entetes->setSectionResizeMode(ModeleOffres::Intitule, QHeaderView::Stretch);
@@ -188,7 +188,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
 
 void OngletOffres::AfficherSuivi(bool oui) {
     suivi_ = oui;
-    for (int colonne : {ModeleOffres::Nouvelle, ModeleOffres::Statut, ModeleOffres::VueLe})
+    for (int colonne : {ModeleOffres::Nouvelle, ModeleOffres::Statut, ModeleOffres::VueLe, ModeleOffres::DisparueLe})
         TableOffres->setColumnHidden(colonne, !oui);
     for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, LabelNote, EditNote})
         controle->setVisible(oui);
@@ -257,7 +257,14 @@ void OngletOffres::ChoisirPremiere(bool focus) {
     if (focus) TableOffres->setFocus(Qt::OtherFocusReason);
 }
 
-bool OngletOffres::ToutLeSuivi() const { return ComboVue->currentIndex() == 1; }
+bool OngletOffres::ToutLeSuivi() const { return ComboVue->currentIndex() >= 1; }
+
+velmora::FiltreSuivi OngletOffres::FiltreDuSuivi() const {
+    velmora::FiltreSuivi filtre;
+    filtre.texte = EnUTF8(EditFiltreOffres->text());
+    filtre.disparues = ComboVue->currentIndex() == 2;
+    return filtre;
+}
 
 void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis) {
     const std::string courant = NumeroCourant();

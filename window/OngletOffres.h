@@ -14,6 +14,7 @@
 
 #include "ModeleOffres.h"
 #include "Offres.h"
+#include "Suivi.h"
 
 class QCheckBox;
 class QComboBox;
@@ -73,7 +74,10 @@ public:
     void Choisir(const std::string& numero);
     // Saves a note being typed now, rather than at the end of its pause.
     void EnregistrerNote();
+    // A view of the suivi ("Tout le suivi", "Disparues") rather than the last run's offers.
     bool ToutLeSuivi() const;
+    // What that view reads from the suivi: the words searched, the gone offers only.
+    velmora::FiltreSuivi FiltreDuSuivi() const;
     // What the suivi now holds of these offers. The note being typed stays as
     // typed; a note the person has not touched shows the suivi's.
     void DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);

@@ -571,11 +571,7 @@ void TForm1::SupprimerRechercheClick() {
 
 // The whole suivi in the table, or the words searched in it; back to the last run's offers.
 void TForm1::ChargerVue() {
-    if (Onglet->ToutLeSuivi() && SuiviOuvert()) {
-        velmora::FiltreSuivi filtre;
-        filtre.texte = EnUTF8(EditFiltreOffres->text());
-        return Session->ChargerSuivi(filtre);
-    }
+    if (Onglet->ToutLeSuivi() && SuiviOuvert()) return Session->ChargerSuivi(Onglet->FiltreDuSuivi());
     if (Onglet->ToutLeSuivi() || !derniereRecherche_ || RechercheEnCours()) return;
     Onglet->Vider();
     for (const velmora::Offre& offre : derniereRecherche_->offres) Onglet->Ajouter(offre);
