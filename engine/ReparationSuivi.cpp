@@ -139,8 +139,7 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
         nouveau.Executer("INSERT INTO offre_mots (offre_mots) VALUES ('rebuild')");
         transaction.Valider();
     } catch (const ErreurGenerale&) {
-        fs::remove(CheminUTF8(cible), erreur);
-        fs::remove(CheminUTF8(cible + "-journal"), erreur);
+        EffacerSuiviCree(cible);
         throw;
     }
     return rapport;

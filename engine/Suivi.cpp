@@ -197,6 +197,11 @@ std::string AdresseLue(const std::string& numero, std::string rangee) {
 
 std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }
 
+ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero) {
+    return ErreurGenerale("Le suivi " + Guillemets(chemin) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
+                          GenreErreur::Saisie);
+}
+
 // A note as the file keeps it: text, without control characters.
 std::string NoteAEnregistrer(std::string_view note) {
     if (!EstUTF8Valide(note))
@@ -243,6 +248,12 @@ OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
 }
 
 }  // namespace
+
+void EffacerSuiviCree(const std::string& chemin) {
+    std::error_code ignoree;
+    std::filesystem::remove(CheminUTF8(chemin), ignoree);
+    std::filesystem::remove(CheminUTF8(chemin + "-journal"), ignoree);
+}
 
 bool CommenceCommeSQLite(const std::string& chemin) {
     std::ifstream flux(CheminUTF8(chemin), std::ios::binary);
@@ -304,8 +315,7 @@ Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) 
         // A suivi this command set out to create and could not is not left behind, empty or half made.
         if (etat == EtatFichier::Absent) {
             etat_.reset();
-            std::filesystem::remove(CheminUTF8(chemin), erreur);
-            std::filesystem::remove(CheminUTF8(chemin + "-journal"), erreur);
+            EffacerSuiviCree(chemin);
         }
         throw;
     }
@@ -673,8 +683,7 @@ void Suivi::Marquer(std::string_view numero, Statut statut, const std::optional<
             .Lier(4, note ? std::optional(NoteAEnregistrer(*note)) : std::nullopt)
             .Executer();
     if (modifiees == 0)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
-                             GenreErreur::Saisie);
+        throw OffreAbsente(chemin_, numero);
     transaction.Valider();
 }
 
@@ -684,8 +693,7 @@ void Suivi::Noter(std::string_view numero, std::string_view note) {
             .Lier(1, NumeroNormalise(numero))
             .Lier(2, NoteAEnregistrer(note))
             .Executer() == 0)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
-                             GenreErreur::Saisie);
+        throw OffreAbsente(chemin_, numero);
     transaction.Valider();
 }
 
@@ -728,8 +736,7 @@ std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_v
     Transaction transaction(base);
     Instruction actuelle(base, "SELECT note FROM offre WHERE numero = ?1");
     if (!actuelle.Lier(1, NumeroNormalise(numero)).Suivante())
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
-                             GenreErreur::Saisie);
+        throw OffreAbsente(chemin_, numero);
     const std::string enregistree = TexteLisible(actuelle.Texte(0));
     actuelle.Terminer();
     if (enregistree == note) return std::nullopt;

@@ -39,6 +39,9 @@ bool CommenceCommeSQLite(const std::string& chemin);
 // suivi: "« … » est un suivi Velmora : l'export ne le remplace pas."
 void RefuserExportSurUnSuivi(const std::string& chemin);
 
+// Removes a suivi that this command created and could not finish, with its journal.
+void EffacerSuiviCree(const std::string& chemin);
+
 // SQLite's version, as the program runs it ("3.40.1").
 std::string VersionSQLite();
 

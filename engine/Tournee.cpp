@@ -8,16 +8,10 @@ AccesSuivi AccesDirect(Suivi& suivi) {
     return [&suivi](const std::function<void(Suivi&)>& travail) { travail(suivi); };
 }
 
-namespace {
-
-// Stopped before the first results page (the engine says "annulée"), or
-// failing while a stop was asked: the run was interrupted, not failed.
 Aboutissement AboutissementDeLEchec(const ErreurGenerale& erreur, const OptionsRecherche& options) {
     const bool arretee = options.arret && options.arret->load();
     return erreur.Genre() == GenreErreur::Annulee || arretee ? Aboutissement::Interrompue : Aboutissement::Echouee;
 }
-
-}  // namespace
 
 IssueTournee Tourner(const CriteresRecherche& criteres, const std::optional<std::string>& nom,
                      const OptionsRecherche& options, const AccesSuivi& suivi) {

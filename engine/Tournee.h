@@ -28,6 +28,10 @@ struct IssueTournee {
 // the thread that owns the window's connection); raises what `travail` raises.
 using AccesSuivi = std::function<void(const std::function<void(Suivi&)>& travail)>;
 
+// How a run that raised `erreur` ended: interrupted when it was stopped
+// (before its first results page, the engine says "annulée"), else failed.
+Aboutissement AboutissementDeLEchec(const ErreurGenerale& erreur, const OptionsRecherche& options);
+
 // The suivi as the caller holds it, on the caller's thread.
 AccesSuivi AccesDirect(Suivi& suivi);
 

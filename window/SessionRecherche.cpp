@@ -73,7 +73,7 @@ void SessionRecherche::AfficherOffre(const std::string& numero) {
         } catch (const ErreurGenerale& e) {
             issue.message = e.what();
             issue.genre = e.Genre();
-            issue.aboutissement = e.Genre() == GenreErreur::Annulee ? Aboutissement::Interrompue : Aboutissement::Echouee;
+            issue.aboutissement = AboutissementDeLEchec(e, options);
         }
         return issue;
     }, false);
@@ -266,28 +266,24 @@ void SessionRecherche::ChargerSuivis(const std::vector<std::string>& numeros) {
                                                                      [this](auto suivis) { emit SuivisChanges(suivis); });
 }
 
-void SessionRecherche::Marquer(const std::vector<std::string>& numeros, Statut statut) {
+void SessionRecherche::EcrireStatuts(const std::vector<std::string>& numeros, std::function<void(Suivi&)> ecriture) {
     if (!suivi_->Ouvert() || numeros.empty()) return;
     suivi_->Executer<Ecriture>(
-        [numeros, statut](Suivi& s) {
-            return EcrireEtRelire(s, numeros, [&](Ecriture&) {
-                for (const std::string& numero : numeros) s.Marquer(numero, statut);
-            });
-        },
-        [this](Ecriture ecriture) {
-            emit SuivisChanges(ecriture.suivis);
-            if (ecriture.erreur) emit Erreur(EnQString(ecriture.erreur->what()), ecriture.erreur->Genre());
+        [numeros, ecriture = std::move(ecriture)](Suivi& s) { return EcrireEtRelire(s, numeros, [&](Ecriture&) { ecriture(s); }); },
+        [this](Ecriture ecrite) {
+            emit SuivisChanges(ecrite.suivis);
+            if (ecrite.erreur) emit Erreur(EnQString(ecrite.erreur->what()), ecrite.erreur->Genre());
         });
 }
 
+void SessionRecherche::Marquer(const std::vector<std::string>& numeros, Statut statut) {
+    EcrireStatuts(numeros, [numeros, statut](Suivi& s) {
+        for (const std::string& numero : numeros) s.Marquer(numero, statut);
+    });
+}
+
 void SessionRecherche::MarquerLue(const std::string& numero) {
-    if (!suivi_->Ouvert()) return;
-    suivi_->Executer<Ecriture>(
-        [numero](Suivi& s) { return EcrireEtRelire(s, {numero}, [&](Ecriture&) { s.MarquerLue(numero); }); },
-        [this](Ecriture ecriture) {
-            emit SuivisChanges(ecriture.suivis);
-            if (ecriture.erreur) emit Erreur(EnQString(ecriture.erreur->what()), ecriture.erreur->Genre());
-        });
+    EcrireStatuts({numero}, [numero](Suivi& s) { s.MarquerLue(numero); });
 }
 
 void SessionRecherche::Noter(const std::string& numero, const std::string& attendue, const std::string& note) {
@@ -316,7 +312,7 @@ void SessionRecherche::Noter(const std::string& numero, const std::string& atten
 }
 
 void SessionRecherche::ReessayerNotes() {
-    for (const auto& [numero, refusee] : std::map(notesEnAttente_)) Noter(numero, refusee.attendue, refusee.note);
+    for (const auto& [numero, refusee] : notesEnAttente_) Noter(numero, refusee.attendue, refusee.note);
 }
 
 void SessionRecherche::AbandonnerNotes() {

@@ -118,6 +118,8 @@ private:
     void Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres);
     void Fin(const velmora::IssueTournee& issue);
     void LancerSuivante();
+    // Writes on the suivi's thread, then tells what the file holds of those offers, and any failure.
+    void EcrireStatuts(const std::vector<std::string>& numeros, std::function<void(velmora::Suivi&)> ecriture);
     void Veiller();
 
     ExecuteurRecherche* executeur_;
