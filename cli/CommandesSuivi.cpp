@@ -155,6 +155,7 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
     if (terminal) std::cerr << '\n';
     tournee.nouvelles.offresTrouvees = tournee.nouvelles.offres.size();
     if (!EcrireSortieStandard(ContenuDeLaTournee(tournee, parametres.format))) return Echec;
+    FinirVisite(suivi);
     return tournee.code;
 }
 

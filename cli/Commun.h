@@ -38,9 +38,13 @@ velmora::Suite AfficherProgression(const velmora::Progression& p);
 
 // A run's report, CSV or JSON; `fichier` adds the text report's byte-order
 // mark (CSV always has one). With `bilan`, the tracking file's line and
-// columns; `nouvellesSeulement` then keeps the offers new in this run only.
+// columns; `nouvellesSeulement` then keeps the offers new for the person.
 std::string Contenu(const velmora::ResultatRecherche& resultat, const std::string& format, bool fichier,
                     const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false);
 
 // Exit status of a finished run.
 CodeDeSortie CodeDuResultat(const velmora::ResultatRecherche& resultat);
+
+// A command that ran searches and reported their offers ends the person's
+// visit of the suivi: what it reported is no longer new next time.
+void FinirVisite(velmora::Suivi& suivi);

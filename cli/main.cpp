@@ -186,6 +186,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         // An earlier complete report in the target is worth more than a partial one.
         if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles)))
             return Echec;
+        if (issue.bilan) FinirVisite(*suivi);
         return Interrompu;
     }
     if (fichier) {
@@ -200,6 +201,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }
+    if (issue.bilan) FinirVisite(*suivi);
     return suiviEnEchec ? Echec : CodeDuResultat(resultat);
 }
 

@@ -47,7 +47,7 @@ std::string ListeDesStatuts();
 
 // What a tracking file knows of an offer beside a run's record of it.
 struct SuiviOffre {
-    bool nouvelle = false;        // first seen by the last run of a search that lists it
+    bool nouvelle = false;        // new for the person: arrived since their previous visit, not opened nor marked seen
     Statut statut = Statut::ALire;
     std::string statutLe;         // local date the status was set, "" for the default
     std::string vueLe;            // local date first seen, "2026-12-16"

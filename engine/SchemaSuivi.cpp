@@ -108,6 +108,32 @@ CREATE TABLE meta (
 ) WITHOUT ROWID;
 )sql",
      1},
+    // New means "arrived since the person's last visit": the end of that visit
+    // is in meta (fin_visite: the largest offer id then), and an offer the
+    // person has seen (opened, or marked as seen) says since when. An offer that the rule of version 2 did
+    // not show as new counts as seen, so that nothing new is lost or made new
+    // on upgrade. The person's notes join the full-text index.
+    {R"sql(
+ALTER TABLE offre ADD COLUMN connueLe TEXT;
+UPDATE offre SET connueLe = vueLe
+WHERE premiereExecution IS NULL OR premiereExecution NOT IN (
+    SELECT MAX(id) FROM execution
+    WHERE aboutissement = 'complète' OR (aboutissement <> 'échouée' AND offresLues > 0) GROUP BY recherche);
+
+DROP TABLE offre_mots;
+DROP VIEW offre_indexee;
+CREATE VIEW offre_indexee AS
+    SELECT o.id AS id, o.intitule AS intitule, o.entreprise AS entreprise, o.lieu AS lieu,
+           coalesce(t.texte, '') AS texte, o.note AS note
+    FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id;
+CREATE VIRTUAL TABLE offre_mots USING fts5(
+    intitule, entreprise, lieu, texte, note,
+    content = 'offre_indexee', content_rowid = 'id',
+    tokenize = 'unicode61 remove_diacritics 2', detail = none
+);
+INSERT INTO offre_mots (offre_mots) VALUES ('rebuild');
+)sql",
+     3},
 }};
 
 constexpr std::string_view CleCompatible = "version_compatible";

@@ -165,9 +165,10 @@ RechercheMots AnalyserRecherche(std::string_view texte) {
     return recherche;
 }
 
-// True when the offer's title, company, place and text hold every exact term.
+// True when the offer's title, company, place, text and note hold every exact term.
 bool ContientLesTermes(const OffreSuivie& o, const std::string& texte, const std::vector<std::string>& exacts) {
-    const std::string tout = CleSansCasseNiAccentsNiEspaces(o.offre.intitule + "\n" + o.offre.entreprise + "\n" + o.offre.lieu + "\n" + texte);
+    const std::string tout = CleSansCasseNiAccentsNiEspaces(o.offre.intitule + "\n" + o.offre.entreprise + "\n" + o.offre.lieu +
+                                                            "\n" + texte + "\n" + o.suivi.note);
     return std::all_of(exacts.begin(), exacts.end(), [&](const std::string& terme) { return tout.find(terme) != std::string::npos; });
 }
 
@@ -209,18 +210,49 @@ std::string NoteAEnregistrer(std::string_view note) {
     return RetirerCaracteresDeControle(note);
 }
 
-constexpr std::string_view ColonnesOffre =
-    "o.numero, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee, "
-    "o.actualisee, o.experience, o.vueLe, o.disparueLe, o.statut, o.statutLe, o.note, o.doublonDe, "
-    "o.premiereExecution IN (SELECT id FROM dernieres) AS nouvelle";
+// Whether an offer is new for the person: seen first after the end of their
+// previous visit, and neither opened nor marked as seen since. Offers' ids grow
+// in the order the file first saw them: a visit ends after the largest id then
+// held (?99), with no clock to compare.
+constexpr std::string_view Nouvelle = "(o.connueLe IS NULL AND o.id > ?99)";
+// The same, in a file of version 2 that could not be brought up to date (it
+// is read, not written): new in the last run of its search that looked at its
+// offers. (?99 is compared with itself only to be a parameter of the statement.)
+constexpr std::string_view NouvelleV2 =
+    "(?99 = ?99 AND o.premiereExecution IN (SELECT MAX(id) FROM execution "
+    "WHERE aboutissement = 'complète' OR (aboutissement <> 'échouée' AND offresLues > 0) GROUP BY recherche))";
+
+std::string ColonnesOffre(std::string_view nouvelle) {
+    return "o.numero, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee, "
+           "o.actualisee, o.experience, o.vueLe, o.disparueLe, o.statut, o.statutLe, o.note, o.doublonDe, " +
+           std::string(nouvelle) + " AS nouvelle";
+}
+
+// Writes an offer's note, and its words into the full-text index, in the
+// caller's transaction; false when the file holds no offer of that number.
+bool EcrireNote(BaseSQLite& base, std::string_view numero, const std::string& note) {
+    Instruction ligne(base, "SELECT id, note FROM offre WHERE numero = ?1");
+    if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) return false;
+    const int64_t id = ligne.Entier(0);
+    const bool pareille = ligne.Texte(1) == note;
+    ligne.Terminer();
+    if (pareille) return true;
+    // The index forgets the words it holds before the row changes, then learns the new ones.
+    Instruction(base,
+                "INSERT INTO offre_mots (offre_mots, rowid, intitule, entreprise, lieu, texte, note) "
+                "SELECT 'delete', id, intitule, entreprise, lieu, texte, note FROM offre_indexee WHERE id = ?1")
+        .Lier(1, id)
+        .Executer();
+    Instruction(base, "UPDATE offre SET note = ?2 WHERE id = ?1").Lier(1, id).Lier(2, note).Executer();
+    Instruction(base,
+                "INSERT INTO offre_mots (rowid, intitule, entreprise, lieu, texte, note) "
+                "SELECT id, intitule, entreprise, lieu, texte, note FROM offre_indexee WHERE id = ?1")
+        .Lier(1, id)
+        .Executer();
+    return true;
+}
 
 constexpr std::string_view ColonneTexte = ", coalesce((SELECT texte FROM offre_texte t WHERE t.offre = o.id), '')";
-
-// The last run of each search that looked at its offers (complete, or that
-// recorded some): what it first saw is "new".
-constexpr std::string_view Dernieres =
-    "WITH dernieres AS (SELECT MAX(id) AS id FROM execution "
-    "WHERE aboutissement = 'complète' OR (aboutissement <> 'échouée' AND offresLues > 0) GROUP BY recherche) ";
 
 // An offer from a row of ColonnesOffre (column `texte` after them when asked for).
 OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
@@ -288,9 +320,24 @@ Aboutissement AboutissementDe(const ResultatRecherche& resultat) {
     return resultat.ListeComplete() ? Aboutissement::Complete : Aboutissement::Limitee;
 }
 
+// The meta key of the end of the person's last visit: the largest offer id the file held then.
+constexpr std::string_view CleFinVisite = "fin_visite";
+
+int64_t FinVisiteLue(BaseSQLite& base) {
+    const std::optional<std::string> valeur = schema::LireReglage(base, std::string(CleFinVisite));
+    try {
+        return valeur ? std::stoll(*valeur) : 0;
+    } catch (const std::exception&) {
+        return 0;  // unreadable: every offer not seen yet counts as new, and none is lost
+    }
+}
+
 struct Suivi::Etat {
     explicit Etat(const std::string& chemin, bool creer) : base(chemin, creer, chemin) {}
     BaseSQLite base;
+    int64_t version = 0;          // the file's, once open: older when it could not be brought up to date
+    int64_t finVisite = 0;        // the end of the visit before this connection's (0 for none)
+    std::string_view nouvelle = Nouvelle;
 };
 
 std::string MessagePlusRecent(const std::string& chemin) {
@@ -344,13 +391,20 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     // A rollback journal, never WAL: the file may sit on a USB stick or a network share.
     // Pages of 16 KB hold several offer texts each, where 4 KB pages would hold one and waste the rest.
     if (vierge) base.Executer("PRAGMA page_size = 16384; PRAGMA journal_mode = DELETE");
+    etat_->version = version;
     if (version < Version) {
         try {
             schema::Migrer(base, version);
+            etat_->version = Version;
         } catch (const ErreurGenerale& e) {
             // A file that cannot be written is still read, in the version it has.
             if (vierge || e.Genre() != GenreErreur::SuiviLectureSeule) throw;
         }
+    }
+    if (etat_->version >= 3) {
+        etat_->finVisite = FinVisiteLue(base);
+    } else {
+        etat_->nouvelle = NouvelleV2;
     }
 }
 
@@ -424,11 +478,13 @@ int64_t NouvelleExecution(BaseSQLite& base, int64_t recherche, std::chrono::syst
 // Recording one run's offers, with its statements prepared once.
 class Enregistreur {
 public:
-    Enregistreur(BaseSQLite& base, int64_t recherche, int64_t execution, std::string maintenant)
+    Enregistreur(BaseSQLite& base, int64_t recherche, int64_t execution, std::string maintenant, int64_t finVisite)
         : base_(base), recherche_(recherche), execution_(execution), maintenant_(std::move(maintenant)),
+          finVisite_(finVisite),
           chercher_(base,
                     "SELECT o.id, o.vueLe, o.statut, o.statutLe, o.note, o.doublonDe, o.intitule, o.entreprise, o.lieu, "
-                    "coalesce(t.texte, '') FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id WHERE o.numero = ?1"),
+                    "coalesce(t.texte, ''), " + std::string(Nouvelle) +
+                        " FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id WHERE o.numero = ?1"),
           doublon_(base, "SELECT coalesce(doublonDe, numero) FROM offre WHERE cle = ?1 AND cle IS NOT NULL ORDER BY id LIMIT 1"),
           inserer_(base,
                    "INSERT INTO offre (numero, adresse, intitule, entreprise, lieu, contrat, tempsDeTravail, salaire, "
@@ -447,29 +503,34 @@ public:
           lister_(base,
                   "INSERT INTO liste (recherche, offre) VALUES (?1, ?2) "
                   "ON CONFLICT (recherche, offre) DO UPDATE SET disparueLe = NULL"),
-          indexer_(base, "INSERT INTO offre_mots (rowid, intitule, entreprise, lieu, texte) VALUES (?1, ?2, ?3, ?4, ?5)"),
+          indexer_(base, "INSERT INTO offre_mots (rowid, intitule, entreprise, lieu, texte, note) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
           desindexer_(base,
-                      "INSERT INTO offre_mots (offre_mots, rowid, intitule, entreprise, lieu, texte) "
-                      "VALUES ('delete', ?1, ?2, ?3, ?4, ?5)") {}
+                      "INSERT INTO offre_mots (offre_mots, rowid, intitule, entreprise, lieu, texte, note) "
+                      "VALUES ('delete', ?1, ?2, ?3, ?4, ?5, ?6)") {}
+
+    // True when the last offer recorded was one the file had never seen.
+    bool Inseree() const { return inseree_; }
 
     // The offer recorded, and what the file knows of it.
     SuiviOffre Enregistrer(const Offre& offre) {
         SuiviOffre suivi;
+        inseree_ = false;
         int64_t id = 0;
-        if (chercher_.Lier(1, offre.identifiant).Suivante()) {
+        if (chercher_.Lier(1, offre.identifiant).Lier(99, finVisite_).Suivante()) {
             id = chercher_.Entier(0);
             suivi.vueLe = DateLocale(chercher_.Texte(1));
             suivi.statut = StatutNomme(chercher_.Texte(2)).value_or(Statut::ALire);
             suivi.statutLe = DateLocale(chercher_.Texte(3));
             suivi.note = chercher_.Texte(4);
             suivi.doublonDe = chercher_.Texte(5);
-            const Indexe ancien{chercher_.Texte(6), chercher_.Texte(7), chercher_.Texte(8), chercher_.Texte(9)};
+            suivi.nouvelle = chercher_.Entier(10) != 0;
+            const Indexe ancien{chercher_.Texte(6), chercher_.Texte(7), chercher_.Texte(8), chercher_.Texte(9), suivi.note};
             chercher_.Terminer();
             revue_.Lier(1, id).Lier(2, maintenant_).Executer();
             // A failed read leaves the last successful one in place.
             if (offre.erreur.empty()) {
                 LierChamps(relue_.Lier(1, id), offre).Lier(13, CleDoublon(offre)).Executer();
-                const Indexe nouveau{offre.intitule, offre.entreprise, offre.lieu, offre.texte};
+                const Indexe nouveau{offre.intitule, offre.entreprise, offre.lieu, offre.texte, suivi.note};
                 if (nouveau != ancien) {
                     LierIndexe(desindexer_.Lier(1, id), ancien).Executer();
                     texte_.Lier(1, id).Lier(2, offre.texte).Executer();
@@ -489,9 +550,10 @@ public:
                 .Executer();
             id = base_.DerniereLigne();
             texte_.Lier(1, id).Lier(2, offre.texte).Executer();
-            LierIndexe(indexer_.Lier(1, id), Indexe{offre.intitule, offre.entreprise, offre.lieu, offre.texte}).Executer();
+            LierIndexe(indexer_.Lier(1, id), Indexe{offre.intitule, offre.entreprise, offre.lieu, offre.texte, {}}).Executer();
             suivi.vueLe = DateLocale(maintenant_);
             suivi.nouvelle = true;
+            inseree_ = true;
         }
         lister_.Lier(1, recherche_).Lier(2, id).Executer();
         vues_.insert(id);
@@ -518,12 +580,12 @@ public:
 private:
     // What the full-text index holds of an offer.
     struct Indexe {
-        std::string intitule, entreprise, lieu, texte;
+        std::string intitule, entreprise, lieu, texte, note;
         bool operator==(const Indexe&) const = default;
     };
 
     static Instruction& LierIndexe(Instruction& instruction, const Indexe& i) {
-        return instruction.Lier(2, i.intitule).Lier(3, i.entreprise).Lier(4, i.lieu).Lier(5, i.texte);
+        return instruction.Lier(2, i.intitule).Lier(3, i.entreprise).Lier(4, i.lieu).Lier(5, i.texte).Lier(6, i.note);
     }
 
     // The record's fields from parameter 2 to 11, as both statements number them.
@@ -544,8 +606,10 @@ private:
     int64_t recherche_;
     int64_t execution_;
     std::string maintenant_;
+    int64_t finVisite_;
     Instruction chercher_, doublon_, inserer_, revue_, relue_, texte_, lister_, indexer_, desindexer_;
     std::unordered_set<int64_t> vues_;
+    bool inseree_ = false;
 };
 
 }  // namespace
@@ -558,13 +622,13 @@ BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, co
     const Aboutissement aboutissement = AboutissementDe(resultat);
     const int64_t execution = NouvelleExecution(base, recherche, resultat.debut, aboutissement, {}, resultat.offresTrouvees,
                                                 resultat.offres.size(), resultat.offresEchouees);
-    Enregistreur enregistreur(base, recherche, execution, Maintenant());
+    Enregistreur enregistreur(base, recherche, execution, Maintenant(), etat_->finVisite);
     BilanExecution bilan;
     std::unordered_map<std::string, size_t> dejaVues;  // an offer listed twice is recorded once
     for (const Offre& offre : resultat.offres) {
-        auto [it, nouvelle] = dejaVues.try_emplace(offre.identifiant, bilan.suivis.size());
-        bilan.suivis.push_back(nouvelle ? enregistreur.Enregistrer(offre) : bilan.suivis[it->second]);
-        if (nouvelle && bilan.suivis.back().nouvelle) ++bilan.nouvelles;
+        auto [it, premiere] = dejaVues.try_emplace(offre.identifiant, bilan.suivis.size());
+        bilan.suivis.push_back(premiere ? enregistreur.Enregistrer(offre) : bilan.suivis[it->second]);
+        if (premiere && enregistreur.Inseree()) ++bilan.nouvelles;
     }
     // Only a run that listed every offer of the search can tell which are gone.
     if (aboutissement == Aboutissement::Complete) bilan.disparues = enregistreur.MarquerDisparues();
@@ -590,14 +654,18 @@ std::vector<RechercheSuivie> Suivi::Recherches() {
     Instruction lignes(etat_->base,
                        "SELECT r.nom, r.criteres, "
                        "(SELECT count(*) FROM liste l WHERE l.recherche = r.id AND l.disparueLe IS NULL), "
-                       "e.debut, e.aboutissement, e.message, e.offresTrouvees, e.nouvelles, e.disparues "
+                       "e.debut, e.aboutissement, e.message, e.offresTrouvees, e.nouvelles, e.disparues, "
+                       "(SELECT count(*) FROM liste l JOIN offre o ON o.id = l.offre WHERE l.recherche = r.id AND " +
+                           std::string(etat_->nouvelle) + ") "
                        "FROM recherche r LEFT JOIN execution e "
                        "ON e.id = (SELECT max(id) FROM execution WHERE recherche = r.id) "
                        "WHERE r.nom IS NOT NULL ORDER BY r.nom");
+    lignes.Lier(99, etat_->finVisite);
     std::vector<RechercheSuivie> recherches;
     while (lignes.Suivante()) {
         RechercheSuivie r{lignes.Texte(0), CriteresDuJSON(lignes.Texte(1), chemin_),
-                          static_cast<size_t>(lignes.Entier(2)), std::nullopt};
+                          static_cast<size_t>(lignes.Entier(2)), 0, std::nullopt};
+        r.nouvelles = static_cast<size_t>(lignes.Entier(9));
         if (!lignes.EstNul(3)) {
             ExecutionSuivie e;
             e.debut = DateLocale(lignes.Texte(3), true);
@@ -640,7 +708,7 @@ void Suivi::SupprimerRecherche(std::string_view nom) {
 std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
     const RechercheMots mots = AnalyserRecherche(filtre.texte);
     const bool avecTexte = filtre.avecTexte || !mots.exacts.empty();
-    std::string sql = std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) +
+    std::string sql = "SELECT " + ColonnesOffre(etat_->nouvelle) +
                       (avecTexte ? std::string(ColonneTexte) : "") +
                       " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
                       "AND (?3 = 0 OR o.statut <> 'ecartee') "
@@ -652,7 +720,8 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
         .Lier(2, int64_t{filtre.nouvelles})
         .Lier(3, int64_t{filtre.sansEcartees})
         .Lier(4, mots.requete)
-        .Lier(5, int64_t{filtre.disparues});
+        .Lier(5, int64_t{filtre.disparues})
+        .Lier(99, etat_->finVisite);
     std::vector<OffreSuivie> offres;
     while (lignes.Suivante()) {
         OffreSuivie o = LireOffreSuivie(lignes, avecTexte);
@@ -665,8 +734,8 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
 
 std::optional<OffreSuivie> Suivi::OffreNumero(std::string_view numero) {
     Instruction ligne(etat_->base,
-                      std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) + std::string(ColonneTexte) + " FROM offre o WHERE o.numero = ?1");
-    if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) return std::nullopt;
+                      "SELECT " + ColonnesOffre(etat_->nouvelle) + std::string(ColonneTexte) + " FROM offre o WHERE o.numero = ?1");
+    if (!ligne.Lier(1, NumeroNormalise(numero)).Lier(99, etat_->finVisite).Suivante()) return std::nullopt;
     return LireOffreSuivie(ligne, true);
 }
 
@@ -675,25 +744,22 @@ void Suivi::Marquer(std::string_view numero, Statut statut, const std::optional<
     const int64_t modifiees =
         Instruction(etat_->base,
                     "UPDATE offre SET statutLe = CASE WHEN statut <> ?2 THEN ?3 ELSE statutLe END, statut = ?2, "
-                    "candidatureLe = CASE WHEN ?2 = 'candidature' THEN coalesce(candidatureLe, ?3) ELSE candidatureLe END, "
-                    "note = coalesce(?4, note) WHERE numero = ?1")
+                    "candidatureLe = CASE WHEN ?2 = 'candidature' THEN coalesce(candidatureLe, ?3) ELSE candidatureLe END "
+                    "WHERE numero = ?1")
             .Lier(1, NumeroNormalise(numero))
             .Lier(2, NomDuStatut(statut))
             .Lier(3, Maintenant())
-            .Lier(4, note ? std::optional(NoteAEnregistrer(*note)) : std::nullopt)
             .Executer();
     if (modifiees == 0)
         throw OffreAbsente(chemin_, numero);
+    if (note) EcrireNote(etat_->base, numero, NoteAEnregistrer(*note));
     transaction.Valider();
 }
 
 void Suivi::Noter(std::string_view numero, std::string_view note) {
+    const std::string aEcrire = NoteAEnregistrer(note);
     Transaction transaction(etat_->base);
-    if (Instruction(etat_->base, "UPDATE offre SET note = ?2 WHERE numero = ?1")
-            .Lier(1, NumeroNormalise(numero))
-            .Lier(2, NoteAEnregistrer(note))
-            .Executer() == 0)
-        throw OffreAbsente(chemin_, numero);
+    if (!EcrireNote(etat_->base, numero, aEcrire)) throw OffreAbsente(chemin_, numero);
     transaction.Valider();
 }
 
@@ -703,6 +769,51 @@ void Suivi::MarquerLue(std::string_view numero) {
         .Lier(1, NumeroNormalise(numero))
         .Lier(2, Maintenant())
         .Executer();
+    Instruction(etat_->base, "UPDATE offre SET connueLe = ?2 WHERE numero = ?1 AND connueLe IS NULL")
+        .Lier(1, NumeroNormalise(numero))
+        .Lier(2, Maintenant())
+        .Executer();
+    transaction.Valider();
+}
+
+void Suivi::MarquerVues(const std::vector<std::string>& numeros) {
+    nlohmann::json liste = nlohmann::json::array();
+    for (const std::string& numero : numeros) liste.push_back(NumeroNormalise(numero));
+    Transaction transaction(etat_->base);
+    Instruction(etat_->base,
+                "UPDATE offre SET connueLe = ?2 WHERE connueLe IS NULL AND numero IN (SELECT value FROM json_each(?1))")
+        .Lier(1, liste.dump())
+        .Lier(2, Maintenant())
+        .Executer();
+    transaction.Valider();
+}
+
+void Suivi::MarquerVuesDeLaRecherche(std::string_view nom) {
+    Transaction transaction(etat_->base);
+    Instruction recherche(etat_->base, "SELECT id FROM recherche WHERE nom = ?1");
+    if (!recherche.Lier(1, Rogner(nom)).Suivante())
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».",
+                             GenreErreur::Saisie);
+    const int64_t id = recherche.Entier(0);
+    recherche.Terminer();
+    Instruction(etat_->base,
+                "UPDATE offre SET connueLe = ?2 WHERE connueLe IS NULL AND id IN (SELECT offre FROM liste WHERE recherche = ?1)")
+        .Lier(1, id)
+        .Lier(2, Maintenant())
+        .Executer();
+    transaction.Valider();
+}
+
+void Suivi::FinirVisite() {
+    if (etat_->version < 3) return;  // a file read in an older version is not written
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    // Two visits that overlap (the window and a command) end at the later end.
+    Instruction plusGrand(base, "SELECT coalesce(max(id), 0) FROM offre");
+    plusGrand.Suivante();
+    const int64_t fin = std::max(plusGrand.Entier(0), FinVisiteLue(base));
+    plusGrand.Terminer();
+    schema::EcrireReglage(base, std::string(CleFinVisite), std::to_string(fin));
     transaction.Valider();
 }
 
@@ -741,7 +852,7 @@ std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_v
     actuelle.Terminer();
     if (enregistree == note) return std::nullopt;
     if (enregistree != attendue) return enregistree;
-    Instruction(base, "UPDATE offre SET note = ?2 WHERE numero = ?1").Lier(1, NumeroNormalise(numero)).Lier(2, note).Executer();
+    EcrireNote(base, numero, note);
     transaction.Valider();
     return std::nullopt;
 }
@@ -749,9 +860,9 @@ std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_v
 std::vector<std::pair<std::string, SuiviOffre>> Suivi::SuivisDesOffres(const std::vector<std::string>& numeros) {
     nlohmann::json liste = nlohmann::json::array();
     for (const std::string& numero : numeros) liste.push_back(NumeroNormalise(numero));
-    Instruction lignes(etat_->base, std::string(Dernieres) + "SELECT " + std::string(ColonnesOffre) +
+    Instruction lignes(etat_->base, "SELECT " + ColonnesOffre(etat_->nouvelle) +
                                         " FROM offre o WHERE o.numero IN (SELECT value FROM json_each(?1))");
-    lignes.Lier(1, liste.dump());
+    lignes.Lier(1, liste.dump()).Lier(99, etat_->finVisite);
     std::vector<std::pair<std::string, SuiviOffre>> suivis;
     while (lignes.Suivante()) {
         OffreSuivie o = LireOffreSuivie(lignes, false);

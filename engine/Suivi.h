@@ -63,13 +63,14 @@ struct ExecutionSuivie {
 struct RechercheSuivie {
     std::string nom;
     CriteresRecherche criteres;
-    size_t offres = 0;  // offers it lists today (seen by its runs and not gone)
+    size_t offres = 0;     // offers it lists today (seen by its runs and not gone)
+    size_t nouvelles = 0;  // offers it has listed that are new for the person (see FiltreSuivi::nouvelles)
     std::optional<ExecutionSuivie> derniere;
 };
 
 // What recording a run found.
 struct BilanExecution {
-    size_t nouvelles = 0;
+    size_t nouvelles = 0;  // offers this run saw first
     size_t disparues = 0;
     std::vector<SuiviOffre> suivis;  // one per offer of the run, in its order
 };
@@ -83,7 +84,10 @@ struct OffreSuivie {
 // Which offers a listing shows.
 struct FiltreSuivi {
     std::optional<Statut> statut;
-    bool nouvelles = false;         // only those new in the last run of a search
+    // Only the new ones: first seen after the end of the person's previous
+    // visit (the suivi open in a window, or a command that ran and reported
+    // searches), and neither opened nor marked as seen since.
+    bool nouvelles = false;
     bool sansEcartees = false;      // hide those set aside
     bool disparues = false;         // only those gone from a search that listed them
     std::string texte;              // words, searched in title, company, place and text (case and accents ignored)
@@ -159,8 +163,17 @@ public:
     // the file holds another one (written meanwhile by another program),
     // nothing is written and that note is returned.
     std::optional<std::string> NoterSi(std::string_view numero, std::string_view attendue, std::string_view note);
-    // An offer opened in the browser: "a-lire" becomes "lue"; a later status stays.
+    // An offer opened in the browser: "a-lire" becomes "lue"; a later status
+    // stays; the offer is no longer new.
     void MarquerLue(std::string_view numero);
+    // "Marquer comme vues": these offers (numbers the file does not hold are
+    // passed over), or every offer a saved search has listed, are no longer new.
+    void MarquerVues(const std::vector<std::string>& numeros);
+    void MarquerVuesDeLaRecherche(std::string_view nom);
+    // Ends the person's visit: what the file holds now is no longer new for
+    // the next one. Newness is judged, for the whole life of this connection,
+    // against the end of the visit before it opened.
+    void FinirVisite();
     // Every offer ever marked "candidature", oldest first.
     std::vector<Candidature> Candidatures();
     // What the file knows of each of these offers, by number (those it does not hold are left out).

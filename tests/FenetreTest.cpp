@@ -967,10 +967,20 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
     EXPECT_TRUE(form->LabelProgression->text().endsWith("1 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s)."))
         << form->LabelProgression->text().toStdString();
+    // New since the visit began: a second run takes nothing away; "Marquer comme vues" does.
     form->Onglet->CheckNouvelles->setChecked(true);
-    EXPECT_EQ(Numeros(), QStringList{"F3"});
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1 sur 2)");
+    EXPECT_EQ(Numeros(), (QStringList{"F2", "F3"}));
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2 sur 2, 2 nouvelles)");
+    form->Onglet->Choisir("F2");
+    form->Onglet->MenuStatut->actions().last()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F3"}; }));
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1 sur 2, 1 nouvelle)");
+    EXPECT_EQ(Valeur("SELECT group_concat(numero) FROM offre WHERE connueLe IS NOT NULL"), "F2");
     form->Onglet->CheckNouvelles->setChecked(false);
+    // "Mes recherches" counts what is new (F1, gone but never looked at, and F3), what went, what is listed.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
+    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(4), "1");
+    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(5), "2");
 
     // The whole suivi: every offer ever seen, and its texts searched.
     form->Onglet->ComboVue->setCurrentIndex(1);

@@ -94,6 +94,7 @@ TEST_F(SuiviSurSiteFactice, NouvellesEtDisparuesDUneRechercheALAutre) {
         {"C et D retirées, E publiée", {"A", "B", "E"}, false, 1, 2, {"C", "D"}},
     };
     for (const Etape& e : etapes) {
+        Suivi(fichier).FinirVisite();  // each run is looked at by the person, as from the command line
         Lister(e.listees, e.coupure);
         const ResultatRecherche resultat = Lancer();
         const BilanExecution bilan = Enregistrer(resultat);
@@ -106,7 +107,7 @@ TEST_F(SuiviSurSiteFactice, NouvellesEtDisparuesDUneRechercheALAutre) {
         std::sort(disparues.begin(), disparues.end());
         EXPECT_EQ(disparues, e.disparuesDuFichier) << e.nom;
     }
-    // The last run's new offer is the file's only new one; every run is kept.
+    // The last run's new offer is the only one new since the last visit; every run is kept.
     FiltreSuivi nouvelles;
     nouvelles.nouvelles = true;
     const auto nouvellesDuFichier = Suivi(fichier).Offres(nouvelles);
@@ -118,6 +119,84 @@ TEST_F(SuiviSurSiteFactice, NouvellesEtDisparuesDUneRechercheALAutre) {
     ASSERT_TRUE(recherche && recherche->derniere);
     EXPECT_EQ(recherche->offres, 3u);
     EXPECT_EQ(recherche->derniere->disparues, 2u);
+}
+
+// New means "arrived since the end of the person's previous visit": runs
+// during a visit add to it, runs nobody watches leave their finds new, and only
+// opening an offer or marking it seen ends its newness before the visit ends.
+TEST_F(SuiviSurSiteFactice, NouvelleDepuisLaDerniereVisite) {
+    auto nouvelles = [](Suivi& suivi) {
+        FiltreSuivi filtre;
+        filtre.nouvelles = true;
+        std::vector<std::string> ids;
+        for (const OffreSuivie& o : suivi.Offres(filtre)) ids.push_back(o.offre.identifiant);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    using Ids = std::vector<std::string>;
+    {
+        Suivi visite(fichier);  // a window open on the suivi
+        Lister({"A", "B"});
+        visite.EnregistrerExecution(Lancer(), "Dev");
+        Lister({"A", "B", "C"});
+        const BilanExecution bilan = visite.EnregistrerExecution(Lancer(), "Dev");
+        EXPECT_EQ(bilan.nouvelles, 1u);  // the run's own line: first seen by this run
+        EXPECT_EQ(nouvelles(visite), (Ids{"A", "B", "C"}));
+        {
+            // A command's visit that ends meanwhile takes nothing from the window's.
+            Suivi commande(fichier);
+            commande.FinirVisite();
+        }
+        EXPECT_EQ(nouvelles(visite), (Ids{"A", "B", "C"}));
+        visite.FinirVisite();
+    }
+    {
+        Suivi veille(fichier);  // runs nobody watches
+        Lister({"A", "B", "C", "D", "E", "F"});
+        const BilanExecution bilan = veille.EnregistrerExecution(Lancer(), "Dev");
+        EXPECT_EQ(bilan.nouvelles, 3u);
+    }
+    Suivi visite(fichier);
+    EXPECT_EQ(nouvelles(visite), (Ids{"D", "E", "F"}));
+    EXPECT_EQ(visite.Recherche("Dev")->nouvelles, 3u);
+    Lister({"A", "B", "C", "D", "E", "F"});
+    const BilanExecution encore = visite.EnregistrerExecution(Lancer(), "Dev");
+    EXPECT_EQ(encore.nouvelles, 0u);
+    EXPECT_EQ(std::count_if(encore.suivis.begin(), encore.suivis.end(), [](const SuiviOffre& s) { return s.nouvelle; }), 3);
+    visite.MarquerLue("d");
+    visite.MarquerVues({"E", "INCONNUE"});
+    EXPECT_EQ(nouvelles(visite), (Ids{"F"}));
+    visite.MarquerVuesDeLaRecherche("Dev");
+    EXPECT_TRUE(nouvelles(visite).empty());
+    EXPECT_EQ(visite.Recherche("Dev")->nouvelles, 0u);
+    EXPECT_THROW(visite.MarquerVuesDeLaRecherche("Autre"), ErreurGenerale);
+}
+
+// The person's notes are searched with the offers' words, and only their current words.
+TEST_F(SuiviSurSiteFactice, LesNotesSontCherchees) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    Suivi suivi(fichier);
+    auto trouvees = [&](const std::string& mots) {
+        FiltreSuivi filtre;
+        filtre.texte = mots;
+        std::vector<std::string> ids;
+        for (const OffreSuivie& o : suivi.Offres(filtre)) ids.push_back(o.offre.identifiant);
+        return ids;
+    };
+    suivi.Noter("A", "Penser à relancer jeudi");
+    suivi.Marquer("B", Statut::Candidature, "Envoyé par courriel, C++ demandé");
+    EXPECT_EQ(trouvees("relancer"), std::vector<std::string>{"A"});
+    EXPECT_EQ(trouvees("courriel"), std::vector<std::string>{"B"});
+    EXPECT_EQ(trouvees("c++"), std::vector<std::string>{"B"});
+    EXPECT_EQ(suivi.NoterSi("A", "Penser à relancer jeudi", "Entretien mardi"), std::nullopt);
+    EXPECT_TRUE(trouvees("relancer").empty());
+    EXPECT_EQ(trouvees("entretien"), std::vector<std::string>{"A"});
+    // A run that reads the offers again keeps their notes in the index.
+    Lister({"A", "B"});
+    suivi.EnregistrerExecution(Lancer(), "Dev");
+    EXPECT_EQ(trouvees("entretien"), std::vector<std::string>{"A"});
+    SQL(fichier, "INSERT INTO offre_mots (offre_mots) VALUES ('integrity-check')");
 }
 
 TEST_F(SuiviSurSiteFactice, UneRechercheInterrompueNeMarqueRienDisparu) {
@@ -469,8 +548,20 @@ TEST_F(SuiviSurSiteFactice, FormatDuFichierMigreEtVersionsCompatibles) {
         EXPECT_EQ(suivi.Candidatures().size(), 1u);
     }
     EXPECT_EQ(UneValeur(fichier, "PRAGMA user_version"), std::to_string(Suivi::Version));
-    EXPECT_EQ(UneValeur(fichier, "SELECT valeur FROM meta WHERE cle = 'version_compatible'"), "1");
+    EXPECT_EQ(UneValeur(fichier, "SELECT valeur FROM meta WHERE cle = 'version_compatible'"), "3");
     EXPECT_EQ(UneValeur(fichier, "PRAGMA integrity_check"), "ok");
+    {
+        // Still new after the upgrade, until a visit ends; the notes kept before are searchable.
+        Suivi suivi(fichier);
+        FiltreSuivi nouvelles;
+        nouvelles.nouvelles = true;
+        ASSERT_EQ(suivi.Offres(nouvelles).size(), 1u);
+        EXPECT_EQ(suivi.Offres(nouvelles)[0].offre.identifiant, "V1D");
+        FiltreSuivi lundi;
+        lundi.texte = "lundi";
+        ASSERT_EQ(suivi.Offres(lundi).size(), 1u);
+        EXPECT_EQ(suivi.Offres(lundi)[0].offre.identifiant, "V1A");
+    }
     EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM execution"), "2");
 
     // A later version that only added to the format, and says so.

@@ -113,6 +113,10 @@ bool ModeleOffres::DefinirSuivi(const std::string& numero, const velmora::SuiviO
     return true;
 }
 
+int ModeleOffres::Nouvelles() const {
+    return static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return l.suivi && l.suivi->nouvelle; }));
+}
+
 int ModeleOffres::LigneDuNumero(const std::string& numero) const {
     const auto it = lignesParNumero_.find(numero);
     return it == lignesParNumero_.end() ? -1 : it->second;

@@ -55,6 +55,8 @@ public:
     // Every cell of a row, without case or accents, for the filter.
     const QString& TexteRecherche(int ligne) const { return lignes_[static_cast<size_t>(ligne)].recherche; }
     int EnEchec() const { return enEchec_; }
+    // The rows new for the person, filtered out or not.
+    int Nouvelles() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -139,6 +139,10 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
             if (auto numeros = NumerosChoisis(); !numeros.empty()) emit StatutDemande(numeros, statut);
         });
     }
+    MenuStatut->addSeparator();
+    connect(MenuStatut->addAction(QStringLiteral("Marquer comme vue&s")), &QAction::triggered, this, [this] {
+        if (auto numeros = NumerosChoisis(); !numeros.empty()) emit VuesDemandees(numeros);
+    });
 
     pauseNote_ = new QTimer(this);
     pauseNote_->setSingleShot(true);
@@ -165,6 +169,9 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     });
     connect(CheckNouvelles, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirNouvellesSeulement);
     connect(CheckSansEcartees, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirSansEcartees);
+    // A filter that hides nothing still changes the title ("2 sur 2").
+    for (QCheckBox* case_ : {CheckNouvelles, CheckSansEcartees}) connect(case_, &QCheckBox::toggled, this, &OngletOffres::TitreChange);
+    connect(EditFiltreOffres, &QLineEdit::textChanged, this, &OngletOffres::TitreChange);
     connect(TableOffres->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &OngletOffres::AfficherOffreChoisie);
     connect(TableOffres, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (const QModelIndex source = OffresFiltrees->mapToSource(index); source.isValid())
@@ -239,9 +246,12 @@ void OngletOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffr
 
 QString OngletOffres::Titre() const {
     const int total = Offres->rowCount();
-    if (OffresFiltrees->Filtre()) return QStringLiteral("Offres (%1 sur %2)").arg(OffresFiltrees->rowCount()).arg(total);
-    if (Offres->EnEchec() > 0) return QStringLiteral("Offres (%1, %2 en échec)").arg(total - Offres->EnEchec()).arg(Offres->EnEchec());
-    return QStringLiteral("Offres (%1)").arg(total);
+    QString compte = OffresFiltrees->Filtre() ? QStringLiteral("%1 sur %2").arg(OffresFiltrees->rowCount()).arg(total)
+                     : Offres->EnEchec() > 0  ? QStringLiteral("%1, %2 en échec").arg(total - Offres->EnEchec()).arg(Offres->EnEchec())
+                                              : QString::number(total);
+    if (const int nouvelles = Offres->Nouvelles(); suivi_ && nouvelles > 0)
+        compte += nouvelles == 1 ? QStringLiteral(", 1 nouvelle") : QStringLiteral(", %1 nouvelles").arg(nouvelles);
+    return QStringLiteral("Offres (%1)").arg(compte);
 }
 
 QString OngletOffres::Resume() const {
@@ -271,6 +281,7 @@ void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmor
     bool courantChange = false;
     for (const auto& [numero, suivi] : suivis)
         if (Offres->DefinirSuivi(numero, suivi) && numero == courant) courantChange = true;
+    emit TitreChange();  // the count of new offers
     if (!courantChange) return;
     const int ligne = LigneCourante();
     if (ligneDeLaNote_ != ligne) return AfficherOffreChoisie();  // the suivi now knows the offer shown

@@ -57,7 +57,8 @@ public:
     void Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi = nullptr);
     // Shows or hides what belongs to a suivi: its columns, toggles, note and statuses.
     void AfficherSuivi(bool oui);
-    // "Offres (20)", "Offres (18, 2 en échec)", "Offres (3 sur 20)".
+    // "Offres (20)", "Offres (18, 2 en échec)", "Offres (3 sur 20)"; with a
+    // suivi, the new ones after: "Offres (42, 2 nouvelles)".
     QString Titre() const;
     // The accessible name of the results: how many offers were read.
     QString Resume() const;
@@ -94,6 +95,8 @@ signals:
     void OuvertureDemandee(const std::string& numero);
     // A status chosen for the selected offers (menu or keyboard).
     void StatutDemande(const std::vector<std::string>& numeros, velmora::Statut statut);
+    // "Marquer comme vues" on the selected offers.
+    void VuesDemandees(const std::vector<std::string>& numeros);
     // The note of an offer as typed, over `attendue`, the note the table held when the typing started.
     void NoteModifiee(const std::string& numero, const std::string& attendue, const std::string& note);
     // The view changed between the last run and the whole suivi, or the words searched in it.

@@ -37,13 +37,17 @@ PanneauRecherches::PanneauRecherches(QWidget* parent) : QWidget(parent) {
     ButtonLancer = new QPushButton(QStringLiteral("&Lancer"), this);
     ButtonToutLancer = new QPushButton(QStringLiteral("Tout lancer"), this);
     ButtonSupprimer = new QPushButton(QStringLiteral("S&upprimer"), this);
+    ButtonMarquerVues = new QPushButton(QStringLiteral("Marquer comme vue&s"), this);
+    ButtonMarquerVues->setToolTip(QStringLiteral("Les offres de cette recherche ne sont plus nouvelles."));
     for (auto [bouton, nom] : {std::pair{ButtonEnregistrer, "ButtonEnregistrer"}, {ButtonLancer, "ButtonLancer"},
-                               {ButtonToutLancer, "ButtonToutLancer"}, {ButtonSupprimer, "ButtonSupprimer"}}) {
+                               {ButtonToutLancer, "ButtonToutLancer"}, {ButtonSupprimer, "ButtonSupprimer"},
+                               {ButtonMarquerVues, "ButtonMarquerVues"}}) {
         bouton->setObjectName(nom);
         bouton->setAutoDefault(true);
     }
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(ButtonEnregistrer);
+    boutons->addWidget(ButtonMarquerVues);
     boutons->addStretch(1);
     boutons->addWidget(ButtonLancer);
     boutons->addWidget(ButtonToutLancer);
@@ -59,6 +63,9 @@ PanneauRecherches::PanneauRecherches(QWidget* parent) : QWidget(parent) {
         const int rang = ListeRecherches->indexOfTopLevelItem(item);
         if (rang >= 0 && rang < static_cast<int>(recherches_.size())) emit RechercheChoisie(recherches_[static_cast<size_t>(rang)]);
     });
+    connect(ButtonMarquerVues, &QPushButton::clicked, this, [this] {
+        if (!NomChoisi().isEmpty()) emit VuesDemandees(EnUTF8(NomChoisi()));
+    });
     MettreAJourBoutons();
 }
 
@@ -72,7 +79,7 @@ void PanneauRecherches::Afficher(const std::vector<velmora::RechercheSuivie>& re
         item->setText(0, EnQString(r.nom));
         item->setText(1, EnQString(r.criteres.Resume()));
         item->setText(2, DerniereExecution(r));
-        item->setText(3, r.derniere ? QString::number(r.derniere->nouvelles) : QString());
+        item->setText(3, r.derniere ? QString::number(r.nouvelles) : QString());
         item->setText(4, r.derniere ? QString::number(r.derniere->disparues) : QString());
         item->setText(5, QString::number(r.offres));
         if (item->text(0) == choisie) ListeRecherches->setCurrentItem(item);
@@ -96,4 +103,5 @@ void PanneauRecherches::MettreAJourBoutons() {
     ButtonLancer->setEnabled(!occupe_ && choisie);
     ButtonToutLancer->setEnabled(!occupe_ && !recherches_.empty());
     ButtonSupprimer->setEnabled(!occupe_ && choisie);
+    ButtonMarquerVues->setEnabled(choisie);
 }

@@ -23,6 +23,7 @@ public:
     QPushButton* ButtonLancer;
     QPushButton* ButtonToutLancer;
     QPushButton* ButtonSupprimer;
+    QPushButton* ButtonMarquerVues;  // "Marquer comme vues": the selected search's offers are no longer new
 
     void Afficher(const std::vector<velmora::RechercheSuivie>& recherches);
     // The selected search's name, "" when none.
@@ -33,6 +34,7 @@ public:
 
 signals:
     void RechercheChoisie(const velmora::RechercheSuivie& recherche);
+    void VuesDemandees(const std::string& nom);
 
 private:
     void MettreAJourBoutons();

@@ -9,7 +9,7 @@ ServiceSuivi::ServiceSuivi(QObject* parent) : QObject(parent), travailleur_(new 
 }
 
 ServiceSuivi::~ServiceSuivi() {
-    Poster([this] { suivi_.reset(); });
+    Poster([this] { Clore(); });
     Attendre();
     fil_.quit();
     fil_.wait();
@@ -31,6 +31,7 @@ void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(
             velmora::OptionsSuivi options;
             options.creer = creer;
             auto suivi = std::make_unique<velmora::Suivi>(utf8, options);
+            Clore();
             suivi_ = std::move(suivi);
             ++generation_;  // on this thread: nothing asked of the file before reaches this one
         } catch (const velmora::ErreurGenerale& e) {
@@ -46,7 +47,17 @@ void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(
 void ServiceSuivi::Fermer() {
     ++generation_;
     chemin_.clear();
-    Poster([this] { suivi_.reset(); });
+    Poster([this] { Clore(); });
+}
+
+void ServiceSuivi::Clore() {
+    if (!suivi_) return;
+    try {
+        suivi_->FinirVisite();
+    } catch (const velmora::ErreurGenerale&) {
+        // A file that refuses it now keeps its offers new for the next visit: nothing is lost.
+    }
+    suivi_.reset();
 }
 
 velmora::AccesSuivi ServiceSuivi::Acces() {

@@ -3,7 +3,8 @@
 // The open tracking file, read and written on a thread of its own through
 // one connection, in the order asked: the window never waits for the disk,
 // and a run records itself through the same connection. Results come back
-// on the window's thread.
+// on the window's thread. The file open here is the person's visit: closing
+// it (or opening another) ends that visit.
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -51,6 +52,8 @@ signals:
 
 private:
     void Poster(std::function<void()> tache);
+    // On the file's thread: the person's visit of the open file ends, and the file is closed.
+    void Clore();
 
     QThread fil_;
     QObject* travailleur_;                   // lives on fil_

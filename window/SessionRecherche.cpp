@@ -286,6 +286,19 @@ void SessionRecherche::MarquerLue(const std::string& numero) {
     EcrireStatuts({numero}, [numero](Suivi& s) { s.MarquerLue(numero); });
 }
 
+void SessionRecherche::MarquerVues(const std::vector<std::string>& numeros) {
+    EcrireStatuts(numeros, [numeros](Suivi& s) { s.MarquerVues(numeros); });
+    ChargerRecherches();  // their counts of new offers
+}
+
+void SessionRecherche::MarquerVuesDeLaRecherche(const std::string& nom) {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<bool>([nom](Suivi& s) {
+        s.MarquerVuesDeLaRecherche(nom);
+        return true;
+    }, [this](bool) { emit SuiviReecrit(); });
+}
+
 void SessionRecherche::Noter(const std::string& numero, const std::string& attendue, const std::string& note) {
     if (!suivi_->Ouvert()) return;
     // A note still on its way is what the file will hold when this one is written.

@@ -77,8 +77,11 @@ public:
     // What the suivi knows of these offers now; tells SuivisChanges.
     void ChargerSuivis(const std::vector<std::string>& numeros);
     void Marquer(const std::vector<std::string>& numeros, velmora::Statut statut);
-    // An offer opened: "à lire" becomes "lue".
+    // An offer opened: "à lire" becomes "lue", and it is no longer new.
     void MarquerLue(const std::string& numero);
+    // "Marquer comme vues": these offers, or every offer of a saved search, are no longer new.
+    void MarquerVues(const std::vector<std::string>& numeros);
+    void MarquerVuesDeLaRecherche(const std::string& nom);
     // Writes `note` over `attendue`, the note last read; NoteEnConflit when another program wrote meanwhile.
     void Noter(const std::string& numero, const std::string& attendue, const std::string& note);
     // Notes the file refused (busy, read-only, gone): kept, and tried again every few seconds.
@@ -110,6 +113,8 @@ signals:
     void NoteEnregistree(const std::string& numero);
     // Another program committed a change to the open file.
     void ModifieAilleurs();
+    // This window changed many offers at once (a whole search marked as seen): what it shows is read again.
+    void SuiviReecrit();
     // Something for the status line: a file no longer where it was opened (said once), words that search nothing.
     void Information(const QString& message);
     void Erreur(const QString& message, velmora::GenreErreur genre);

@@ -195,6 +195,8 @@ void TForm1::Relier() {
     });
     connect(Onglet, &OngletOffres::OuvertureDemandee, this, &TForm1::OuvrirOffre);
     connect(Onglet, &OngletOffres::StatutDemande, Session, &SessionRecherche::Marquer);
+    connect(Onglet, &OngletOffres::VuesDemandees, Session, &SessionRecherche::MarquerVues);
+    connect(Recherches, &PanneauRecherches::VuesDemandees, Session, &SessionRecherche::MarquerVuesDeLaRecherche);
     connect(Onglet, &OngletOffres::NoteModifiee, Session, &SessionRecherche::Noter);
     connect(Onglet, &OngletOffres::VueChangee, this, &TForm1::ChargerVue);
     connect(Onglet, &OngletOffres::TexteDemande, Session, &SessionRecherche::ChargerTexte);
@@ -222,7 +224,7 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
     connect(Session, &SessionRecherche::NoteEnAttente, Onglet, &OngletOffres::DefinirNoteEnAttente);
     connect(Session, &SessionRecherche::NoteEnregistree, Onglet, [this](const std::string& numero) { Onglet->DefinirNoteEnAttente(numero, {}); });
-    connect(Session, &SessionRecherche::ModifieAilleurs, this, &TForm1::RelireLeSuivi);
+    for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit}) connect(Session, relire, this, &TForm1::RelireLeSuivi);
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
     connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes) {
