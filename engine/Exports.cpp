@@ -8,11 +8,11 @@ namespace velmora {
 
 namespace {
 
-std::string CelluleCSV(std::string valeur) {
+std::string CelluleCSV(std::string valeur, char separateur) {
     if (!valeur.empty() && (valeur[0] == '=' || valeur[0] == '+' || valeur[0] == '-' || valeur[0] == '@' ||
                             valeur[0] == '\t' || valeur[0] == '\r'))
         valeur.insert(0, 1, '\'');
-    if (valeur.find_first_of(";\"\r\n") == std::string::npos) return valeur;
+    if (valeur.find_first_of(std::string("\"\r\n") + separateur) == std::string::npos) return valeur;
     std::string citee = "\"";
     for (char c : valeur) {
         if (c == '"') citee.push_back('"');
@@ -21,11 +21,11 @@ std::string CelluleCSV(std::string valeur) {
     return citee + "\"";
 }
 
-void LigneCSV(std::string& csv, const std::vector<std::string>& cellules) {
+void LigneCSV(std::string& csv, const std::vector<std::string>& cellules, char separateur = ';') {
     bool premiere = true;
     for (const std::string& cellule : cellules) {
-        if (!premiere) csv.push_back(';');
-        csv += CelluleCSV(cellule);
+        if (!premiere) csv.push_back(separateur);
+        csv += CelluleCSV(cellule, separateur);
         premiere = false;
     }
     csv += "\r\n";
@@ -45,12 +45,13 @@ std::string DateLocale(std::chrono::system_clock::time_point moment) {
 
 }  // namespace
 
-std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
-    std::string csv = "\xef\xbb\xbf";
+namespace {
+
+std::string Tableau(std::string csv, char separateur, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
     std::vector<std::string> entete = {"Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Temps de travail",
                                        "Salaire", "Publiée", "Actualisée", "Lien", "Erreur"};
     if (suivis) entete.insert(entete.end(), {"Nouvelle", "Statut", "Vue le", "Disparue le", "Note"});
-    LigneCSV(csv, entete);
+    LigneCSV(csv, entete, separateur);
     for (size_t i = 0; i < resultat.offres.size(); ++i) {
         const Offre& o = resultat.offres[i];
         std::vector<std::string> ligne = {o.identifiant, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail,
@@ -60,9 +61,19 @@ std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<Sui
             ligne.insert(ligne.end(), {s.nouvelle ? "oui" : "non", std::string(NomDuStatut(s.statut)), s.vueLe,
                                        s.disparueLe, s.note});
         }
-        LigneCSV(csv, ligne);
+        LigneCSV(csv, ligne, separateur);
     }
     return csv;
+}
+
+}  // namespace
+
+std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
+    return Tableau("\xef\xbb\xbf", ';', resultat, suivis);
+}
+
+std::string ExporterTableau(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
+    return Tableau({}, '\t', resultat, suivis);
 }
 
 std::string ExporterJournal(const std::vector<Candidature>& candidatures) {

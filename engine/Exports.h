@@ -17,6 +17,10 @@ namespace velmora {
 // Nouvelle (oui/non);Statut;Vue le;Disparue le;Note follow.
 std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis = nullptr);
 
+// The same rows and columns for the clipboard: no byte-order mark, a TAB
+// between cells (what a spreadsheet splits a paste on), quoted and guarded as the CSV.
+std::string ExporterTableau(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis = nullptr);
+
 // UTF-8 JSON: the criteria, the run's local date and time, and the offers
 // with the CSV's fields plus their experience and text; with `suivis`, each
 // offer also has nouvelle, statut, vueLe, disparueLe (null while listed),

@@ -943,6 +943,65 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     EXPECT_EQ(relu.readAll(), "mes notes");
 }
 
+// An export writes the rows the table shows, in its order, with the suivi's
+// columns as the file holds them; "Copier" with the offers in front, the same as a paste.
+TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
+    Ouvrir();
+    Rechercher();
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
+    site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
+    Rechercher();
+    form->Onglet->Choisir("F2");
+    form->TableOffres->setFocus();
+    QTest::keyClick(form->TableOffres, Qt::Key_3);
+    QTest::keyClicks(form->Onglet->EditNote, "relancer; lundi");
+    form->Onglet->EnregistrerNote();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F2'") == "relancer; lundi"; }));
+
+    form->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": F1 is gone from the last run
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3; }));
+    form->TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
+    QTemporaryDir sorties;
+    auto exporter = [&](const char* filtre, const char* nom) {
+        form->ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
+            choisi = filtre;
+            return sorties.filePath(nom);
+        };
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        QFile fichier(sorties.filePath(nom));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fichier.exists(); })) << nom;
+        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    };
+    const QList<QByteArray> lignes = exporter("Tableur CSV (*.csv)", "tout.csv").split('\n');
+    ASSERT_EQ(lignes.size(), 5);  // the header, three rows, the end
+    EXPECT_TRUE(lignes[0].endsWith(";Nouvelle;Statut;Vue le;Disparue le;Note\r"));
+    EXPECT_TRUE(lignes[1].startsWith("F1;")) << lignes[1].toStdString();
+    EXPECT_TRUE(lignes[2].startsWith("F2;"));
+    EXPECT_TRUE(lignes[2].endsWith(";interessante;" + QDate::currentDate().toString(Qt::ISODate).toUtf8() + ";;\"relancer; lundi\"\r"));
+    EXPECT_TRUE(lignes[3].startsWith("F3;"));
+    EXPECT_TRUE(lignes[1].contains(";oui;a-lire;"));
+    // JSON carries the texts, read from the suivi for the rows that had not shown theirs.
+    const auto json = nlohmann::json::parse(exporter("JSON (*.json)", "tout.json").toStdString());
+    ASSERT_EQ(json["offres"].size(), 3u);
+    EXPECT_NE(json["offres"][0]["texte"].get<std::string>().find("Poste à Poitiers"), std::string::npos);
+    EXPECT_FALSE(json["offres"][0]["disparueLe"].is_null());
+    EXPECT_FALSE(json.contains("criteres"));
+
+    QTest::keyClicks(form->EditFiltreOffres, "relancer");  // the notes are searched too
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 1; }));
+    EXPECT_EQ(exporter("Tableur CSV (*.csv)", "filtre.csv").count('\n'), 2);
+    form->OngletsResultat->setCurrentWidget(form->Onglet);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const QString copie = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copie.startsWith("Numéro\tIntitulé\t")) << copie.toStdString();
+    EXPECT_TRUE(copie.contains("\r\nF2\tPoste F2\t")) << copie.toStdString();
+    EXPECT_TRUE(copie.endsWith("\tinteressante\t" + QDate::currentDate().toString(Qt::ISODate) + "\t\trelancer; lundi\r\n"));
+    // With the report in front, "Copier" copies the report, as always.
+    form->OngletsResultat->setCurrentWidget(form->MemoLog);
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("2 offre(s) trouvée(s)\r\n"));
+}
+
 TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     Ouvrir();
     form->EnregistrerRechercheClick();

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <memory>
+
 #include "Exports.h"
 #include "Suivi.h"
 #include "Textes.h"
@@ -38,6 +40,10 @@ QByteArray ContenuExport(GenreExport genre, const QString& texteDuRapport, const
     return QByteArray(octets.data(), static_cast<qsizetype>(octets.size()));
 }
 
+QString TexteDuTableau(const OffresAffichees& offres) {
+    return EnQString(velmora::ExporterTableau(offres.resultat, offres.suivis ? &*offres.suivis : nullptr));
+}
+
 bool EcrireFichier(const QString& chemin, const QByteArray& contenu, QString& erreur) {
     QSaveFile fichier(chemin);
     if (fichier.open(QIODevice::WriteOnly) && fichier.write(contenu) == contenu.size() && fichier.commit()) return true;
@@ -64,15 +70,25 @@ void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, con
         dialogues.message(QStringLiteral("Export terminé : ") + chemin);
 }
 
-void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport,
-                       const velmora::ResultatRecherche* resultat, const std::vector<velmora::SuiviOffre>* suivis) {
-    if (texteDuRapport.isEmpty()) return dialogues.message(QStringLiteral("Aucune offre à exporter."));
+void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport, OffresAffichees offres,
+                       const LectureTextes& lireTextes) {
+    const QString rien = QStringLiteral("Aucune offre à exporter.");
+    if (texteDuRapport.isEmpty() && offres.resultat.offres.empty()) return dialogues.message(rien);
     GenreExport genre = GenreExport::Texte;
     const QString nom = QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
                         QStringLiteral(".txt");
     const QString chemin = ChoisirExport(dialogues, nom, FiltreTexte(), genre);
     if (chemin.isEmpty()) return;
-    if (genre != GenreExport::Texte && !resultat) return dialogues.message(QStringLiteral("Aucune offre à exporter."));
-    TerminerExport(dialogues, chemin,
-                   ContenuExport(genre, texteDuRapport, resultat ? *resultat : velmora::ResultatRecherche{}, suivis));
+    if (genre == GenreExport::Texte ? texteDuRapport.isEmpty() : offres.resultat.offres.empty()) return dialogues.message(rien);
+    auto ecrire = [dialogues, chemin, genre, texteDuRapport](const OffresAffichees& o) {
+        TerminerExport(dialogues, chemin, ContenuExport(genre, texteDuRapport, o.resultat, o.suivis ? &*o.suivis : nullptr));
+    };
+    if (genre != GenreExport::JSON || offres.sansTexte.empty() || !lireTextes) return ecrire(offres);
+    // JSON carries the texts: those still in the suivi are read first.
+    auto attente = std::make_shared<OffresAffichees>(std::move(offres));
+    lireTextes(attente->sansTexte, [attente, ecrire](std::map<std::string, std::string> textes) {
+        for (velmora::Offre& offre : attente->resultat.offres)
+            if (auto it = textes.find(offre.identifiant); it != textes.end()) offre.texte = std::move(it->second);
+        ecrire(*attente);
+    });
 }

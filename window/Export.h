@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Offres.h"
@@ -47,8 +50,23 @@ QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropos
 // Writes `contenu` into `chemin`, asking first when the file exists, and says how it went.
 void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu);
 
+// The offers the table shows, in its order, as an export takes them.
+struct OffresAffichees {
+    velmora::ResultatRecherche resultat;
+    std::optional<std::vector<velmora::SuiviOffre>> suivis;  // what the suivi holds of them, when it holds every one
+    std::vector<std::string> sansTexte;                      // numbers whose text is still in the suivi
+};
+
+// The rows as a spreadsheet takes a paste (TAB between cells), for the clipboard.
+QString TexteDuTableau(const OffresAffichees& offres);
+
+// Fetches the texts of these offers from the suivi, then calls back with them by number.
+using LectureTextes =
+    std::function<void(const std::vector<std::string>& numeros, std::function<void(std::map<std::string, std::string>)> fin)>;
+
 // "Exporter en TXT": the report as text (what the report tab shows), or the
-// run's offers as CSV or JSON (`resultat`, with what a suivi holds of them
-// when `suivis` is given); "Aucune offre à exporter." when there is nothing.
-void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport,
-                       const velmora::ResultatRecherche* resultat, const std::vector<velmora::SuiviOffre>* suivis);
+// offers the table shows as CSV or JSON, with what the suivi holds of them
+// (texts not loaded yet read through `lireTextes` for JSON); "Aucune offre à
+// exporter." when there is nothing.
+void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport, OffresAffichees offres,
+                       const LectureTextes& lireTextes);

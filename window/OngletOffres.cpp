@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "ModeleOffres.h"
 #include "Textes.h"
 
@@ -228,16 +230,6 @@ void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
     emit TitreChange();
 }
 
-std::optional<std::vector<velmora::SuiviOffre>> OngletOffres::SuivisDesOffres(const std::vector<velmora::Offre>& offres) const {
-    std::vector<velmora::SuiviOffre> suivis;
-    for (const velmora::Offre& offre : offres) {
-        const int ligne = Offres->LigneDuNumero(offre.identifiant);
-        if (ligne < 0 || !Offres->SuiviDeLaLigne(ligne)) return std::nullopt;
-        suivis.push_back(*Offres->SuiviDeLaLigne(ligne));
-    }
-    return suivis;
-}
-
 void OngletOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi) {
     Offres->Ajouter(offre, suivi);
     if (!TableOffres->currentIndex().isValid()) ChoisirPremiere(false);
@@ -340,6 +332,25 @@ std::vector<std::string> OngletOffres::NumerosChoisis() const {
     for (const QModelIndex& index : TableOffres->selectionModel()->selectedRows())
         numeros.push_back(NumeroDeLaLigne(OffresFiltrees->mapToSource(index).row()));
     return numeros;
+}
+
+OffresAffichees OngletOffres::Affichees(const velmora::ResultatRecherche* derniere) const {
+    OffresAffichees affichees;
+    velmora::ResultatRecherche& r = affichees.resultat;
+    r.debut = std::chrono::system_clock::now();
+    if (derniere && !ToutLeSuivi())
+        std::tie(r.criteres, r.debut, r.adresseRecherche, r.interrompue) =
+            std::tie(derniere->criteres, derniere->debut, derniere->adresseRecherche, derniere->interrompue);
+    std::vector<velmora::SuiviOffre> suivis;
+    for (int rang = 0; rang < OffresFiltrees->rowCount(); ++rang) {
+        const int ligne = OffresFiltrees->mapToSource(OffresFiltrees->index(rang, 0)).row();
+        affichees.resultat.offres.push_back(Offres->OffreDeLaLigne(ligne));
+        if (!Offres->TexteCharge(ligne)) affichees.sansTexte.push_back(NumeroDeLaLigne(ligne));
+        if (const auto& suivi = Offres->SuiviDeLaLigne(ligne)) suivis.push_back(*suivi);
+    }
+    r.offresTrouvees = derniere && !ToutLeSuivi() ? derniere->offresTrouvees : r.offres.size();
+    if (suivi_ && suivis.size() == affichees.resultat.offres.size()) affichees.suivis = std::move(suivis);
+    return affichees;
 }
 
 std::vector<std::string> OngletOffres::Numeros() const {

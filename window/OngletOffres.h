@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Export.h"
 #include "ModeleOffres.h"
 #include "Offres.h"
 #include "Suivi.h"
@@ -52,8 +53,6 @@ public:
     void Vider();
     // Every row at once (a whole suivi), the offer shown staying shown when it is among them.
     void Remplacer(std::vector<ModeleOffres::Ligne> lignes);
-    // What the table holds of the suivi for each of these offers; nullopt unless it holds it for all.
-    std::optional<std::vector<velmora::SuiviOffre>> SuivisDesOffres(const std::vector<velmora::Offre>& offres) const;
     void Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi = nullptr);
     // Shows or hides what belongs to a suivi: its columns, toggles, note and statuses.
     void AfficherSuivi(bool oui);
@@ -67,6 +66,9 @@ public:
     // The numbers of the offers a status or the menu acts on: the offer shown,
     // or the selected ones when it is among them.
     std::vector<std::string> NumerosChoisis() const;
+    // The rows shown, in their order (view, filter, sort), with what the suivi
+    // holds of them; over the last run (`derniere`), with its criteria and date.
+    OffresAffichees Affichees(const velmora::ResultatRecherche* derniere) const;
     // The numbers of every offer the table holds, shown or filtered out.
     std::vector<std::string> Numeros() const;
     // The number of the offer the pane shows; "" when none.

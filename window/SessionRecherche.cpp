@@ -260,6 +260,18 @@ void SessionRecherche::ChargerTexte(const std::string& numero) {
         [this, numero](std::string texte) { emit TexteCharge(numero, texte); });
 }
 
+void SessionRecherche::ChargerTextes(const std::vector<std::string>& numeros,
+                                     std::function<void(std::map<std::string, std::string>)> fin) {
+    suivi_->Executer<std::map<std::string, std::string>>(
+        [numeros](Suivi& s) {
+            std::map<std::string, std::string> textes;
+            for (const std::string& numero : numeros)
+                if (std::optional<OffreSuivie> offre = s.OffreNumero(numero)) textes[numero] = std::move(offre->offre.texte);
+            return textes;
+        },
+        std::move(fin));
+}
+
 void SessionRecherche::ChargerSuivis(const std::vector<std::string>& numeros) {
     if (!suivi_->Ouvert() || numeros.empty()) return;
     suivi_->Executer<std::vector<std::pair<std::string, SuiviOffre>>>([numeros](Suivi& s) { return s.SuivisDesOffres(numeros); },

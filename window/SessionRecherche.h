@@ -74,6 +74,8 @@ public:
     // Every offer of the suivi (or those matching `filtre.texte`), prepared for the table; tells SuiviCharge.
     void ChargerSuivi(velmora::FiltreSuivi filtre);
     void ChargerTexte(const std::string& numero);
+    // The texts of these offers, by number, given to `fin`.
+    void ChargerTextes(const std::vector<std::string>& numeros, std::function<void(std::map<std::string, std::string>)> fin);
     // What the suivi knows of these offers now; tells SuivisChanges.
     void ChargerSuivis(const std::vector<std::string>& numeros);
     void Marquer(const std::vector<std::string>& numeros, velmora::Statut statut);

@@ -382,9 +382,11 @@ void TForm1::closeEvent(QCloseEvent* evenement) {
 
 QString TForm1::TexteDuMemo() const { return AvecCRLF(MemoLog->toPlainText()); }
 
+// The report; with a suivi and the offers in front, the rows they show, as a spreadsheet takes a paste.
 void TForm1::Button1Click() {
-    if (MemoLog->toPlainText().isEmpty()) return AfficherMessage(QStringLiteral("Le mémo est vide."));
-    QGuiApplication::clipboard()->setText(TexteDuMemo());
+    const bool tableau = SuiviOuvert() && OngletsResultat->currentWidget() == Onglet && Onglet->OffresFiltrees->rowCount() > 0;
+    if (!tableau && MemoLog->toPlainText().isEmpty()) return AfficherMessage(QStringLiteral("Le mémo est vide."));
+    QGuiApplication::clipboard()->setText(tableau ? TexteDuTableau(Onglet->Affichees(nullptr)) : TexteDuMemo());
     AfficherMessage(QStringLiteral("Le contenu a été copié dans le presse-papiers."));
 }
 
@@ -392,11 +394,10 @@ DialoguesExport TForm1::Dialogues() {
     return {ChoisirFichier, ConfirmerRemplacement, AfficherMessage, AfficherErreur};
 }
 
-// The report as text (what MemoLog shows), or the last run's offers as CSV or JSON.
+// The report as text (what MemoLog shows), or the offers the table shows as CSV or JSON.
 void TForm1::Button3Click() {
-    const velmora::ResultatRecherche resultat = derniereRecherche_.value_or(velmora::ResultatRecherche{});
-    const auto suivis = Session->SuiviOuvert() ? Onglet->SuivisDesOffres(resultat.offres) : std::nullopt;
-    ExporterResultats(Dialogues(), MemoLog->toPlainText(), derniereRecherche_ ? &resultat : nullptr, suivis ? &*suivis : nullptr);
+    ExporterResultats(Dialogues(), MemoLog->toPlainText(), Onglet->Affichees(derniereRecherche_ ? &*derniereRecherche_ : nullptr),
+                      [this](const auto& numeros, auto fin) { Session->ChargerTextes(numeros, std::move(fin)); });
 }
 
 void TForm1::AProposClick() { AfficherMessage(TexteAPropos()); }
