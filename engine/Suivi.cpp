@@ -650,6 +650,13 @@ void Suivi::EnregistrerEchec(const CriteresRecherche& criteres, const std::optio
     transaction.Valider();
 }
 
+bool Suivi::ExecutionEnregistree(const ResultatRecherche& resultat) {
+    if (!resultat.criteres) return false;
+    Instruction execution(etat_->base,
+                          "SELECT 1 FROM execution e JOIN recherche r ON r.id = e.recherche WHERE r.criteres = ?1 AND e.debut = ?2");
+    return execution.Lier(1, CriteresEnJSON(*resultat.criteres)).Lier(2, Horodatage(resultat.debut)).Suivante();
+}
+
 std::vector<RechercheSuivie> Suivi::Recherches() {
     Instruction lignes(etat_->base,
                        "SELECT r.nom, r.criteres, "

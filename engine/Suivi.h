@@ -133,6 +133,9 @@ public:
     // folder open to the journal (a run is refused before it starts rather than after).
     void VerifierEcriture();
 
+    // True when this run (its criteria and its start) is recorded in the file.
+    bool ExecutionEnregistree(const ResultatRecherche& resultat);
+
     // --- Saved searches ---
     std::vector<RechercheSuivie> Recherches();
     std::optional<RechercheSuivie> Recherche(std::string_view nom);

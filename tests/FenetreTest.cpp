@@ -1002,6 +1002,50 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("2 offre(s) trouvée(s)\r\n"));
 }
 
+// A suivi opened after a search: what it knows of the offers on screen shows
+// at once and the keys work; the search itself, which it does not hold, can be recorded there.
+TEST_F(FenetreSuivi, UnSuiviOuvertApresLaRechercheLaRelie) {
+    {
+        Suivi suivi(fichier.toStdString());
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
+        suivi.Marquer("F1", Statut::Interessante, "Appeler Mme Martin");
+        suivi.FinirVisite();
+    }
+    ExecuterSQL(fichier.toStdString(), "UPDATE execution SET debut = '2026-12-01T08:00:00Z'");  // another run than the window's
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F3"})});
+    site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
+    Rechercher();
+    EXPECT_FALSE(form->findChild<QPushButton*>("ButtonEnregistrerDerniere")->isVisible());
+    aOuvrir = fichier;
+    form->OuvrirSuiviClick();
+    auto* enregistrer = form->findChild<QPushButton*>("ButtonEnregistrerDerniere");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enregistrer->isVisible(); }));
+    EXPECT_TRUE(form->LabelProgression->text().startsWith("Cette recherche n'est pas enregistrée dans le suivi"));
+    form->Onglet->Choisir("F1");
+    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Intéressante");
+    EXPECT_TRUE(form->Onglet->EditNote->isEnabled());
+    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Appeler Mme Martin");
+    form->TableOffres->setFocus();
+    QTest::keyClick(form->TableOffres, Qt::Key_5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT statut FROM offre WHERE numero = 'F1'") == "ecartee"; }));
+
+    QTest::mouseClick(enregistrer, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !enregistrer->isVisible(); }));
+    EXPECT_EQ(form->LabelProgression->text(),
+              "Recherche enregistrée dans le suivi. 1 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s).");
+    EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->OngletsResultat->tabText(0) == "Offres (2, 1 nouvelle)"; }));
+    // Opened again, the suivi holds the search: nothing to offer.
+    form->FermerSuiviClick();
+    form->OuvrirSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    form->AttendreLeSuivi();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(enregistrer->isVisible());
+}
+
 TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     Ouvrir();
     form->EnregistrerRechercheClick();

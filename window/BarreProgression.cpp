@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -61,9 +62,13 @@ BarreEtat::BarreEtat(QWidget* parent) : QWidget(parent) {
     ProgressRecherche->setFixedWidth(220);
     ProgressRecherche->setAccessibleName(QStringLiteral("Progression de la recherche"));
     ProgressRecherche->setVisible(false);
+    ButtonEnregistrerDerniere = new QPushButton(QStringLiteral("Enregistrer cette recherche dans le suivi"), this);
+    ButtonEnregistrerDerniere->setObjectName("ButtonEnregistrerDerniere");
+    ButtonEnregistrerDerniere->setVisible(false);
     auto* disposition = new QHBoxLayout(this);
     disposition->setContentsMargins(8, 2, 8, 2);
     disposition->addWidget(LabelProgression, 1);
+    disposition->addWidget(ButtonEnregistrerDerniere);
     disposition->addWidget(ProgressRecherche);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

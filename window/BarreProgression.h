@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
 class BarreProgression : public QProgressBar {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
 
     QLabel* LabelProgression;
     BarreProgression* ProgressRecherche;
+    // "Enregistrer cette recherche dans le suivi", shown while the suivi open does not hold the search on screen.
+    QPushButton* ButtonEnregistrerDerniere;
 
     // The sentence; it is also the progress bar's accessible value.
     void Dire(const QString& phrase);

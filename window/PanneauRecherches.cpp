@@ -87,6 +87,10 @@ void PanneauRecherches::Afficher(const std::vector<velmora::RechercheSuivie>& re
     MettreAJourBoutons();
 }
 
+std::vector<QWidget*> PanneauRecherches::Controles() const {
+    return {ListeRecherches, ButtonEnregistrer, ButtonMarquerVues, ButtonLancer, ButtonToutLancer, ButtonSupprimer};
+}
+
 QString PanneauRecherches::NomChoisi() const {
     const QTreeWidgetItem* item = ListeRecherches->currentItem();
     return item ? item->text(0) : QString();

@@ -29,6 +29,8 @@ public:
     // The selected search's name, "" when none.
     QString NomChoisi() const;
     const std::vector<velmora::RechercheSuivie>& Recherches() const { return recherches_; }
+    // Its controls in the order Tab visits them.
+    std::vector<QWidget*> Controles() const;
     // While a run goes on, nothing else may start.
     void DefinirOccupe(bool occupe);
 

@@ -80,11 +80,15 @@ void SessionRecherche::AfficherOffre(const std::string& numero) {
 }
 
 void SessionRecherche::Demarrer(ExecuteurRecherche::Travail travail, bool afficherLesOffres) {
+    if (derniere_) emit DerniereNonEnregistree(false);
+    derniere_.reset();
     emit Demarree(afficherLesOffres);
     executeur_->Demarrer(std::move(travail), OptionsMoteur);
 }
 
 void SessionRecherche::Fin(const IssueTournee& issue) {
+    derniere_.reset();
+    if (issue.resultat && issue.resultat->criteres && !issue.enregistree) derniere_ = issue.resultat;
     emit Terminee(issue);
     if (issue.enregistree) ChargerRecherches();
     // The saved searches go on unless the person stopped them.
@@ -148,15 +152,40 @@ void SessionRecherche::OuvrirSuivi(const QString& chemin, bool creer) {
         emit SuiviChange(chemin);
         Veiller();
         ReessayerNotes();
+        VerifierDerniere();
     });
 }
 
 void SessionRecherche::FermerSuivi() {
+    if (derniere_) emit DerniereNonEnregistree(false);
     suivi_->Fermer();
     versionDonnees_.reset();
     notesEnCours_.clear();
     notesEnAttente_.clear();
     emit SuiviChange(QString());
+}
+
+void SessionRecherche::VerifierDerniere() {
+    if (!derniere_) return;
+    suivi_->Executer<bool>([derniere = *derniere_](Suivi& s) { return s.ExecutionEnregistree(derniere); },
+                           [this](bool enregistree) {
+                               if (!enregistree)
+                                   emit Information(QStringLiteral("Cette recherche n'est pas enregistrée dans le suivi : les statuts "
+                                                                   "de ses offres viennent du suivi, ses nouvelles et disparues non."));
+                               emit DerniereNonEnregistree(!enregistree);
+                           });
+}
+
+void SessionRecherche::EnregistrerDerniere() {
+    if (!derniere_ || !suivi_->Ouvert() || EnCours()) return;
+    suivi_->Executer<BilanExecution>([derniere = *derniere_](Suivi& s) { return s.EnregistrerExecution(derniere, std::nullopt); },
+                                     [this](BilanExecution bilan) {
+                                         derniere_.reset();
+                                         emit DerniereNonEnregistree(false);
+                                         emit Information(QStringLiteral("Recherche enregistrée dans le suivi. ") +
+                                                          EnQString(LigneDuSuivi(bilan.nouvelles, bilan.disparues)));
+                                         emit SuiviReecrit();
+                                     });
 }
 
 void SessionRecherche::EnregistrerSuiviSous(const QString& chemin) {

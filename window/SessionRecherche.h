@@ -37,6 +37,9 @@ public:
 
     // --- Runs ---
     bool EnCours() const { return executeur_->EnCours(); }
+    // The last search's run, when the open suivi does not hold it (opened after
+    // it): recorded now, as it was; SuiviReecrit and Information follow.
+    void EnregistrerDerniere();
     // A search, recorded in the open suivi if there is one (under `nom`, or unnamed).
     void Rechercher(const velmora::CriteresRecherche& criteres, const std::optional<std::string>& nom = std::nullopt);
     // One offer by its number; never recorded.
@@ -117,6 +120,8 @@ signals:
     void ModifieAilleurs();
     // This window changed many offers at once (a whole search marked as seen): what it shows is read again.
     void SuiviReecrit();
+    // The suivi just opened does not hold the search on screen (true), or now holds it (false).
+    void DerniereNonEnregistree(bool oui);
     // Something for the status line: a file no longer where it was opened (said once), words that search nothing.
     void Information(const QString& message);
     void Erreur(const QString& message, velmora::GenreErreur genre);
@@ -134,6 +139,9 @@ private:
     QTimer veille_;
     std::optional<int64_t> versionDonnees_;  // of the open file, as last seen
     bool disparuDit_ = false;
+    void VerifierDerniere();
+
+    std::optional<velmora::ResultatRecherche> derniere_;  // the last search's run, while it may be recorded after it
     std::vector<velmora::RechercheSuivie> aLancer_;
     size_t lancees_ = 0;
     QString tournee_;

@@ -197,6 +197,7 @@ void TForm1::Relier() {
     connect(Onglet, &OngletOffres::StatutDemande, Session, &SessionRecherche::Marquer);
     connect(Onglet, &OngletOffres::VuesDemandees, Session, &SessionRecherche::MarquerVues);
     connect(Recherches, &PanneauRecherches::VuesDemandees, Session, &SessionRecherche::MarquerVuesDeLaRecherche);
+    connect(barreEtat_->ButtonEnregistrerDerniere, &QPushButton::clicked, Session, &SessionRecherche::EnregistrerDerniere);
     connect(Onglet, &OngletOffres::NoteModifiee, Session, &SessionRecherche::Noter);
     connect(Onglet, &OngletOffres::VueChangee, this, &TForm1::ChargerVue);
     connect(Onglet, &OngletOffres::TexteDemande, Session, &SessionRecherche::ChargerTexte);
@@ -219,6 +220,7 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::RechercheLancee, this, &TForm1::RemplirFormulaire);
     connect(Session, &SessionRecherche::SuiviChange, this, &TForm1::SuiviChange);
     connect(Session, &SessionRecherche::RecherchesChargees, Recherches, &PanneauRecherches::Afficher);
+    connect(Session, &SessionRecherche::DerniereNonEnregistree, barreEtat_->ButtonEnregistrerDerniere, &QWidget::setVisible);
     connect(Session, &SessionRecherche::SuivisChanges, Onglet, &OngletOffres::DefinirSuivis);
     connect(Session, &SessionRecherche::TexteCharge, Onglet, &OngletOffres::DefinirTexte);
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
@@ -237,12 +239,10 @@ void TForm1::RelierSession() {
 void TForm1::OrdonnerTabulation() {
     std::vector<QWidget*> ordre = formulaire_->Controles();
     for (QWidget* controle : PanelFiltres->Controles()) ordre.push_back(controle);
-    ordre.push_back(ButtonDeplier);
-    ordre.push_back(OngletsResultat->tabBar());
-    ordre.insert(ordre.end(), std::initializer_list<QWidget*>{Onglet->ComboVue, EditFiltreOffres, Onglet->CheckNouvelles, Onglet->CheckSansEcartees,
-                               TableOffres, TexteOffre, Onglet->EditNote, MemoLog, Recherches->ListeRecherches,
-                               Recherches->ButtonEnregistrer, Recherches->ButtonLancer, Recherches->ButtonToutLancer,
-                               Recherches->ButtonSupprimer});
+    ordre.insert(ordre.end(), std::initializer_list<QWidget*>{ButtonDeplier, OngletsResultat->tabBar(), Onglet->ComboVue, EditFiltreOffres, Onglet->CheckNouvelles, Onglet->CheckSansEcartees,
+                               TableOffres, TexteOffre, Onglet->EditNote, MemoLog});
+    for (QWidget* controle : Recherches->Controles()) ordre.push_back(controle);
+    ordre.push_back(barreEtat_->ButtonEnregistrerDerniere);
     for (size_t i = 1; i < ordre.size(); ++i) setTabOrder(ordre[i - 1], ordre[i]);
 }
 
