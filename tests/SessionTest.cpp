@@ -75,6 +75,20 @@ TEST_F(Session, ArreteeAvantLaPremierePageEstEnregistreeInterrompue) {
     EXPECT_EQ(Valeur("SELECT aboutissement FROM execution"), "interrompue");
 }
 
+// The window's visit of a suivi lasts while it is open: closing it ends the
+// visit, and what it showed as new is no longer new for the next one.
+TEST_F(Session, FermerLeSuiviFinitLaVisite) {
+    Ouvrir();
+    Rechercher();
+    FiltreSuivi nouvelles;
+    nouvelles.nouvelles = true;
+    EXPECT_EQ(Suivi(fichier).Offres(nouvelles).size(), 2u);
+    session.FermerSuivi();
+    session.Attendre();
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'fin_visite'"), Valeur("SELECT max(id) FROM offre"));
+    EXPECT_TRUE(Suivi(fichier).Offres(nouvelles).empty());
+}
+
 // Another program marks and notes: the session notices within its watch and
 // reads them; a note typed over an older one is not written, and both texts are told.
 TEST_F(Session, CeQuUnAutreProgrammeEcritEstVuEtJamaisEcrase) {
