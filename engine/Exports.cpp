@@ -1,7 +1,10 @@
 #include "Exports.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
+#include "FaitsOffre.h"
 #include "Texte.h"
 
 namespace velmora {
@@ -47,10 +50,26 @@ std::string DateLocale(std::chrono::system_clock::time_point moment) {
 
 namespace {
 
+// What an offer's texts give as figures: its publication day, read on the
+// day its texts were read, and its monthly pay.
+struct Faits {
+    std::optional<std::chrono::year_month_day> publiee;
+    std::optional<SalaireMensuel> salaire;
+};
+
+Faits FaitsDe(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis, size_t i) {
+    const Offre& o = resultat.offres[i];
+    std::optional<std::chrono::year_month_day> lecture = suivis ? JourISO(suivis->at(i).lueLe) : std::nullopt;
+    return {DatePublication(o, lecture.value_or(JourLocal(resultat.debut))), LireSalaire(o.salaire)};
+}
+
+std::string Euros(double valeur) { return std::to_string(std::llround(valeur)); }
+
 std::string Tableau(std::string csv, char separateur, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
     std::vector<std::string> entete = {"Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Temps de travail",
                                        "Salaire", "Publiée", "Actualisée", "Lien", "Erreur"};
     if (suivis) entete.insert(entete.end(), {"Nouvelle", "Statut", "Vue le", "Disparue le", "Note"});
+    entete.insert(entete.end(), {"Publiée le", "Salaire mensuel min", "Salaire mensuel max"});
     LigneCSV(csv, entete, separateur);
     for (size_t i = 0; i < resultat.offres.size(); ++i) {
         const Offre& o = resultat.offres[i];
@@ -61,6 +80,9 @@ std::string Tableau(std::string csv, char separateur, const ResultatRecherche& r
             ligne.insert(ligne.end(), {s.nouvelle ? "oui" : "non", std::string(NomDuStatut(s.statut)), s.vueLe,
                                        s.disparueLe, s.note});
         }
+        const Faits faits = FaitsDe(resultat, suivis, i);
+        ligne.insert(ligne.end(), {faits.publiee ? EnFrancais(*faits.publiee) : "", faits.salaire ? Euros(faits.salaire->min) : "",
+                                   faits.salaire ? Euros(faits.salaire->max) : ""});
         LigneCSV(csv, ligne, separateur);
     }
     return csv;
@@ -121,6 +143,10 @@ std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<Su
                       {"lien", o.adresse},
                       {"erreur", o.erreur},
                       {"texte", o.texte}};
+        const Faits faits = FaitsDe(resultat, suivis, i);
+        offre["publieeLe"] = faits.publiee ? EnISO(*faits.publiee) : "";
+        offre["salaireMensuelMin"] = faits.salaire ? json(std::llround(faits.salaire->min)) : json(nullptr);
+        offre["salaireMensuelMax"] = faits.salaire ? json(std::llround(faits.salaire->max)) : json(nullptr);
         if (suivis) {
             const SuiviOffre& s = suivis->at(i);
             offre["nouvelle"] = s.nouvelle;

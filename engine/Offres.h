@@ -51,6 +51,7 @@ struct SuiviOffre {
     Statut statut = Statut::ALire;
     std::string statutLe;         // local date the status was set, "" for the default
     std::string vueLe;            // local date first seen, "2026-12-16"
+    std::string lueLe;            // local date its texts were last read (what "il y a 3 jours" counts from)
     std::string disparueLe;       // local date it left a search that listed it; "" while listed
     std::string note;
     std::string doublonDe;        // the number of an earlier offer with the same title, company and place

@@ -225,7 +225,7 @@ constexpr std::string_view NouvelleV2 =
 std::string ColonnesOffre(std::string_view nouvelle) {
     return "o.numero, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee, "
            "o.actualisee, o.experience, o.vueLe, o.disparueLe, o.statut, o.statutLe, o.note, o.doublonDe, " +
-           std::string(nouvelle) + " AS nouvelle";
+           std::string(nouvelle) + " AS nouvelle, o.vueDerniereLe";
 }
 
 // Writes an offer's note, and its words into the full-text index, in the
@@ -275,7 +275,8 @@ OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
     o.suivi.note = TexteLisible(ligne.Texte(15));  // whatever an older program may have stored
     o.suivi.doublonDe = ligne.Texte(16);
     o.suivi.nouvelle = ligne.Entier(17) != 0;
-    if (avecTexte) o.offre.texte = ligne.Texte(18);
+    o.suivi.lueLe = DateLocale(ligne.Texte(18));
+    if (avecTexte) o.offre.texte = ligne.Texte(19);
     return o;
 }
 
@@ -524,6 +525,7 @@ public:
             suivi.note = chercher_.Texte(4);
             suivi.doublonDe = chercher_.Texte(5);
             suivi.nouvelle = chercher_.Entier(10) != 0;
+            suivi.lueLe = DateLocale(maintenant_);
             const Indexe ancien{chercher_.Texte(6), chercher_.Texte(7), chercher_.Texte(8), chercher_.Texte(9), suivi.note};
             chercher_.Terminer();
             revue_.Lier(1, id).Lier(2, maintenant_).Executer();
@@ -552,6 +554,7 @@ public:
             texte_.Lier(1, id).Lier(2, offre.texte).Executer();
             LierIndexe(indexer_.Lier(1, id), Indexe{offre.intitule, offre.entreprise, offre.lieu, offre.texte, {}}).Executer();
             suivi.vueLe = DateLocale(maintenant_);
+            suivi.lueLe = suivi.vueLe;
             suivi.nouvelle = true;
             inseree_ = true;
         }

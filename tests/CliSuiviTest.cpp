@@ -73,7 +73,7 @@ TEST_F(CliSuivi, LeRapportDitCeQuiEstNouveauEtDisparu) {
     auto csv = Executer(Rechercher(" --nouvelles --format csv"));
     auto lignes = LireLignes(csv.sortie);
     ASSERT_EQ(lignes.size(), 2u) << csv.sortie;
-    EXPECT_TRUE(lignes[0].ends_with(";Lien;Erreur;Nouvelle;Statut;Vue le;Disparue le;Note"));
+    EXPECT_TRUE(lignes[0].ends_with(";Lien;Erreur;Nouvelle;Statut;Vue le;Disparue le;Note;Publiée le;Salaire mensuel min;Salaire mensuel max"));
     EXPECT_TRUE(lignes[1].starts_with("C5;")) << lignes[1];
     EXPECT_NE(lignes[1].find(";oui;a-lire;20"), std::string::npos) << lignes[1];  // new, to read, seen today
 
@@ -195,7 +195,7 @@ TEST_F(CliSuivi, UnExportNeRemplaceJamaisUnSuivi) {
 TEST_F(CliSuivi, FichiersVidesOuEndommagesJamaisEcrits) {
     const fs::path vide = dossier / "vide.velmora";
     { std::ofstream creation(vide); }
-    for (const std::string commande : {"marquer '" + vide.string() + "' C1 lue", "suivi '" + vide.string() + "' --offres",
+    for (const std::string& commande : {"marquer '" + vide.string() + "' C1 lue", "suivi '" + vide.string() + "' --offres",
                                        "journal '" + vide.string() + "'"}) {
         auto r = Executer(Cli() + " " + commande);
         EXPECT_EQ(r.statut, 1) << commande;
@@ -211,7 +211,7 @@ TEST_F(CliSuivi, FichiersVidesOuEndommagesJamaisEcrits) {
     }
     const std::string avant = LireTout(fichier);
     const size_t requetes = site->Requetes().size();
-    for (const std::string suite : {std::string(" --nom Dev"), std::string()}) {
+    for (const std::string& suite : {std::string(" --nom Dev"), std::string()}) {
         auto r = Executer(Rechercher(suite));
         EXPECT_EQ(r.statut, 1);
         EXPECT_NE(r.erreurs.find("Le suivi « " + fichier.string() + " » est endommagé : Velmora n'y écrira plus rien."),

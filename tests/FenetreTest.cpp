@@ -962,22 +962,24 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3; }));
     form->TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
     QTemporaryDir sorties;
-    auto exporter = [&](const char* filtre, const char* nom) {
+    auto exporter = [&](const char* filtre, const char* sortie) {
         form->ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
             choisi = filtre;
-            return sorties.filePath(nom);
+            return sorties.filePath(sortie);
         };
         QTest::mouseClick(form->Button3, Qt::LeftButton);
-        QFile fichier(sorties.filePath(nom));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fichier.exists(); })) << nom;
-        return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+        QFile ecrit(sorties.filePath(sortie));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ecrit.exists(); })) << sortie;
+        return ecrit.open(QIODevice::ReadOnly) ? ecrit.readAll() : QByteArray();
     };
     const QList<QByteArray> lignes = exporter("Tableur CSV (*.csv)", "tout.csv").split('\n');
     ASSERT_EQ(lignes.size(), 5);  // the header, three rows, the end
-    EXPECT_TRUE(lignes[0].endsWith(";Nouvelle;Statut;Vue le;Disparue le;Note\r"));
+    EXPECT_TRUE(lignes[0].endsWith(";Nouvelle;Statut;Vue le;Disparue le;Note;Publiée le;Salaire mensuel min;Salaire mensuel max\r"));
     EXPECT_TRUE(lignes[1].startsWith("F1;")) << lignes[1].toStdString();
     EXPECT_TRUE(lignes[2].startsWith("F2;"));
-    EXPECT_TRUE(lignes[2].endsWith(";interessante;" + QDate::currentDate().toString(Qt::ISODate).toUtf8() + ";;\"relancer; lundi\"\r"));
+    const QByteArray aujourdhui = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+    EXPECT_TRUE(lignes[2].endsWith(";interessante;" + aujourdhui + ";;\"relancer; lundi\";" +
+                                   QDate::currentDate().toString("dd/MM/yyyy").toUtf8() + ";;\r"));
     EXPECT_TRUE(lignes[3].startsWith("F3;"));
     EXPECT_TRUE(lignes[1].contains(";oui;a-lire;"));
     // JSON carries the texts, read from the suivi for the rows that had not shown theirs.
@@ -995,7 +997,8 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
     const QString copie = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copie.startsWith("Numéro\tIntitulé\t")) << copie.toStdString();
     EXPECT_TRUE(copie.contains("\r\nF2\tPoste F2\t")) << copie.toStdString();
-    EXPECT_TRUE(copie.endsWith("\tinteressante\t" + QDate::currentDate().toString(Qt::ISODate) + "\t\trelancer; lundi\r\n"));
+    EXPECT_TRUE(copie.endsWith("\tinteressante\t" + QDate::currentDate().toString(Qt::ISODate) + "\t\trelancer; lundi\t" +
+                               QDate::currentDate().toString("dd/MM/yyyy") + "\t\t\r\n"));
     // With the report in front, "Copier" copies the report, as always.
     form->OngletsResultat->setCurrentWidget(form->MemoLog);
     QTest::mouseClick(form->Button1, Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Exports.h"
+#include "FaitsOffre.h"
 #include "SiteFactice.h"
 #include "Texte.h"
 #include "UScrapingVelmora.h"
@@ -128,7 +129,9 @@ TEST_F(OffresDUneRecherche, CSVRelu) {
     auto lignes = LireCSV(std::string_view(csv).substr(3));
     ASSERT_EQ(lignes.size(), 4u);
     EXPECT_EQ(lignes[0], (std::vector<std::string>{"Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Temps de travail",
-                                                   "Salaire", "Publiée", "Actualisée", "Lien", "Erreur"}));
+                                                   "Salaire", "Publiée", "Actualisée", "Lien", "Erreur", "Publiée le",
+                                                   "Salaire mensuel min", "Salaire mensuel max"}));
+    const std::string aujourdhui = EnFrancais(JourLocal(resultat.debut));
     for (size_t i = 0; i < resultat.offres.size(); ++i) {
         const Offre& o = resultat.offres[i];
         auto garde = [](const std::string& v) {  // the formula guard
@@ -136,7 +139,7 @@ TEST_F(OffresDUneRecherche, CSVRelu) {
         };
         EXPECT_EQ(lignes[i + 1], (std::vector<std::string>{o.identifiant, garde(o.intitule), garde(o.entreprise), o.lieu,
                                                            o.contrat, o.tempsDeTravail, garde(o.salaire), o.publiee,
-                                                           o.actualisee, o.adresse, o.erreur}));
+                                                           o.actualisee, o.adresse, o.erreur, aujourdhui, "", ""}));
     }
     EXPECT_EQ(lignes[2][1], "'-Chef de rang");
     EXPECT_EQ(lignes[2][2], "'@RESTO");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FaitsOffre.h"
 #include "NettoyageParMotifs.h"
 #include "PointFixe.h"
 #include "Texte.h"
@@ -78,6 +79,20 @@ void DescriptifJSON(std::string_view entree) {
         Exiger(EstUTF8Valide(*texte));
         Exiger(texte->starts_with(Rogner(*texte).substr(0, 1)));
     }
+}
+
+// Whatever the pay text, a figure is a sound range that formats; the
+// publication day read from any text is a real day.
+void Salaire(std::string_view entree) {
+    if (const std::optional<SalaireMensuel> s = LireSalaire(entree)) {
+        Exiger(s->min > 0 && s->min <= s->max && s->max <= 1'000'000);
+        Exiger(EstUTF8Valide(FormaterSalaire(*s)));
+    }
+    Offre offre;
+    offre.publiee = std::string(entree);
+    offre.actualisee = std::string(entree);
+    using namespace std::chrono;
+    if (const auto jour = DatePublication(offre, 2026y / December / 16d)) Exiger(jour->ok());
 }
 
 }  // namespace velmora::fuzz

@@ -12,5 +12,6 @@ void PageDeDetail(std::string_view entree);
 void PageDeResultats(std::string_view entree);
 void FluxUTF8(std::string_view entree);
 void DescriptifJSON(std::string_view entree);
+void Salaire(std::string_view entree);
 
 }  // namespace velmora::fuzz

@@ -16,6 +16,7 @@ TEST(RegressionsFuzz, EntreesConservees) {
         {"PageDeResultats", velmora::fuzz::PageDeResultats},
         {"FluxUTF8", velmora::fuzz::FluxUTF8},
         {"DescriptifJSON", velmora::fuzz::DescriptifJSON},
+        {"Salaire", velmora::fuzz::Salaire},
     };
     for (const auto& [nom, cible] : cibles) {
         std::filesystem::path dossier = std::filesystem::path(VELMORA_REGRESSIONS) / nom;
