@@ -664,14 +664,19 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
     Rechercher();
     QAbstractItemModel* vue = form->TableOffres->model();
     ASSERT_EQ(vue->rowCount(), 3);
-    EXPECT_EQ(vue->index(0, 0).data().toString(), "Poste F1");
-    EXPECT_EQ(vue->index(0, 1).data().toString(), "ENTREPRISE F1");
-    EXPECT_EQ(vue->index(0, 2).data().toString(), "86 - POITIERS");
-    EXPECT_EQ(vue->index(0, 3).data().toString(), "CDI");
-    EXPECT_EQ(vue->headerData(0, Qt::Horizontal).toString(), "Intitulé");
+    EXPECT_EQ(vue->index(0, 0).data().toString(), "F1");
+    EXPECT_EQ(vue->index(0, 1).data().toString(), "Poste F1");
+    EXPECT_EQ(vue->index(0, 2).data().toString(), "ENTREPRISE F1");
+    EXPECT_EQ(vue->index(0, 3).data().toString(), "86 - POITIERS");
+    EXPECT_EQ(vue->index(0, 4).data().toString(), "CDI");
+    EXPECT_EQ(vue->headerData(0, Qt::Horizontal).toString(), "N°");
+    EXPECT_EQ(vue->headerData(1, Qt::Horizontal).toString(), "Intitulé");
+    EXPECT_EQ(vue->index(0, ModeleOffres::Publiee).data().toString(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(vue->index(0, ModeleOffres::Publiee).data(Qt::ToolTipRole).toString(), "Publié aujourd'hui");
     // A failed offer says why in plain words, its error in a tooltip and in the pane; the tab counts it.
     EXPECT_EQ(vue->index(2, ModeleOffres::Etat).data().toString(), "Offre retirée du site");
-    EXPECT_TRUE(vue->index(2, 0).data(Qt::ToolTipRole).toString().startsWith("Erreur HTTP 404"));
+    EXPECT_TRUE(vue->index(2, ModeleOffres::Etat).data(Qt::ToolTipRole).toString().startsWith("Erreur HTTP 404"));
+    EXPECT_FALSE(form->TableOffres->isColumnHidden(ModeleOffres::Etat));  // shown only when an offer failed
     EXPECT_EQ(vue->index(0, ModeleOffres::Etat).data().toString(), "");
     EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2, 1 en échec)");
     form->TableOffres->setCurrentIndex(vue->index(2, 0));
@@ -683,9 +688,9 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
 
     // A click on a header sorts; a second one reverses.
     QHeaderView* entetes = form->TableOffres->horizontalHeader();
-    QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(1) + 5, 5));
-    QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(1) + 5, 5));
-    EXPECT_EQ(vue->index(0, 1).data().toString(), "ENTREPRISE F3");
+    QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(2) + 5, 5));
+    QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(vue->index(0, 2).data().toString(), "ENTREPRISE F3");
 
     // The filter ignores case and accents, over every column.
     QTest::keyClicks(form->EditFiltreOffres, "entreprise f2");
@@ -752,7 +757,7 @@ TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
     struct Cas {
         int onglet;
         std::vector<QWidget*> resultats;
-    } cas[] = {{0, {form->EditFiltreOffres, form->TableOffres, form->TexteOffre}}, {1, {form->MemoLog}}};
+    } cas[] = {{0, {form->EditFiltreOffres, form->Onglet->SpinSalaireMin, form->TableOffres, form->TexteOffre}}, {1, {form->MemoLog}}};
     for (const Cas& c : cas) {
         form->OngletsResultat->setCurrentIndex(c.onglet);
         std::vector<QWidget*> attendu = formulaire;

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -61,6 +63,52 @@ TEST_F(Onglet, LesTouchesAgissentSurLOffreAffichee) {
     onglet.TableOffres->setCurrentIndex(onglet.TableOffres->model()->index(0, 0));
     QTest::keyClick(onglet.TableOffres, Qt::Key_3);
     EXPECT_EQ(statut.last()[0].value<std::vector<std::string>>(), std::vector<std::string>{"A1"});
+}
+
+// Pay and publication sort as figures and dates, offers without one last in
+// either order; the pay filter keeps those without a figure only when asked.
+TEST(OngletSalaires, TriEtFiltreParSalaireEtDate) {
+    OngletOffres onglet;
+    struct Ligne {
+        const char *numero, *salaire, *publiee;
+    } lignes[] = {{"A1", "Mensuel de 1800 Euros", "Publié il y a 3 jours"},
+                  {"B2", "Horaire de 13 Euros", "Publié hier"},
+                  {"C3", "Selon profil", ""},
+                  {"D4", "Annuel de 30000 Euros sur 12 mois", "Publié aujourd'hui"}};
+    for (const Ligne& l : lignes) {
+        Offre offre;
+        offre.identifiant = l.numero;
+        offre.salaire = l.salaire;
+        offre.publiee = l.publiee;
+        onglet.Ajouter(offre);
+    }
+    auto ordre = [&] {
+        std::string numeros;
+        for (int rang = 0; rang < onglet.OffresFiltrees->rowCount(); ++rang)
+            numeros += onglet.OffresFiltrees->index(rang, ModeleOffres::Numero).data().toString().toStdString();
+        return numeros;
+    };
+    onglet.TableOffres->sortByColumn(ModeleOffres::Salaire, Qt::AscendingOrder);
+    EXPECT_EQ(ordre(), "A1B2D4C3");
+    onglet.TableOffres->sortByColumn(ModeleOffres::Salaire, Qt::DescendingOrder);
+    EXPECT_EQ(ordre(), "D4B2A1C3");
+    onglet.TableOffres->sortByColumn(ModeleOffres::Publiee, Qt::AscendingOrder);
+    EXPECT_EQ(ordre(), "A1B2D4C3");
+    onglet.TableOffres->sortByColumn(ModeleOffres::Publiee, Qt::DescendingOrder);
+    EXPECT_EQ(ordre(), "D4B2A1C3");
+    EXPECT_EQ(onglet.Offres->data(onglet.Offres->index(3, ModeleOffres::Salaire), Qt::DisplayRole).toString(),
+              QString::fromUtf8("2\u202F500\u00A0€/mois"));
+    EXPECT_EQ(onglet.Offres->data(onglet.Offres->index(3, ModeleOffres::Salaire), Qt::ToolTipRole).toString(),
+              "Annuel de 30000 Euros sur 12 mois");
+
+    onglet.SpinSalaireMin->setValue(1900);
+    EXPECT_EQ(ordre(), "D4B2");
+    EXPECT_EQ(onglet.Titre(), "Offres (2 sur 4)");
+    onglet.CheckSansSalaire->setChecked(true);
+    EXPECT_EQ(ordre(), "D4B2C3");
+    onglet.SpinSalaireMin->setValue(0);
+    EXPECT_FALSE(onglet.CheckSansSalaire->isEnabled());
+    EXPECT_EQ(ordre(), "D4B2A1C3");
 }
 
 // The note field and what the suivi says meanwhile: an untouched note

@@ -5,23 +5,9 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <QRegularExpression>
 
 #include "Textes.h"
 
-namespace {
-
-// "Publié aujourd'hui" 0, "hier" 1, "il y a 3 jours" 3; an unknown wording sorts last.
-int AgeEnJours(const QString& publiee) {
-    const QString texte = SansCasseNiAccents(publiee);
-    if (texte.contains(QStringLiteral("aujourd"))) return 0;
-    if (texte.contains(QStringLiteral("hier"))) return 1;
-    static const QRegularExpression nombre(QStringLiteral("(\\d+)"));
-    const QRegularExpressionMatch m = nombre.match(texte);
-    return m.hasMatch() ? m.captured(1).toInt() : 100000;
-}
-
-}  // namespace
 
 QString EtatDeLOffre(const velmora::Offre& offre) {
     if (offre.erreur.empty()) return offre.texte.empty() ? QStringLiteral("Texte non extrait") : QString();
@@ -44,9 +30,15 @@ QString SansCasseNiAccents(const QString& texte) {
 
 void ModeleOffres::Remplir(Ligne& l) {
     const velmora::Offre& offre = l.offre;
-    const std::string* champs[] = {&offre.intitule, &offre.entreprise, &offre.lieu, &offre.contrat, &offre.salaire, &offre.publiee};
-    for (int c = 0; c <= Publiee; ++c) l.cellules[c] = EnQString(*champs[c]);
+    const std::string* champs[] = {&offre.identifiant, &offre.intitule, &offre.entreprise, &offre.lieu, &offre.contrat};
+    for (int c = 0; c <= Contrat; ++c) l.cellules[c] = EnQString(*champs[c]);
     if (l.cellules[Intitule].isEmpty()) l.cellules[Intitule] = QStringLiteral("Offre ") + EnQString(offre.identifiant);
+    // Figures that compare: the pay a month, the day published (counted from the day the texts were read).
+    l.salaire = velmora::LireSalaire(offre.salaire);
+    l.cellules[Salaire] = l.salaire ? EnQString(velmora::FormaterSalaire(*l.salaire)) : EnQString(offre.salaire);
+    const auto lecture = l.suivi ? velmora::JourISO(l.suivi->lueLe) : std::nullopt;
+    const auto publiee = velmora::DatePublication(offre, lecture.value_or(velmora::JourLocal(std::chrono::system_clock::now())));
+    l.cellules[Publiee] = publiee ? EnQString(velmora::EnFrancais(*publiee)) : QString();
     l.cellules[Etat] = l.texteCharge || !offre.erreur.empty() ? EtatDeLOffre(offre) : QString();
     if (l.suivi) {
         l.cellules[Nouvelle] = l.suivi->nouvelle ? QStringLiteral("Nouvelle") : QString();
@@ -57,8 +49,8 @@ void ModeleOffres::Remplir(Ligne& l) {
     QStringList tout(std::begin(l.cellules), std::end(l.cellules));
     if (l.suivi) tout << EnQString(l.suivi->note);
     l.recherche = SansCasseNiAccents(tout.join(QLatin1Char('\n')));
-    l.ageEnJours = AgeEnJours(l.cellules[Publiee]);
     for (int c = 0; c < NombreDeColonnes; ++c) l.cles[c] = SansCasseNiAccents(l.cellules[c]);
+    l.cles[Publiee] = publiee ? EnQString(velmora::EnISO(*publiee)) : QString();
     if (l.suivi) l.cles[Statut] = QString::number(static_cast<int>(l.suivi->statut));  // in the order of a job hunt
 }
 
@@ -135,11 +127,17 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return l.cellules[index.column()];
         case RoleTri:
-            return index.column() == Publiee ? QVariant(l.ageEnJours) : QVariant(l.cles[index.column()]);
+            if (index.column() == Salaire) return l.salaire ? QVariant(l.salaire->min) : QVariant();
+            if (index.column() == Publiee && l.cles[Publiee].isEmpty()) return {};
+            return l.cles[index.column()];
         case RoleRecherche:
             return l.recherche;
         case Qt::ToolTipRole:
-            return l.offre.erreur.empty() ? QVariant() : QVariant(EnQString(l.offre.erreur));
+            // The whole text of a cell that may be cut, the site's own words behind a figure.
+            if (index.column() == Salaire) return EnQString(l.offre.salaire);
+            if (index.column() == Publiee) return EnQString(l.offre.publiee.empty() ? l.offre.actualisee : l.offre.publiee);
+            if (index.column() == Etat && !l.offre.erreur.empty()) return EnQString(l.offre.erreur);
+            return l.cellules[index.column()].isEmpty() ? QVariant() : QVariant(l.cellules[index.column()]);
         case Qt::ForegroundRole:
             if (l.suivi && !l.suivi->disparueLe.empty()) return QBrush(QColor(Qt::gray));
             return {};
@@ -157,9 +155,9 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
 
 QVariant ModeleOffres::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const titres[NombreDeColonnes] = {"Intitulé", "Entreprise", "Lieu", "Contrat", "Salaire",
-                                                         "Publiée",  "État",       "Nouvelle", "Statut", "Vue le",
-                                                         "Disparue le"};
+    static const char* const titres[NombreDeColonnes] = {"N°",         "Intitulé", "Entreprise", "Lieu",   "Contrat",
+                                                         "Salaire",    "Publiée le", "État",     "Nouvelle", "Statut",
+                                                         "Vue le",     "Disparue le"};
     return QString::fromUtf8(titres[section]);
 }
 
@@ -182,11 +180,28 @@ void FiltreOffres::DefinirSansEcartees(bool oui) {
     invalidateRowsFilter();
 }
 
+void FiltreOffres::DefinirSalaireMinimum(int euros, bool sansChiffre) {
+    salaireMinimum_ = euros;
+    sansChiffre_ = sansChiffre;
+    invalidateRowsFilter();
+}
+
+bool FiltreOffres::lessThan(const QModelIndex& gauche, const QModelIndex& droite) const {
+    const QVariant a = gauche.data(sortRole());
+    const QVariant b = droite.data(sortRole());
+    if (a.isValid() != b.isValid()) return (sortOrder() == Qt::AscendingOrder) == a.isValid();
+    return QSortFilterProxyModel::lessThan(gauche, droite);
+}
+
 bool FiltreOffres::filterAcceptsRow(int ligne, const QModelIndex& parent) const {
     const auto* offres = qobject_cast<const ModeleOffres*>(sourceModel());
     if (!offres) return sourceModel()->index(ligne, 0, parent).data(ModeleOffres::RoleRecherche).toString().contains(texte_);
     const std::optional<velmora::SuiviOffre>& suivi = offres->SuiviDeLaLigne(ligne);
     if (nouvellesSeulement_ && !(suivi && suivi->nouvelle)) return false;
     if (sansEcartees_ && suivi && suivi->statut == velmora::Statut::Ecartee) return false;
+    if (salaireMinimum_ > 0) {
+        const auto& salaire = offres->SalaireDeLaLigne(ligne);
+        if (salaire ? salaire->max < salaireMinimum_ : !sansChiffre_) return false;
+    }
     return texte_.isEmpty() || offres->TexteRecherche(ligne).contains(texte_);
 }

@@ -8,10 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FaitsOffre.h"
 #include "Offres.h"
 
 // The offers of the last run (or of a whole suivi), one row each, for a
-// QTableView: Intitulé, Entreprise, Lieu, Contrat, Salaire, Publiée, État,
+// QTableView: N°, Intitulé, Entreprise, Lieu, Contrat, Salaire (a monthly
+// figure, the site's words as its tooltip), Publiée le (a date), État,
 // and what the suivi knows (Nouvelle, Statut, Vue le, Disparue le) when a
 // suivi is open. A failed offer says why in plain words in État, the
 // technical message in its tooltip; a new offer is in bold; a gone one is
@@ -20,8 +22,9 @@ class ModeleOffres : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Colonne { Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, DisparueLe, NombreDeColonnes };
-    // Sort key of a cell (the age in days for Publiée), and a row's text for the filter.
+    enum Colonne { Numero, Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, DisparueLe, NombreDeColonnes };
+    // Sort key of a cell (a number for Salaire, none when the offer gives no
+    // figure or date: it then sorts last), and a row's text for the filter.
     static constexpr int RoleTri = Qt::UserRole + 1;
     static constexpr int RoleRecherche = Qt::UserRole + 2;
 
@@ -33,7 +36,7 @@ public:
         QString cellules[NombreDeColonnes];
         QString cles[NombreDeColonnes];  // sort keys, computed once
         QString recherche;  // every cell, without case or accents
-        int ageEnJours = 0;
+        std::optional<velmora::SalaireMensuel> salaire;
     };
     static Ligne Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge = true);
 
@@ -50,6 +53,7 @@ public:
     void Vider();
     const velmora::Offre& OffreDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].offre; }
     const std::optional<velmora::SuiviOffre>& SuiviDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].suivi; }
+    const std::optional<velmora::SalaireMensuel>& SalaireDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].salaire; }
     // The row of an offer by its number; -1 when absent.
     int LigneDuNumero(const std::string& numero) const;
     // Every cell of a row, without case or accents, for the filter.
@@ -89,12 +93,19 @@ public:
     void DefinirTexte(const QString& texte);
     void DefinirNouvellesSeulement(bool oui);
     void DefinirSansEcartees(bool oui);
-    bool Filtre() const { return !texte_.isEmpty() || nouvellesSeulement_ || sansEcartees_; }
+    // Only the offers paying at least `euros` a month (0: all), and, with
+    // `sansChiffre`, those whose pay gives no figure.
+    void DefinirSalaireMinimum(int euros, bool sansChiffre);
+    bool Filtre() const { return !texte_.isEmpty() || nouvellesSeulement_ || sansEcartees_ || salaireMinimum_ > 0; }
 
 protected:
     bool filterAcceptsRow(int ligne, const QModelIndex& parent) const override;
+    // A row without a key (no pay figure, no date) comes last in either order.
+    bool lessThan(const QModelIndex& gauche, const QModelIndex& droite) const override;
 
 private:
+    int salaireMinimum_ = 0;
+    bool sansChiffre_ = false;
     QString texte_;
     bool nouvellesSeulement_ = false;
     bool sansEcartees_ = false;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -56,6 +57,16 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     LabelFiltre->setBuddy(EditFiltreOffres);
     CheckNouvelles = new QCheckBox(QStringLiteral("Nou&velles seulement"), this);
     CheckSansEcartees = new QCheckBox(QStringLiteral("Masquer les écartées"), this);
+    SpinSalaireMin = new QSpinBox(this);
+    SpinSalaireMin->setRange(0, 20000);
+    SpinSalaireMin->setSingleStep(100);
+    SpinSalaireMin->setSuffix(QStringLiteral(" €/mois"));
+    SpinSalaireMin->setSpecialValueText(QStringLiteral("tous"));
+    SpinSalaireMin->setAccessibleDescription(QStringLiteral("Salaire brut par mois au moins, sur 12 mois"));
+    LabelSalaireMin = new QLabel(QStringLiteral("Sala&ire ≥"), this);
+    LabelSalaireMin->setBuddy(SpinSalaireMin);
+    CheckSansSalaire = new QCheckBox(QStringLiteral("inclure les offres sans salaire"), this);
+    CheckSansSalaire->setEnabled(false);
 
     TableOffres = new QTableView(this);
     TableOffres->setAccessibleName(QStringLiteral("Offres"));
@@ -73,11 +84,12 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     QHeaderView* entetes = TableOffres->horizontalHeader();
     entetes->setStretchLastSection(false);
     // Narrow enough that the title keeps most of the width of a 1366-pixel screen.
-    for (auto [colonne, largeur] : {std::pair{ModeleOffres::Entreprise, 120}, {ModeleOffres::Lieu, 100},
-                                    {ModeleOffres::Contrat, 55}, {ModeleOffres::Salaire, 70}, {ModeleOffres::Publiee, 90},
+    for (auto [colonne, largeur] : {std::pair{ModeleOffres::Numero, 62}, {ModeleOffres::Entreprise, 120}, {ModeleOffres::Lieu, 100},
+                                    {ModeleOffres::Contrat, 55}, {ModeleOffres::Salaire, 110}, {ModeleOffres::Publiee, 80},
                                     {ModeleOffres::Etat, 100}, {ModeleOffres::Nouvelle, 65}, {ModeleOffres::Statut, 80},
                                     {ModeleOffres::VueLe, 75}, {ModeleOffres::DisparueLe, 85}})
         TableOffres->setColumnWidth(colonne, largeur);
+    entetes->setResizeContentsPrecision(200);  // widths from the first rows' texts, not from every row
     // The title takes the width left: it is what one reads first.
     entetes->setSectionResizeMode(ModeleOffres::Intitule, QHeaderView::Stretch);
     entetes->setMinimumSectionSize(60);
@@ -127,6 +139,9 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     haut->addWidget(EditFiltreOffres, 1);
     haut->addWidget(CheckNouvelles);
     haut->addWidget(CheckSansEcartees);
+    haut->addWidget(LabelSalaireMin);
+    haut->addWidget(SpinSalaireMin);
+    haut->addWidget(CheckSansSalaire);
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(4, 4, 4, 4);
     disposition->setSpacing(4);
@@ -171,6 +186,15 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     });
     connect(CheckNouvelles, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirNouvellesSeulement);
     connect(CheckSansEcartees, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirSansEcartees);
+    auto salaire = [this] {
+        CheckSansSalaire->setEnabled(SpinSalaireMin->value() > 0);
+        OffresFiltrees->DefinirSalaireMinimum(SpinSalaireMin->value(), CheckSansSalaire->isChecked());
+        emit TitreChange();
+    };
+    connect(SpinSalaireMin, &QSpinBox::valueChanged, this, salaire);
+    connect(CheckSansSalaire, &QCheckBox::toggled, this, salaire);
+    // "État" only when an offer failed; the other widths follow what the rows hold.
+    connect(this, &OngletOffres::TitreChange, this, [this] { TableOffres->setColumnHidden(ModeleOffres::Etat, Offres->EnEchec() == 0); });
     // A filter that hides nothing still changes the title ("2 sur 2").
     for (QCheckBox* case_ : {CheckNouvelles, CheckSansEcartees}) connect(case_, &QCheckBox::toggled, this, &OngletOffres::TitreChange);
     connect(EditFiltreOffres, &QLineEdit::textChanged, this, &OngletOffres::TitreChange);
@@ -190,7 +214,8 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     connect(OffresFiltrees, &QAbstractItemModel::layoutChanged, this, &OngletOffres::TitreChange);
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"}, {TexteOffre, "TexteOffre"},
-             {EditNote, "EditNote"}, {ComboVue, "ComboVue"}, {CheckNouvelles, "CheckNouvelles"}, {CheckSansEcartees, "CheckSansEcartees"}})
+             {EditNote, "EditNote"}, {ComboVue, "ComboVue"}, {CheckNouvelles, "CheckNouvelles"}, {CheckSansEcartees, "CheckSansEcartees"},
+             {SpinSalaireMin, "SpinSalaireMin"}, {CheckSansSalaire, "CheckSansSalaire"}})
         controle->setObjectName(nom);
     AfficherSuivi(false);
 }

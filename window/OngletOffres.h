@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QSpinBox;
 class QSplitter;
 class QTableView;
 class QTimer;
@@ -39,6 +40,9 @@ public:
     QLineEdit* EditFiltreOffres;    // filters the rows; over a whole suivi, searches its texts
     QCheckBox* CheckNouvelles;      // "Nouvelles seulement" (with a suivi)
     QCheckBox* CheckSansEcartees;   // "Masquer les écartées" (with a suivi)
+    QLabel* LabelSalaireMin;
+    QSpinBox* SpinSalaireMin;       // "Salaire ≥ … €/mois": the offers paying at least that much a month
+    QCheckBox* CheckSansSalaire;    // "inclure les offres sans salaire" (with a minimum)
     QTableView* TableOffres;
     QSplitter* Separation;          // table | offer, dragged by the user
     QLabel* LabelDetailsOffre;      // company, contract, salary, place

@@ -240,7 +240,7 @@ void TForm1::OrdonnerTabulation() {
     std::vector<QWidget*> ordre = formulaire_->Controles();
     for (QWidget* controle : PanelFiltres->Controles()) ordre.push_back(controle);
     ordre.insert(ordre.end(), std::initializer_list<QWidget*>{ButtonDeplier, OngletsResultat->tabBar(), Onglet->ComboVue, EditFiltreOffres, Onglet->CheckNouvelles, Onglet->CheckSansEcartees,
-                               TableOffres, TexteOffre, Onglet->EditNote, MemoLog});
+                               Onglet->SpinSalaireMin, Onglet->CheckSansSalaire, TableOffres, TexteOffre, Onglet->EditNote, MemoLog});
     for (QWidget* controle : Recherches->Controles()) ordre.push_back(controle);
     ordre.push_back(barreEtat_->ButtonEnregistrerDerniere);
     for (size_t i = 1; i < ordre.size(); ++i) setTabOrder(ordre[i - 1], ordre[i]);
