@@ -73,6 +73,10 @@ protected:
             return remplacer;
         };
         form->show();
+        // The person has chosen to keep the form unfolded: these tests use it after each search.
+        QWidget* focus = form->focusWidget();
+        form->Replier(false);
+        if (focus) focus->setFocus();
     }
     void TearDown() override {
         form.reset();
@@ -298,6 +302,39 @@ TEST_F(Fenetre, AnnulationPendantLaRechercheDesPages) {
 }
 
 // Cancelling a few pages in keeps what was read, in the table and the report.
+// A window that leaves the table fewer than 15 rows folds the form after a
+// search and says how to unfold it; once the person has folded or unfolded
+// it, it stays as they left it.
+TEST(FenetrePetite, LeFormulaireSeReplieSaufChoixDeLaPersonne) {
+    SiteFactice site;
+    site.Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2"})});
+    site.ServirParDefaut([](const std::string& chemin) {
+        return SiteFactice::Reponse{.corps = PageDeDetail(chemin.substr(chemin.rfind('/') + 1), "Poste à Poitiers")};
+    });
+    for (const int hauteur : {650, 1000}) {
+        TForm1 form;
+        form.OptionsMoteur.siteBase = site.Base();
+        form.AfficherMessage = [](const QString&) {};
+        form.show();
+        form.resize(1100, hauteur);
+        QCoreApplication::processEvents();
+        auto rechercher = [&] {
+            QTest::mouseClick(form.ButtonScrap, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form.RechercheEnCours() && form.ButtonScrap->isEnabled(); }));
+        };
+        rechercher();
+        const bool replie = hauteur < 1000;
+        EXPECT_EQ(form.ButtonDeplier->isVisibleTo(&form), replie) << hauteur;
+        EXPECT_EQ(form.LabelProgression->text().endsWith(" Formulaire replié : Alt+R pour le déplier."), replie) << hauteur;
+        if (!replie) continue;
+        EXPECT_GE(form.Onglet->LignesVisibles(), 15);
+        QTest::mouseClick(form.ButtonDeplier, Qt::LeftButton);  // the person unfolds it (Alt+R)
+        ASSERT_TRUE(form.ButtonScrap->isVisibleTo(&form));
+        rechercher();
+        EXPECT_TRUE(form.ButtonScrap->isVisibleTo(&form));
+    }
+}
+
 TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2"}, "/offres/recherche/p2")});
     site->Servir("/offres/recherche/p2", {.bloquer = true});

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 #include "ModeleOffres.h"
@@ -90,6 +91,10 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
                                     {ModeleOffres::VueLe, 75}, {ModeleOffres::DisparueLe, 85}})
         TableOffres->setColumnWidth(colonne, largeur);
     entetes->setResizeContentsPrecision(200);  // widths from the first rows' texts, not from every row
+    ajustement_ = new QTimer(this);
+    ajustement_->setSingleShot(true);
+    ajustement_->setInterval(250);
+    connect(ajustement_, &QTimer::timeout, this, &OngletOffres::AjusterColonnes);
     // The title takes the width left: it is what one reads first.
     entetes->setSectionResizeMode(ModeleOffres::Intitule, QHeaderView::Stretch);
     entetes->setMinimumSectionSize(60);
@@ -210,6 +215,8 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     EditFiltreOffres->installEventFilter(this);  // Échap clears it first
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(OffresFiltrees, signal, this, &OngletOffres::TitreChange);
+    connect(Offres, &QAbstractItemModel::rowsInserted, ajustement_, qOverload<>(&QTimer::start));
+    connect(Offres, &QAbstractItemModel::modelReset, ajustement_, qOverload<>(&QTimer::start));
     connect(OffresFiltrees, &QAbstractItemModel::modelReset, this, &OngletOffres::TitreChange);
     connect(OffresFiltrees, &QAbstractItemModel::layoutChanged, this, &OngletOffres::TitreChange);
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
@@ -230,6 +237,15 @@ void OngletOffres::AfficherSuivi(bool oui) {
         CheckNouvelles->setChecked(false);
         CheckSansEcartees->setChecked(false);
         ComboVue->setCurrentIndex(0);
+    }
+}
+
+// Each column as wide as what its first rows hold, within bounds; the title takes what is left.
+void OngletOffres::AjusterColonnes() {
+    for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne) {
+        if (colonne == ModeleOffres::Intitule || TableOffres->isColumnHidden(colonne)) continue;
+        TableOffres->resizeColumnToContents(colonne);
+        TableOffres->setColumnWidth(colonne, std::clamp(TableOffres->columnWidth(colonne), 50, 220));
     }
 }
 
@@ -276,6 +292,10 @@ QString OngletOffres::Resume() const {
     QString texte = QStringLiteral("Offres : %1 offre%2 lue%2").arg(total).arg(total > 1 ? "s" : "");
     if (Offres->EnEchec() > 0) texte += QStringLiteral(", %1 en échec").arg(Offres->EnEchec());
     return texte;
+}
+
+int OngletOffres::LignesVisibles() const {
+    return TableOffres->viewport()->height() / std::max(1, TableOffres->verticalHeader()->defaultSectionSize());
 }
 
 void OngletOffres::ChoisirPremiere(bool focus) {

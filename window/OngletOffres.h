@@ -65,6 +65,8 @@ public:
     QString Titre() const;
     // The accessible name of the results: how many offers were read.
     QString Resume() const;
+    // How many rows the table shows at once, at its present height.
+    int LignesVisibles() const;
     // Selects the first row shown, and puts the focus there.
     void ChoisirPremiere(bool focus);
     // The numbers of the offers a status or the menu acts on: the offer shown,
@@ -119,7 +121,10 @@ private:
     int LigneCourante() const;
     const std::string& NumeroDeLaLigne(int ligne) const;
 
+    void AjusterColonnes();
+
     QTimer* pauseNote_;
+    QTimer* ajustement_;  // the columns' widths follow the rows, once they stop arriving
     QTimer* pauseRecherche_;  // words typed over a whole suivi are searched after a pause
     int ligneDeLaNote_ = -1;  // the model row whose note EditNote shows
     std::string noteDeBase_;    // the suivi's note when the person last saw it in the field

@@ -180,11 +180,11 @@ void TForm1::Relier() {
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(ButtonReplier, &QToolButton::clicked, this, [this] { Replier(true); });
+    connect(ButtonReplier, &QToolButton::clicked, this, [this] { Replier(true, true); });
     connect(formulaire_->ButtonAPropos, &QToolButton::clicked, this, &TForm1::AProposClick);
     auto* aide = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(aide, &QShortcut::activated, this, &TForm1::AProposClick);
-    connect(ButtonDeplier, &QToolButton::clicked, this, [this] { Replier(false); });
+    connect(ButtonDeplier, &QToolButton::clicked, this, [this] { Replier(false, true); });
     connect(commune_, &ChampCommune::RechercheDemandee, this, &TForm1::ButtonScrapClick);
     connect(commune_, &ChampCommune::CommuneChoisie, this, [this] {
         if (LabelProgression->text() == ChampCommune::MessagePlusieurs()) Etat({});  // the choice it asked for is made
@@ -355,6 +355,11 @@ void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
     MemoLog->moveCursor(QTextCursor::Start);
     MemoLog->verticalScrollBar()->setValue(0);
     Etat(Session->PhraseDeFin(issue));
+    // A table left fewer than 15 rows makes room by folding the form, unless the person chose this visit.
+    if (!repliChoisi_ && formulaire_->isVisible() && Onglet->LignesVisibles() < 15) {
+        Replier(true, false);
+        Etat(LabelProgression->text() + QStringLiteral(" Formulaire replié : Alt+R pour le déplier."));
+    }
     // The results take the focus, so that a screen reader says how many offers were read.
     if (OngletsResultat->currentWidget() == Onglet && Offres->rowCount() > 0)
         Onglet->ChoisirPremiere(true);
@@ -518,10 +523,7 @@ void TForm1::SuiviChange(const QString& chemin) {
     setWindowTitle(ouvert ? TitreFenetre() + QStringLiteral(" — ") + nom : TitreFenetre());
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
-    actionFermer_->setEnabled(ouvert);
-    actionEnregistrerSous_->setEnabled(ouvert);
-    actionReparer_->setEnabled(ouvert);
-    actionJournal_->setEnabled(ouvert);
+    for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionJournal_}) action->setEnabled(ouvert);
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(Recherches);
     if (ouvert && rang < 0) {
@@ -600,11 +602,12 @@ void TForm1::AfficherResume() {
     Bandeau->Resumer(EditMetier->text(), EditCodeCommune->text(), SpinDistance->value(), FiltresChoisis());
 }
 
-void TForm1::Replier(bool replie) {
+void TForm1::Replier(bool replie, bool parLaPersonne) {
     AfficherResume();
+    repliChoisi_ = repliChoisi_ || parLaPersonne;
     formulaire_->setVisible(!replie);
     Bandeau->setVisible(replie);
-    (replie ? static_cast<QWidget*>(ButtonDeplier) : static_cast<QWidget*>(ButtonReplier))->setFocus();
+    if (parLaPersonne) (replie ? static_cast<QWidget*>(ButtonDeplier) : static_cast<QWidget*>(ButtonReplier))->setFocus();
 }
 
 // Never so small that a control is cut; the results take whatever is left.

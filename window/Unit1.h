@@ -139,7 +139,8 @@ public:
     bool SuiviOuvert() const;
     // Waits until the suivi has done everything asked so far (tests, closing).
     void AttendreLeSuivi();
-    void Replier(bool replie);
+    // Folds the form into its summary line, or unfolds it; the person's own choice stands for the rest of the visit.
+    void Replier(bool replie, bool parLaPersonne = true);
 
 public slots:
     void ButtonScrapClick();
@@ -203,4 +204,5 @@ private:
     QAction* actionReparer_;
     QAction* actionJournal_;
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
+    bool repliChoisi_ = false;  // the person folded or unfolded the form: it no longer folds by itself
 };
