@@ -70,11 +70,12 @@ struct Tournee {
     nlohmann::ordered_json recherches = nlohmann::ordered_json::array();
     ResultatRecherche nouvelles;      // the new offers, each once, in the order met
     std::vector<SuiviOffre> suivis;
+    size_t masquees = 0;              // new offers the person's exclusions hide
     CodeDeSortie code = Complet;
 };
 
-void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string& site, bool terminal, Tournee& tournee,
-               std::unordered_set<std::string>& vues) {
+void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string& site, bool terminal, bool toutes,
+               Tournee& tournee, std::unordered_set<std::string>& vues) {
     OptionsRecherche options;
     options.siteBase = site;
     options.arret = &interruption;
@@ -88,6 +89,10 @@ void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string
         const BilanExecution& bilan = *issue.bilan;
         for (size_t i = 0; i < resultat.offres.size(); ++i)
             if (bilan.suivis[i].nouvelle && vues.insert(resultat.offres[i].identifiant).second) {
+                if (!toutes && bilan.masquees[i]) {
+                    ++tournee.masquees;
+                    continue;
+                }
                 tournee.nouvelles.offres.push_back(resultat.offres[i]);
                 tournee.suivis.push_back(bilan.suivis[i]);
             }
@@ -118,12 +123,14 @@ std::string ContenuDeLaTournee(const Tournee& tournee, const std::string& format
         nlohmann::ordered_json document = nlohmann::ordered_json::parse(ExporterJSON(r, &tournee.suivis));
         nlohmann::ordered_json complet = {{"date", document["date"]}, {"recherches", tournee.recherches}};
         complet["offresNouvelles"] = r.offres.size();
+        complet["offresMasquees"] = tournee.masquees;
         complet["offres"] = std::move(document["offres"]);
         return complet.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     }
     std::string texte = std::to_string(r.offres.size()) + " nouvelle(s) offre(s) dans " +
                         std::to_string(tournee.lignes.size()) + " recherche(s).\r\n";
     for (const std::string& ligne : tournee.lignes) texte += ligne + "\r\n";
+    if (tournee.masquees > 0) texte += LigneDesMasquees(tournee.masquees) + "\r\n";
     texte += "\r\n";
     for (size_t i = 0; i < r.offres.size(); ++i) texte += RedigerBlocOffre(i + 1, r.offres.size(), r.offres[i]);
     return texte;
@@ -150,7 +157,7 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
     for (size_t k = 0; k < recherches.size() && !interruption; ++k) {
         if (terminal)
             std::fprintf(stderr, "\rRecherche « %s » (%zu sur %zu)\033[K\n", recherches[k].nom.c_str(), k + 1, recherches.size());
-        LancerUne(suivi, recherches[k], parametres.site, terminal, tournee, vues);
+        LancerUne(suivi, recherches[k], parametres.site, terminal, parametres.toutes, tournee, vues);
     }
     if (terminal) std::cerr << '\n';
     tournee.nouvelles.offresTrouvees = tournee.nouvelles.offres.size();
@@ -182,6 +189,7 @@ int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
     filtre.nouvelles = parametres.nouvelles;
     filtre.texte = parametres.texte;
     filtre.avecTexte = parametres.format == "json";
+    filtre.masquees = parametres.toutes ? VueMasquees::Toutes : VueMasquees::Sans;
     std::vector<OffreSuivie> offres = suivi.Offres(filtre);
     std::string contenu;
     if (parametres.format == "texte") {
@@ -230,6 +238,23 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, Statu
                                 std::string(LibelleDuStatut(statut)) + ".\n")
                ? Complet
                : Echec;
+}
+
+int CommandeExclusions(const std::string& fichier, const std::vector<std::string>& employeurs,
+                       const std::vector<std::string>& mots, const std::vector<std::string>& retirees) {
+    Suivi suivi(fichier, SansCreer());
+    try {
+        for (const std::string& e : employeurs) suivi.Exclure({GenreExclusion::Employeur, e});
+        for (const std::string& m : mots) suivi.Exclure({GenreExclusion::Mot, m});
+        for (const std::string& r : retirees) suivi.RetirerExclusion(r);
+    } catch (const ErreurGenerale& e) {
+        if (e.Genre() != GenreErreur::Saisie) throw;
+        std::cerr << e.what() << '\n';
+        return Usage;
+    }
+    std::string texte;
+    for (const Exclusion& e : suivi.Exclusions()) texte += std::string(NomDuGenre(e.genre)) + " : " + e.valeur + "\n";
+    return EcrireSortieStandard(texte.empty() ? "Aucune exclusion dans ce suivi.\n" : texte) ? Complet : Echec;
 }
 
 int CommandeJournal(const std::string& fichier, const std::string& sortie) {

@@ -17,6 +17,7 @@ struct ParametresSuivi {
     std::optional<velmora::Statut> statut;
     bool nouvelles = false;
     std::string texte;
+    bool toutes = false;  // with the offers the person's exclusions hide
 };
 
 // The saved searches, or (--lancer) their runs, or (--offres) the offers of the file.
@@ -25,6 +26,10 @@ int CommandeSuivi(const ParametresSuivi& parametres);
 // Sets an offer's status; an offer the file does not hold is a usage error.
 int CommandeMarquer(const std::string& fichier, const std::string& numero, velmora::Statut statut,
                     const std::optional<std::string>& note);
+
+// Adds and removes exclusions, then lists them ("employeur : …", "mot : …").
+int CommandeExclusions(const std::string& fichier, const std::vector<std::string>& employeurs,
+                       const std::vector<std::string>& mots, const std::vector<std::string>& retirees);
 
 // The application log as CSV, on standard output or into `sortie`.
 int CommandeJournal(const std::string& fichier, const std::string& sortie);

@@ -72,13 +72,20 @@ Suite AfficherProgression(const Progression& p) {
 }
 
 std::string Contenu(const ResultatRecherche& resultat, const std::string& format, bool fichier, const BilanExecution* bilan,
-                    bool nouvellesSeulement) {
+                    bool nouvellesSeulement, bool avecMasquees) {
     OptionsRapport options;
     const std::vector<SuiviOffre>* suivis = bilan ? &bilan->suivis : nullptr;
     if (bilan) {
         options.lignes.push_back(LigneDuSuivi(bilan->nouvelles, bilan->disparues));
-        if (nouvellesSeulement)
-            for (const SuiviOffre& s : bilan->suivis) options.retenues.push_back(s.nouvelle);
+        size_t masquees = 0;
+        for (size_t i = 0; i < bilan->suivis.size(); ++i) {
+            const bool voulue = !nouvellesSeulement || bilan->suivis[i].nouvelle;
+            const bool masquee = !avecMasquees && i < bilan->masquees.size() && bilan->masquees[i];
+            if (voulue && masquee) ++masquees;
+            options.retenues.push_back(voulue && !masquee);
+        }
+        if (masquees > 0) options.lignes.push_back(LigneDesMasquees(masquees));
+        if (!nouvellesSeulement && masquees == 0) options.retenues.clear();  // every offer: the report as it always was
     }
     if (format == "texte") {
         const std::string rapport = bilan ? RedigerRapport(resultat, options) : resultat.rapport;

@@ -38,9 +38,11 @@ velmora::Suite AfficherProgression(const velmora::Progression& p);
 
 // A run's report, CSV or JSON; `fichier` adds the text report's byte-order
 // mark (CSV always has one). With `bilan`, the tracking file's line and
-// columns; `nouvellesSeulement` then keeps the offers new for the person.
+// columns; `nouvellesSeulement` then keeps the offers new for the person,
+// and the offers the person's exclusions hide are left out (and counted in a
+// line) unless `avecMasquees`.
 std::string Contenu(const velmora::ResultatRecherche& resultat, const std::string& format, bool fichier,
-                    const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false);
+                    const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false, bool avecMasquees = false);
 
 // Exit status of a finished run.
 CodeDeSortie CodeDuResultat(const velmora::ResultatRecherche& resultat);

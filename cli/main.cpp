@@ -66,6 +66,7 @@ struct ParametresRecherche {
     std::string suivi;
     std::string nom;
     bool nouvelles = false;
+    bool toutes = false;  // with the offers the person's exclusions hide
 };
 
 // "CDI (CDI), MIS (Intérim), …": the values an option takes, for its help.
@@ -184,20 +185,20 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     const BilanExecution* pourLeRapport = issue.bilan ? &*issue.bilan : nullptr;
     if (resultat.interrompue) {
         // An earlier complete report in the target is worth more than a partial one.
-        if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles)))
+        if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles, parametres.toutes)))
             return Echec;
         if (issue.bilan) FinirVisite(*suivi);
         return Interrompu;
     }
     if (fichier) {
         try {
-            fichier->Valider(Contenu(resultat, parametres.format, true, pourLeRapport, parametres.nouvelles));
+            fichier->Valider(Contenu(resultat, parametres.format, true, pourLeRapport, parametres.nouvelles, parametres.toutes));
         } catch (const ErreurGenerale& e) {
             std::cerr << e.what() << '\n';
             return Echec;
         }
         std::cerr << "Export terminé : " << parametres.sortie << '\n';
-    } else if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles))) {
+    } else if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles, parametres.toutes))) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }
@@ -371,6 +372,7 @@ int main(int argc, char** argv) {
         ->type_name("FICHIER");
     rechercher->add_option("--nom", recherche.nom, "Enregistre ou met à jour la recherche sous ce nom dans le suivi")
         ->needs(optionSuivi);
+    rechercher->add_flag("--toutes", recherche.toutes, "Avec les offres que vos exclusions masquent")->needs(optionSuivi);
     rechercher->add_flag("--nouvelles", recherche.nouvelles, "Seulement les offres nouvelles depuis la dernière recherche")
         ->needs(optionSuivi);
 
@@ -388,6 +390,7 @@ int main(int argc, char** argv) {
         ->needs(offres)
         ->type_name("STATUT");
     commandeSuivi->add_flag("--nouvelles", suivi.nouvelles, "Seulement les offres nouvelles")->needs(offres);
+    commandeSuivi->add_flag("--toutes", suivi.toutes, "Avec les offres que vos exclusions masquent");
     commandeSuivi->add_option("--texte", suivi.texte, "Mots cherchés dans l'intitulé, l'entreprise, le lieu et le texte")
         ->needs(offres)
         ->type_name("MOTS");
@@ -406,6 +409,14 @@ int main(int argc, char** argv) {
     auto* journal = app.add_subcommand("journal", "Le journal des candidatures d'un suivi, en CSV");
     journal->add_option("FICHIER", fichierJournal, "Le suivi (.velmora)")->required();
     journal->add_option("--sortie", sortieJournal, "Écrit le journal dans ce fichier");
+
+    std::string fichierExclusions;
+    std::vector<std::string> employeursExclus, motsExclus, exclusionsRetirees;
+    auto* exclusions = app.add_subcommand("exclusions", "Les employeurs et les mots dont vous ne voulez plus voir les offres");
+    exclusions->add_option("FICHIER", fichierExclusions, "Le suivi (.velmora)")->required();
+    exclusions->add_option("--employeur", employeursExclus, "Masque les offres de cet employeur (plusieurs possibles)")->type_name("TEXTE");
+    exclusions->add_option("--mot", motsExclus, "Masque les offres contenant ce mot ou ces mots (plusieurs possibles)")->type_name("TEXTE");
+    exclusions->add_option("--retirer", exclusionsRetirees, "Retire cette exclusion (plusieurs possibles)")->type_name("TEXTE");
 
     std::string fichierReparer, sortieReparer;
     auto* reparer = app.add_subcommand("reparer", "Écrit un nouveau suivi avec ce qu'un suivi endommagé laisse encore lire");
@@ -477,6 +488,8 @@ int main(int argc, char** argv) {
             return CommandeJournal(fichierJournal, sortieJournal);
         } else if (reparer->parsed()) {
             return CommandeReparer(fichierReparer, sortieReparer);
+        } else if (exclusions->parsed()) {
+            return CommandeExclusions(fichierExclusions, employeursExclus, motsExclus, exclusionsRetirees);
         }
     } catch (const ErreurGenerale& e) {
         std::cout.flush();

@@ -134,6 +134,18 @@ CREATE VIRTUAL TABLE offre_mots USING fts5(
 INSERT INTO offre_mots (offre_mots) VALUES ('rebuild');
 )sql",
      3},
+    // Employers and words whose offers the person never wants to see.
+    {R"sql(
+CREATE TABLE exclusion (
+    id INTEGER PRIMARY KEY,
+    genre TEXT NOT NULL CHECK (genre IN ('employeur', 'mot')),
+    valeur TEXT NOT NULL,
+    cle TEXT NOT NULL,           -- the value without case, accents or spaces: one exclusion per key
+    creeeLe TEXT NOT NULL,
+    UNIQUE (genre, cle)
+);
+)sql",
+     3},
 }};
 
 constexpr std::string_view CleCompatible = "version_compatible";

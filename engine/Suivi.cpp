@@ -617,6 +617,8 @@ private:
 
 }  // namespace
 
+size_t BilanExecution::NombreDeMasquees() const { return static_cast<size_t>(std::count(masquees.begin(), masquees.end(), true)); }
+
 BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, const std::optional<std::string>& nom) {
     if (!resultat.criteres) throw ErreurGenerale("Seule une recherche peut être enregistrée dans le suivi.");
     BaseSQLite& base = etat_->base;
@@ -635,6 +637,8 @@ BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, co
     }
     // Only a run that listed every offer of the search can tell which are gone.
     if (aboutissement == Aboutissement::Complete) bilan.disparues = enregistreur.MarquerDisparues();
+    const Masque masque(Exclusions());
+    for (const Offre& offre : resultat.offres) bilan.masquees.push_back(masque.Cache(offre));
     Instruction(base, "UPDATE execution SET nouvelles = ?2, disparues = ?3 WHERE id = ?1")
         .Lier(1, execution)
         .Lier(2, static_cast<int64_t>(bilan.nouvelles))
@@ -715,9 +719,11 @@ void Suivi::SupprimerRecherche(std::string_view nom) {
     transaction.Valider();
 }
 
-std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
+std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masquees) {
     const RechercheMots mots = AnalyserRecherche(filtre.texte);
-    const bool avecTexte = filtre.avecTexte || !mots.exacts.empty();
+    const Masque masque(filtre.masquees == VueMasquees::Toutes ? std::vector<Exclusion>{} : Exclusions());
+    const bool avecTexte = filtre.avecTexte || !mots.exacts.empty() || masque.LitLesTextes();
+    if (masquees) *masquees = 0;
     std::string sql = "SELECT " + ColonnesOffre(etat_->nouvelle) +
                       (avecTexte ? std::string(ColonneTexte) : "") +
                       " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
@@ -736,6 +742,9 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre) {
     while (lignes.Suivante()) {
         OffreSuivie o = LireOffreSuivie(lignes, avecTexte);
         if (!mots.exacts.empty() && !ContientLesTermes(o, o.offre.texte, mots.exacts)) continue;
+        const bool cachee = masque.Cache(o.offre);
+        if (cachee && masquees) ++*masquees;
+        if (cachee != (filtre.masquees == VueMasquees::Seules) && filtre.masquees != VueMasquees::Toutes) continue;
         if (!filtre.avecTexte) o.offre.texte.clear();
         offres.push_back(std::move(o));
     }
@@ -811,6 +820,38 @@ void Suivi::MarquerVuesDeLaRecherche(std::string_view nom) {
         .Lier(1, id)
         .Lier(2, Maintenant())
         .Executer();
+    transaction.Valider();
+}
+
+std::vector<Exclusion> Suivi::Exclusions() {
+    std::vector<Exclusion> exclusions;
+    if (etat_->version < 4) return exclusions;  // a file read in an older version has none
+    Instruction lignes(etat_->base, "SELECT genre, valeur FROM exclusion ORDER BY id");
+    while (lignes.Suivante())
+        exclusions.push_back({GenreNomme(lignes.Texte(0)).value_or(GenreExclusion::Mot), lignes.Texte(1)});
+    return exclusions;
+}
+
+void Suivi::Exclure(const Exclusion& exclusion) {
+    const std::string valeur = EstUTF8Valide(exclusion.valeur) ? RetirerCaracteresDeControle(Rogner(exclusion.valeur)) : "";
+    const std::string cle = CleSansCasseNiAccentsNiEspaces(valeur);
+    if (cle.empty())
+        throw ErreurGenerale("L'exclusion est vide : dites quel employeur ou quels mots masquer.", GenreErreur::Saisie);
+    Transaction transaction(etat_->base);
+    Instruction(etat_->base, "INSERT INTO exclusion (genre, valeur, cle, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING")
+        .Lier(1, NomDuGenre(exclusion.genre))
+        .Lier(2, valeur)
+        .Lier(3, cle)
+        .Lier(4, Maintenant())
+        .Executer();
+    transaction.Valider();
+}
+
+void Suivi::RetirerExclusion(std::string_view valeur) {
+    Transaction transaction(etat_->base);
+    if (Instruction(etat_->base, "DELETE FROM exclusion WHERE cle = ?1").Lier(1, CleSansCasseNiAccentsNiEspaces(Rogner(valeur))).Executer() == 0)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas d'exclusion « " + Rogner(valeur) + " ».",
+                             GenreErreur::Saisie);
     transaction.Valider();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Criteres.h"
+#include "Exclusions.h"
 #include "Offres.h"
 #include "SchemaSuivi.h"
 #include "UScrapingVelmora.h"
@@ -73,7 +74,12 @@ struct BilanExecution {
     size_t nouvelles = 0;  // offers this run saw first
     size_t disparues = 0;
     std::vector<SuiviOffre> suivis;  // one per offer of the run, in its order
+    std::vector<bool> masquees;      // one per offer: hidden by the person's exclusions
+    size_t NombreDeMasquees() const;
 };
+
+// Which offers a listing shows of those the person's exclusions hide.
+enum class VueMasquees { Sans, Seules, Toutes };
 
 // An offer as the file holds it.
 struct OffreSuivie {
@@ -90,6 +96,7 @@ struct FiltreSuivi {
     bool nouvelles = false;
     bool sansEcartees = false;      // hide those set aside
     bool disparues = false;         // only those gone from a search that listed them
+    VueMasquees masquees = VueMasquees::Sans;
     std::string texte;              // words, searched in title, company, place and text (case and accents ignored)
     bool avecTexte = true;          // load each offer's text too
 };
@@ -156,8 +163,8 @@ public:
                           Aboutissement aboutissement = Aboutissement::Echouee);
 
     // --- Offers ---
-    // Newest first.
-    std::vector<OffreSuivie> Offres(const FiltreSuivi& filtre = {});
+    // Newest first; `masquees`, when given, gets how many the exclusions hid.
+    std::vector<OffreSuivie> Offres(const FiltreSuivi& filtre = {}, size_t* masquees = nullptr);
     std::optional<OffreSuivie> OffreNumero(std::string_view numero);
     // Sets an offer's status (and its note when given). Raises for a number the file does not hold.
     void Marquer(std::string_view numero, Statut statut, const std::optional<std::string>& note = std::nullopt);
@@ -181,6 +188,14 @@ public:
     std::vector<Candidature> Candidatures();
     // What the file knows of each of these offers, by number (those it does not hold are left out).
     std::vector<std::pair<std::string, SuiviOffre>> SuivisDesOffres(const std::vector<std::string>& numeros);
+
+    // --- Exclusions ---
+    // Oldest first.
+    std::vector<Exclusion> Exclusions();
+    // Adds it (trimmed; raises Saisie when empty); the same employer or words again change nothing.
+    void Exclure(const Exclusion& exclusion);
+    // Removes the exclusions of that value (either kind); raises Saisie when there is none.
+    void RetirerExclusion(std::string_view valeur);
 
     // --- The file ---
     // Changes whenever another connection (another program) has committed a

@@ -315,6 +315,35 @@ TEST_F(CliSuivi, StatutsEtJournalDesCandidatures) {
     EXPECT_EQ(document["offres"][0]["texte"].get<std::string>().find("Poste à pourvoir") != std::string::npos, true);
 }
 
+// Exclusions from the command line: added, listed, removed; the reports leave
+// their offers out and count them, --toutes shows them, the listing agrees.
+TEST_F(CliSuivi, LesExclusionsMasquentSansRienOublier) {
+    ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
+    auto ajout = Executer(Commande("exclusions", " --employeur 'Entreprise c2' --mot 'poste C3' --employeur 'ENTREPRISE C2'"));
+    ASSERT_EQ(ajout.statut, 0) << ajout.erreurs;
+    EXPECT_EQ(ajout.sortie, "employeur : Entreprise c2\nmot : poste C3\n");
+
+    Lister({"C1", "C2", "C3", "C4"});
+    auto rapport = Executer(Rechercher(" --nom Dev"));
+    ASSERT_EQ(rapport.statut, 0) << rapport.erreurs;
+    EXPECT_NE(rapport.sortie.find("\r\n2 offre(s) masquée(s) par vos exclusions.\r\n"), std::string::npos) << rapport.sortie;
+    EXPECT_EQ(rapport.sortie.find("/detail/C2\r\n"), std::string::npos);
+    EXPECT_NE(rapport.sortie.find("/detail/C4\r\n"), std::string::npos);
+    auto toutes = Executer(Rechercher(" --nom Dev --toutes"));
+    EXPECT_EQ(toutes.sortie.find("masquée(s)"), std::string::npos);
+    EXPECT_NE(toutes.sortie.find("/detail/C2\r\n"), std::string::npos);
+    // Recorded all the same: the listing hides them unless asked.
+    EXPECT_TRUE(Executer(Commande("suivi", " --offres")).sortie.starts_with("2 offre(s) dans le suivi."));
+    EXPECT_TRUE(Executer(Commande("suivi", " --offres --toutes")).sortie.starts_with("4 offre(s) dans le suivi."));
+
+    EXPECT_EQ(Executer(Commande("exclusions", " --retirer 'entreprise C2'")).sortie, "mot : poste C3\n");
+    auto inconnue = Executer(Commande("exclusions", " --retirer Personne"));
+    EXPECT_EQ(inconnue.statut, 2);
+    EXPECT_EQ(inconnue.erreurs, "Le suivi « " + fichier.string() + " » n'a pas d'exclusion « Personne ».\n");
+    EXPECT_EQ(Executer(Commande("exclusions", " --mot '  '")).statut, 2);
+    EXPECT_EQ(Executer(Commande("exclusions", " --retirer 'poste c3'")).sortie, "Aucune exclusion dans ce suivi.\n");
+}
+
 TEST_F(CliSuivi, LancerLesRecherchesEnregistrees) {
     ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
     auto autre = Executer(Cli() + " rechercher --site " + site->Base() + " --commune 75056 --metier Cuisinier --rayon 5 --suivi '" +
