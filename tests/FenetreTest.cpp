@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QListWidget>
+#include <QDialog>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -1091,6 +1093,45 @@ TEST_F(FenetreSuivi, UnSuiviOuvertApresLaRechercheLaRelie) {
     EXPECT_FALSE(enregistrer->isVisible());
 }
 
+// Exclusions: an employer hidden from the context menu, words from a prompt;
+// the title counts them, "Masquées" lists them, "Exclusions…" removes one;
+// one added by the command line reaches the window of the same suivi.
+TEST_F(FenetreSuivi, ExclusionsMasquentEtSeRetirent) {
+    Ouvrir();
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3"})});
+    site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil, cariste")});
+    Rechercher();
+    form->Onglet->Choisir("F1");
+    form->Onglet->ActionMasquerEmployeur->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2", "F3"}); }));
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (3, 3 nouvelles, 1 masquée)");
+    form->Onglet->DemanderMots = [](const QString&) { return QStringLiteral("CARISTE"); };
+    form->Onglet->MenuStatut->actions()[form->Onglet->MenuStatut->actions().size() - 2]->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2"}); }));
+    EXPECT_EQ(Valeur("SELECT group_concat(genre || ':' || valeur, '|') FROM exclusion"), "employeur:ENTREPRISE F1|mot:CARISTE");
+
+    form->Onglet->ComboVue->setCurrentIndex(3);  // "Masquées"
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F3", "F1"}); }));
+    form->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": hidden ones counted
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2"}); }));
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1, 1 nouvelle, 2 masquées)");
+
+    form->Onglet->MontrerDialogue = [](QDialog& dialogue) {
+        auto* liste = dialogue.findChild<QListWidget*>("ListeExclusions");
+        ASSERT_EQ(liste->count(), 2);
+        liste->setCurrentRow(0);
+        QTest::mouseClick(dialogue.findChild<QPushButton*>("ButtonRetirerExclusion"), Qt::LeftButton);
+        EXPECT_EQ(liste->count(), 1);
+    };
+    form->Onglet->GererExclusions();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2", "F1"}); }));
+
+    // From the command line, on the same file: the window follows within its watch.
+    ASSERT_EQ(Executer(Cli() + " exclusions '" + fichier.toStdString() + "' --employeur 'entreprise f2'").statut, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F1"}); }, 2500));
+    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1, 1 nouvelle, 2 masquées)");
+}
+
 TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     Ouvrir();
     form->EnregistrerRechercheClick();
@@ -1120,7 +1161,7 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     EXPECT_EQ(Numeros(), (QStringList{"F2", "F3"}));
     EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2 sur 2, 2 nouvelles)");
     form->Onglet->Choisir("F2");
-    form->Onglet->MenuStatut->actions().last()->trigger();
+    form->Onglet->ActionMarquerVues->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F3"}; }));
     EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1 sur 2, 1 nouvelle)");
     EXPECT_EQ(Valeur("SELECT group_concat(numero) FROM offre WHERE connueLe IS NOT NULL"), "F2");

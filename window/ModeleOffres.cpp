@@ -68,6 +68,8 @@ void ModeleOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffr
     beginInsertRows({}, ligne, ligne);
     if (!offre.erreur.empty()) ++enEchec_;
     lignes_.push_back(Preparer(offre, suivi ? std::optional(*suivi) : std::nullopt));
+    lignes_.back().masquee = masque_.Cache(offre);
+    masquees_ += lignes_.back().masquee;
     lignesParNumero_.try_emplace(offre.identifiant, ligne);
     endInsertRows();
 }
@@ -75,6 +77,8 @@ void ModeleOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffr
 void ModeleOffres::Remplacer(std::vector<Ligne> lignes) {
     beginResetModel();
     lignes_ = std::move(lignes);
+    masquees_ = 0;
+    for (Ligne& l : lignes_) masquees_ += (l.masquee = masque_.Cache(l.offre));
     lignesParNumero_.clear();
     for (size_t i = 0; i < lignes_.size(); ++i) lignesParNumero_.try_emplace(lignes_[i].offre.identifiant, static_cast<int>(i));
     enEchec_ = static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return !l.offre.erreur.empty(); }));
@@ -92,6 +96,7 @@ void ModeleOffres::Vider() {
     lignes_.clear();
     lignesParNumero_.clear();
     enEchec_ = 0;
+    masquees_ = 0;
     endResetModel();
 }
 
@@ -103,6 +108,12 @@ bool ModeleOffres::DefinirSuivi(const std::string& numero, const velmora::SuiviO
     Remplir(l);
     emit dataChanged(index(ligne, 0), index(ligne, NombreDeColonnes - 1));
     return true;
+}
+
+void ModeleOffres::DefinirMasque(velmora::Masque masque) {
+    masque_ = std::move(masque);
+    masquees_ = 0;
+    for (Ligne& l : lignes_) masquees_ += (l.masquee = masque_.Cache(l.offre));
 }
 
 int ModeleOffres::Nouvelles() const {
@@ -199,6 +210,7 @@ bool FiltreOffres::filterAcceptsRow(int ligne, const QModelIndex& parent) const 
     const std::optional<velmora::SuiviOffre>& suivi = offres->SuiviDeLaLigne(ligne);
     if (nouvellesSeulement_ && !(suivi && suivi->nouvelle)) return false;
     if (sansEcartees_ && suivi && suivi->statut == velmora::Statut::Ecartee) return false;
+    if (offres->Masquee(ligne)) return false;
     if (salaireMinimum_ > 0) {
         const auto& salaire = offres->SalaireDeLaLigne(ligne);
         if (salaire ? salaire->max < salaireMinimum_ : !sansChiffre_) return false;

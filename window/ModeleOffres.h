@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Exclusions.h"
 #include "FaitsOffre.h"
 #include "Offres.h"
 
@@ -37,6 +38,7 @@ public:
         QString cles[NombreDeColonnes];  // sort keys, computed once
         QString recherche;  // every cell, without case or accents
         std::optional<velmora::SalaireMensuel> salaire;
+        bool masquee = false;  // hidden by the person's exclusions
     };
     static Ligne Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge = true);
 
@@ -59,6 +61,10 @@ public:
     // Every cell of a row, without case or accents, for the filter.
     const QString& TexteRecherche(int ligne) const { return lignes_[static_cast<size_t>(ligne)].recherche; }
     int EnEchec() const { return enEchec_; }
+    // The exclusions the rows are judged by (none over a view of the suivi, which judges them itself).
+    void DefinirMasque(velmora::Masque masque);
+    bool Masquee(int ligne) const { return lignes_[static_cast<size_t>(ligne)].masquee; }
+    int Masquees() const { return masquees_; }
     // The rows new for the person, filtered out or not.
     int Nouvelles() const;
 
@@ -73,6 +79,8 @@ private:
     std::vector<Ligne> lignes_;
     std::unordered_map<std::string, int> lignesParNumero_;
     int enEchec_ = 0;
+    velmora::Masque masque_;
+    int masquees_ = 0;
 };
 
 // Why an offer failed, in plain words ("Offre retirée du site", "Le site n'a
@@ -97,6 +105,8 @@ public:
     // `sansChiffre`, those whose pay gives no figure.
     void DefinirSalaireMinimum(int euros, bool sansChiffre);
     bool Filtre() const { return !texte_.isEmpty() || nouvellesSeulement_ || sansEcartees_ || salaireMinimum_ > 0; }
+    // The rows are judged again (the exclusions changed).
+    void Rafraichir() { invalidateRowsFilter(); }
 
 protected:
     bool filterAcceptsRow(int ligne, const QModelIndex& parent) const override;

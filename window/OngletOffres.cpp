@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -48,7 +53,8 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     OffresFiltrees->setSourceModel(Offres);
 
     ComboVue = new QComboBox(this);
-    ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi"), QStringLiteral("Disparues")});
+    ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi"), QStringLiteral("Disparues"),
+                        QStringLiteral("Masquées")});
     LabelVue = new QLabel(QStringLiteral("&Afficher :"), this);
     LabelVue->setBuddy(ComboVue);
     EditFiltreOffres = new QLineEdit(this);
@@ -162,9 +168,28 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         });
     }
     MenuStatut->addSeparator();
-    connect(MenuStatut->addAction(QStringLiteral("Marquer comme vue&s")), &QAction::triggered, this, [this] {
+    ActionMarquerVues = MenuStatut->addAction(QStringLiteral("Marquer comme vue&s"));
+    connect(ActionMarquerVues, &QAction::triggered, this, [this] {
         if (auto numeros = NumerosChoisis(); !numeros.empty()) emit VuesDemandees(numeros);
     });
+    MenuStatut->addSeparator();
+    ActionMasquerEmployeur = MenuStatut->addAction(QStringLiteral("Masquer cet &employeur"));
+    connect(ActionMasquerEmployeur, &QAction::triggered, this, [this] {
+        if (const int ligne = LigneCourante(); ligne >= 0 && !Offres->OffreDeLaLigne(ligne).entreprise.empty())
+            emit ExclusionDemandee({velmora::GenreExclusion::Employeur, Offres->OffreDeLaLigne(ligne).entreprise});
+    });
+    connect(MenuStatut->addAction(QStringLiteral("Masquer les offres &contenant…")), &QAction::triggered, this, [this] {
+        const QString mots = DemanderMots(TexteOffre->textCursor().selectedText().trimmed());
+        if (!mots.trimmed().isEmpty()) emit ExclusionDemandee({velmora::GenreExclusion::Mot, EnUTF8(mots)});
+    });
+    connect(MenuStatut->addAction(QStringLiteral("E&xclusions…")), &QAction::triggered, this, &OngletOffres::GererExclusions);
+    MontrerDialogue = [](QDialog& dialogue) { dialogue.exec(); };
+    DemanderMots = [this](const QString& propose) {
+        return QInputDialog::getText(this, QStringLiteral("Masquer les offres contenant…"),
+                                     QStringLiteral("Les offres dont l'intitulé, l'employeur ou le texte contient ces mots\n"
+                                                    "(sans tenir compte des majuscules ni des accents) ne seront plus montrées :"),
+                                     QLineEdit::Normal, propose);
+    };
 
     pauseNote_ = new QTimer(this);
     pauseNote_->setSingleShot(true);
@@ -187,6 +212,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         LabelFiltre->setText(ToutLeSuivi() ? QStringLiteral("C&hercher dans le suivi :") : QStringLiteral("&Filtrer les offres :"));
         // Over a whole suivi the words go to its full-text index, not to the rows shown.
         OffresFiltrees->DefinirTexte(ToutLeSuivi() ? QString() : EditFiltreOffres->text());
+        AppliquerExclusions();
         emit VueChangee();
     });
     connect(CheckNouvelles, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirNouvellesSeulement);
@@ -209,7 +235,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
             emit OuvertureDemandee(NumeroDeLaLigne(source.row()));
     });
     connect(TableOffres, &QTableView::customContextMenuRequested, this, [this](const QPoint& position) {
-        if (suivi_ && !NumerosChoisis().empty()) MenuStatut->popup(TableOffres->viewport()->mapToGlobal(position));
+        if (!NumerosChoisis().empty()) OuvrirMenu(TableOffres->viewport()->mapToGlobal(position));
     });
     TableOffres->installEventFilter(this);  // Entrée opens the current offer; 1 to 5 set a status
     EditFiltreOffres->installEventFilter(this);  // Échap clears it first
@@ -249,6 +275,68 @@ void OngletOffres::AjusterColonnes() {
     }
 }
 
+// Statuses need a suivi; exclusions last for the visit without one.
+void OngletOffres::OuvrirMenu(const QPoint& position) {
+    const QList<QAction*> actions = MenuStatut->actions();
+    for (int rang = 0; rang < static_cast<int>(velmora::TousLesStatuts().size()); ++rang) actions[rang]->setEnabled(suivi_);
+    ActionMarquerVues->setEnabled(suivi_);
+    const int ligne = LigneCourante();
+    ActionMasquerEmployeur->setEnabled(ligne >= 0 && !Offres->OffreDeLaLigne(ligne).entreprise.empty());
+    MenuStatut->popup(position);
+}
+
+void OngletOffres::DefinirExclusions(const std::vector<velmora::Exclusion>& exclusions) {
+    exclusions_ = exclusions;
+    AppliquerExclusions();
+}
+
+// Over the last run, the table hides what the exclusions hide; a view of the suivi comes judged by the suivi.
+void OngletOffres::AppliquerExclusions() {
+    Offres->DefinirMasque(ToutLeSuivi() ? velmora::Masque() : velmora::Masque(exclusions_));
+    OffresFiltrees->Rafraichir();
+    emit TitreChange();
+}
+
+void OngletOffres::DefinirMasqueesDuSuivi(size_t masquees) {
+    masqueesDuSuivi_ = masquees;
+    emit TitreChange();
+}
+
+// The exclusions in a list, each removable; the file (or the visit) is changed at once.
+void OngletOffres::GererExclusions() {
+    QDialog dialogue(this);
+    dialogue.setObjectName("DialogueExclusions");
+    dialogue.setWindowTitle(QStringLiteral("Exclusions"));
+    auto* liste = new QListWidget(&dialogue);
+    liste->setObjectName("ListeExclusions");
+    auto* etiquette = new QLabel(QStringLiteral("&Employeurs et mots dont les offres sont masquées :"), &dialogue);
+    etiquette->setBuddy(liste);
+    for (const velmora::Exclusion& e : exclusions_)
+        (new QListWidgetItem(QStringLiteral("%1 : %2").arg(e.genre == velmora::GenreExclusion::Employeur ? QStringLiteral("Employeur")
+                                                                                                       : QStringLiteral("Mots"),
+                                                          EnQString(e.valeur)),
+                             liste))
+            ->setData(Qt::UserRole, EnQString(e.valeur));
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &dialogue);
+    QPushButton* retirer = boutons->addButton(QStringLiteral("&Retirer"), QDialogButtonBox::ActionRole);
+    retirer->setObjectName("ButtonRetirerExclusion");
+    retirer->setEnabled(false);
+    connect(liste, &QListWidget::currentRowChanged, retirer, [retirer](int rang) { retirer->setEnabled(rang >= 0); });
+    connect(retirer, &QPushButton::clicked, &dialogue, [this, liste] {
+        if (QListWidgetItem* item = liste->currentItem()) {
+            emit RetraitExclusionDemande(EnUTF8(item->data(Qt::UserRole).toString()));
+            delete item;
+        }
+    });
+    connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addWidget(etiquette);
+    disposition->addWidget(liste);
+    disposition->addWidget(boutons);
+    if (liste->count() == 0) etiquette->setText(QStringLiteral("Aucune exclusion : clic droit sur une offre, « Masquer cet employeur »."));
+    MontrerDialogue(dialogue);
+}
+
 void OngletOffres::Vider() {
     EnregistrerNote();
     Offres->Vider();
@@ -284,6 +372,8 @@ QString OngletOffres::Titre() const {
                                               : QString::number(total);
     if (const int nouvelles = Offres->Nouvelles(); suivi_ && nouvelles > 0)
         compte += nouvelles == 1 ? QStringLiteral(", 1 nouvelle") : QStringLiteral(", %1 nouvelles").arg(nouvelles);
+    const size_t masquees = ToutLeSuivi() ? (ComboVue->currentIndex() == 3 ? 0 : masqueesDuSuivi_) : static_cast<size_t>(Offres->Masquees());
+    if (masquees > 0) compte += masquees == 1 ? QStringLiteral(", 1 masquée") : QStringLiteral(", %1 masquées").arg(masquees);
     return QStringLiteral("Offres (%1)").arg(compte);
 }
 
@@ -310,6 +400,7 @@ velmora::FiltreSuivi OngletOffres::FiltreDuSuivi() const {
     velmora::FiltreSuivi filtre;
     filtre.texte = EnUTF8(EditFiltreOffres->text());
     filtre.disparues = ComboVue->currentIndex() == 2;
+    filtre.masquees = ComboVue->currentIndex() == 3 ? velmora::VueMasquees::Seules : velmora::VueMasquees::Sans;
     return filtre;
 }
 
@@ -490,8 +581,8 @@ bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
             if (auto numeros = NumerosChoisis(); !numeros.empty()) emit StatutDemande(numeros, *statut);
             return true;
         }
-        if (touche == Qt::Key_Menu && suivi_) {
-            MenuStatut->popup(TableOffres->viewport()->mapToGlobal(TableOffres->visualRect(TableOffres->currentIndex()).center()));
+        if (touche == Qt::Key_Menu && TableOffres->currentIndex().isValid()) {
+            OuvrirMenu(TableOffres->viewport()->mapToGlobal(TableOffres->visualRect(TableOffres->currentIndex()).center()));
             return true;
         }
     }

@@ -17,7 +17,9 @@
 #include "Offres.h"
 #include "Suivi.h"
 
+class QAction;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,7 +52,13 @@ public:
     QLabel* LabelNote;
     QPlainTextEdit* EditNote;       // the selected offer's note (with a suivi)
     QLabel* LabelNoteEnAttente;     // "Note non enregistrée : …" while the file refuses it
-    QMenu* MenuStatut;              // the table's context menu: the statuses
+    QMenu* MenuStatut;              // the table's context menu: the statuses, "Marquer comme vues", the exclusions
+    QAction* ActionMarquerVues;
+    QAction* ActionMasquerEmployeur;
+    // Asks for the words whose offers to hide, `propose` first; "" when cancelled (tests put their own).
+    std::function<QString(const QString& propose)> DemanderMots;
+    // Shows the exclusions' dialog (tests put their own, which drive it).
+    std::function<void(QDialog& dialogue)> MontrerDialogue;
     ModeleOffres* Offres;
     FiltreOffres* OffresFiltrees;
 
@@ -61,7 +69,8 @@ public:
     // Shows or hides what belongs to a suivi: its columns, toggles, note and statuses.
     void AfficherSuivi(bool oui);
     // "Offres (20)", "Offres (18, 2 en échec)", "Offres (3 sur 20)"; with a
-    // suivi, the new ones after: "Offres (42, 2 nouvelles)".
+    // suivi, the new ones after: "Offres (42, 2 nouvelles)"; then those the
+    // exclusions hide: "Offres (35, 5 masquées)".
     QString Titre() const;
     // The accessible name of the results: how many offers were read.
     QString Resume() const;
@@ -96,6 +105,12 @@ public:
     void DefinirNoteEnAttente(const std::string& numero, const QString& raison, const std::string& note = {});
     // The text of that offer, fetched from the suivi.
     void DefinirTexte(const std::string& numero, const std::string& texte);
+    // The person's exclusions: the last run's rows they hide are not shown, and counted in the title.
+    void DefinirExclusions(const std::vector<velmora::Exclusion>& exclusions);
+    // How many offers of the suivi's view the exclusions hid.
+    void DefinirMasqueesDuSuivi(size_t masquees);
+    // "Exclusions…": the list, each one removable.
+    void GererExclusions();
 
 signals:
     void TitreChange();
@@ -105,6 +120,9 @@ signals:
     void StatutDemande(const std::vector<std::string>& numeros, velmora::Statut statut);
     // "Marquer comme vues" on the selected offers.
     void VuesDemandees(const std::vector<std::string>& numeros);
+    // "Masquer cet employeur", "Masquer les offres contenant…"; "Retirer" in "Exclusions…".
+    void ExclusionDemandee(const velmora::Exclusion& exclusion);
+    void RetraitExclusionDemande(const std::string& valeur);
     // The note of an offer as typed, over `attendue`, the note the table held when the typing started.
     void NoteModifiee(const std::string& numero, const std::string& attendue, const std::string& note);
     // The view changed between the last run and the whole suivi, or the words searched in it.
@@ -117,6 +135,8 @@ protected:
 
 private:
     void AfficherOffreChoisie();
+    void OuvrirMenu(const QPoint& position);
+    void AppliquerExclusions();
     void MontrerNoteEnAttente();
     int LigneCourante() const;
     const std::string& NumeroDeLaLigne(int ligne) const;
@@ -132,4 +152,6 @@ private:
     // By offer number: why its note is not written yet, and that note.
     std::map<std::string, std::pair<QString, std::string>> notesEnAttente_;  // the last note sent to be saved, until the suivi says it holds it
     bool suivi_ = false;
+    std::vector<velmora::Exclusion> exclusions_;
+    size_t masqueesDuSuivi_ = 0;
 };

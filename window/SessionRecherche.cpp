@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "Exports.h"
 #include "ReparationSuivi.h"
 #include "Texte.h"
@@ -150,6 +152,7 @@ void SessionRecherche::OuvrirSuivi(const QString& chemin, bool creer) {
         notesEnCours_.clear();
         if (!std::exchange(garderLesNotes_, false)) notesEnAttente_.clear();
         emit SuiviChange(chemin);
+        ChargerExclusions();
         Veiller();
         ReessayerNotes();
         VerifierDerniere();
@@ -163,6 +166,7 @@ void SessionRecherche::FermerSuivi() {
     notesEnCours_.clear();
     notesEnAttente_.clear();
     emit SuiviChange(QString());
+    ChargerExclusions();
 }
 
 void SessionRecherche::VerifierDerniere() {
@@ -237,7 +241,9 @@ void SessionRecherche::Veiller() {
             if (!etat.first) return;
             const bool change = versionDonnees_ && *versionDonnees_ != *etat.first;
             versionDonnees_ = etat.first;
-            if (change) emit ModifieAilleurs();
+            if (!change) return;
+            ChargerExclusions();
+            emit ModifieAilleurs();
         });
 }
 
@@ -260,23 +266,27 @@ void SessionRecherche::SupprimerRecherche(const std::string& nom) {
 void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
     const uint64_t chargement = ++chargement_;
     filtre.avecTexte = false;
-    using Lignes = std::shared_ptr<std::vector<ModeleOffres::Ligne>>;
-    suivi_->Executer<std::pair<Lignes, std::string>>(
+    struct Vue {
+        std::shared_ptr<std::vector<ModeleOffres::Ligne>> lignes = std::make_shared<std::vector<ModeleOffres::Ligne>>();
+        size_t masquees = 0;
+        std::string erreur;  // words that search nothing: said, not a failure
+    };
+    suivi_->Executer<Vue>(
         [filtre](Suivi& s) {
-            auto lignes = std::make_shared<std::vector<ModeleOffres::Ligne>>();
+            Vue vue;
             try {
-                for (OffreSuivie& o : s.Offres(filtre))
-                    lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
+                for (OffreSuivie& o : s.Offres(filtre, &vue.masquees))
+                    vue.lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
             } catch (const ErreurGenerale& e) {
                 if (e.Genre() != GenreErreur::Saisie) throw;
-                return std::pair{lignes, std::string(e.what())};  // words that search nothing: said, not a failure
+                vue.erreur = e.what();
             }
-            return std::pair{lignes, std::string()};
+            return vue;
         },
-        [this, chargement](std::pair<Lignes, std::string> chargees) {
+        [this, chargement](Vue vue) {
             if (chargement != chargement_) return;
-            emit SuiviCharge(chargees.first);
-            if (!chargees.second.empty()) emit Information(EnQString(chargees.second));
+            emit SuiviCharge(vue.lignes, vue.masquees);
+            if (!vue.erreur.empty()) emit Information(EnQString(vue.erreur));
         });
 }
 
@@ -372,6 +382,38 @@ void SessionRecherche::ReessayerNotes() {
 void SessionRecherche::AbandonnerNotes() {
     notesEnAttente_.clear();
     reessai_.stop();
+}
+
+void SessionRecherche::ChargerExclusions() {
+    if (!suivi_->Ouvert()) return emit ExclusionsChargees(exclusionsDeLaVisite_);
+    suivi_->Executer<std::vector<Exclusion>>([](Suivi& s) { return s.Exclusions(); },
+                                             [this](std::vector<Exclusion> exclusions) { emit ExclusionsChargees(exclusions); });
+}
+
+void SessionRecherche::Exclure(const Exclusion& exclusion) {
+    if (suivi_->Ouvert()) {
+        suivi_->Executer([exclusion](Suivi& s) { s.Exclure(exclusion); });
+        ChargerExclusions();
+        return emit SuiviReecrit();  // the views of the suivi and their counts
+    }
+    const std::string cle = CleSansCasseNiAccentsNiEspaces(exclusion.valeur);
+    if (cle.empty()) return;
+    const bool connue = std::any_of(exclusionsDeLaVisite_.begin(), exclusionsDeLaVisite_.end(), [&](const Exclusion& e) {
+        return e.genre == exclusion.genre && CleSansCasseNiAccentsNiEspaces(e.valeur) == cle;
+    });
+    if (!connue) exclusionsDeLaVisite_.push_back({exclusion.genre, Rogner(exclusion.valeur)});
+    emit ExclusionsChargees(exclusionsDeLaVisite_);
+}
+
+void SessionRecherche::RetirerExclusion(const std::string& valeur) {
+    if (suivi_->Ouvert()) {
+        suivi_->Executer([valeur](Suivi& s) { s.RetirerExclusion(valeur); });
+        ChargerExclusions();
+        return emit SuiviReecrit();
+    }
+    const std::string cle = CleSansCasseNiAccentsNiEspaces(valeur);
+    std::erase_if(exclusionsDeLaVisite_, [&](const Exclusion& e) { return CleSansCasseNiAccentsNiEspaces(e.valeur) == cle; });
+    emit ExclusionsChargees(exclusionsDeLaVisite_);
 }
 
 void SessionRecherche::Journal(std::function<void(std::string csv)> fin) {

@@ -95,6 +95,11 @@ public:
     // The person gives them up, on purpose.
     void AbandonnerNotes();
 
+    // --- Exclusions: kept in the suivi when one is open, else for the visit ---
+    void ChargerExclusions();
+    void Exclure(const velmora::Exclusion& exclusion);
+    void RetirerExclusion(const std::string& valeur);
+
     // The application log as CSV, given to `fin`.
     void Journal(std::function<void(std::string csv)> fin);
 
@@ -107,7 +112,9 @@ signals:
     // The suivi was opened (its path) or closed ("").
     void SuiviChange(const QString& chemin);
     void RecherchesChargees(const std::vector<velmora::RechercheSuivie>& recherches);
-    void SuiviCharge(const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes);
+    // The rows of a view of the suivi, and how many of its offers the exclusions hid.
+    void SuiviCharge(const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes, size_t masquees);
+    void ExclusionsChargees(const std::vector<velmora::Exclusion>& exclusions);
     void TexteCharge(const std::string& numero, const std::string& texte);
     // What the suivi now holds of these offers (their status, note, dates).
     void SuivisChanges(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);
@@ -141,6 +148,7 @@ private:
     bool disparuDit_ = false;
     void VerifierDerniere();
 
+    std::vector<velmora::Exclusion> exclusionsDeLaVisite_;  // without a suivi
     std::optional<velmora::ResultatRecherche> derniere_;  // the last search's run, while it may be recorded after it
     std::vector<velmora::RechercheSuivie> aLancer_;
     size_t lancees_ = 0;

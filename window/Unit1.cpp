@@ -28,6 +28,7 @@
 #include "ChampCommune.h"
 #include "Dialogues.h"
 #include "Export.h"
+#include "Liaisons.h"
 #include "FormulaireRecherche.h"
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
@@ -194,13 +195,8 @@ void TForm1::Relier() {
         TableOffres->setAccessibleName(Onglet->Resume());
     });
     connect(Onglet, &OngletOffres::OuvertureDemandee, this, &TForm1::OuvrirOffre);
-    connect(Onglet, &OngletOffres::StatutDemande, Session, &SessionRecherche::Marquer);
-    connect(Onglet, &OngletOffres::VuesDemandees, Session, &SessionRecherche::MarquerVues);
-    connect(Recherches, &PanneauRecherches::VuesDemandees, Session, &SessionRecherche::MarquerVuesDeLaRecherche);
     connect(barreEtat_->ButtonEnregistrerDerniere, &QPushButton::clicked, Session, &SessionRecherche::EnregistrerDerniere);
-    connect(Onglet, &OngletOffres::NoteModifiee, Session, &SessionRecherche::Noter);
     connect(Onglet, &OngletOffres::VueChangee, this, &TForm1::ChargerVue);
-    connect(Onglet, &OngletOffres::TexteDemande, Session, &SessionRecherche::ChargerTexte);
     connect(Recherches->ButtonEnregistrer, &QPushButton::clicked, this, &TForm1::EnregistrerRechercheClick);
     connect(Recherches->ButtonLancer, &QPushButton::clicked, this, &TForm1::LancerRechercheClick);
     connect(Recherches->ButtonToutLancer, &QPushButton::clicked, this, &TForm1::ToutLancerClick);
@@ -214,23 +210,20 @@ void TForm1::Relier() {
 // What the session tells: a run's progress and end, the suivi opened or
 // changed by another program, its answers by offer number.
 void TForm1::RelierSession() {
+    RelierOffres(*Onglet, *Session);
+    RelierRecherches(*Recherches, *Session);
     connect(Session, &SessionRecherche::Demarree, this, &TForm1::Demarree);
     connect(Session, &SessionRecherche::Avancee, this, &TForm1::Avancee);
     connect(Session, &SessionRecherche::Terminee, this, &TForm1::Terminee);
     connect(Session, &SessionRecherche::RechercheLancee, this, &TForm1::RemplirFormulaire);
     connect(Session, &SessionRecherche::SuiviChange, this, &TForm1::SuiviChange);
-    connect(Session, &SessionRecherche::RecherchesChargees, Recherches, &PanneauRecherches::Afficher);
     connect(Session, &SessionRecherche::DerniereNonEnregistree, barreEtat_->ButtonEnregistrerDerniere, &QWidget::setVisible);
-    connect(Session, &SessionRecherche::SuivisChanges, Onglet, &OngletOffres::DefinirSuivis);
-    connect(Session, &SessionRecherche::TexteCharge, Onglet, &OngletOffres::DefinirTexte);
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
-    connect(Session, &SessionRecherche::NoteEnAttente, Onglet, &OngletOffres::DefinirNoteEnAttente);
-    connect(Session, &SessionRecherche::NoteEnregistree, Onglet, [this](const std::string& numero) { Onglet->DefinirNoteEnAttente(numero, {}); });
     for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit}) connect(Session, relire, this, &TForm1::RelireLeSuivi);
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
-    connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes) {
-        if (Onglet->ToutLeSuivi()) Onglet->Remplacer(std::move(*lignes));
+    connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes, size_t masquees) {
+        if (Onglet->ToutLeSuivi()) Onglet->Remplacer(std::move(*lignes)), Onglet->DefinirMasqueesDuSuivi(masquees);
     });
 }
 

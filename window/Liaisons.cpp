@@ -1,0 +1,25 @@
+#include "Liaisons.h"
+
+#include "OngletOffres.h"
+#include "PanneauRecherches.h"
+#include "SessionRecherche.h"
+
+void RelierOffres(OngletOffres& onglet, SessionRecherche& session) {
+    QObject::connect(&onglet, &OngletOffres::StatutDemande, &session, &SessionRecherche::Marquer);
+    QObject::connect(&onglet, &OngletOffres::VuesDemandees, &session, &SessionRecherche::MarquerVues);
+    QObject::connect(&onglet, &OngletOffres::ExclusionDemandee, &session, &SessionRecherche::Exclure);
+    QObject::connect(&onglet, &OngletOffres::RetraitExclusionDemande, &session, &SessionRecherche::RetirerExclusion);
+    QObject::connect(&onglet, &OngletOffres::NoteModifiee, &session, &SessionRecherche::Noter);
+    QObject::connect(&onglet, &OngletOffres::TexteDemande, &session, &SessionRecherche::ChargerTexte);
+    QObject::connect(&session, &SessionRecherche::SuivisChanges, &onglet, &OngletOffres::DefinirSuivis);
+    QObject::connect(&session, &SessionRecherche::TexteCharge, &onglet, &OngletOffres::DefinirTexte);
+    QObject::connect(&session, &SessionRecherche::NoteEnAttente, &onglet, &OngletOffres::DefinirNoteEnAttente);
+    QObject::connect(&session, &SessionRecherche::NoteEnregistree, &onglet,
+                     [&onglet](const std::string& numero) { onglet.DefinirNoteEnAttente(numero, {}); });
+    QObject::connect(&session, &SessionRecherche::ExclusionsChargees, &onglet, &OngletOffres::DefinirExclusions);
+}
+
+void RelierRecherches(PanneauRecherches& panneau, SessionRecherche& session) {
+    QObject::connect(&panneau, &PanneauRecherches::VuesDemandees, &session, &SessionRecherche::MarquerVuesDeLaRecherche);
+    QObject::connect(&session, &SessionRecherche::RecherchesChargees, &panneau, &PanneauRecherches::Afficher);
+}
