@@ -241,6 +241,10 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     EditFiltreOffres->installEventFilter(this);  // Échap clears it first
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(OffresFiltrees, signal, this, &OngletOffres::TitreChange);
+    // Rows filtered away with the selection: the row now shown in the pane is the one selected.
+    for (auto signal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(OffresFiltrees, signal, this, &OngletOffres::SelectionnerLaCourante, Qt::QueuedConnection);
+    connect(OffresFiltrees, &QAbstractItemModel::layoutChanged, this, &OngletOffres::SelectionnerLaCourante, Qt::QueuedConnection);
     connect(Offres, &QAbstractItemModel::rowsInserted, ajustement_, qOverload<>(&QTimer::start));
     connect(Offres, &QAbstractItemModel::modelReset, ajustement_, qOverload<>(&QTimer::start));
     connect(OffresFiltrees, &QAbstractItemModel::modelReset, this, &OngletOffres::TitreChange);
@@ -266,12 +270,30 @@ void OngletOffres::AfficherSuivi(bool oui) {
     }
 }
 
-// Each column as wide as what its first rows hold, within bounds; the title takes what is left.
+// Each column as wide as what its first rows hold, within bounds; the title
+// keeps a third of the table at least (the widest columns give way, their
+// texts in tooltips) and takes what is left.
 void OngletOffres::AjusterColonnes() {
+    std::vector<int> colonnes;
+    int largeurs = 0;
     for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne) {
         if (colonne == ModeleOffres::Intitule || TableOffres->isColumnHidden(colonne)) continue;
         TableOffres->resizeColumnToContents(colonne);
-        TableOffres->setColumnWidth(colonne, std::clamp(TableOffres->columnWidth(colonne), 50, 220));
+        TableOffres->setColumnWidth(colonne, std::clamp(TableOffres->columnWidth(colonne), 50, 200));
+        colonnes.push_back(colonne);
+        largeurs += TableOffres->columnWidth(colonne);
+    }
+    const int table = TableOffres->viewport()->width();
+    int exces = largeurs - (table - std::max(200, table / 3));
+    while (exces > 0) {
+        const auto large = std::max_element(colonnes.begin(), colonnes.end(), [this](int a, int b) {
+            return TableOffres->columnWidth(a) < TableOffres->columnWidth(b);
+        });
+        const int largeur = TableOffres->columnWidth(*large);
+        if (largeur <= 70) break;
+        const int retrait = std::min({exces, largeur - 70, 10});
+        TableOffres->setColumnWidth(*large, largeur - retrait);
+        exces -= retrait;
     }
 }
 
@@ -382,6 +404,12 @@ QString OngletOffres::Resume() const {
     QString texte = QStringLiteral("Offres : %1 offre%2 lue%2").arg(total).arg(total > 1 ? "s" : "");
     if (Offres->EnEchec() > 0) texte += QStringLiteral(", %1 en échec").arg(Offres->EnEchec());
     return texte;
+}
+
+void OngletOffres::SelectionnerLaCourante() {
+    const QModelIndex courant = TableOffres->currentIndex();
+    if (courant.isValid() && !TableOffres->selectionModel()->hasSelection())
+        TableOffres->selectionModel()->select(courant, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int OngletOffres::LignesVisibles() const {

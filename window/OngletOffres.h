@@ -136,6 +136,7 @@ protected:
 private:
     void AfficherOffreChoisie();
     void OuvrirMenu(const QPoint& position);
+    void SelectionnerLaCourante();
     void AppliquerExclusions();
     void MontrerNoteEnAttente();
     int LigneCourante() const;
