@@ -280,18 +280,21 @@ void OngletOffres::AjusterColonnes() {
         if (colonne == ModeleOffres::Intitule || TableOffres->isColumnHidden(colonne)) continue;
         TableOffres->resizeColumnToContents(colonne);
         TableOffres->setColumnWidth(colonne, std::clamp(TableOffres->columnWidth(colonne), 50, 200));
-        colonnes.push_back(colonne);
+        // Numbers and dates keep their width: cut, they would say nothing.
+        const bool fixe = colonne == ModeleOffres::Numero || colonne == ModeleOffres::Publiee || colonne == ModeleOffres::VueLe ||
+                          colonne == ModeleOffres::DisparueLe;
+        if (!fixe) colonnes.push_back(colonne);
         largeurs += TableOffres->columnWidth(colonne);
     }
     const int table = TableOffres->viewport()->width();
     int exces = largeurs - (table - std::max(200, table / 3));
-    while (exces > 0) {
+    while (exces > 0 && !colonnes.empty()) {
         const auto large = std::max_element(colonnes.begin(), colonnes.end(), [this](int a, int b) {
             return TableOffres->columnWidth(a) < TableOffres->columnWidth(b);
         });
         const int largeur = TableOffres->columnWidth(*large);
-        if (largeur <= 70) break;
-        const int retrait = std::min({exces, largeur - 70, 10});
+        if (largeur <= 56) break;
+        const int retrait = std::min({exces, largeur - 56, 10});
         TableOffres->setColumnWidth(*large, largeur - retrait);
         exces -= retrait;
     }
