@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <ctime>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -853,6 +854,56 @@ void Suivi::RetirerExclusion(std::string_view valeur) {
         throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas d'exclusion « " + Rogner(valeur) + " ».",
                              GenreErreur::Saisie);
     transaction.Valider();
+}
+
+ReglagesVeille Suivi::Veille() {
+    ReglagesVeille r;
+    if (etat_->version < 2) return r;
+    BaseSQLite& base = etat_->base;
+    auto entier = [&](const char* cle, int defaut) {
+        const std::optional<std::string> valeur = schema::LireReglage(base, cle);
+        try {
+            return valeur ? std::stoi(*valeur) : defaut;
+        } catch (const std::exception&) {
+            return defaut;  // written by hand or by another program: the default, and nothing lost
+        }
+    };
+    r.active = entier("veille_active", 0) == 1;
+    const int heures = entier("veille_intervalle_heures", 4);
+    r.intervalle = std::chrono::hours(heures == 2 || heures == 8 || heures == 24 ? heures : 4);
+    r.heureDebut = std::clamp(entier("veille_heure_debut", 8), 0, 24);
+    r.heureFin = std::clamp(entier("veille_heure_fin", 20), 0, 24);
+    if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour")) {
+        std::tm t{};
+        if (std::sscanf(dernier->c_str(), "%d-%d-%dT%d:%d:%dZ", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) == 6) {
+            using namespace std::chrono;
+            const sys_days jour{year{t.tm_year} / month{static_cast<unsigned>(t.tm_mon)} / day{static_cast<unsigned>(t.tm_mday)}};
+            r.dernierTour = system_clock::time_point(jour + hours{t.tm_hour} + minutes{t.tm_min} + seconds{t.tm_sec});
+        }
+    }
+    return r;
+}
+
+void Suivi::DefinirVeille(const ReglagesVeille& r) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "veille_active", r.active ? "1" : "0");
+    schema::EcrireReglage(base, "veille_intervalle_heures", std::to_string(r.intervalle.count()));
+    schema::EcrireReglage(base, "veille_heure_debut", std::to_string(r.heureDebut));
+    schema::EcrireReglage(base, "veille_heure_fin", std::to_string(r.heureFin));
+    transaction.Valider();
+}
+
+void Suivi::NoterTourDeVeille(std::chrono::system_clock::time_point debut) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "veille_dernier_tour", Horodatage(debut));
+    transaction.Valider();
+}
+
+void Suivi::RecommencerVisite() {
+    FinirVisite();
+    etat_->finVisite = FinVisiteLue(etat_->base);
 }
 
 void Suivi::FinirVisite() {

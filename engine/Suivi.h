@@ -14,6 +14,7 @@
 
 #include "Criteres.h"
 #include "Exclusions.h"
+#include "Veille.h"
 #include "Offres.h"
 #include "SchemaSuivi.h"
 #include "UScrapingVelmora.h"
@@ -196,6 +197,16 @@ public:
     void Exclure(const Exclusion& exclusion);
     // Removes the exclusions of that value (either kind); raises Saisie when there is none.
     void RetirerExclusion(std::string_view valeur);
+
+    // --- The watch ---
+    // Its settings as the file holds them (the defaults for a file that has none).
+    ReglagesVeille Veille();
+    void DefinirVeille(const ReglagesVeille& reglages);
+    // A round of the watch starts now.
+    void NoterTourDeVeille(std::chrono::system_clock::time_point debut);
+    // The visit ends and another starts at once (the window goes to the
+    // notification area): what runs find from now on is new for the next one.
+    void RecommencerVisite();
 
     // --- The file ---
     // Changes whenever another connection (another program) has committed a

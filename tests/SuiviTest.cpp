@@ -199,6 +199,24 @@ TEST_F(SuiviSurSiteFactice, LesNotesSontCherchees) {
     SQL(fichier, "INSERT INTO offre_mots (offre_mots) VALUES ('integrity-check')");
 }
 
+// The watch's settings live in the suivi; a setting written by hand falls back to its default.
+TEST_F(SuiviSurSiteFactice, ReglagesDeLaVeille) {
+    Suivi suivi(fichier);
+    EXPECT_EQ(suivi.Veille(), ReglagesVeille{});
+    ReglagesVeille r;
+    r.active = true;
+    r.intervalle = std::chrono::hours(8);
+    r.heureDebut = 7;
+    r.heureFin = 22;
+    suivi.DefinirVeille(r);
+    const auto debut = std::chrono::sys_days{std::chrono::year{2026} / 12 / 16} + std::chrono::hours(9);
+    suivi.NoterTourDeVeille(debut);
+    r.dernierTour = debut;
+    EXPECT_EQ(Suivi(fichier).Veille(), r);
+    SQL(fichier, "UPDATE meta SET valeur = 'beaucoup' WHERE cle = 'veille_intervalle_heures'");
+    EXPECT_EQ(Suivi(fichier).Veille().intervalle, std::chrono::hours(4));
+}
+
 TEST_F(SuiviSurSiteFactice, UneRechercheInterrompueNeMarqueRienDisparu) {
     Lister({"A", "B"});
     Enregistrer(Lancer());

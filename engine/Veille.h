@@ -1,0 +1,31 @@
+#pragma once
+
+// The watch: the saved searches of a suivi run by themselves, every few
+// hours within the hours the person allows, what they find kept new for the
+// person's next visit. Its settings live in the suivi.
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+struct ReglagesVeille {
+    bool active = false;
+    std::chrono::hours intervalle{4};  // 2, 4, 8 or 24 hours
+    int heureDebut = 8;                // rounds may start from heureDebut:00 (local time)…
+    int heureFin = 20;                 // …until heureFin:00
+    std::optional<std::chrono::system_clock::time_point> dernierTour;  // the last round's start
+    bool operator==(const ReglagesVeille&) const = default;
+};
+
+// When the next round is due: at once when there was none or the last one is
+// older than the interval (a computer switched on in the morning catches up),
+// else one interval after the last; moved into the allowed hours. With
+// `secondes` (tests), that many seconds is the interval and any hour will do.
+std::chrono::system_clock::time_point ProchainTour(const ReglagesVeille& reglages, std::chrono::system_clock::time_point maintenant,
+                                                   std::optional<std::chrono::seconds> secondes = std::nullopt);
+
+// The interval set for tests by VELMORA_VEILLE_SECONDES, if any.
+std::optional<std::chrono::seconds> SecondesDeVeilleDeTest();
+
+}  // namespace velmora
