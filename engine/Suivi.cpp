@@ -634,7 +634,8 @@ BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, co
     for (const Offre& offre : resultat.offres) {
         auto [it, premiere] = dejaVues.try_emplace(offre.identifiant, bilan.suivis.size());
         bilan.suivis.push_back(premiere ? enregistreur.Enregistrer(offre) : bilan.suivis[it->second]);
-        if (premiere && enregistreur.Inseree()) ++bilan.nouvelles;
+        bilan.premieres.push_back(premiere && enregistreur.Inseree());
+        if (bilan.premieres.back()) ++bilan.nouvelles;
     }
     // Only a run that listed every offer of the search can tell which are gone.
     if (aboutissement == Aboutissement::Complete) bilan.disparues = enregistreur.MarquerDisparues();

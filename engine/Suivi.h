@@ -76,6 +76,7 @@ struct BilanExecution {
     size_t disparues = 0;
     std::vector<SuiviOffre> suivis;  // one per offer of the run, in its order
     std::vector<bool> masquees;      // one per offer: hidden by the person's exclusions
+    std::vector<bool> premieres;     // one per offer: seen by this run for the first time
     size_t NombreDeMasquees() const;
 };
 

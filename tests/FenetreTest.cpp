@@ -51,6 +51,7 @@
 #include "Texte.h"
 #include "Textes.h"
 #include "Unit1.h"
+#include "VeilleSuivi.h"
 #include "velmora-version.h"
 
 using namespace velmora;
@@ -1318,6 +1319,57 @@ TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
 
 // The suivi's file removed while it is open: the window says so, keeps its
 // table, and saves a complete copy under another name.
+// The watch: its rounds run the saved searches by themselves, record them,
+// and say in one notification what they found; a site that is down pops
+// nothing up; a second window on the same suivi does not watch it twice.
+TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
+    qputenv("VELMORA_VEILLE_SECONDES", "2");
+    {
+        Suivi suivi(fichier.toStdString());
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
+        suivi.FinirVisite();
+    }
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3", "F4"})});
+    site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
+    site->Servir("/offres/recherche/detail/F4", {.corps = PageDeDetail("F4", "Poste à Jaunay")});
+    QStringList notifications;
+    form->Veille->Notifier = [&](const QString& titre, const QString& texte) { notifications << titre + " | " + texte; };
+    aOuvrir = fichier;
+    form->OuvrirSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    form->Veille->Activer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.isEmpty(); }, 10000));
+    EXPECT_EQ(notifications.first(), "2 nouvelles offres — Dev (2) | Poste F3\nPoste F4");
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_active'"), "1");
+    EXPECT_FALSE(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_dernier_tour'").empty());
+    EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
+
+    // Another window on the same file sees it watched, and does not run rounds of its own.
+    TForm1 autre;
+    autre.OptionsMoteur.siteBase = site->Base();
+    autre.OuvrirSuivi(fichier, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autre.Veille->AilleursSurveille(); }));
+    EXPECT_FALSE(autre.Veille->Active());
+    EXPECT_TRUE(autre.Veille->Infobulle().contains("Une autre fenêtre de Velmora fait déjà cette veille."));
+
+    // The site down: the round fails quietly, its failure in the tooltip, the next one tried.
+    site->Servir("/offres/recherche", {.statut = 503});
+    const std::string avant = Valeur("SELECT count(*) FROM execution WHERE aboutissement = 'échouée'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Valeur("SELECT count(*) FROM execution WHERE aboutissement = 'échouée'") != avant; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Veille->EnTour(); }, 5000));
+    EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join("|").toStdString();
+    EXPECT_TRUE(form->Veille->Infobulle().contains("Dernière veille en échec")) << form->Veille->Infobulle().toStdString();
+    EXPECT_EQ(notifications.size(), 1);
+    qunsetenv("VELMORA_VEILLE_SECONDES");
+}
+
+TEST(Veille, TitreDeLaNotification) {
+    EXPECT_EQ(VeilleSuivi::TitreNotification({{"Dev Poitiers", 2}, {"Aide-soignant", 1}}), "3 nouvelles offres — Dev Poitiers (2), Aide-soignant (1)");
+    EXPECT_EQ(VeilleSuivi::TitreNotification({{"Dev", 1}}), "1 nouvelle offre — Dev (1)");
+}
+
 TEST_F(FenetreSuivi, UnSuiviSupprimeSeSauveSousUnAutreNom) {
     Ouvrir();
     Rechercher();

@@ -1,5 +1,15 @@
 #include "Dialogues.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -14,6 +24,7 @@
 #include "Suivi.h"
 #include "Textes.h"
 #include "Unit1.h"
+#include "VeilleSuivi.h"
 
 namespace {
 
@@ -39,6 +50,59 @@ QString TexteAPropos() {
              QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite()));
 }
 
+bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages) {
+    QDialog dialogue(parent);
+    dialogue.setWindowTitle(QStringLiteral("Veille"));
+    auto* active = new QCheckBox(QStringLiteral("&Surveiller ce suivi depuis la zone de notification"), &dialogue);
+    active->setChecked(reglages.active);
+    auto* intervalle = new QComboBox(&dialogue);
+    const int heures[] = {2, 4, 8, 24};
+    for (int h : heures) intervalle->addItem(h == 24 ? QStringLiteral("une fois par jour") : QStringLiteral("toutes les %1 heures").arg(h), h);
+    intervalle->setCurrentIndex(std::max(0, intervalle->findData(static_cast<int>(reglages.intervalle.count()))));
+    auto* debut = new QSpinBox(&dialogue);
+    auto* fin = new QSpinBox(&dialogue);
+    for (auto [champ, valeur] : {std::pair{debut, reglages.heureDebut}, {fin, reglages.heureFin}}) {
+        champ->setRange(0, 24);
+        champ->setSuffix(QStringLiteral(" h"));
+        champ->setValue(valeur);
+    }
+    debut->setAccessibleName(QStringLiteral("De"));
+    fin->setAccessibleName(QStringLiteral("À"));
+    auto* formulaire = new QFormLayout;
+    auto* etiquetteIntervalle = new QLabel(QStringLiteral("&Rechercher :"), &dialogue);
+    etiquetteIntervalle->setBuddy(intervalle);
+    formulaire->addRow(etiquetteIntervalle, intervalle);
+    auto* heuresLigne = new QHBoxLayout;
+    heuresLigne->addWidget(debut);
+    heuresLigne->addWidget(new QLabel(QStringLiteral("à"), &dialogue));
+    heuresLigne->addWidget(fin);
+    heuresLigne->addStretch(1);
+    auto* etiquetteHeures = new QLabel(QStringLiteral("&Entre :"), &dialogue);
+    etiquetteHeures->setBuddy(debut);
+    formulaire->addRow(etiquetteHeures, heuresLigne);
+    auto* explication = new QLabel(
+        VeilleSuivi::NotificationsDisponibles()
+            ? QStringLiteral("Fenêtre fermée, Velmora reste dans la zone de notification et vous prévient des nouvelles offres.")
+            : QStringLiteral("Les notifications ne sont pas disponibles sur ce bureau : la veille tourne quand même, fenêtre ouverte, "
+                             "et l'onglet Offres compte les nouvelles offres."),
+        &dialogue);
+    explication->setWordWrap(true);
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addWidget(active);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(explication);
+    disposition->addWidget(boutons);
+    if (dialogue.exec() != QDialog::Accepted) return false;
+    reglages.active = active->isChecked();
+    reglages.intervalle = std::chrono::hours(intervalle->currentData().toInt());
+    reglages.heureDebut = debut->value();
+    reglages.heureFin = fin->value();
+    return true;
+}
+
 void DialoguesParDefaut(TForm1& fenetre) {
     TForm1* const f = &fenetre;
     f->ChoisirFichier = [f](const QString& nomPropose, QString& filtre) {
@@ -59,6 +123,7 @@ void DialoguesParDefaut(TForm1& fenetre) {
         return QMessageBox::question(f, TitreFenetre(), question) == QMessageBox::Yes;
     };
     f->OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
+    f->ChoisirVeille = [f](velmora::ReglagesVeille& reglages) { return DialogueVeille(f, reglages); };
     f->AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
     f->AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
     f->ConfirmerRemplacement = [f](const QString& chemin) {

@@ -12,5 +12,13 @@ const QString& TitreFenetre();
 // Sets every seam of `fenetre` to its dialog.
 void DialoguesParDefaut(TForm1& fenetre);
 
+namespace velmora {
+struct ReglagesVeille;
+}
+class QWidget;
+
+// "Veille…": on or off, how often, between which hours; false when cancelled.
+bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages);
+
 // "Velmora 1.0.0", what it does, and the versions of Qt and SQLite it runs with.
 QString TexteAPropos();

@@ -105,8 +105,18 @@ void SessionRecherche::LancerRecherches(std::vector<RechercheSuivie> recherches)
     LancerSuivante();
 }
 
+void SessionRecherche::ToutLancer() {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<std::vector<RechercheSuivie>>([](Suivi& s) { return s.Recherches(); },
+                                                   [this](std::vector<RechercheSuivie> recherches) {
+                                                       if (recherches.empty() || EnCours()) return emit TourneeFinie();
+                                                       LancerRecherches(std::move(recherches));
+                                                   });
+}
+
 void SessionRecherche::LancerSuivante() {
     if (aLancer_.empty()) {
+        if (!tournee_.isEmpty()) emit TourneeFinie();
         tournee_.clear();
         return;
     }
@@ -382,6 +392,23 @@ void SessionRecherche::ReessayerNotes() {
 void SessionRecherche::AbandonnerNotes() {
     notesEnAttente_.clear();
     reessai_.stop();
+}
+
+void SessionRecherche::ChargerVeille(std::function<void(ReglagesVeille)> fin) {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<ReglagesVeille>([](Suivi& s) { return s.Veille(); }, std::move(fin));
+}
+
+void SessionRecherche::DefinirVeille(const ReglagesVeille& reglages) {
+    suivi_->Executer([reglages](Suivi& s) { s.DefinirVeille(reglages); });
+}
+
+void SessionRecherche::NoterTourDeVeille() {
+    suivi_->Executer([debut = std::chrono::system_clock::now()](Suivi& s) { s.NoterTourDeVeille(debut); });
+}
+
+void SessionRecherche::RecommencerVisite() {
+    if (suivi_->Ouvert()) suivi_->Executer([](Suivi& s) { s.RecommencerVisite(); });
 }
 
 void SessionRecherche::ChargerExclusions() {

@@ -46,6 +46,8 @@ public:
     void AfficherOffre(const std::string& numero);
     // Saved searches, one after the other ("Lancer", "Tout lancer").
     void LancerRecherches(std::vector<velmora::RechercheSuivie> recherches);
+    // Every saved search of the open suivi, as read now ("Tout lancer" from the watch).
+    void ToutLancer();
     // Stops the run in progress and the saved searches still to run.
     void Arreter();
     // Stops the run and waits until it has wholly ended, its record included (closing).
@@ -100,6 +102,13 @@ public:
     void Exclure(const velmora::Exclusion& exclusion);
     void RetirerExclusion(const std::string& valeur);
 
+    // --- The watch's settings, in the suivi ---
+    void ChargerVeille(std::function<void(velmora::ReglagesVeille)> fin);
+    void DefinirVeille(const velmora::ReglagesVeille& reglages);
+    void NoterTourDeVeille();
+    // The window leaves the screen: the person's visit ends, and what is found from now on is new for the next.
+    void RecommencerVisite();
+
     // The application log as CSV, given to `fin`.
     void Journal(std::function<void(std::string csv)> fin);
 
@@ -107,6 +116,8 @@ signals:
     void Demarree(bool afficherLesOffres);
     void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
     void Terminee(const velmora::IssueTournee& issue);
+    // The saved searches asked for ("Tout lancer", a round of the watch) have all run.
+    void TourneeFinie();
     // A saved search starts: the window shows its criteria.
     void RechercheLancee(const velmora::RechercheSuivie& recherche);
     // The suivi was opened (its path) or closed ("").

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +17,14 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 #include "BarreProgression.h"
 #include "ChampCommune.h"
@@ -35,6 +37,7 @@
 #include "RangeeFiltres.h"
 #include "SessionRecherche.h"
 #include "Texte.h"
+#include "VeilleSuivi.h"
 #include "Textes.h"
 
 namespace {
@@ -48,7 +51,8 @@ QFont Police(const QStringList& familles, int pixels) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur), Veille(new VeilleSuivi(Session, this)) {
     Construire();
     OrdonnerTabulation();
 
@@ -74,40 +78,21 @@ void TForm1::Construire() {
     setAutoFillBackground(true);
     resize(1047, 742);
 
-    formulaire_ = new FormulaireRecherche(this);
+    FormulaireRecherche* const f = formulaire_ = new FormulaireRecherche(this);
     Panel1 = formulaire_;
-    Label1 = formulaire_->Label1;
-    Label2 = formulaire_->Label2;
-    Label3 = formulaire_->Label3;
-    Label4 = formulaire_->Label4;
-    Label5 = formulaire_->Label5;
-    Button1 = formulaire_->Button1;
-    Button3 = formulaire_->Button3;
-    Button4 = formulaire_->Button4;
-    Button5 = formulaire_->Button5;
-    ButtonScrap = formulaire_->ButtonScrap;
-    ButtonAnnuler = formulaire_->ButtonAnnuler;
-    EditMetier = formulaire_->EditMetier;
-    EditCodeCommune = formulaire_->EditCodeCommune;
-    LabelCommune = formulaire_->LabelCommune;
-    EditIdentifiant = formulaire_->EditIdentifiant;
-    ButtonAfficher = formulaire_->ButtonAfficher;
-    SpinDistance = formulaire_->SpinDistance;
-    ButtonSuivi = formulaire_->ButtonSuivi;
-    LabelSuivi = formulaire_->LabelSuivi;
-    ButtonReplier = formulaire_->ButtonReplier;
+    std::tie(Label1, Label2, Label3, Label4, Label5, Button1, Button3, Button4, Button5, ButtonScrap, ButtonAnnuler) =
+        std::tie(f->Label1, f->Label2, f->Label3, f->Label4, f->Label5, f->Button1, f->Button3, f->Button4, f->Button5, f->ButtonScrap, f->ButtonAnnuler);
+    std::tie(EditMetier, EditCodeCommune, LabelCommune, EditIdentifiant, ButtonAfficher, SpinDistance, ButtonSuivi, LabelSuivi, ButtonReplier) =
+        std::tie(f->EditMetier, f->EditCodeCommune, f->LabelCommune, f->EditIdentifiant, f->ButtonAfficher, f->SpinDistance, f->ButtonSuivi,
+                 f->LabelSuivi, f->ButtonReplier);
     commune_ = new ChampCommune(EditCodeCommune, LabelCommune, this);
     CompleterCommune = commune_->Completeur();
     ConstruireMenuSuivi();
 
     // The filter row along the bottom of the form, below every designed control.
-    PanelFiltres = new RangeeFiltres(formulaire_);
-    ButtonContrats = PanelFiltres->ButtonContrats;
-    MenuContrats = PanelFiltres->MenuContrats;
-    ComboDepuis = PanelFiltres->ComboDepuis;
-    ComboTri = PanelFiltres->ComboTri;
-    ComboDomaine = PanelFiltres->ComboDomaine;
-    CheckFranceTravail = PanelFiltres->CheckFranceTravail;
+    RangeeFiltres* const r = PanelFiltres = new RangeeFiltres(formulaire_);
+    std::tie(ButtonContrats, MenuContrats, ComboDepuis, ComboTri, ComboDomaine, CheckFranceTravail) =
+        std::tie(r->ButtonContrats, r->MenuContrats, r->ComboDepuis, r->ComboTri, r->ComboDomaine, r->CheckFranceTravail);
     formulaire_->DefinirRangee(PanelFiltres);
     connect(formulaire_, &FormulaireRecherche::HauteurChangee, this, [this] { setMinimumHeight(HauteurMinimale()); });
 
@@ -168,6 +153,7 @@ void TForm1::ConstruireMenuSuivi() {
     actionFermer_ = MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
     MenuSuivi->addSeparator();
     actionJournal_ = MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
+    actionVeille_ = MenuSuivi->addAction(QStringLiteral("&Veille…"), this, &TForm1::VeilleClick);
     ButtonSuivi->setMenu(MenuSuivi);
 }
 
@@ -221,7 +207,10 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
     for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit}) connect(Session, relire, this, &TForm1::RelireLeSuivi);
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
-    connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { AfficherErreur(message); });
+    // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
+    connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : AfficherErreur(message); });
+    connect(Veille, &VeilleSuivi::OuvertureDemandee, this, &TForm1::Revenir);
+    connect(Veille, &VeilleSuivi::QuitterDemande, this, [this] { quitter_ = true, close(), QCoreApplication::quit(); });
     connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes, size_t masquees) {
         if (Onglet->ToutLeSuivi()) Onglet->Remplacer(std::move(*lignes)), Onglet->DefinirMasqueesDuSuivi(masquees);
     });
@@ -314,7 +303,7 @@ void TForm1::Terminee(const velmora::IssueTournee& issue) {
     if (ButtonAnnuler->hasFocus()) ButtonScrap->setFocus();
     DefinirOccupe(false);
     AfficherResultat(issue);
-    if (!issue.erreurSuivi.empty()) AfficherErreur(EnQString(issue.erreurSuivi));
+    if (!issue.erreurSuivi.empty() && !Veille->EnTour()) AfficherErreur(EnQString(issue.erreurSuivi));
 }
 
 void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
@@ -370,10 +359,11 @@ void TForm1::ButtonAnnulerClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* evenement) {
-    if (RechercheEnCours()) {
-        Session->ArreterEtAttendre();
-        QApplication::restoreOverrideCursor();
+    if (!quitter_ && Veille->Active() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (NotesEnAttenteReglees()) hide(), Session->RecommencerVisite();  // the visit ends: what the watch finds is new next time
+        return evenement->ignore();
     }
+    if (RechercheEnCours()) Session->ArreterEtAttendre(), QApplication::restoreOverrideCursor();
     if (!NotesEnAttenteReglees()) return evenement->ignore();
     evenement->accept();
 }
@@ -516,7 +506,8 @@ void TForm1::SuiviChange(const QString& chemin) {
     setWindowTitle(ouvert ? TitreFenetre() + QStringLiteral(" — ") + nom : TitreFenetre());
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
-    for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionJournal_}) action->setEnabled(ouvert);
+    for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionJournal_, actionVeille_}) action->setEnabled(ouvert);
+    Veille->SuiviOuvert(chemin);
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(Recherches);
     if (ouvert && rang < 0) {
@@ -574,6 +565,18 @@ void TForm1::ChargerVue() {
     Onglet->Vider();
     for (const velmora::Offre& offre : derniereRecherche_->offres) Onglet->Ajouter(offre);
     Session->ChargerSuivis(Onglet->Numeros());
+}
+
+void TForm1::VeilleClick() {
+    if (velmora::ReglagesVeille reglages = Veille->Reglages(); SuiviOuvert() && ChoisirVeille(reglages)) Veille->Definir(reglages);
+}
+
+void TForm1::Revenir(bool nouvellesSeulement) {
+    showNormal(), raise(), activateWindow();
+    if (!nouvellesSeulement || !SuiviOuvert()) return;
+    OngletsResultat->setCurrentWidget(Onglet);
+    Onglet->ComboVue->setCurrentIndex(1);
+    Onglet->CheckNouvelles->setChecked(true);
 }
 
 void TForm1::JournalClick() {

@@ -15,6 +15,7 @@
 #include "UScrapingVelmora.h"
 
 class BandeauResume;
+class VeilleSuivi;
 class BarreEtat;
 class ChampCommune;
 class FiltreOffres;
@@ -127,6 +128,10 @@ public:
     // Notes the file has not taken yet, before the window or the suivi closes: what to do with them.
     enum class ChoixNotes { Reessayer, EnregistrerSous, Abandonner, Annuler };
     std::function<ChoixNotes(int nombre)> DemanderNotesEnAttente;
+    // "Veille…": the watch's settings, changed in place; false when cancelled.
+    std::function<bool(velmora::ReglagesVeille& reglages)> ChoisirVeille;
+    // The watch from the notification area.
+    VeilleSuivi* Veille;
 
     bool RechercheEnCours() const;
     // The filters the controls show.
@@ -152,6 +157,9 @@ public slots:
     void Button5Click();
     void NouveauSuiviClick();
     void OuvrirSuiviClick();
+    void VeilleClick();
+    // Back from the notification area, on the new offers when asked.
+    void Revenir(bool nouvellesSeulement);
     void EnregistrerSuiviSousClick();
     void ReparerCopieClick();
     void FermerSuiviClick();
@@ -163,6 +171,7 @@ public slots:
     void AProposClick();
 
 protected:
+    // With the watch on, the window goes to the notification area rather than closing.
     void closeEvent(QCloseEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
 
@@ -203,6 +212,8 @@ private:
     QAction* actionEnregistrerSous_;
     QAction* actionReparer_;
     QAction* actionJournal_;
+    QAction* actionVeille_;
+    bool quitter_ = false;  // "Quitter" from the notification area: the window closes for good
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
     bool repliChoisi_ = false;  // the person folded or unfolded the form: it no longer folds by itself
 };

@@ -2,6 +2,7 @@
 // window, the message loop.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSystemTrayIcon>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -10,6 +11,7 @@
 
 #include "Textes.h"
 #include "Unit1.h"
+#include "VeilleSuivi.h"
 #include "velmora-version.h"
 
 #ifdef _WIN32
@@ -33,7 +35,9 @@ const char* const Aide =
     "Options :\n"
     "  -h, --help        affiche cette aide\n"
     "  --version         affiche la version\n"
-    "  --site URL        cherche sur ce site plutôt que sur celui de France Travail (un site de test local)\n";
+    "  --site URL        cherche sur ce site plutôt que sur celui de France Travail (un site de test local)\n"
+    "  --veille FICHIER.velmora\n"
+    "                    démarre dans la zone de notification et surveille ce suivi (sa veille est activée)\n";
 
 // What the program says before its window: on a terminal when it has one;
 // on Windows a GUI program has none unless started from a console, so a
@@ -90,21 +94,30 @@ int main(int argc, char** argv) {
     QCommandLineParser analyse;
     const QCommandLineOption site(QStringLiteral("site"), QStringLiteral("cherche sur ce site"), QStringLiteral("URL"));
     analyse.addOption(site);
+    const QCommandLineOption veille(QStringLiteral("veille"), QStringLiteral("surveille ce suivi"), QStringLiteral("FICHIER"));
+    analyse.addOption(veille);
     analyse.addPositionalArgument(QStringLiteral("FICHIER.velmora"), QStringLiteral("ouvre ce suivi"));
     QString erreur;
     if (!analyse.parse(QApplication::arguments()))
         erreur = analyse.unknownOptionNames().isEmpty()
-                     ? QStringLiteral("L'option --site attend une adresse.")
+                     ? QStringLiteral("L'option --site attend une adresse, --veille un suivi.")
                      : QStringLiteral("Option inconnue : %1%2.")
                            .arg(analyse.unknownOptionNames().first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
                                 analyse.unknownOptionNames().first());
-    else if (analyse.positionalArguments().size() > 1)
+    else if (analyse.positionalArguments().size() + analyse.isSet(veille) > 1)
         erreur = QStringLiteral("Un seul suivi s'ouvre à la fois : %1.").arg(analyse.positionalArguments().join(QStringLiteral(", ")));
     if (!erreur.isEmpty()) return Dire(argc, argv, erreur + QStringLiteral("\n\n") + QString::fromUtf8(Aide), true), 2;
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     TForm1 Form1;
     if (analyse.isSet(site)) Form1.OptionsMoteur.siteBase = EnUTF8(analyse.value(site));
+    if (analyse.isSet(veille)) {
+        // Straight into the notification area; a desktop without one gets the window, minimised.
+        Form1.Veille->Activer();
+        Form1.OuvrirSuivi(analyse.value(veille), false);
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) Form1.showMinimized();
+        return QApplication::exec();
+    }
     Form1.Afficher();
     if (!analyse.positionalArguments().isEmpty()) Form1.OuvrirSuivi(analyse.positionalArguments().first(), false);
     return QApplication::exec();

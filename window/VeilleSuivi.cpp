@@ -1,0 +1,187 @@
+#include "VeilleSuivi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLockFile>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+
+#include "SessionRecherche.h"
+#include "Textes.h"
+
+using namespace velmora;
+
+VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(parent), session_(session) {
+    Icone = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    Menu = new QMenu;
+    ActionOuvrir = Menu->addAction(QStringLiteral("Ouvrir Velmora"));
+    ActionLancer = Menu->addAction(QStringLiteral("Lancer maintenant"));
+    ActionSuspendre = Menu->addAction(QStringLiteral("Suspendre la veille"));
+    ActionSuspendre->setCheckable(true);
+    Menu->addSeparator();
+    ActionQuitter = Menu->addAction(QStringLiteral("Quitter"));
+    Icone->setContextMenu(Menu);
+    Notifier = [this](const QString& titre, const QString& texte) { Icone->showMessage(titre, texte, QSystemTrayIcon::Information); };
+
+    minuterie_.setSingleShot(true);
+    connect(&minuterie_, &QTimer::timeout, this, &VeilleSuivi::Tour);
+    connect(ActionOuvrir, &QAction::triggered, this, [this] { emit OuvertureDemandee(false); });
+    connect(ActionLancer, &QAction::triggered, this, &VeilleSuivi::Tour);
+    connect(ActionSuspendre, &QAction::toggled, this, [this](bool suspendue) {
+        ActionSuspendre->setText(suspendue ? QStringLiteral("Reprendre la veille") : QStringLiteral("Suspendre la veille"));
+        Planifier();
+    });
+    connect(ActionQuitter, &QAction::triggered, this, &VeilleSuivi::QuitterDemande);
+    connect(Icone, &QSystemTrayIcon::messageClicked, this, [this] { emit OuvertureDemandee(true); });
+    connect(Icone, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason raison) {
+        if (raison == QSystemTrayIcon::Trigger || raison == QSystemTrayIcon::DoubleClick) emit OuvertureDemandee(false);
+    });
+
+    // What a round finds: by saved search, the offers seen for the first time and not hidden.
+    connect(session_, &SessionRecherche::RechercheLancee, this, [this](const RechercheSuivie& r) { rechercheCourante_ = EnQString(r.nom); });
+    connect(session_, &SessionRecherche::Terminee, this, [this](const IssueTournee& issue) {
+        if (!enTour_) return;
+        if (!issue.resultat) {
+            echec_ = QStringLiteral("« %1 » : %2").arg(rechercheCourante_, EnQString(issue.message));
+            return;
+        }
+        if (!issue.bilan) return;
+        int nouvelles = 0;
+        for (size_t i = 0; i < issue.resultat->offres.size() && i < issue.bilan->premieres.size(); ++i) {
+            if (!issue.bilan->premieres[i] || issue.bilan->masquees[i]) continue;
+            ++nouvelles;
+            if (titres_.size() < 3) titres_ << EnQString(issue.resultat->offres[i].intitule);
+        }
+        if (nouvelles > 0) trouvees_.emplace_back(rechercheCourante_, nouvelles);
+    });
+    connect(session_, &SessionRecherche::TourneeFinie, this, &VeilleSuivi::TourneeFinie);
+    connect(session_, &SessionRecherche::RecherchesChargees, this, [this](const std::vector<RechercheSuivie>& recherches) {
+        nonVues_ = 0;
+        for (const RechercheSuivie& r : recherches) nonVues_ += static_cast<int>(r.nouvelles);
+        MettreAJour();
+    });
+}
+
+VeilleSuivi::~VeilleSuivi() { delete Menu; }
+
+bool VeilleSuivi::NotificationsDisponibles() {
+    return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+}
+
+bool VeilleSuivi::Active() const { return reglages_.active && !chemin_.isEmpty() && !ailleurs_; }
+
+void VeilleSuivi::SuiviOuvert(const QString& chemin) {
+    chemin_ = chemin;
+    verrou_.reset();
+    ailleurs_ = false;
+    reglages_ = {};
+    lus_ = false;
+    echec_.clear();
+    if (chemin.isEmpty()) return Planifier();
+    session_->ChargerVeille([this, chemin](ReglagesVeille r) {
+        if (chemin != chemin_) return;
+        reglages_ = r;
+        lus_ = true;
+        if (std::exchange(activerALaLecture_, false) && !reglages_.active) {
+            reglages_.active = true;
+            session_->DefinirVeille(reglages_);
+        }
+        Planifier();
+    });
+}
+
+void VeilleSuivi::Activer() {
+    if (!lus_) {
+        activerALaLecture_ = true;
+        return;
+    }
+    reglages_.active = true;
+    Definir(reglages_);
+}
+
+void VeilleSuivi::Definir(const ReglagesVeille& reglages) {
+    const auto dernier = reglages_.dernierTour;
+    reglages_ = reglages;
+    reglages_.dernierTour = dernier;
+    session_->DefinirVeille(reglages_);
+    Planifier();
+}
+
+// One process watches a suivi: a lock beside it, which dies with its process.
+void VeilleSuivi::Planifier() {
+    minuterie_.stop();
+    if (!reglages_.active || chemin_.isEmpty()) {
+        verrou_.reset();
+        ailleurs_ = false;
+        Icone->hide();
+        return;
+    }
+    if (!verrou_) {
+        verrou_ = std::make_unique<QLockFile>(chemin_ + QStringLiteral(".veille"));
+        verrou_->setStaleLockTime(0);
+        ailleurs_ = !verrou_->tryLock(0);
+        if (ailleurs_) verrou_.reset();
+    }
+    if (QSystemTrayIcon::isSystemTrayAvailable()) Icone->show();
+    if (ailleurs_ || ActionSuspendre->isChecked()) return MettreAJour();
+    const auto maintenant = std::chrono::system_clock::now();
+    const auto prochain = ProchainTour(reglages_, maintenant, SecondesDeVeilleDeTest());
+    prochain_ = QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(prochain.time_since_epoch()).count());
+    minuterie_.start(static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(prochain - maintenant).count())));
+    MettreAJour();
+}
+
+void VeilleSuivi::Tour() {
+    if (!Active() || enTour_) return;
+    // At most one round in flight, and never over a run the person started: tried again in a minute.
+    if (session_->EnCours() || !session_->Tournee().isEmpty()) return minuterie_.start(SecondesDeVeilleDeTest() ? 1000 : 60000);
+    enTour_ = true;
+    trouvees_.clear();
+    titres_.clear();
+    echec_.clear();
+    reglages_.dernierTour = std::chrono::system_clock::now();
+    session_->NoterTourDeVeille();
+    session_->ToutLancer();
+}
+
+void VeilleSuivi::TourneeFinie() {
+    if (!std::exchange(enTour_, false)) return;
+    if (!trouvees_.empty()) Notifier(TitreNotification(trouvees_), titres_.join(QLatin1Char('\n')));
+    session_->ChargerRecherches();  // the unseen count
+    Planifier();
+}
+
+QString VeilleSuivi::TitreNotification(const std::vector<std::pair<QString, int>>& trouvees) {
+    int total = 0;
+    QStringList parRecherche;
+    for (const auto& [nom, nombre] : trouvees) {
+        total += nombre;
+        parRecherche << QStringLiteral("%1 (%2)").arg(nom).arg(nombre);
+    }
+    return (total == 1 ? QStringLiteral("1 nouvelle offre") : QStringLiteral("%1 nouvelles offres").arg(total)) +
+           QStringLiteral(" — ") + parRecherche.join(QStringLiteral(", "));
+}
+
+QString VeilleSuivi::Infobulle() const {
+    QStringList lignes{QStringLiteral("Velmora — veille de « %1 »").arg(QFileInfo(chemin_).fileName())};
+    if (ailleurs_)
+        lignes << QStringLiteral("Une autre fenêtre de Velmora fait déjà cette veille.");
+    else if (ActionSuspendre->isChecked())
+        lignes << QStringLiteral("Veille suspendue");
+    else if (enTour_)
+        lignes << QStringLiteral("Recherche en cours…");
+    else if (prochain_.isValid())
+        lignes << QStringLiteral("Prochaine recherche : %1").arg(QLocale(QLocale::French).toString(prochain_, QStringLiteral("dddd d MMMM à HH:mm")));
+    if (nonVues_ > 0) lignes << (nonVues_ == 1 ? QStringLiteral("1 nouvelle offre non vue") : QStringLiteral("%1 nouvelles offres non vues").arg(nonVues_));
+    if (!echec_.isEmpty()) lignes << QStringLiteral("Dernière veille en échec, nouvel essai à la suivante : ") + echec_;
+    return lignes.join(QLatin1Char('\n'));
+}
+
+void VeilleSuivi::MettreAJour() {
+    Icone->setToolTip(Infobulle());
+    ActionLancer->setEnabled(Active());
+}

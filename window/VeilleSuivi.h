@@ -1,0 +1,91 @@
+#pragma once
+
+// The watch from the notification area: while it is on, the open suivi's
+// saved searches run by themselves (through the session, as "Tout lancer"),
+// one round per interval within the allowed hours, and a notification says
+// what they found. One process watches a given suivi at a time.
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Veille.h"
+
+class QAction;
+class QLockFile;
+class QMenu;
+class QSystemTrayIcon;
+class SessionRecherche;
+
+class VeilleSuivi : public QObject {
+    Q_OBJECT
+
+public:
+    VeilleSuivi(SessionRecherche* session, QObject* parent = nullptr);
+    ~VeilleSuivi() override;
+
+    QSystemTrayIcon* Icone;
+    QMenu* Menu;  // "Ouvrir Velmora", "Lancer maintenant", "Suspendre la veille", "Quitter"
+    QAction* ActionOuvrir;
+    QAction* ActionLancer;
+    QAction* ActionSuspendre;
+    QAction* ActionQuitter;
+    // Shows a notification (the desktop's, through the icon; tests put their own).
+    std::function<void(const QString& titre, const QString& texte)> Notifier;
+
+    // The suivi now open ("" once closed): its settings are read, and the watch follows them.
+    void SuiviOuvert(const QString& chemin);
+    // New settings from "Veille…", written into the suivi.
+    void Definir(const velmora::ReglagesVeille& reglages);
+    // Turns the watch of the open suivi on (velmora --veille), as soon as its settings are read.
+    void Activer();
+    const velmora::ReglagesVeille& Reglages() const { return reglages_; }
+    // The watch is on and this process runs its rounds.
+    bool Active() const;
+    // A round is running: nothing it meets pops up.
+    bool EnTour() const { return enTour_; }
+    // Another process already watches this suivi.
+    bool AilleursSurveille() const { return ailleurs_; }
+    // The icon's tooltip: the suivi, the next round, the unseen new offers, a failure.
+    QString Infobulle() const;
+    // Where the desktop has a notification area that shows messages.
+    static bool NotificationsDisponibles();
+    // "3 nouvelles offres — Dev Poitiers (2), Aide-soignant (1)": a round's finds, by search.
+    static QString TitreNotification(const std::vector<std::pair<QString, int>>& trouvees);
+
+public slots:
+    // "Lancer maintenant": a round at once, unless one is in flight.
+    void Tour();
+
+signals:
+    // "Ouvrir Velmora", or a click on the notification (then on the new offers).
+    void OuvertureDemandee(bool nouvellesSeulement);
+    void QuitterDemande();
+
+private:
+    void Planifier();
+    void MettreAJour();
+    void TourneeFinie();
+
+    SessionRecherche* session_;
+    QString chemin_;
+    QTimer minuterie_;
+    velmora::ReglagesVeille reglages_;
+    bool lus_ = false;  // the open suivi's settings have been read
+    bool activerALaLecture_ = false;
+    std::unique_ptr<QLockFile> verrou_;
+    bool ailleurs_ = false;
+    bool enTour_ = false;
+    QString rechercheCourante_;
+    std::vector<std::pair<QString, int>> trouvees_;
+    QStringList titres_;
+    QString echec_;      // what the last round failed on ("" when it went well)
+    int nonVues_ = 0;    // new offers the person has not seen, over the saved searches
+    QDateTime prochain_;
+};
