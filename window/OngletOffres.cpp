@@ -238,6 +238,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         if (!NumerosChoisis().empty()) OuvrirMenu(TableOffres->viewport()->mapToGlobal(position));
     });
     TableOffres->installEventFilter(this);  // Entrée opens the current offer; 1 to 5 set a status
+    TableOffres->viewport()->installEventFilter(this);  // a table resized shares its width again
     EditFiltreOffres->installEventFilter(this);  // Échap clears it first
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(OffresFiltrees, signal, this, &OngletOffres::TitreChange);
@@ -595,6 +596,7 @@ void OngletOffres::AfficherOffreChoisie() {
 }
 
 bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == TableOffres->viewport() && evenement->type() == QEvent::Resize) ajustement_->start();
     // Échap in a filter that holds text clears it; an empty one lets Échap go on (to stop a run).
     if (objet == EditFiltreOffres && (evenement->type() == QEvent::ShortcutOverride || evenement->type() == QEvent::KeyPress) &&
         static_cast<QKeyEvent*>(evenement)->key() == Qt::Key_Escape && !EditFiltreOffres->text().isEmpty()) {

@@ -270,7 +270,7 @@ void TForm1::Demarree(bool afficherLesOffres) {
     Onglet->Vider();
     if (Onglet->ToutLeSuivi()) Onglet->ComboVue->setCurrentIndex(0);  // a run shows its own offers
     derniereRecherche_.reset();
-    OngletsResultat->setCurrentWidget(afficherLesOffres ? static_cast<QWidget*>(Onglet) : MemoLog);
+    if (!Veille->EnTour()) OngletsResultat->setCurrentWidget(afficherLesOffres ? static_cast<QWidget*>(Onglet) : MemoLog);
     ButtonAnnuler->setEnabled(true);
     if (ButtonScrap->hasFocus() || ButtonAfficher->hasFocus()) ButtonAnnuler->setFocus();
     DefinirOccupe(true);
@@ -313,11 +313,10 @@ void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
             Etat(QStringLiteral("Recherche annulée : 0 offres lues"));
             return;
         }
-        // A failed run: its error in the report, which comes to the front.
+        // A failed run: its error in the report, which comes to the front (unless the watch ran it).
         MemoLog->setPlainText(EnQString(velmora::BlocErreur(issue.message)));
-        OngletsResultat->setCurrentWidget(MemoLog);
         Etat(QStringLiteral("La recherche a échoué : ") + EnQString(issue.message));
-        MemoLog->setFocus();
+        if (!Veille->EnTour()) OngletsResultat->setCurrentWidget(MemoLog), MemoLog->setFocus();
         return;
     }
     const velmora::ResultatRecherche& resultat = *issue.resultat;
@@ -337,6 +336,7 @@ void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
     MemoLog->moveCursor(QTextCursor::Start);
     MemoLog->verticalScrollBar()->setValue(0);
     Etat(Session->PhraseDeFin(issue));
+    if (Veille->EnTour()) return;  // a round of the watch moves nothing the person is using
     // A table left fewer than 15 rows makes room by folding the form, unless the person chose this visit.
     if (!repliChoisi_ && formulaire_->isVisible() && Onglet->LignesVisibles() < 15) {
         Replier(true, false);
@@ -572,7 +572,9 @@ void TForm1::VeilleClick() {
 }
 
 void TForm1::Revenir(bool nouvellesSeulement) {
-    showNormal(), raise(), activateWindow();
+    if (isMinimized()) showNormal();
+    if (!isVisible()) Afficher();
+    raise(), activateWindow();
     if (!nouvellesSeulement || !SuiviOuvert()) return;
     OngletsResultat->setCurrentWidget(Onglet);
     Onglet->ComboVue->setCurrentIndex(1);
