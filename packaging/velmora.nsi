@@ -93,5 +93,7 @@ Section "Uninstall"
     DeleteRegValue HKCU "Software\Classes\.velmora" ""
   DeleteRegKey /ifempty HKCU "Software\Classes\.velmora"
   DeleteRegKey HKCU "${CLE_DESINSTALLATION}"
+  ; The watch started at log-on ("Lancer la veille à l'ouverture de session").
+  DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Velmora"
   ${NotifyShell_AssocChanged}
 SectionEnd

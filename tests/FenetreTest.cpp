@@ -1365,6 +1365,41 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     qunsetenv("VELMORA_VEILLE_SECONDES");
 }
 
+// "Lancer la veille à l'ouverture de session": an XDG autostart entry whose
+// Exec line starts exactly this watch, whatever the path holds; unticked, or
+// the watch turned off, exactly that entry goes.
+TEST_F(FenetreSuivi, LaVeilleALOuvertureDeSession) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const QString entree = config.filePath("autostart/fr.velmora.Velmora-veille.desktop");
+    fichier = dossier.filePath("mes \"offres\" $HOME `x` 100% \\ à.velmora");
+    Ouvrir();
+    auto choisir = [this](bool active, bool aLaSession) {
+        form->ChoisirVeille = [=](velmora::ReglagesVeille& r, bool& session) {
+            r.active = active;
+            session = aLaSession;
+            return true;
+        };
+        form->VeilleClick();
+    };
+    choisir(true, true);
+    QFile lue(entree);
+    ASSERT_TRUE(lue.open(QIODevice::ReadOnly));
+    const QString contenu = QString::fromUtf8(lue.readAll());
+    EXPECT_TRUE(contenu.contains("\nExec=\"" + QCoreApplication::applicationFilePath() +
+                                 "\" --veille \"" + dossier.path() + "/mes \\\\\"offres\\\\\" \\\\$HOME \\\\`x\\\\` 100%% \\\\\\\\ à.velmora\"\n"))
+        << contenu.toStdString();
+    EXPECT_TRUE(form->Veille->DemarreALaSession());
+    EXPECT_TRUE(erreurs.isEmpty());
+    choisir(true, false);
+    EXPECT_FALSE(QFile::exists(entree));
+    choisir(true, true);
+    ASSERT_TRUE(QFile::exists(entree));
+    choisir(false, true);  // the watch off: nothing starts at log-on
+    EXPECT_FALSE(QFile::exists(entree));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(Veille, TitreDeLaNotification) {
     EXPECT_EQ(VeilleSuivi::TitreNotification({{"Dev Poitiers", 2}, {"Aide-soignant", 1}}), "3 nouvelles offres — Dev Poitiers (2), Aide-soignant (1)");
     EXPECT_EQ(VeilleSuivi::TitreNotification({{"Dev", 1}}), "1 nouvelle offre — Dev (1)");

@@ -50,7 +50,7 @@ QString TexteAPropos() {
              QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite()));
 }
 
-bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages) {
+bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aLaSession) {
     QDialog dialogue(parent);
     dialogue.setWindowTitle(QStringLiteral("Veille"));
     auto* active = new QCheckBox(QStringLiteral("&Surveiller ce suivi depuis la zone de notification"), &dialogue);
@@ -87,12 +87,15 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages) {
                              "et l'onglet Offres compte les nouvelles offres."),
         &dialogue);
     explication->setWordWrap(true);
+    auto* session = new QCheckBox(QStringLiteral("&Lancer la veille à l'ouverture de session"), &dialogue);
+    session->setChecked(aLaSession);
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
     QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
     QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addWidget(active);
     disposition->addLayout(formulaire);
+    disposition->addWidget(session);
     disposition->addWidget(explication);
     disposition->addWidget(boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
@@ -100,6 +103,7 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages) {
     reglages.intervalle = std::chrono::hours(intervalle->currentData().toInt());
     reglages.heureDebut = debut->value();
     reglages.heureFin = fin->value();
+    aLaSession = session->isChecked();
     return true;
 }
 
@@ -123,7 +127,7 @@ void DialoguesParDefaut(TForm1& fenetre) {
         return QMessageBox::question(f, TitreFenetre(), question) == QMessageBox::Yes;
     };
     f->OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
-    f->ChoisirVeille = [f](velmora::ReglagesVeille& reglages) { return DialogueVeille(f, reglages); };
+    f->ChoisirVeille = [f](velmora::ReglagesVeille& reglages, bool& aLaSession) { return DialogueVeille(f, reglages, aLaSession); };
     f->AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
     f->AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
     f->ConfirmerRemplacement = [f](const QString& chemin) {

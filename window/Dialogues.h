@@ -17,8 +17,8 @@ struct ReglagesVeille;
 }
 class QWidget;
 
-// "Veille…": on or off, how often, between which hours; false when cancelled.
-bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages);
+// "Veille…": on or off, how often, between which hours, started at log-on; false when cancelled.
+bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aLaSession);
 
 // "Velmora 1.0.0", what it does, and the versions of Qt and SQLite it runs with.
 QString TexteAPropos();

@@ -568,7 +568,7 @@ void TForm1::ChargerVue() {
 }
 
 void TForm1::VeilleClick() {
-    if (velmora::ReglagesVeille reglages = Veille->Reglages(); SuiviOuvert() && ChoisirVeille(reglages)) Veille->Definir(reglages);
+    if (const QString erreur = Veille->Modifier(ChoisirVeille); !erreur.isEmpty()) AfficherErreur(erreur);
 }
 
 void TForm1::Revenir(bool nouvellesSeulement) {

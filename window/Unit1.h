@@ -128,8 +128,8 @@ public:
     // Notes the file has not taken yet, before the window or the suivi closes: what to do with them.
     enum class ChoixNotes { Reessayer, EnregistrerSous, Abandonner, Annuler };
     std::function<ChoixNotes(int nombre)> DemanderNotesEnAttente;
-    // "Veille…": the watch's settings, changed in place; false when cancelled.
-    std::function<bool(velmora::ReglagesVeille& reglages)> ChoisirVeille;
+    // "Veille…": the watch's settings and its start at log-on, changed in place; false when cancelled.
+    std::function<bool(velmora::ReglagesVeille& reglages, bool& aLaSession)> ChoisirVeille;
     // The watch from the notification area.
     VeilleSuivi* Veille;
 

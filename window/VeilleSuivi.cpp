@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "DemarrageSession.h"
 #include "SessionRecherche.h"
 #include "Textes.h"
 
@@ -103,12 +104,30 @@ void VeilleSuivi::Activer() {
     Definir(reglages_);
 }
 
-void VeilleSuivi::Definir(const ReglagesVeille& reglages) {
+QString VeilleSuivi::Definir(const ReglagesVeille& reglages, std::optional<bool> aLaSession) {
     const auto dernier = reglages_.dernierTour;
     reglages_ = reglages;
     reglages_.dernierTour = dernier;
     session_->DefinirVeille(reglages_);
     Planifier();
+    QString erreur;
+    const QString suivi = QFileInfo(chemin_).absoluteFilePath();
+    if (aLaSession && *aLaSession && reglages_.active)
+        InscrireDemarrage(QCoreApplication::applicationFilePath(), suivi, erreur);
+    else if (aLaSession || !reglages_.active)
+        RetirerDemarrage(suivi);  // only this suivi's
+    return erreur;
+}
+
+QString VeilleSuivi::Modifier(const std::function<bool(ReglagesVeille&, bool&)>& dialogue) {
+    ReglagesVeille reglages = reglages_;
+    bool aLaSession = DemarreALaSession();
+    if (chemin_.isEmpty() || !dialogue(reglages, aLaSession)) return {};
+    return Definir(reglages, aLaSession);
+}
+
+bool VeilleSuivi::DemarreALaSession() const {
+    return !chemin_.isEmpty() && SuiviDemarreALaSession() == QFileInfo(chemin_).absoluteFilePath();
 }
 
 // One process watches a suivi: a lock beside it, which dies with its process.

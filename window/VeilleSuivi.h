@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,15 @@ public:
 
     // The suivi now open ("" once closed): its settings are read, and the watch follows them.
     void SuiviOuvert(const QString& chemin);
-    // New settings from "Veille…", written into the suivi.
-    void Definir(const velmora::ReglagesVeille& reglages);
+    // New settings from "Veille…", written into the suivi; with `aLaSession`
+    // (and the watch on) the watch of this suivi starts at log-on, else that
+    // registration goes. Returns why the registration failed, or "".
+    QString Definir(const velmora::ReglagesVeille& reglages, std::optional<bool> aLaSession = std::nullopt);
+    // The watch of the open suivi starts at log-on.
+    bool DemarreALaSession() const;
+    // "Veille…" on the open suivi: `dialogue` changes the settings and the start at log-on
+    // in place (false when cancelled); returns why the registration failed, or "".
+    QString Modifier(const std::function<bool(velmora::ReglagesVeille& reglages, bool& aLaSession)>& dialogue);
     // Turns the watch of the open suivi on (velmora --veille), as soon as its settings are read.
     void Activer();
     const velmora::ReglagesVeille& Reglages() const { return reglages_; }
