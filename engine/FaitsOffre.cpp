@@ -71,13 +71,7 @@ std::string FormaterSalaire(const SalaireMensuel& salaire) {
 }
 
 year_month_day JourLocal(system_clock::time_point moment) {
-    const std::time_t t = system_clock::to_time_t(moment);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
+    const std::tm local = DecomposerDate(moment, true);
     return year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} / day{static_cast<unsigned>(local.tm_mday)};
 }
 

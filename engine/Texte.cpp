@@ -257,7 +257,7 @@ std::filesystem::path CheminUTF8(const std::string& chemin) {
     return std::filesystem::path(std::u8string(chemin.begin(), chemin.end()));
 }
 
-std::string FormaterDate(std::chrono::system_clock::time_point moment, const char* format, bool heureLocale) {
+std::tm DecomposerDate(std::chrono::system_clock::time_point moment, bool heureLocale) {
     const std::time_t t = std::chrono::system_clock::to_time_t(moment);
     std::tm date{};
 #ifdef _WIN32
@@ -265,6 +265,11 @@ std::string FormaterDate(std::chrono::system_clock::time_point moment, const cha
 #else
     heureLocale ? localtime_r(&t, &date) : gmtime_r(&t, &date);
 #endif
+    return date;
+}
+
+std::string FormaterDate(std::chrono::system_clock::time_point moment, const char* format, bool heureLocale) {
+    const std::tm date = DecomposerDate(moment, heureLocale);
     char texte[64];
     return std::string(texte, std::strftime(texte, sizeof texte, format, &date));
 }

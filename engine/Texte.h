@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -92,6 +93,9 @@ std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte);
 
 // A path from a UTF-8 text, whatever the system's narrow code page.
 std::filesystem::path CheminUTF8(const std::string& chemin);
+
+// `moment` as calendar fields, in the machine's time zone or in UTC.
+std::tm DecomposerDate(std::chrono::system_clock::time_point moment, bool heureLocale);
 
 // `moment` written with strftime's `format`, in the machine's time zone or in UTC.
 std::string FormaterDate(std::chrono::system_clock::time_point moment, const char* format, bool heureLocale);

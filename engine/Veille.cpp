@@ -4,22 +4,15 @@
 #include <ctime>
 #include <string>
 
+#include "Texte.h"
+
 namespace velmora {
 
 namespace {
 
 using namespace std::chrono;
 
-std::tm Local(system_clock::time_point moment) {
-    const std::time_t t = system_clock::to_time_t(moment);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &t);
-#else
-    localtime_r(&t, &local);
-#endif
-    return local;
-}
+std::tm Local(system_clock::time_point moment) { return DecomposerDate(moment, true); }
 
 // That day (of `jour`, local time) at `heure`:00, `decalage` days later.
 system_clock::time_point AHeure(system_clock::time_point jour, int heure, int decalage) {
