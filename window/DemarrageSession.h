@@ -15,5 +15,5 @@ bool InscrireDemarrage(const QString& programme, const QString& suivi, QString& 
 void RetirerDemarrage(const QString& suivi = {});
 
 // The autostart entry's Exec line: each argument quoted and escaped as the
-// Desktop Entry specification asks, so that no path changes the command.
+// freedesktop.org rules for Desktop Entry files ask, so that no path changes the command.
 QString LigneExec(const QString& programme, const QString& suivi);
