@@ -142,8 +142,11 @@ void VeilleSuivi::Planifier() {
     if (!verrou_) {
         verrou_ = std::make_unique<QLockFile>(chemin_ + QStringLiteral(".veille"));
         verrou_->setStaleLockTime(0);
-        ailleurs_ = !verrou_->tryLock(0);
-        if (ailleurs_) verrou_.reset();
+        // Held by another process: that one watches. A folder that refuses the lock file refuses the suivi's journal too.
+        if (!verrou_->tryLock(0)) {
+            ailleurs_ = verrou_->error() == QLockFile::LockFailedError;
+            verrou_.reset();
+        }
     }
     if (QSystemTrayIcon::isSystemTrayAvailable()) Icone->show();
     if (ailleurs_ || ActionSuspendre->isChecked()) return MettreAJour();
