@@ -162,7 +162,7 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
     if (terminal) std::cerr << '\n';
     tournee.nouvelles.offresTrouvees = tournee.nouvelles.offres.size();
     if (!EcrireSortieStandard(ContenuDeLaTournee(tournee, parametres.format))) return Echec;
-    FinirVisite(suivi);
+    suivi.FinirVisite();  // what it reported is no longer new next time
     return tournee.code;
 }
 

@@ -112,11 +112,3 @@ CodeDeSortie CodeDuResultat(const ResultatRecherche& resultat) {
     if (resultat.interrompue) return Interrompu;
     return resultat.offresEchouees > 0 || resultat.pageEnEchec ? OffresEnEchec : Complet;
 }
-
-void FinirVisite(Suivi& suivi) {
-    try {
-        suivi.FinirVisite();
-    } catch (const ErreurGenerale&) {
-        // A file that refuses now keeps the offers new for the next visit: nothing is lost.
-    }
-}

@@ -46,7 +46,3 @@ std::string Contenu(const velmora::ResultatRecherche& resultat, const std::strin
 
 // Exit status of a finished run.
 CodeDeSortie CodeDuResultat(const velmora::ResultatRecherche& resultat);
-
-// A command that ran searches and reported their offers ends the person's
-// visit of the suivi: what it reported is no longer new next time.
-void FinirVisite(velmora::Suivi& suivi);

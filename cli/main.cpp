@@ -187,7 +187,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         // An earlier complete report in the target is worth more than a partial one.
         if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles, parametres.toutes)))
             return Echec;
-        if (issue.bilan) FinirVisite(*suivi);
+        if (issue.bilan) suivi->FinirVisite();
         return Interrompu;
     }
     if (fichier) {
@@ -202,7 +202,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }
-    if (issue.bilan) FinirVisite(*suivi);
+    if (issue.bilan) suivi->FinirVisite();
     return suiviEnEchec ? Echec : CodeDuResultat(resultat);
 }
 

@@ -199,6 +199,11 @@ std::string AdresseLue(const std::string& numero, std::string rangee) {
 
 std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }
 
+ErreurGenerale RechercheAbsente(const std::string& chemin, std::string_view nom) {
+    return ErreurGenerale("Le suivi " + Guillemets(chemin) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».",
+                          GenreErreur::Saisie);
+}
+
 ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero) {
     return ErreurGenerale("Le suivi " + Guillemets(chemin) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
                           GenreErreur::Saisie);
@@ -716,8 +721,7 @@ void Suivi::EnregistrerRecherche(std::string_view nom, const CriteresRecherche& 
 void Suivi::SupprimerRecherche(std::string_view nom) {
     Transaction transaction(etat_->base);
     if (Instruction(etat_->base, "DELETE FROM recherche WHERE nom = ?1").Lier(1, Rogner(nom)).Executer() == 0)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».",
-                             GenreErreur::Saisie);
+        throw RechercheAbsente(chemin_, nom);
     transaction.Valider();
 }
 
@@ -813,8 +817,7 @@ void Suivi::MarquerVuesDeLaRecherche(std::string_view nom) {
     Transaction transaction(etat_->base);
     Instruction recherche(etat_->base, "SELECT id FROM recherche WHERE nom = ?1");
     if (!recherche.Lier(1, Rogner(nom)).Suivante())
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».",
-                             GenreErreur::Saisie);
+        throw RechercheAbsente(chemin_, nom);
     const int64_t id = recherche.Entier(0);
     recherche.Terminer();
     Instruction(etat_->base,
@@ -909,6 +912,14 @@ void Suivi::RecommencerVisite() {
 
 void Suivi::FinirVisite() {
     if (etat_->version < 3) return;  // a file read in an older version is not written
+    try {
+        EcrireFinDeVisite();
+    } catch (const ErreurGenerale&) {
+        // A file that refuses it now keeps its offers new for the next visit: nothing is lost.
+    }
+}
+
+void Suivi::EcrireFinDeVisite() {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
     // Two visits that overlap (the window and a command) end at the later end.

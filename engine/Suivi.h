@@ -184,7 +184,8 @@ public:
     void MarquerVuesDeLaRecherche(std::string_view nom);
     // Ends the person's visit: what the file holds now is no longer new for
     // the next one. Newness is judged, for the whole life of this connection,
-    // against the end of the visit before it opened.
+    // against the end of the visit before it opened. Never raises: a file that
+    // refuses the write keeps its offers new for the next visit.
     void FinirVisite();
     // Every offer ever marked "candidature", oldest first.
     std::vector<Candidature> Candidatures();
@@ -227,6 +228,7 @@ public:
 
 private:
     void Ouvrir(const OptionsSuivi& options, bool creer);
+    void EcrireFinDeVisite();
 
     struct Etat;
     std::string chemin_;

@@ -51,12 +51,7 @@ void ServiceSuivi::Fermer() {
 }
 
 void ServiceSuivi::Clore() {
-    if (!suivi_) return;
-    try {
-        suivi_->FinirVisite();
-    } catch (const velmora::ErreurGenerale&) {
-        // A file that refuses it now keeps its offers new for the next visit: nothing is lost.
-    }
+    if (suivi_) suivi_->FinirVisite();
     suivi_.reset();
 }
 
