@@ -8,7 +8,6 @@
 
 #include "Exports.h"
 #include "ReparationSuivi.h"
-#include "FichierDeSortie.h"
 #include "Texte.h"
 #include "Tournee.h"
 
@@ -225,21 +224,6 @@ int CommandeSuivi(const ParametresSuivi& parametres) {
     return ListerRecherches(suivi);
 }
 
-int CommandeMarquer(const std::string& fichier, const std::string& numero, Statut statut,
-                    const std::optional<std::string>& note) {
-    Suivi suivi(fichier, SansCreer());
-    if (!suivi.OffreNumero(numero)) {
-        std::cerr << "Le suivi « " << fichier << " » ne contient pas l'offre n° " << MajusculesASCII(Rogner(numero))
-                  << ".\n";
-        return Usage;
-    }
-    suivi.Marquer(numero, statut, note);
-    return EcrireSortieStandard("Offre n° " + MajusculesASCII(Rogner(numero)) + " : " +
-                                std::string(LibelleDuStatut(statut)) + ".\n")
-               ? Complet
-               : Echec;
-}
-
 int CommandeExclusions(const std::string& fichier, const std::vector<std::string>& employeurs,
                        const std::vector<std::string>& mots, const std::vector<std::string>& retirees) {
     Suivi suivi(fichier, SansCreer());
@@ -255,17 +239,6 @@ int CommandeExclusions(const std::string& fichier, const std::vector<std::string
     std::string texte;
     for (const Exclusion& e : suivi.Exclusions()) texte += std::string(NomDuGenre(e.genre)) + " : " + e.valeur + "\n";
     return EcrireSortieStandard(texte.empty() ? "Aucune exclusion dans ce suivi.\n" : texte) ? Complet : Echec;
-}
-
-int CommandeJournal(const std::string& fichier, const std::string& sortie) {
-    std::unique_ptr<FichierDeSortie> cible;
-    if (!sortie.empty()) cible = std::make_unique<FichierDeSortie>(sortie);
-    Suivi suivi(fichier, SansCreer());
-    const std::string csv = ExporterJournal(suivi.Candidatures());
-    if (!cible) return EcrireSortieStandard(csv) ? Complet : Echec;
-    cible->Valider(csv);
-    std::cerr << "Export terminé : " << sortie << '\n';
-    return Complet;
 }
 
 int CommandeReparer(const std::string& fichier, const std::string& sortie) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// velmora-cli's commands on a tracking file: suivi, marquer, journal.
+// velmora-cli's commands on a tracking file: suivi, exclusions, reparer.
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,16 +23,9 @@ struct ParametresSuivi {
 // The saved searches, or (--lancer) their runs, or (--offres) the offers of the file.
 int CommandeSuivi(const ParametresSuivi& parametres);
 
-// Sets an offer's status; an offer the file does not hold is a usage error.
-int CommandeMarquer(const std::string& fichier, const std::string& numero, velmora::Statut statut,
-                    const std::optional<std::string>& note);
-
 // Adds and removes exclusions, then lists them ("employeur : …", "mot : …").
 int CommandeExclusions(const std::string& fichier, const std::vector<std::string>& employeurs,
                        const std::vector<std::string>& mots, const std::vector<std::string>& retirees);
-
-// The application log as CSV, on standard output or into `sortie`.
-int CommandeJournal(const std::string& fichier, const std::string& sortie);
 
 // A new suivi `sortie` from what the damaged `fichier` still lets read; says what was kept and lost.
 int CommandeReparer(const std::string& fichier, const std::string& sortie);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "CommandesCandidatures.h"
 #include "CommandesSuivi.h"
 #include "Commun.h"
 #include "Communes.h"
@@ -404,11 +405,11 @@ int main(int argc, char** argv) {
     marquer->add_option("NUMERO", numeroMarquer, "Numéro de l'offre")->required();
     marquer->add_option("STATUT", statutMarquer, ListeDesStatuts())->required();
     marquer->add_option("--note", noteMarquer, "Note sur l'offre (remplace la précédente)")->type_name("TEXTE");
+    SaisieCandidature saisieCandidature;
+    AjouterOptionsCandidature(*marquer, saisieCandidature);
+    ChangementCandidature changementCandidature;
 
-    std::string fichierJournal, sortieJournal;
-    auto* journal = app.add_subcommand("journal", "Le journal des candidatures d'un suivi, en CSV");
-    journal->add_option("FICHIER", fichierJournal, "Le suivi (.velmora)")->required();
-    journal->add_option("--sortie", sortieJournal, "Écrit le journal dans ce fichier");
+    CommandesCandidatures candidatures(app);
 
     std::string fichierExclusions;
     std::vector<std::string> employeursExclus, motsExclus, exclusionsRetirees;
@@ -440,7 +441,9 @@ int main(int argc, char** argv) {
             StatutDemande(statutMarquer);
             if (noteMarquer && !EstUTF8Valide(*noteMarquer))
                 throw CLI::ValidationError("La note n'est pas du texte UTF-8 valide : rien n'a été changé.");
+            changementCandidature = ChangementDemande(saisieCandidature);
         }
+        candidatures.Verifier();
     } catch (const CLI::CallForHelp&) {
         std::cout << AideDe(app);
         return 0;
@@ -483,9 +486,9 @@ int main(int argc, char** argv) {
         } else if (commandeSuivi->parsed()) {
             return CommandeSuivi(suivi);
         } else if (marquer->parsed()) {
-            return CommandeMarquer(fichierMarquer, numeroMarquer, *StatutNomme(statutMarquer), noteMarquer);
-        } else if (journal->parsed()) {
-            return CommandeJournal(fichierJournal, sortieJournal);
+            return CommandeMarquer(fichierMarquer, numeroMarquer, *StatutNomme(statutMarquer), noteMarquer, changementCandidature);
+        } else if (const std::optional<int> code = candidatures.Executer()) {
+            return *code;
         } else if (reparer->parsed()) {
             return CommandeReparer(fichierReparer, sortieReparer);
         } else if (exclusions->parsed()) {

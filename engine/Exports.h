@@ -3,6 +3,7 @@
 // A run's offers for spreadsheets (CSV) and for programs (JSON).
 #include <string>
 
+#include "Candidatures.h"
 #include "Suivi.h"
 #include "UScrapingVelmora.h"
 
@@ -27,13 +28,25 @@ std::string ExporterTableau(const ResultatRecherche& resultat, const std::vector
 // UTF-8 JSON: the criteria, the run's local date and time, and the offers
 // with the CSV's fields plus their experience and text; with `suivis`, each
 // offer also has nouvelle, statut, vueLe, disparueLe (null while listed),
-// note and doublonDe (null or a number). Every offer has publieeLe (ISO
+// note, doublonDe (null or a number) and candidature (null, or numero,
+// date, canal, contact, relance, resultat, entretien, relanceeLe, note). Every offer has publieeLe (ISO
 // 8601 date, "" when the site gives none), salaireMensuelMin and
 // salaireMensuelMax (whole euros, or null).
 std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis = nullptr);
 
-// The application log, with the CSV's conventions: Date de candidature;
-// Numéro;Intitulé;Entreprise;Lieu;Contrat;Lien;Note.
-std::string ExporterJournal(const std::vector<Candidature>& candidatures);
+// The journal as CSV, with the exports' conventions (BOM, ';', CR LF,
+// formula-safe), days as JJ/MM/AAAA: one row per application, then one per
+// activity. Header: Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;
+// Entretien;À relancer le;Durée;Numéro;Lien;Note.
+std::string ExporterJournalCSV(const Journal& journal);
+
+// An interview as an iCalendar event (RFC 5545) at Paris time, one hour
+// long, naming the employer, the post, the place and the contact.
+// `maintenant` is its DTSTAMP ("20261217T142500Z").
+std::string EvenementEntretien(const FicheCandidature& candidature, std::string_view maintenant);
+
+// The follow-ups as text, CSV or JSON ("texte", "csv", "json").
+std::string ExporterRelances(const std::vector<FicheCandidature>& relances, std::string_view format);
+
 
 }  // namespace velmora

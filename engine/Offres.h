@@ -2,6 +2,7 @@
 
 // Offers as data: one record per offer, read from the results list and the
 // description JSON, and their exports for spreadsheets and programs.
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +46,8 @@ std::optional<Statut> StatutNomme(std::string_view nom);
 // "a-lire, lue, interessante, candidature, ecartee"
 std::string ListeDesStatuts();
 
+struct FicheCandidature;
+
 // What a tracking file knows of an offer beside a run's record of it.
 struct SuiviOffre {
     bool nouvelle = false;        // new for the person: arrived since their previous visit, not opened nor marked seen
@@ -55,6 +58,7 @@ struct SuiviOffre {
     std::string disparueLe;       // local date it left a search that listed it; "" while listed
     std::string note;
     std::string doublonDe;        // the number of an earlier offer with the same title, company and place
+    std::shared_ptr<const FicheCandidature> candidature;  // the application to it, if any
 };
 
 // What a results-list item says of its offer.

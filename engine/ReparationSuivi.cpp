@@ -5,6 +5,7 @@
 
 #include "BaseSQLite.h"
 #include "Erreur.h"
+#include "SchemaSuivi.h"
 #include "Suivi.h"
 #include "Texte.h"
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 constexpr std::pair<const char*, const char*> Tables[] = {
     {"recherche", "recherches"}, {"execution", "lancements"}, {"offre", "offres"},
     {"liste", "offres des recherches"}, {"offre_texte", "textes des offres"}, {"meta", "réglages"},
+    {"exclusion", "exclusions"}, {"candidature", "candidatures"}, {"activite", "activités"},
 };
 
 std::vector<std::string> Colonnes(BaseSQLite& base, const std::string& table) {
@@ -133,6 +135,9 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
         laisser(1, "DELETE FROM execution WHERE recherche NOT IN (SELECT id FROM recherche)");
         laisser(3, "DELETE FROM liste WHERE recherche NOT IN (SELECT id FROM recherche) OR offre NOT IN (SELECT id FROM offre)");
         laisser(4, "DELETE FROM offre_texte WHERE offre NOT IN (SELECT id FROM offre)");
+        laisser(7, "DELETE FROM candidature WHERE offre IS NOT NULL AND offre NOT IN (SELECT id FROM offre)");
+        // An older file's applications were statuses only.
+        nouveau.Executer(std::string(schema::CandidaturesDesStatuts));
         // An offer keeps its statuses and notes when the run that first saw it is lost.
         nouveau.Executer("UPDATE offre SET premiereExecution = NULL WHERE premiereExecution NOT IN (SELECT id FROM execution)");
         // The full-text index, built anew from the rows kept.

@@ -12,6 +12,7 @@ namespace {
 struct Etape {
     std::string_view sql;
     int64_t compatible;  // the oldest program version that can use the file after this step
+    std::string_view donnees = {};  // what it moves into the new tables, when it must
 };
 
 // Step k brings a file from version k to version k+1.
@@ -146,6 +147,49 @@ CREATE TABLE exclusion (
 );
 )sql",
      3},
+    // An application is a record: when, through which channel, to whom, when
+    // to follow it up and how it ended; one per offer (the offer's status may
+    // move on, its application stays), or without an offer of the suivi
+    // ("C0001"). Activities (workshops, training…) beside them. A program
+    // that knew only the status would mark applications the journal misses:
+    // from here, only this version writes the file.
+    {R"sql(
+CREATE TABLE candidature (
+    id INTEGER PRIMARY KEY,
+    offre INTEGER UNIQUE REFERENCES offre(id),
+    numero TEXT UNIQUE,                  -- 'C0001' for one without an offer
+    date TEXT NOT NULL,                  -- 'AAAA-MM-JJ', the person's day
+    canal TEXT CHECK (canal IN ('site-france-travail', 'courriel', 'site-employeur', 'courrier', 'sur-place',
+                                'telephone', 'reseau', 'autre')),
+    contact TEXT NOT NULL DEFAULT '',
+    relance TEXT,                        -- 'AAAA-MM-JJ': when to follow it up
+    resultat TEXT NOT NULL DEFAULT 'en-attente'
+        CHECK (resultat IN ('en-attente', 'relancee', 'entretien', 'refus', 'embauche', 'sans-reponse')),
+    entretien TEXT,                      -- 'AAAA-MM-JJ HH:MM', Paris time
+    relanceeLe TEXT,
+    employeur TEXT NOT NULL DEFAULT '',  -- these five for one without an offer;
+    intitule TEXT NOT NULL DEFAULT '',   -- an offer's application has the offer's
+    lieu TEXT NOT NULL DEFAULT '',
+    lien TEXT NOT NULL DEFAULT '',
+    note TEXT NOT NULL DEFAULT '',
+    creeeLe TEXT NOT NULL,
+    CHECK ((offre IS NULL) <> (numero IS NULL))
+);
+CREATE INDEX candidature_date ON candidature(date);
+CREATE INDEX candidature_relance ON candidature(relance) WHERE relance IS NOT NULL;
+
+CREATE TABLE activite (
+    id INTEGER PRIMARY KEY,
+    type TEXT NOT NULL CHECK (type IN ('atelier', 'entretien', 'formation', 'immersion', 'salon', 'rendez-vous', 'autre')),
+    date TEXT NOT NULL,
+    minutes INTEGER NOT NULL CHECK (minutes > 0),
+    libelle TEXT NOT NULL,
+    note TEXT NOT NULL DEFAULT '',
+    creeeLe TEXT NOT NULL
+);
+CREATE INDEX activite_date ON activite(date);
+)sql",
+     5, CandidaturesDesStatuts},
 }};
 
 constexpr std::string_view CleCompatible = "version_compatible";
@@ -175,6 +219,7 @@ void Migrer(BaseSQLite& base, int64_t depuis) {
     for (int64_t v = depuis; v < Version; ++v) {
         Transaction transaction(base);
         base.Executer(std::string(Etapes[static_cast<size_t>(v)].sql));
+        if (!Etapes[static_cast<size_t>(v)].donnees.empty()) base.Executer(std::string(Etapes[static_cast<size_t>(v)].donnees));
         if (v + 1 >= 2) EcrireReglage(base, std::string(CleCompatible), std::to_string(VersionCompatible(v + 1)));
         base.Executer("PRAGMA application_id = " + std::to_string(IdentifiantApplication) +
                       "; PRAGMA user_version = " + std::to_string(v + 1));

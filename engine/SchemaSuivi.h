@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -16,9 +17,18 @@ class BaseSQLite;
 namespace schema {
 
 // The version this program writes (PRAGMA user_version).
-inline constexpr int64_t Version = 4;
+inline constexpr int64_t Version = 5;
 // PRAGMA application_id of a suivi: "Vlmr".
 inline constexpr int64_t IdentifiantApplication = 0x566C6D72;
+
+// An application for each offer marked "candidature" that has none (a file
+// of an older version): the day it was first marked, to be followed up a
+// week later.
+inline constexpr std::string_view CandidaturesDesStatuts = R"sql(
+INSERT INTO candidature (offre, date, relance, creeeLe)
+    SELECT id, date(candidatureLe, 'localtime'), date(candidatureLe, 'localtime', '+7 days'), candidatureLe
+    FROM offre WHERE candidatureLe IS NOT NULL AND id NOT IN (SELECT offre FROM candidature WHERE offre IS NOT NULL);
+)sql";
 
 // The oldest version of the format whose program can use a file at `version`
 // (this program's own versions; a newer file says so in its meta table).

@@ -16,16 +16,15 @@
 #include "BaseSQLite.h"
 #include "Erreur.h"
 #include "SchemaSuivi.h"
+#include "SuiviInterne.h"
 #include "Texte.h"
 
 namespace velmora {
 
-namespace {
-
+// Dates are UTC in the file ("2026-12-16T08:30:00Z"), local on screen.
+namespace interne {
 
 std::string Guillemets(const std::string& chemin) { return "« " + chemin + " »"; }
-
-// --- Dates: UTC in the file ("2026-12-16T08:30:00Z"), local on screen ---------
 
 std::string Horodatage(std::chrono::system_clock::time_point moment) {
     return FormaterDate(moment, "%Y-%m-%dT%H:%M:%SZ", false);
@@ -33,8 +32,7 @@ std::string Horodatage(std::chrono::system_clock::time_point moment) {
 
 std::string Maintenant() { return Horodatage(std::chrono::system_clock::now()); }
 
-// "2026-12-16" or "2026-12-16 09:30" in the machine's time zone; "" for "".
-std::string DateLocale(const std::string& horodatage, bool avecHeure = false) {
+std::string DateLocale(const std::string& horodatage, bool avecHeure) {
     int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0;
     if (std::sscanf(horodatage.c_str(), "%d-%d-%dT%d:%d:%dZ", &annee, &mois, &jour, &heure, &minute, &seconde) != 6)
         return {};
@@ -42,6 +40,74 @@ std::string DateLocale(const std::string& horodatage, bool avecHeure = false) {
     const sys_days jours{year{annee} / month{static_cast<unsigned>(mois)} / day{static_cast<unsigned>(jour)}};
     return FormaterDate(jours + hours{heure} + minutes{minute} + seconds{seconde}, avecHeure ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", true);
 }
+
+std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }
+
+ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero) {
+    return ErreurGenerale("Le suivi " + Guillemets(chemin) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
+                          GenreErreur::Saisie);
+}
+
+std::string NoteAEnregistrer(std::string_view note) {
+    if (!EstUTF8Valide(note))
+        throw ErreurGenerale("La note n'est pas du texte UTF-8 valide : rien n'a été changé.", GenreErreur::Saisie);
+    return RetirerCaracteresDeControle(note);
+}
+
+bool EcrireNote(BaseSQLite& base, std::string_view numero, const std::string& note) {
+    Instruction ligne(base, "SELECT id, note FROM offre WHERE numero = ?1");
+    if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) {
+        // An application without an offer of the suivi has its note too.
+        return Instruction(base, "UPDATE candidature SET note = ?2 WHERE numero = ?1 AND offre IS NULL")
+                   .Lier(1, NumeroNormalise(numero))
+                   .Lier(2, note)
+                   .Executer() > 0;
+    }
+    const int64_t id = ligne.Entier(0);
+    const bool pareille = ligne.Texte(1) == note;
+    ligne.Terminer();
+    if (pareille) return true;
+    // The index forgets the words it holds before the row changes, then learns the new ones.
+    Instruction(base,
+                "INSERT INTO offre_mots (offre_mots, rowid, intitule, entreprise, lieu, texte, note) "
+                "SELECT 'delete', id, intitule, entreprise, lieu, texte, note FROM offre_indexee WHERE id = ?1")
+        .Lier(1, id)
+        .Executer();
+    Instruction(base, "UPDATE offre SET note = ?2 WHERE id = ?1").Lier(1, id).Lier(2, note).Executer();
+    Instruction(base,
+                "INSERT INTO offre_mots (rowid, intitule, entreprise, lieu, texte, note) "
+                "SELECT id, intitule, entreprise, lieu, texte, note FROM offre_indexee WHERE id = ?1")
+        .Lier(1, id)
+        .Executer();
+    return true;
+}
+
+std::string AdresseRangee(const Offre& offre) {
+    return offre.adresse == std::string(SiteBase) + "/offres/recherche/detail/" + offre.identifiant ? std::string()
+                                                                                                   : offre.adresse;
+}
+
+std::string AdresseLue(const std::string& numero, std::string rangee) {
+    return rangee.empty() ? std::string(SiteBase) + "/offres/recherche/detail/" + numero : std::move(rangee);
+}
+
+bool EcrireStatut(BaseSQLite& base, std::string_view numero, Statut statut) {
+    Instruction ecrire(base,
+                       "UPDATE offre SET statutLe = CASE WHEN statut <> ?2 THEN ?3 ELSE statutLe END, statut = ?2, "
+                       "candidatureLe = CASE WHEN ?2 = 'candidature' THEN coalesce(candidatureLe, ?3) ELSE candidatureLe END "
+                       "WHERE numero = ?1 RETURNING id");
+    if (!ecrire.Lier(1, NumeroNormalise(numero)).Lier(2, NomDuStatut(statut)).Lier(3, Maintenant()).Suivante()) return false;
+    const int64_t id = ecrire.Entier(0);
+    ecrire.Terminer();
+    if (statut == Statut::Candidature) AssurerCandidature(base, id);
+    return true;
+}
+
+}  // namespace interne
+
+using namespace interne;
+
+namespace {
 
 // --- Criteria as the file keeps them ------------------------------------------
 
@@ -187,34 +253,14 @@ std::optional<int64_t> CleDoublon(const Offre& offre) {
     return static_cast<int64_t>(empreinte);
 }
 
-// The file keeps an offer's address only when it is not the site's own.
-std::string AdresseRangee(const Offre& offre) {
-    return offre.adresse == std::string(SiteBase) + "/offres/recherche/detail/" + offre.identifiant ? std::string()
-                                                                                                   : offre.adresse;
-}
 
-std::string AdresseLue(const std::string& numero, std::string rangee) {
-    return rangee.empty() ? std::string(SiteBase) + "/offres/recherche/detail/" + numero : std::move(rangee);
-}
-
-std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }
 
 ErreurGenerale RechercheAbsente(const std::string& chemin, std::string_view nom) {
     return ErreurGenerale("Le suivi " + Guillemets(chemin) + " n'a pas de recherche nommée « " + Rogner(nom) + " ».",
                           GenreErreur::Saisie);
 }
 
-ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero) {
-    return ErreurGenerale("Le suivi " + Guillemets(chemin) + " ne contient pas l'offre n° " + NumeroNormalise(numero) + ".",
-                          GenreErreur::Saisie);
-}
 
-// A note as the file keeps it: text, without control characters.
-std::string NoteAEnregistrer(std::string_view note) {
-    if (!EstUTF8Valide(note))
-        throw ErreurGenerale("La note n'est pas du texte UTF-8 valide : rien n'a été changé.", GenreErreur::Saisie);
-    return RetirerCaracteresDeControle(note);
-}
 
 // Whether an offer is new for the person: seen first after the end of their
 // previous visit, and neither opened nor marked as seen since. Offers' ids grow
@@ -228,35 +274,12 @@ constexpr std::string_view NouvelleV2 =
     "(?99 = ?99 AND o.premiereExecution IN (SELECT MAX(id) FROM execution "
     "WHERE aboutissement = 'complète' OR (aboutissement <> 'échouée' AND offresLues > 0) GROUP BY recherche))";
 
-std::string ColonnesOffre(std::string_view nouvelle) {
+std::string ColonnesOffre(std::string_view nouvelle, int64_t version) {
     return "o.numero, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire, o.publiee, "
            "o.actualisee, o.experience, o.vueLe, o.disparueLe, o.statut, o.statutLe, o.note, o.doublonDe, " +
-           std::string(nouvelle) + " AS nouvelle, o.vueDerniereLe";
+           std::string(nouvelle) + " AS nouvelle, o.vueDerniereLe, " + std::string(ColonneCandidature(version));
 }
 
-// Writes an offer's note, and its words into the full-text index, in the
-// caller's transaction; false when the file holds no offer of that number.
-bool EcrireNote(BaseSQLite& base, std::string_view numero, const std::string& note) {
-    Instruction ligne(base, "SELECT id, note FROM offre WHERE numero = ?1");
-    if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) return false;
-    const int64_t id = ligne.Entier(0);
-    const bool pareille = ligne.Texte(1) == note;
-    ligne.Terminer();
-    if (pareille) return true;
-    // The index forgets the words it holds before the row changes, then learns the new ones.
-    Instruction(base,
-                "INSERT INTO offre_mots (offre_mots, rowid, intitule, entreprise, lieu, texte, note) "
-                "SELECT 'delete', id, intitule, entreprise, lieu, texte, note FROM offre_indexee WHERE id = ?1")
-        .Lier(1, id)
-        .Executer();
-    Instruction(base, "UPDATE offre SET note = ?2 WHERE id = ?1").Lier(1, id).Lier(2, note).Executer();
-    Instruction(base,
-                "INSERT INTO offre_mots (rowid, intitule, entreprise, lieu, texte, note) "
-                "SELECT id, intitule, entreprise, lieu, texte, note FROM offre_indexee WHERE id = ?1")
-        .Lier(1, id)
-        .Executer();
-    return true;
-}
 
 constexpr std::string_view ColonneTexte = ", coalesce((SELECT texte FROM offre_texte t WHERE t.offre = o.id), '')";
 
@@ -282,7 +305,8 @@ OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
     o.suivi.doublonDe = ligne.Texte(16);
     o.suivi.nouvelle = ligne.Entier(17) != 0;
     o.suivi.lueLe = DateLocale(ligne.Texte(18));
-    if (avecTexte) o.offre.texte = ligne.Texte(19);
+    o.suivi.candidature = CandidatureDeColonne(ligne.Texte(19), o.offre, o.suivi);
+    if (avecTexte) o.offre.texte = ligne.Texte(20);
     return o;
 }
 
@@ -339,13 +363,6 @@ int64_t FinVisiteLue(BaseSQLite& base) {
     }
 }
 
-struct Suivi::Etat {
-    explicit Etat(const std::string& chemin, bool creer) : base(chemin, creer, chemin) {}
-    BaseSQLite base;
-    int64_t version = 0;          // the file's, once open: older when it could not be brought up to date
-    int64_t finVisite = 0;        // the end of the visit before this connection's (0 for none)
-    std::string_view nouvelle = Nouvelle;
-};
 
 std::string MessagePlusRecent(const std::string& chemin) {
     return "Le suivi " + Guillemets(chemin) +
@@ -379,6 +396,7 @@ Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) 
 
 void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     etat_ = std::make_unique<Etat>(chemin_, creer);
+    etat_->nouvelle = Nouvelle;
     BaseSQLite& base = etat_->base;
     const std::string& chemin = chemin_;
     base.DelaiOccupe(options.attente);
@@ -490,7 +508,7 @@ public:
           finVisite_(finVisite),
           chercher_(base,
                     "SELECT o.id, o.vueLe, o.statut, o.statutLe, o.note, o.doublonDe, o.intitule, o.entreprise, o.lieu, "
-                    "coalesce(t.texte, ''), " + std::string(Nouvelle) +
+                    "coalesce(t.texte, ''), " + std::string(Nouvelle) + ", " + std::string(ColonneCandidature(schema::Version)) +
                         " FROM offre o LEFT JOIN offre_texte t ON t.offre = o.id WHERE o.numero = ?1"),
           doublon_(base, "SELECT coalesce(doublonDe, numero) FROM offre WHERE cle = ?1 AND cle IS NOT NULL ORDER BY id LIMIT 1"),
           inserer_(base,
@@ -531,9 +549,11 @@ public:
             suivi.note = chercher_.Texte(4);
             suivi.doublonDe = chercher_.Texte(5);
             suivi.nouvelle = chercher_.Entier(10) != 0;
+            const std::string candidature = chercher_.Texte(11);
             suivi.lueLe = DateLocale(maintenant_);
             const Indexe ancien{chercher_.Texte(6), chercher_.Texte(7), chercher_.Texte(8), chercher_.Texte(9), suivi.note};
             chercher_.Terminer();
+            suivi.candidature = CandidatureDeColonne(candidature, offre, suivi);
             revue_.Lier(1, id).Lier(2, maintenant_).Executer();
             // A failed read leaves the last successful one in place.
             if (offre.erreur.empty()) {
@@ -730,12 +750,14 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masque
     const Masque masque(filtre.masquees == VueMasquees::Toutes ? std::vector<Exclusion>{} : Exclusions());
     const bool avecTexte = filtre.avecTexte || !mots.exacts.empty() || masque.LitLesTextes();
     if (masquees) *masquees = 0;
-    std::string sql = "SELECT " + ColonnesOffre(etat_->nouvelle) +
+    std::string sql = "SELECT " + ColonnesOffre(etat_->nouvelle, etat_->version) +
                       (avecTexte ? std::string(ColonneTexte) : "") +
                       " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
                       "AND (?3 = 0 OR o.statut <> 'ecartee') "
                       "AND (?4 IS NULL OR o.id IN (SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?4)) "
                       "AND (?5 = 0 OR o.disparueLe IS NOT NULL) "
+                      "AND (?6 IS NULL OR o.id IN (SELECT c.offre FROM " + SourceCandidatures(etat_->version) + " c "
+                      "WHERE c.relance <= ?6 AND c.resultat IN ('en-attente', 'relancee'))) "
                       "ORDER BY o.id DESC";  // ids grow with the date an offer was first seen
     Instruction lignes(etat_->base, sql);
     lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
@@ -743,6 +765,7 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masque
         .Lier(3, int64_t{filtre.sansEcartees})
         .Lier(4, mots.requete)
         .Lier(5, int64_t{filtre.disparues})
+        .Lier(6, filtre.relancesAu.empty() ? std::nullopt : std::optional(filtre.relancesAu))
         .Lier(99, etat_->finVisite);
     std::vector<OffreSuivie> offres;
     while (lignes.Suivante()) {
@@ -754,29 +777,46 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masque
         if (!filtre.avecTexte) o.offre.texte.clear();
         offres.push_back(std::move(o));
     }
+    if (!filtre.relancesAu.empty()) AjouterRelancesLibres(offres, filtre);
     return offres;
+}
+
+// The follow-ups due that have no offer of the suivi, as rows beside the
+// offers' own, then all of them the oldest due first.
+void Suivi::AjouterRelancesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre) {
+    // Words are looked for in them as they are written: they are not in the full-text index.
+    std::vector<std::string> termes;
+    for (const std::string& mot : MotsIndexes(filtre.texte)) termes.push_back(CleSansCasseNiAccentsNiEspaces(mot));
+    for (const FicheCandidature& c : Relances(filtre.relancesAu)) {
+        if (!c.libre) continue;
+        OffreSuivie o;
+        o.offre.identifiant = c.numero;
+        o.offre.intitule = c.intitule;
+        o.offre.entreprise = c.employeur;
+        o.offre.lieu = c.lieu;
+        o.offre.adresse = c.lien;
+        o.suivi.statut = Statut::Candidature;
+        o.suivi.vueLe = c.date;
+        o.suivi.note = c.note;
+        o.suivi.candidature = std::make_shared<const FicheCandidature>(c);
+        if (!ContientLesTermes(o, "", termes)) continue;
+        offres.push_back(std::move(o));
+    }
+    std::stable_sort(offres.begin(), offres.end(), [](const OffreSuivie& a, const OffreSuivie& b) {
+        return (a.suivi.candidature ? a.suivi.candidature->relance : "") < (b.suivi.candidature ? b.suivi.candidature->relance : "");
+    });
 }
 
 std::optional<OffreSuivie> Suivi::OffreNumero(std::string_view numero) {
     Instruction ligne(etat_->base,
-                      "SELECT " + ColonnesOffre(etat_->nouvelle) + std::string(ColonneTexte) + " FROM offre o WHERE o.numero = ?1");
+                      "SELECT " + ColonnesOffre(etat_->nouvelle, etat_->version) + std::string(ColonneTexte) + " FROM offre o WHERE o.numero = ?1");
     if (!ligne.Lier(1, NumeroNormalise(numero)).Lier(99, etat_->finVisite).Suivante()) return std::nullopt;
     return LireOffreSuivie(ligne, true);
 }
 
 void Suivi::Marquer(std::string_view numero, Statut statut, const std::optional<std::string>& note) {
     Transaction transaction(etat_->base);
-    const int64_t modifiees =
-        Instruction(etat_->base,
-                    "UPDATE offre SET statutLe = CASE WHEN statut <> ?2 THEN ?3 ELSE statutLe END, statut = ?2, "
-                    "candidatureLe = CASE WHEN ?2 = 'candidature' THEN coalesce(candidatureLe, ?3) ELSE candidatureLe END "
-                    "WHERE numero = ?1")
-            .Lier(1, NumeroNormalise(numero))
-            .Lier(2, NomDuStatut(statut))
-            .Lier(3, Maintenant())
-            .Executer();
-    if (modifiees == 0)
-        throw OffreAbsente(chemin_, numero);
+    if (!EcrireStatut(etat_->base, numero, statut)) throw OffreAbsente(chemin_, numero);
     if (note) EcrireNote(etat_->base, numero, NoteAEnregistrer(*note));
     transaction.Valider();
 }
@@ -931,25 +971,6 @@ void Suivi::EcrireFinDeVisite() {
     transaction.Valider();
 }
 
-std::vector<Candidature> Suivi::Candidatures() {
-    Instruction lignes(etat_->base,
-                       "SELECT candidatureLe, numero, intitule, entreprise, lieu, contrat, adresse, note FROM offre "
-                       "WHERE candidatureLe IS NOT NULL ORDER BY candidatureLe, id");
-    std::vector<Candidature> candidatures;
-    while (lignes.Suivante()) {
-        Candidature c;
-        c.date = DateLocale(lignes.Texte(0));
-        c.offre.identifiant = lignes.Texte(1);
-        c.offre.intitule = lignes.Texte(2);
-        c.offre.entreprise = lignes.Texte(3);
-        c.offre.lieu = lignes.Texte(4);
-        c.offre.contrat = lignes.Texte(5);
-        c.offre.adresse = AdresseLue(c.offre.identifiant, lignes.Texte(6));
-        c.note = TexteLisible(lignes.Texte(7));
-        candidatures.push_back(std::move(c));
-    }
-    return candidatures;
-}
 
 }  // namespace velmora
 
@@ -959,7 +980,8 @@ std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_v
     const std::string note = NoteAEnregistrer(saisie);
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
-    Instruction actuelle(base, "SELECT note FROM offre WHERE numero = ?1");
+    Instruction actuelle(base, "SELECT note FROM offre WHERE numero = ?1 UNION ALL "
+                               "SELECT note FROM candidature WHERE numero = ?1 AND offre IS NULL");
     if (!actuelle.Lier(1, NumeroNormalise(numero)).Suivante())
         throw OffreAbsente(chemin_, numero);
     const std::string enregistree = TexteLisible(actuelle.Texte(0));
@@ -974,7 +996,7 @@ std::optional<std::string> Suivi::NoterSi(std::string_view numero, std::string_v
 std::vector<std::pair<std::string, SuiviOffre>> Suivi::SuivisDesOffres(const std::vector<std::string>& numeros) {
     nlohmann::json liste = nlohmann::json::array();
     for (const std::string& numero : numeros) liste.push_back(NumeroNormalise(numero));
-    Instruction lignes(etat_->base, "SELECT " + ColonnesOffre(etat_->nouvelle) +
+    Instruction lignes(etat_->base, "SELECT " + ColonnesOffre(etat_->nouvelle, etat_->version) +
                                         " FROM offre o WHERE o.numero IN (SELECT value FROM json_each(?1))");
     lignes.Lier(1, liste.dump()).Lier(99, etat_->finVisite);
     std::vector<std::pair<std::string, SuiviOffre>> suivis;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Candidatures.h"
 #include "Criteres.h"
 #include "Exclusions.h"
 #include "Veille.h"
@@ -100,14 +101,10 @@ struct FiltreSuivi {
     bool disparues = false;         // only those gone from a search that listed them
     VueMasquees masquees = VueMasquees::Sans;
     std::string texte;              // words, searched in title, company, place and text (case and accents ignored)
+    // Only the applications to follow up on this day or before ("2026-12-17"),
+    // the oldest due first, those without an offer of the suivi included.
+    std::string relancesAu;
     bool avecTexte = true;          // load each offer's text too
-};
-
-// An application, for the log an adviser asks for.
-struct Candidature {
-    std::string date;  // local date the offer was first marked "candidature"
-    Offre offre;
-    std::string note;
 };
 
 struct OptionsSuivi {
@@ -168,7 +165,8 @@ public:
     // Newest first; `masquees`, when given, gets how many the exclusions hid.
     std::vector<OffreSuivie> Offres(const FiltreSuivi& filtre = {}, size_t* masquees = nullptr);
     std::optional<OffreSuivie> OffreNumero(std::string_view numero);
-    // Sets an offer's status (and its note when given). Raises for a number the file does not hold.
+    // Sets an offer's status (and its note when given); "candidature" gives it
+    // an application when it has none. Raises for a number the file does not hold.
     void Marquer(std::string_view numero, Statut statut, const std::optional<std::string>& note = std::nullopt);
     void Noter(std::string_view numero, std::string_view note);
     // Writes `note` only over `attendue`, the note the caller last read: when
@@ -187,10 +185,31 @@ public:
     // against the end of the visit before it opened. Never raises: a file that
     // refuses the write keeps its offers new for the next visit.
     void FinirVisite();
-    // Every offer ever marked "candidature", oldest first.
-    std::vector<Candidature> Candidatures();
     // What the file knows of each of these offers, by number (those it does not hold are left out).
     std::vector<std::pair<std::string, SuiviOffre>> SuivisDesOffres(const std::vector<std::string>& numeros);
+
+    // --- Applications and activities ---
+    // Changes the application to the offer `numero`, or the one numbered so
+    // ("C0001"): only what `changement` holds. An offer without one is
+    // marked "candidature" and gets one of today first; an offer whose
+    // application stays while its status moved on (écartée) keeps its status. "Relancée" also records today as the follow-up and proposes
+    // the next one a delay later; an interview's moment makes the outcome
+    // "Entretien". Days are "2026-12-02". Raises Saisie for a number the file
+    // holds neither as an offer nor as an application, and for a bad value.
+    FicheCandidature Postuler(std::string_view numero, const ChangementCandidature& changement = {});
+    // An application without an offer of the suivi; returns its number ("C0001").
+    std::string AjouterCandidature(const CandidatureLibre& candidature);
+    void AjouterActivite(const Activite& activite);
+    std::optional<FicheCandidature> CandidatureDe(std::string_view numero);
+    // Sent between `du` and `au` (both included; "" for no bound), oldest first.
+    std::vector<FicheCandidature> Candidatures(std::string_view du = {}, std::string_view au = {});
+    std::vector<Activite> Activites(std::string_view du = {}, std::string_view au = {});
+    // Applications still waiting (en attente, relancée) whose follow-up day is `au` or before, the oldest due first.
+    std::vector<FicheCandidature> Relances(std::string_view au);
+    ReglagesJournal ReglagesDuJournal();
+    void DefinirReglagesDuJournal(const ReglagesJournal& reglages);
+    // The journal of a period, made today.
+    Journal JournalDe(std::string_view du, std::string_view au);
 
     // --- Exclusions ---
     // Oldest first.
@@ -228,6 +247,7 @@ public:
 
 private:
     void Ouvrir(const OptionsSuivi& options, bool creer);
+    void AjouterRelancesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre);
     void EcrireFinDeVisite();
 
     struct Etat;

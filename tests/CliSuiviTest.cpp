@@ -277,42 +277,104 @@ TEST_F(CliSuivi, ArreteeAvantLaPremierePageDeResultatsEstInterrompue) {
     }
 }
 
-TEST_F(CliSuivi, StatutsEtJournalDesCandidatures) {
+// An application recorded from the command line, its follow-up listed, the
+// journal written in both formats; a value the command does not know changes nothing.
+TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     ASSERT_EQ(Executer(Rechercher()).statut, 0);
-    auto marquee = Executer(Commande("marquer", " c2 candidature --note 'Envoyé le CV ; relance = lundi'"));
+    auto marquee = Executer(Commande("marquer", " c2 candidature --date 02/12/2026 --canal courriel "
+                                                "--contact m.durand@exemple.fr --note '=Envoyé le CV ; relance lundi'"));
     EXPECT_EQ(marquee.statut, 0) << marquee.erreurs;
-    EXPECT_EQ(marquee.sortie, "Offre n° C2 : Candidature.\n");
+    EXPECT_EQ(marquee.sortie, "Offre n° C2 : Candidature.\nCandidature du 02/12/2026 (Courriel), à relancer le 09/12/2026 : En attente.\n");
     const std::string avant = LireTout(fichier);
     struct Cas {
-        std::string arguments, message;
+        std::string commande, arguments, message;
     } refus[] = {
-        {" Z9 lue", "Le suivi « " + fichier.string() + " » ne contient pas l'offre n° Z9."},
-        {" C1 envoyee", "Statut inconnu : « envoyee ». Valeurs possibles : a-lire, lue, interessante, candidature, ecartee."},
+        {"marquer", " Z9 lue", "Le suivi « " + fichier.string() + " » ne contient pas l'offre n° Z9."},
+        {"marquer", " C1 envoyee", "Statut inconnu : « envoyee ». Valeurs possibles : a-lire, lue, interessante, candidature, ecartee."},
+        {"marquer", " C2 candidature --canal pigeon",
+         "Valeur inconnue pour --canal : « pigeon ». Valeurs possibles : site-france-travail, courriel, site-employeur, "
+         "courrier, sur-place, telephone, reseau, autre."},
+        {"marquer", " C2 candidature --resultat gagne", "Valeur inconnue pour --resultat : « gagne ». Valeurs possibles : "
+                                                       "en-attente, relancee, entretien, refus, embauche, sans-reponse."},
+        {"marquer", " C2 candidature --date 31/02/2026", "Date invalide pour --date : « 31/02/2026 » (attendu : JJ/MM/AAAA)."},
+        {"marquer", " C1 lue --canal courriel", "Les options d'une candidature"},
+        {"activite", " --type sieste --date 03/12/2026 --duree 1h --libelle x", "Valeur inconnue pour --type : « sieste »."},
+        {"activite", " --type atelier --date 03/12/2026 --duree 90 --libelle x", "Durée invalide pour --duree : « 90 »"},
+        {"journal", " --format pdf", "Un journal PDF s'écrit dans un fichier : ajoutez --sortie FICHIER.pdf."},
     };
     for (const Cas& c : refus) {
-        auto r = Executer(Commande("marquer", c.arguments));
+        auto r = Executer(Commande(c.commande, c.arguments));
         EXPECT_EQ(r.statut, 2) << c.arguments;
         EXPECT_EQ(r.erreurs.rfind(c.message, 0), 0u) << r.erreurs;
         EXPECT_EQ(LireTout(fichier), avant) << c.arguments;
     }
-    auto journal = Executer(Commande("journal"));
+    // One option alone changes only its field.
+    ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --resultat entretien --entretien '10/12/2026 14:30'")).statut, 0);
+    EXPECT_EQ(Valeur(fichier, "SELECT date || ' ' || canal || ' ' || contact || ' ' || resultat || ' ' || entretien FROM candidature"),
+              "2026-12-02 courriel m.durand@exemple.fr entretien 2026-12-10 14:30");
+    auto libre = Executer(Commande("candidature", " --employeur 'Boulangerie Martin' --intitule Vendeur --canal sur-place --date 05/12/2026"));
+    EXPECT_EQ(libre.sortie, "C0001\n") << libre.erreurs;
+    auto activite = Executer(Commande("activite", " --type atelier --date 08/12/2026 --duree 2h30 --libelle 'Atelier CV'"));
+    EXPECT_EQ(activite.sortie, "Activité enregistrée : Atelier, 08/12/2026, 2 h 30.\n") << activite.erreurs;
+
+    // Due on the day asked: the offer's application waits no longer (an interview), the other does.
+    auto relances = Executer(Commande("relances", " --au 12/12/2026 --format csv"));
+    auto lignesRelances = LireLignes(relances.sortie);
+    ASSERT_EQ(lignesRelances.size(), 2u) << relances.sortie;
+    EXPECT_EQ(lignesRelances[1], "12/12/2026;05/12/2026;Boulangerie Martin;Vendeur;;Sur place;;En attente;C0001;;");
+    EXPECT_EQ(Executer(Commande("relances", " --au 11/12/2026")).sortie, "Aucune candidature à relancer.\n");
+
+    auto journal = Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026"));
     ASSERT_EQ(journal.statut, 0) << journal.erreurs;
     auto lignes = LireLignes(journal.sortie);
-    ASSERT_EQ(lignes.size(), 2u) << journal.sortie;
-    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date de candidature;Numéro;Intitulé;Entreprise;Lieu;Contrat;Lien;Note");
-    EXPECT_EQ(lignes[1].substr(10), ";C2;Poste C2;ENTREPRISE C2;86 - POITIERS;CDI;" + site->Base() +
-                                        "/offres/recherche/detail/C2;\"Envoyé le CV ; relance = lundi\"");
-    EXPECT_TRUE(journal.sortie.ends_with("\r\n"));
+    ASSERT_EQ(lignes.size(), 4u) << journal.sortie;
+    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Durée;Numéro;Lien;Note");
+    EXPECT_EQ(lignes[1], "02/12/2026;Candidature;ENTREPRISE C2;Poste C2;86 - POITIERS;Courriel;m.durand@exemple.fr;Entretien;"
+                         "10/12/2026 14:30;09/12/2026;;C2;" + site->Base() + "/offres/recherche/detail/C2;\"'=Envoyé le CV ; relance lundi\"");
+    EXPECT_EQ(lignes[3], "08/12/2026;Atelier;;Atelier CV;;;;;;;2:30;;;");
+    EXPECT_EQ(LireLignes(Executer(Commande("journal", " --du 03/12/2026 --au 04/12/2026")).sortie).size(), 1u);
 
-    const fs::path cible = dossier / "journal.csv";
-    EXPECT_EQ(Executer(Commande("journal", " --sortie '" + cible.string() + "'")).statut, 0);
-    EXPECT_EQ(LireTout(cible), journal.sortie);
+    const fs::path pdf = dossier / "journal.pdf";
+    auto ecrit = Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026 --format pdf --nom 'Camille Martin' --sortie '" +
+                                                  pdf.string() + "'"));
+    ASSERT_EQ(ecrit.statut, 0) << ecrit.erreurs;
+    EXPECT_EQ(ecrit.erreurs, "Export terminé : " + pdf.string() + "\n");
+    ASSERT_EQ(LireTout(pdf).rfind("%PDF", 0), 0u);
+    if (Executer("command -v pdftotext").statut == 0) {
+        const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
+        for (const char* attendu : {"Journal de recherche d'emploi", "Camille Martin", "du 01/12/2026 au 31/12/2026", "ENTREPRISE C2",
+                                    "Courriel", "Entretien le", "Boulangerie", "Atelier CV", "2 h 30",
+                                    "du 30/11/2026 au 06/12/2026", "Page 1 sur 1"})
+            EXPECT_NE(texte.find(attendu), std::string::npos) << attendu << "\n" << texte;
+    }
 
     auto offres = Executer(Commande("suivi", " --offres --statut candidature --format json"));
     const auto document = nlohmann::json::parse(offres.sortie);
     ASSERT_EQ(document["offres"].size(), 1u);
-    EXPECT_EQ(document["offres"][0]["numero"], "C2");
-    EXPECT_EQ(document["offres"][0]["texte"].get<std::string>().find("Poste à pourvoir") != std::string::npos, true);
+    EXPECT_EQ(document["offres"][0]["candidature"]["canal"], "courriel");
+    EXPECT_EQ(document["offres"][0]["candidature"]["entretien"], "2026-12-10T14:30");
+    EXPECT_EQ(document["offres"][0]["candidature"]["relance"], "2026-12-09");
+}
+
+// A file of the first release that may only be read: its applications (statuses then) still give a journal.
+TEST_F(CliSuivi, UnSuiviDeLaPremiereVersionEnLectureSeuleDonneSonJournal) {
+    fs::copy_file(fs::path(VELMORA_FIXTURES) / "suivi_v1.velmora", fichier, fs::copy_options::overwrite_existing);
+    fs::permissions(dossier, fs::perms::all);
+    fs::permissions(fichier, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::string prefixe;
+    if (::geteuid() == 0) {
+        prefixe = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (Executer(prefixe + Cli() + " --help").statut != 0) GTEST_SKIP() << "velmora-cli ne peut pas être lancé en tant que nobody";
+    }
+    const std::string avant = LireTout(fichier);
+    const std::string jour = Valeur(fichier, "SELECT strftime('%d/%m/%Y', candidatureLe, 'localtime') FROM offre WHERE numero = 'V1A'");
+    auto journal = Executer(prefixe + Commande("journal", " --du " + jour + " --au " + jour));
+    ASSERT_EQ(journal.statut, 0) << journal.erreurs;
+    auto lignes = LireLignes(journal.sortie);
+    ASSERT_EQ(lignes.size(), 2u) << journal.sortie;
+    EXPECT_EQ(lignes[1].rfind(jour + ";Candidature;ENTREPRISE V1A;Poste V1A;", 0), 0u) << lignes[1];
+    EXPECT_EQ(LireTout(fichier), avant);
+    EXPECT_EQ(Valeur(fichier, "PRAGMA user_version"), "1");
 }
 
 // Exclusions from the command line: added, listed, removed; the reports leave

@@ -41,6 +41,7 @@
 #include <functional>
 
 #include "Commande.h"
+#include "GestionCandidatures.h"
 #include "Communes.h"
 #include "ModeleOffres.h"
 #include "OngletOffres.h"
@@ -1201,8 +1202,10 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
     form->TableOffres->selectAll();
     QTest::keyClick(form->TableOffres, Qt::Key_4);
     form->AttendreLeSuivi();  // the table shows what was written
-    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Candidature");
+    // Several offers at once take today's application without a form.
+    EXPECT_TRUE(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString().startsWith("Candidature · à relancer le "));
     EXPECT_EQ(Valeur("SELECT count(*) FROM offre WHERE statut = 'candidature'"), "2");
+    EXPECT_EQ(Valeur("SELECT count(*) FROM candidature"), "2");
     // The menu, on the first row only.
     form->TableOffres->selectRow(0);
     form->Onglet->MenuStatut->actions()[4]->trigger();  // Écartée
@@ -1234,25 +1237,102 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F9'"), "Relancer lundi !");
 }
 
-TEST_F(FenetreSuivi, JournalDesCandidaturesEtToutLancer) {
+// One offer marked "Candidature" opens its form; an interview goes to a
+// calendar; the follow-ups due have their view and their count; the journal
+// is written as the person chose.
+TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     Ouvrir();
     Rechercher();
     form->OngletsResultat->setCurrentIndex(0);
+    const std::string hier = JourPlus(Aujourdhui(), -1);
+    int formulaires = 0;
+    form->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal& reglages) {
+        ++formulaires;
+        EXPECT_EQ(reglages.delaiRelance, 7);
+        if (fiche.libre) {
+            fiche.employeur = "Boulangerie Martin";
+            fiche.intitule = "Vendeur";
+            fiche.relance = JourPlus(Aujourdhui(), -3);
+            return true;
+        }
+        EXPECT_EQ(fiche.canal, Canal::SiteFranceTravail);  // proposed for an offer of the site
+        EXPECT_EQ(fiche.relance, JourPlus(Aujourdhui(), 7));
+        fiche.canal = Canal::Courriel;
+        fiche.contact = "m.durand@exemple.fr";
+        fiche.relance = hier;
+        return true;
+    };
     form->TableOffres->selectRow(1);
     form->Onglet->MenuStatut->actions()[3]->trigger();  // Candidature
-    const QString journal = dossier.filePath("journal");
-    form->ChoisirFichier = [&](const QString& propose, QString& filtre) {
-        EXPECT_TRUE(propose.startsWith("Candidatures_"));
-        EXPECT_EQ(filtre, "Tableur CSV (*.csv)");
-        return journal;
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT count(*) FROM candidature") == "1"; }));
+    form->AttendreLeSuivi();
+    EXPECT_EQ(formulaires, 1);
+    EXPECT_EQ(Valeur("SELECT o.numero || ' ' || o.statut || ' ' || c.canal || ' ' || c.contact || ' ' || c.relance "
+                     "FROM candidature c JOIN offre o ON o.id = c.offre"),
+              "F2 candidature courriel m.durand@exemple.fr " + hier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->OngletsResultat->tabText(0).contains("1 à relancer"); }))
+        << form->OngletsResultat->tabText(0).toStdString();
+
+    // An application without an offer of the suivi, already due.
+    form->Candidatures->AjouterCandidature();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT numero FROM candidature WHERE offre IS NULL") == "C0001"; }));
+    form->Onglet->ComboVue->setCurrentIndex(4);  // À relancer: the oldest due first
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"C0001", "F2"}); })) << Numeros().join(' ').toStdString();
+
+    // The interview, once set, saved for a calendar.
+    form->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal&) {
+        fiche.resultat = Resultat::Entretien;
+        fiche.entretien = "2026-12-22 14:30";
+        return true;
     };
-    form->JournalClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }));
-    QFile csv(journal + ".csv");
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QByteArray contenu = csv.readAll();
-    EXPECT_TRUE(contenu.startsWith("\xEF\xBB\xBF" "Date de candidature;Numéro;Intitulé;"));
-    EXPECT_TRUE(contenu.contains(";F2;Poste F2;ENTREPRISE F2;"));
+    form->TableOffres->selectRow(1);
+    QTest::keyClick(form->TableOffres, Qt::Key_4);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT resultat FROM candidature WHERE offre IS NOT NULL") == "entretien"; }));
+    form->Onglet->ComboVue->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 2; }));
+    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(Numeros().indexOf("F2"), 0));
+    const QString agenda = dossier.filePath("entretien");
+    form->ChoisirFichier = [&](const QString&, QString& filtre) {
+        EXPECT_EQ(filtre, "Agenda iCalendar (*.ics)");
+        return agenda;
+    };
+    form->Onglet->ActionEntretien->trigger();
+    QFile ics(agenda + ".ics");
+    ASSERT_TRUE(ics.open(QIODevice::ReadOnly));
+    const QByteArray evenement = ics.readAll();
+    EXPECT_TRUE(evenement.contains("DTSTART;TZID=Europe/Paris:20261222T143000\r\n")) << evenement.toStdString();
+    EXPECT_TRUE(evenement.contains("ENTREPRISE F2")) << evenement.toStdString();
+
+    // The journal: the period, the name kept in the suivi, then CSV or PDF.
+    ChoixJournal demande;
+    form->Candidatures->ChoisirJournal = [&](ChoixJournal& choix) {
+        EXPECT_EQ(choix.reglages.nom, demande.reglages.nom);  // remembered from the last time
+        choix = {JourPlus(Aujourdhui(), -10), JourPlus(Aujourdhui(), 1), {7, 60, "Camille Martin"}, demande.pdf};
+        demande = choix;
+        return true;
+    };
+    for (const bool pdf : {false, true}) {
+        demande.pdf = pdf;
+        const QString chemin = dossier.filePath(pdf ? "journal.pdf" : "journal.csv");
+        form->ChoisirFichier = [&](const QString& propose, QString&) {
+            EXPECT_TRUE(propose.startsWith("Journal_recherche_emploi_"));
+            return chemin;
+        };
+        messages.clear();
+        form->Candidatures->Journal();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }));
+        QFile fichierJournal(chemin);
+        ASSERT_TRUE(fichierJournal.open(QIODevice::ReadOnly));
+        const QByteArray contenu = fichierJournal.readAll();
+        if (pdf) {
+            EXPECT_TRUE(contenu.startsWith("%PDF"));
+        } else {
+            EXPECT_TRUE(contenu.startsWith("\xEF\xBB\xBF" "Date;Nature;Employeur;Poste;"));
+            EXPECT_TRUE(contenu.contains(";Candidature;ENTREPRISE F2;Poste F2;")) << contenu.toStdString();
+            EXPECT_TRUE(contenu.contains(";Candidature;Boulangerie Martin;Vendeur;")) << contenu.toStdString();
+        }
+    }
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'journal_nom'"), "Camille Martin");
 
     // Two saved searches run one after the other; the status line says which.
     for (const char* n : {"Une", "Deux"}) {

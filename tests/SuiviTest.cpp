@@ -260,12 +260,14 @@ TEST_F(SuiviSurSiteFactice, LaPersonneGardeSesStatutsEtSesNotes) {
         EXPECT_EQ(o.suivi.statut, attendus[o.offre.identifiant].first) << o.offre.identifiant;
         EXPECT_EQ(o.suivi.note, attendus[o.offre.identifiant].second) << o.offre.identifiant;
     }
-    const std::vector<Candidature> journal = suivi.Candidatures();
+    const std::vector<FicheCandidature> journal = suivi.Candidatures();
     ASSERT_EQ(journal.size(), 1u);
-    EXPECT_EQ(journal[0].offre.identifiant, "A");
-    EXPECT_EQ(journal[0].offre.intitule, "Poste A");
+    EXPECT_EQ(journal[0].numero, "A");
+    EXPECT_EQ(journal[0].intitule, "Poste A");
     EXPECT_EQ(journal[0].note, "CV envoyé ; relancer lundi");
-    EXPECT_EQ(journal[0].date.size(), 10u);  // "2026-12-16"
+    EXPECT_EQ(journal[0].date, Aujourdhui());
+    EXPECT_EQ(journal[0].relance, JourPlus(Aujourdhui(), 7));
+    EXPECT_EQ(journal[0].statut, Statut::Ecartee);
 }
 
 TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
@@ -563,10 +565,17 @@ TEST_F(SuiviSurSiteFactice, FormatDuFichierMigreEtVersionsCompatibles) {
                                                     "V1A candidature CV envoyé, relancer lundi disparue"}));
         ASSERT_EQ(suivi.Recherches().size(), 1u);
         EXPECT_EQ(suivi.Recherches()[0].nom, "Dev Poitiers");
-        EXPECT_EQ(suivi.Candidatures().size(), 1u);
+        // The application that was only a status is a record now: its day, a follow-up a week later.
+        const std::vector<FicheCandidature> candidatures = suivi.Candidatures();
+        ASSERT_EQ(candidatures.size(), 1u);
+        EXPECT_EQ(candidatures[0].numero, "V1A");
+        EXPECT_EQ(candidatures[0].date, UneValeur(fichier, "SELECT date(candidatureLe, 'localtime') FROM offre WHERE numero = 'V1A'"));
+        EXPECT_EQ(candidatures[0].relance, JourPlus(candidatures[0].date, 7));
+        EXPECT_EQ(candidatures[0].resultat, Resultat::EnAttente);
+        EXPECT_FALSE(candidatures[0].canal);
     }
     EXPECT_EQ(UneValeur(fichier, "PRAGMA user_version"), std::to_string(Suivi::Version));
-    EXPECT_EQ(UneValeur(fichier, "SELECT valeur FROM meta WHERE cle = 'version_compatible'"), "3");
+    EXPECT_EQ(UneValeur(fichier, "SELECT valeur FROM meta WHERE cle = 'version_compatible'"), "5");
     EXPECT_EQ(UneValeur(fichier, "PRAGMA integrity_check"), "ok");
     {
         // Still new after the upgrade, until a visit ends; the notes kept before are searchable.

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 
 #include "Export.h"
+#include "GestionCandidatures.h"
 #include "Suivi.h"
 #include "Textes.h"
 #include "Unit1.h"
@@ -128,6 +129,12 @@ void DialoguesParDefaut(TForm1& fenetre) {
     };
     f->OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
     f->ChoisirVeille = [f](velmora::ReglagesVeille& reglages, bool& aLaSession) { return DialogueVeille(f, reglages, aLaSession); };
+    f->Candidatures->ProposerUnSuivi = [f] {
+        return QMessageBox::question(f, TitreFenetre(),
+                                     QStringLiteral("Vos candidatures, vos activités et le journal de recherche d'emploi se "
+                                                    "tiennent dans un suivi, un fichier à vous.\n\nOuvrir un suivi maintenant ?"),
+                                     QMessageBox::Open | QMessageBox::Cancel) == QMessageBox::Open;
+    };
     f->AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
     f->AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
     f->ConfirmerRemplacement = [f](const QString& chemin) {

@@ -1,11 +1,18 @@
 #include "Liaisons.h"
 
+#include "GestionCandidatures.h"
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
 #include "SessionRecherche.h"
 
-void RelierOffres(OngletOffres& onglet, SessionRecherche& session) {
-    QObject::connect(&onglet, &OngletOffres::StatutDemande, &session, &SessionRecherche::Marquer);
+void RelierOffres(OngletOffres& onglet, SessionRecherche& session, GestionCandidatures& candidatures) {
+    QObject::connect(&onglet, &OngletOffres::StatutDemande, &session,
+                     [&session, &candidatures](const std::vector<std::string>& numeros, velmora::Statut statut) {
+                         if (statut == velmora::Statut::Candidature) return candidatures.Postuler(numeros);
+                         session.Marquer(numeros, statut);
+                     });
+    QObject::connect(&onglet, &OngletOffres::EntretienDemande, &candidatures, &GestionCandidatures::EnregistrerEntretien);
+    QObject::connect(&session, &SessionRecherche::RelancesComptees, &onglet, &OngletOffres::DefinirRelances);
     QObject::connect(&onglet, &OngletOffres::VuesDemandees, &session, &SessionRecherche::MarquerVues);
     QObject::connect(&onglet, &OngletOffres::ExclusionDemandee, &session, &SessionRecherche::Exclure);
     QObject::connect(&onglet, &OngletOffres::RetraitExclusionDemande, &session, &SessionRecherche::RetirerExclusion);

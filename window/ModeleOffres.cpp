@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 
+#include "Candidatures.h"
 #include "Textes.h"
 
 
@@ -43,6 +44,13 @@ void ModeleOffres::Remplir(Ligne& l) {
     if (l.suivi) {
         l.cellules[Nouvelle] = l.suivi->nouvelle ? QStringLiteral("Nouvelle") : QString();
         l.cellules[Statut] = EnQString(velmora::LibelleDuStatut(l.suivi->statut));
+        if (const auto& c = l.suivi->candidature) {
+            // An application says where it stands: its follow-up while it waits, else its outcome.
+            const bool attend = c->resultat == velmora::Resultat::EnAttente || c->resultat == velmora::Resultat::Relancee;
+            l.cellules[Statut] += QStringLiteral(" · ") + (attend && !c->relance.empty()
+                                                              ? QStringLiteral("à relancer le ") + EnQString(velmora::DateAffichee(c->relance))
+                                                              : EnQString(std::string(velmora::LibelleDe(c->resultat))));
+        }
         l.cellules[VueLe] = EnQString(l.suivi->vueLe);
         l.cellules[DisparueLe] = EnQString(l.suivi->disparueLe);
     }
@@ -51,7 +59,10 @@ void ModeleOffres::Remplir(Ligne& l) {
     l.recherche = SansCasseNiAccents(tout.join(QLatin1Char('\n')));
     for (int c = 0; c < NombreDeColonnes; ++c) l.cles[c] = SansCasseNiAccents(l.cellules[c]);
     l.cles[Publiee] = publiee ? EnQString(velmora::EnISO(*publiee)) : QString();
-    if (l.suivi) l.cles[Statut] = QString::number(static_cast<int>(l.suivi->statut));  // in the order of a job hunt
+    // In the order of a job hunt; applications by their follow-up day.
+    if (l.suivi)
+        l.cles[Statut] = QString::number(static_cast<int>(l.suivi->statut)) +
+                         (l.suivi->candidature ? EnQString(l.suivi->candidature->relance) : QString());
 }
 
 ModeleOffres::Ligne ModeleOffres::Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge) {

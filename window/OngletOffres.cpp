@@ -54,7 +54,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
 
     ComboVue = new QComboBox(this);
     ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi"), QStringLiteral("Disparues"),
-                        QStringLiteral("Masquées")});
+                        QStringLiteral("Masquées"), QStringLiteral("À relancer")});
     LabelVue = new QLabel(QStringLiteral("&Afficher :"), this);
     LabelVue->setBuddy(ComboVue);
     EditFiltreOffres = new QLineEdit(this);
@@ -172,6 +172,12 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     connect(ActionMarquerVues, &QAction::triggered, this, [this] {
         if (auto numeros = NumerosChoisis(); !numeros.empty()) emit VuesDemandees(numeros);
     });
+    ActionEntretien = MenuStatut->addAction(QStringLiteral("Ajouter l'en&tretien à l'agenda…"));
+    connect(ActionEntretien, &QAction::triggered, this, [this] {
+        const int ligne = LigneCourante();
+        if (const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt; suivi && suivi->candidature)
+            emit EntretienDemande(*suivi->candidature);
+    });
     MenuStatut->addSeparator();
     ActionMasquerEmployeur = MenuStatut->addAction(QStringLiteral("Masquer cet &employeur"));
     connect(ActionMasquerEmployeur, &QAction::triggered, this, [this] {
@@ -183,6 +189,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         if (!mots.trimmed().isEmpty()) emit ExclusionDemandee({velmora::GenreExclusion::Mot, EnUTF8(mots)});
     });
     connect(MenuStatut->addAction(QStringLiteral("E&xclusions…")), &QAction::triggered, this, &OngletOffres::GererExclusions);
+
     MontrerDialogue = [](QDialog& dialogue) { dialogue.exec(); };
     DemanderMots = [this](const QString& propose) {
         return QInputDialog::getText(this, QStringLiteral("Masquer les offres contenant…"),
@@ -265,6 +272,7 @@ void OngletOffres::AfficherSuivi(bool oui) {
     for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, LabelNote, EditNote})
         controle->setVisible(oui);
     if (!oui) {
+        aRelancer_ = 0;
         CheckNouvelles->setChecked(false);
         CheckSansEcartees->setChecked(false);
         ComboVue->setCurrentIndex(0);
@@ -308,6 +316,8 @@ void OngletOffres::OuvrirMenu(const QPoint& position) {
     ActionMarquerVues->setEnabled(suivi_);
     const int ligne = LigneCourante();
     ActionMasquerEmployeur->setEnabled(ligne >= 0 && !Offres->OffreDeLaLigne(ligne).entreprise.empty());
+    const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt;
+    ActionEntretien->setEnabled(suivi && suivi->candidature && !suivi->candidature->entretien.empty());
     MenuStatut->popup(position);
 }
 
@@ -400,7 +410,13 @@ QString OngletOffres::Titre() const {
         compte += nouvelles == 1 ? QStringLiteral(", 1 nouvelle") : QStringLiteral(", %1 nouvelles").arg(nouvelles);
     const size_t masquees = ToutLeSuivi() ? (ComboVue->currentIndex() == 3 ? 0 : masqueesDuSuivi_) : static_cast<size_t>(Offres->Masquees());
     if (masquees > 0) compte += masquees == 1 ? QStringLiteral(", 1 masquée") : QStringLiteral(", %1 masquées").arg(masquees);
+    if (aRelancer_ > 0) compte += QStringLiteral(", %1 à relancer").arg(aRelancer_);
     return QStringLiteral("Offres (%1)").arg(compte);
+}
+
+void OngletOffres::DefinirRelances(size_t dues) {
+    aRelancer_ = dues;
+    emit TitreChange();
 }
 
 QString OngletOffres::Resume() const {
@@ -433,6 +449,7 @@ velmora::FiltreSuivi OngletOffres::FiltreDuSuivi() const {
     filtre.texte = EnUTF8(EditFiltreOffres->text());
     filtre.disparues = ComboVue->currentIndex() == 2;
     filtre.masquees = ComboVue->currentIndex() == 3 ? velmora::VueMasquees::Seules : velmora::VueMasquees::Sans;
+    if (ComboVue->currentIndex() == 4) filtre.relancesAu = velmora::Aujourdhui();
     return filtre;
 }
 

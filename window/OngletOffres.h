@@ -55,6 +55,7 @@ public:
     QMenu* MenuStatut;              // the table's context menu: the statuses, "Marquer comme vues", the exclusions
     QAction* ActionMarquerVues;
     QAction* ActionMasquerEmployeur;
+    QAction* ActionEntretien;       // "Ajouter l'entretien à l'agenda…", for an application with an interview
     // Asks for the words whose offers to hide, `propose` first; "" when cancelled (tests put their own).
     std::function<QString(const QString& propose)> DemanderMots;
     // Shows the exclusions' dialog (tests put their own, which drive it).
@@ -70,8 +71,10 @@ public:
     void AfficherSuivi(bool oui);
     // "Offres (20)", "Offres (18, 2 en échec)", "Offres (3 sur 20)"; with a
     // suivi, the new ones after: "Offres (42, 2 nouvelles)"; then those the
-    // exclusions hide: "Offres (35, 5 masquées)".
+    // exclusions hide: "Offres (35, 5 masquées)"; then the follow-ups due
+    // today: "Offres (42, 2 à relancer)".
     QString Titre() const;
+    void DefinirRelances(size_t dues);
     // The accessible name of the results: how many offers were read.
     QString Resume() const;
     // How many rows the table shows at once, at its present height.
@@ -129,6 +132,8 @@ signals:
     void VueChangee();
     // The selected offer's text is still in the suivi.
     void TexteDemande(const std::string& numero);
+    // "Ajouter l'entretien à l'agenda…" on an application.
+    void EntretienDemande(const velmora::FicheCandidature& candidature);
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -155,4 +160,5 @@ private:
     bool suivi_ = false;
     std::vector<velmora::Exclusion> exclusions_;
     size_t masqueesDuSuivi_ = 0;
+    size_t aRelancer_ = 0;          // follow-ups due today in the open suivi
 };

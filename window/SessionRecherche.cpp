@@ -257,8 +257,10 @@ void SessionRecherche::Veiller() {
         });
 }
 
+// The saved searches with their counts, and the follow-ups due: what the suivi's panels show of it.
 void SessionRecherche::ChargerRecherches() {
     if (!suivi_->Ouvert()) return;
+    CompterRelances();
     suivi_->Executer<std::vector<RechercheSuivie>>([](Suivi& s) { return s.Recherches(); },
                                                    [this](std::vector<RechercheSuivie> recherches) { emit RecherchesChargees(recherches); });
 }
@@ -443,6 +445,68 @@ void SessionRecherche::RetirerExclusion(const std::string& valeur) {
     emit ExclusionsChargees(exclusionsDeLaVisite_);
 }
 
-void SessionRecherche::Journal(std::function<void(std::string csv)> fin) {
-    suivi_->Executer<std::string>([](Suivi& s) { return ExporterJournal(s.Candidatures()); }, std::move(fin));
+void SessionRecherche::LireCandidature(const std::string& numero,
+                                       std::function<void(std::optional<FicheCandidature>, FicheCandidature, ReglagesJournal)> fin) {
+    struct Lu {
+        std::optional<FicheCandidature> lue;
+        FicheCandidature fiche;
+        ReglagesJournal reglages;
+    };
+    suivi_->Executer<Lu>(
+        [numero](Suivi& s) {
+            Lu lu{s.CandidatureDe(numero), {}, s.ReglagesDuJournal()};
+            if (lu.lue) {
+                lu.fiche = *lu.lue;
+            } else {
+                // What marking it "candidature" would record.
+                lu.fiche.numero = numero;
+                lu.fiche.date = Aujourdhui();
+                lu.fiche.relance = JourPlus(lu.fiche.date, lu.reglages.delaiRelance);
+                if (const std::optional<OffreSuivie> offre = s.OffreNumero(numero)) {
+                    lu.fiche.note = offre->suivi.note;
+                    lu.fiche.intitule = offre->offre.intitule;
+                    lu.fiche.employeur = offre->offre.entreprise;
+                }
+            }
+            return lu;
+        },
+        [fin = std::move(fin)](Lu lu) { fin(std::move(lu.lue), std::move(lu.fiche), std::move(lu.reglages)); });
+}
+
+void SessionRecherche::Postuler(const std::string& numero, const ChangementCandidature& changement) {
+    EcrireStatuts({numero}, [numero, changement](Suivi& s) { s.Postuler(numero, changement); });
+    CompterRelances();
+}
+
+void SessionRecherche::AjouterCandidature(const CandidatureLibre& candidature, std::function<void(std::string)> fin) {
+    suivi_->Executer<std::string>([candidature](Suivi& s) { return s.AjouterCandidature(candidature); },
+                                  [this, fin = std::move(fin)](std::string numero) {
+                                      fin(std::move(numero));
+                                      CompterRelances();
+                                  });
+}
+
+void SessionRecherche::AjouterActivite(const Activite& activite, std::function<void()> fin) {
+    suivi_->Executer<bool>([activite](Suivi& s) {
+        s.AjouterActivite(activite);
+        return true;
+    }, [fin = std::move(fin)](bool) { fin(); });
+}
+
+void SessionRecherche::ChargerReglagesJournal(std::function<void(ReglagesJournal)> fin) {
+    suivi_->Executer<ReglagesJournal>([](Suivi& s) { return s.ReglagesDuJournal(); }, std::move(fin));
+}
+
+void SessionRecherche::Journal(const ReglagesJournal& reglages, const std::string& du, const std::string& au,
+                               std::function<void(velmora::Journal)> fin) {
+    suivi_->Executer<velmora::Journal>([reglages, du, au](Suivi& s) {
+        s.DefinirReglagesDuJournal(reglages);
+        return s.JournalDe(du, au);
+    }, std::move(fin));
+}
+
+void SessionRecherche::CompterRelances() {
+    if (!suivi_->Ouvert()) return emit RelancesComptees(0);
+    suivi_->Executer<size_t>([](Suivi& s) { return s.Relances(Aujourdhui()).size(); },
+                             [this](size_t dues) { emit RelancesComptees(dues); });
 }

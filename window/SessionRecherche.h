@@ -109,8 +109,23 @@ public:
     // The window leaves the screen: the person's visit ends, and what is found from now on is new for the next.
     void RecommencerVisite();
 
-    // The application log as CSV, given to `fin`.
-    void Journal(std::function<void(std::string csv)> fin);
+    // --- Applications, activities and the journal ---
+    // The application to this offer (or "C0001"), if it has one, or else
+    // today's defaults with the offer's note; and the journal's settings.
+    void LireCandidature(const std::string& numero,
+                         std::function<void(std::optional<velmora::FicheCandidature> lue, velmora::FicheCandidature fiche,
+                                            velmora::ReglagesJournal reglages)> fin);
+    // Changes the application (an offer without one is marked "candidature" first).
+    void Postuler(const std::string& numero, const velmora::ChangementCandidature& changement);
+    // An application without an offer of the suivi; `fin` gets its number.
+    void AjouterCandidature(const velmora::CandidatureLibre& candidature, std::function<void(std::string numero)> fin);
+    void AjouterActivite(const velmora::Activite& activite, std::function<void()> fin);
+    void ChargerReglagesJournal(std::function<void(velmora::ReglagesJournal)> fin);
+    // Keeps `reglages` in the suivi, then gives the journal of the period to `fin`.
+    void Journal(const velmora::ReglagesJournal& reglages, const std::string& du, const std::string& au,
+                 std::function<void(velmora::Journal)> fin);
+    // The follow-ups due today; tells RelancesComptees.
+    void CompterRelances();
 
 signals:
     void Demarree(bool afficherLesOffres);
@@ -136,6 +151,8 @@ signals:
     void NoteEnregistree(const std::string& numero);
     // Another program committed a change to the open file.
     void ModifieAilleurs();
+    // How many applications are to be followed up today (0 without a suivi).
+    void RelancesComptees(size_t dues);
     // This window changed many offers at once (a whole search marked as seen): what it shows is read again.
     void SuiviReecrit();
     // The suivi just opened does not hold the search on screen (true), or now holds it (false).

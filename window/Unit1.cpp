@@ -30,6 +30,7 @@
 #include "ChampCommune.h"
 #include "Dialogues.h"
 #include "Export.h"
+#include "GestionCandidatures.h"
 #include "Liaisons.h"
 #include "FormulaireRecherche.h"
 #include "OngletOffres.h"
@@ -52,7 +53,8 @@ QFont Police(const QStringList& familles, int pixels) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur), Veille(new VeilleSuivi(Session, this)) {
+    : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur), Veille(new VeilleSuivi(Session, this)),
+      Candidatures(new GestionCandidatures(*Session, this, [this] { return Dialogues(); })) {
     Construire();
     OrdonnerTabulation();
 
@@ -152,7 +154,9 @@ void TForm1::ConstruireMenuSuivi() {
     actionReparer_ = MenuSuivi->addAction(QStringLiteral("&Réparer une copie…"), this, &TForm1::ReparerCopieClick);
     actionFermer_ = MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
     MenuSuivi->addSeparator();
-    actionJournal_ = MenuSuivi->addAction(QStringLiteral("&Journal des candidatures…"), this, &TForm1::JournalClick);
+    MenuSuivi->addAction(QStringLiteral("&Journal de recherche d'emploi…"), Candidatures, &GestionCandidatures::Journal);
+    actionCandidature_ = MenuSuivi->addAction(QStringLiteral("Ajouter une &candidature…"), Candidatures, &GestionCandidatures::AjouterCandidature);
+    actionActivite_ = MenuSuivi->addAction(QStringLiteral("Ajouter une &activité…"), Candidatures, &GestionCandidatures::AjouterActivite);
     actionVeille_ = MenuSuivi->addAction(QStringLiteral("&Veille…"), this, &TForm1::VeilleClick);
     ButtonSuivi->setMenu(MenuSuivi);
 }
@@ -196,8 +200,10 @@ void TForm1::Relier() {
 // What the session tells: a run's progress and end, the suivi opened or
 // changed by another program, its answers by offer number.
 void TForm1::RelierSession() {
-    RelierOffres(*Onglet, *Session);
+    RelierOffres(*Onglet, *Session, *Candidatures);
     RelierRecherches(*Recherches, *Session);
+    connect(Candidatures, &GestionCandidatures::SuiviDemande, this, &TForm1::OuvrirSuiviClick);
+    connect(Candidatures, &GestionCandidatures::Information, this, &TForm1::Etat);
     connect(Session, &SessionRecherche::Demarree, this, &TForm1::Demarree);
     connect(Session, &SessionRecherche::Avancee, this, &TForm1::Avancee);
     connect(Session, &SessionRecherche::Terminee, this, &TForm1::Terminee);
@@ -506,7 +512,7 @@ void TForm1::SuiviChange(const QString& chemin) {
     setWindowTitle(ouvert ? TitreFenetre() + QStringLiteral(" — ") + nom : TitreFenetre());
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
-    for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionJournal_, actionVeille_}) action->setEnabled(ouvert);
+    for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionCandidature_, actionActivite_, actionVeille_}) action->setEnabled(ouvert);
     Veille->SuiviOuvert(chemin);
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(Recherches);
@@ -579,18 +585,6 @@ void TForm1::Revenir(bool nouvellesSeulement) {
     OngletsResultat->setCurrentWidget(Onglet);
     Onglet->ComboVue->setCurrentIndex(1);
     Onglet->CheckNouvelles->setChecked(true);
-}
-
-void TForm1::JournalClick() {
-    if (!SuiviOuvert()) return;
-    GenreExport genre = GenreExport::CSV;
-    const QString chemin = ChoisirExport(Dialogues(), QStringLiteral("Candidatures_") + QDate::currentDate().toString(Qt::ISODate) +
-                                                          QStringLiteral(".csv"),
-                                         QStringLiteral("Tableur CSV (*.csv)"), genre);
-    if (chemin.isEmpty()) return;
-    Session->Journal([this, chemin](std::string csv) {
-        TerminerExport(Dialogues(), chemin, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())));
-    });
 }
 
 // --- Size, folding ------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 class BandeauResume;
 class VeilleSuivi;
+class GestionCandidatures;
 class BarreEtat;
 class ChampCommune;
 class FiltreOffres;
@@ -75,7 +76,7 @@ public:
     QLineEdit* EditIdentifiant;
     QPushButton* ButtonAfficher;    // shows the offer whose number is in EditIdentifiant
     QSpinBox* SpinDistance;
-    QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir…, Enregistrer sous…, Fermer, Journal des candidatures…
+    QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir…, Enregistrer sous…, Fermer, the journal, Veille…
     QMenu* MenuSuivi;
     QLabel* LabelSuivi;
     QToolButton* ButtonReplier;     // folds the form into one line
@@ -132,6 +133,8 @@ public:
     std::function<bool(velmora::ReglagesVeille& reglages, bool& aLaSession)> ChoisirVeille;
     // The watch from the notification area.
     VeilleSuivi* Veille;
+    // Applications, activities and the journal (their forms are its seams).
+    GestionCandidatures* Candidatures;
 
     bool RechercheEnCours() const;
     // The filters the controls show.
@@ -163,7 +166,6 @@ public slots:
     void EnregistrerSuiviSousClick();
     void ReparerCopieClick();
     void FermerSuiviClick();
-    void JournalClick();
     void EnregistrerRechercheClick();
     void LancerRechercheClick();
     void ToutLancerClick();
@@ -211,7 +213,8 @@ private:
     QAction* actionFermer_;
     QAction* actionEnregistrerSous_;
     QAction* actionReparer_;
-    QAction* actionJournal_;
+    QAction* actionCandidature_;
+    QAction* actionActivite_;
     QAction* actionVeille_;
     bool quitter_ = false;  // "Quitter" from the notification area: the window closes for good
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports

@@ -1,0 +1,238 @@
+#include "CommandesCandidatures.h"
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "Commun.h"
+#include "Exports.h"
+#include "FaitsOffre.h"
+#include "FichierDeSortie.h"
+#include "Suivi.h"
+#include "Texte.h"
+
+#ifdef VELMORA_PDF
+#include "JournalPDF.h"
+#endif
+
+using namespace velmora;
+
+namespace {
+
+OptionsSuivi SansCreer() {
+    OptionsSuivi options;
+    options.creer = false;
+    return options;
+}
+
+template <class E>
+E ValeurDemandee(const std::string& option, const std::string& texte) {
+    const std::optional<E> valeur = ValeurNommee<E>(texte);
+    if (!valeur)
+        throw CLI::ValidationError("Valeur inconnue pour " + option + " : « " + texte + " ». Valeurs possibles : " +
+                                   ListeDesNoms<E>() + ".");
+    return *valeur;
+}
+
+std::string JourDemande(const std::string& option, const std::string& texte) {
+    const std::optional<std::string> jour = DateSaisie(texte);
+    if (!jour) throw CLI::ValidationError("Date invalide pour " + option + " : « " + texte + " » (attendu : JJ/MM/AAAA).");
+    return *jour;
+}
+
+void TexteValide(const std::string& option, const std::string& texte) {
+    if (!EstUTF8Valide(texte)) throw CLI::ValidationError("La valeur de " + option + " n'est pas du texte UTF-8 valide : rien n'a été changé.");
+}
+
+// "Candidature du 02/12/2026 (Courriel), à relancer le 09/12/2026 : En attente."
+std::string LigneCandidature(const FicheCandidature& c) {
+    std::string ligne = "Candidature du " + DateAffichee(c.date);
+    if (c.canal) ligne += " (" + std::string(LibelleDe(*c.canal)) + ")";
+    if (!c.relance.empty()) ligne += ", à relancer le " + DateAffichee(c.relance);
+    ligne += " : " + std::string(LibelleDe(c.resultat));
+    if (!c.entretien.empty()) ligne += " le " + MomentAffiche(c.entretien);
+    return ligne + ".\n";
+}
+
+std::string PremierDuMois(const std::string& jour) { return jour.substr(0, 8) + "01"; }
+
+}  // namespace
+
+void AjouterOptionsCandidature(CLI::App& marquer, SaisieCandidature& s) {
+    const std::string groupe = "Candidature (avec le statut candidature)";
+    marquer.add_option("--date", s.date, "Date de la candidature (JJ/MM/AAAA ; aujourd'hui par défaut)")->type_name("JJ/MM/AAAA")->group(groupe);
+    marquer.add_option("--canal", s.canal, "Canal : " + ListeDesNoms<Canal>())->type_name("CANAL")->group(groupe);
+    marquer.add_option("--contact", s.contact, "Contact : nom, courriel ou téléphone")->type_name("TEXTE")->group(groupe);
+    marquer.add_option("--relance", s.relance, "À relancer le (JJ/MM/AAAA ; la date de candidature plus le délai du suivi par défaut)")
+        ->type_name("JJ/MM/AAAA")
+        ->group(groupe);
+    marquer.add_option("--resultat", s.resultat, "Résultat : " + ListeDesNoms<Resultat>())->type_name("RESULTAT")->group(groupe);
+    marquer.add_option("--entretien", s.entretien, "Date et heure de l'entretien")->type_name("\"JJ/MM/AAAA HH:MM\"")->group(groupe);
+}
+
+ChangementCandidature ChangementDemande(const SaisieCandidature& s) {
+    ChangementCandidature c;
+    if (s.date) c.date = JourDemande("--date", *s.date);
+    if (s.relance) c.relance = JourDemande("--relance", *s.relance);
+    if (s.canal) c.canal = ValeurDemandee<Canal>("--canal", *s.canal);
+    if (s.resultat) c.resultat = ValeurDemandee<Resultat>("--resultat", *s.resultat);
+    if (s.contact) {
+        TexteValide("--contact", *s.contact);
+        c.contact = *s.contact;
+    }
+    if (s.entretien) {
+        const std::optional<std::string> moment = MomentSaisi(*s.entretien);
+        if (!moment)
+            throw CLI::ValidationError("Date invalide pour --entretien : « " + *s.entretien + " » (attendu : \"JJ/MM/AAAA HH:MM\").");
+        c.entretien = *moment;
+    }
+    return c;
+}
+
+int CommandeMarquer(const std::string& fichier, const std::string& numero, Statut statut,
+                    const std::optional<std::string>& note, const ChangementCandidature& changement) {
+    const std::string affiche = MajusculesASCII(Rogner(numero));
+    if (statut != Statut::Candidature && !changement.Vide()) {
+        std::cerr << "Les options d'une candidature (--date, --canal, --contact, --relance, --resultat, --entretien) "
+                     "vont avec le statut candidature : rien n'a été changé.\n";
+        return Usage;
+    }
+    Suivi suivi(fichier, SansCreer());
+    const bool offre = suivi.OffreNumero(numero).has_value();
+    if (!offre && !(statut == Statut::Candidature && suivi.CandidatureDe(numero))) {
+        std::cerr << "Le suivi « " << fichier << " » ne contient pas l'offre n° " << affiche << ".\n";
+        return Usage;
+    }
+    std::string sortie;
+    if (offre) {
+        suivi.Marquer(numero, statut, note);
+        sortie = "Offre n° " + affiche + " : " + std::string(LibelleDuStatut(statut)) + ".\n";
+    }
+    if (statut == Statut::Candidature) {
+        ChangementCandidature c = changement;
+        if (!offre) c.note = note;  // an offer's note went with its status
+        const FicheCandidature fiche = suivi.Postuler(numero, c);
+        sortie += (offre ? "" : "Candidature n° " + affiche + " : ") + LigneCandidature(fiche);
+    }
+    return EcrireSortieStandard(sortie) ? Complet : Echec;
+}
+
+CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
+    auto* c = commandeCandidature_ = app.add_subcommand(
+        "candidature", "Enregistre une candidature sans offre du suivi (spontanée, ou vue ailleurs) ; affiche son numéro");
+    c->add_option("FICHIER", candidature_.fichier, "Le suivi (.velmora)")->required();
+    c->add_option("--employeur", candidature_.employeur, "Employeur")->required()->type_name("TEXTE");
+    c->add_option("--intitule", candidature_.intitule, "Poste")->required()->type_name("TEXTE");
+    c->add_option("--lieu", candidature_.lieu, "Lieu")->type_name("TEXTE");
+    c->add_option("--lien", candidature_.lien, "Lien de l'offre")->type_name("ADRESSE");
+    c->add_option("--canal", candidature_.canal, "Canal : " + ListeDesNoms<Canal>())->type_name("CANAL");
+    c->add_option("--date", candidature_.date, "Date de la candidature (aujourd'hui par défaut)")->type_name("JJ/MM/AAAA");
+    c->add_option("--contact", candidature_.contact, "Contact : nom, courriel ou téléphone")->type_name("TEXTE");
+    c->add_option("--note", candidature_.note, "Note")->type_name("TEXTE");
+
+    auto* a = commandeActivite_ = app.add_subcommand("activite", "Enregistre une activité de recherche d'emploi (atelier, formation…)");
+    a->add_option("FICHIER", activite_.fichier, "Le suivi (.velmora)")->required();
+    a->add_option("--type", activite_.type, "Type : " + ListeDesNoms<TypeActivite>())->required()->type_name("TYPE");
+    a->add_option("--date", activite_.date, "Date")->required()->type_name("JJ/MM/AAAA");
+    a->add_option("--duree", activite_.duree, "Durée (2h30, 45min)")->required()->type_name("DUREE");
+    a->add_option("--libelle", activite_.libelle, "Ce que c'était")->required()->type_name("TEXTE");
+    a->add_option("--note", activite_.note, "Note")->type_name("TEXTE");
+
+    auto* r = commandeRelances_ = app.add_subcommand("relances", "Les candidatures à relancer à une date (aujourd'hui par défaut)");
+    r->add_option("FICHIER", relances_.fichier, "Le suivi (.velmora)")->required();
+    r->add_option("--au", relances_.au, "À relancer à cette date ou avant")->type_name("JJ/MM/AAAA");
+    r->add_option("--format", relances_.format, "Forme du résultat : texte (par défaut), csv ou json")->type_name("FORMAT");
+
+    auto* j = commandeJournal_ = app.add_subcommand("journal", "Le journal de recherche d'emploi d'une période, en CSV ou en PDF");
+    j->add_option("FICHIER", journal_.fichier, "Le suivi (.velmora)")->required();
+    j->add_option("--du", journal_.du, "Début de la période (le premier du mois par défaut)")->type_name("JJ/MM/AAAA");
+    j->add_option("--au", journal_.au, "Fin de la période (aujourd'hui par défaut)")->type_name("JJ/MM/AAAA");
+    j->add_option("--format", journal_.format, "csv (par défaut) ou pdf")->type_name("FORMAT");
+    j->add_option("--nom", journal_.nom, "Le nom imprimé sur le journal (celui du suivi par défaut)")->type_name("TEXTE");
+    j->add_option("--sortie", journal_.sortie, "Écrit le journal dans ce fichier (nécessaire pour un PDF)")->type_name("FICHIER");
+}
+
+void CommandesCandidatures::Verifier() {
+    if (commandeCandidature_->parsed()) {
+        for (const std::string* t : {&candidature_.employeur, &candidature_.intitule, &candidature_.lieu, &candidature_.lien,
+                                     &candidature_.contact, &candidature_.note})
+            TexteValide("la candidature", *t);
+        libre_ = {candidature_.employeur, candidature_.intitule, candidature_.lieu, candidature_.lien, candidature_.contact,
+                  candidature_.note, std::nullopt, ""};
+        if (candidature_.canal) libre_.canal = ValeurDemandee<Canal>("--canal", *candidature_.canal);
+        if (candidature_.date) libre_.date = JourDemande("--date", *candidature_.date);
+    }
+    if (commandeActivite_->parsed()) {
+        TexteValide("--libelle", activite_.libelle);
+        TexteValide("--note", activite_.note);
+        const std::optional<int> minutes = DureeSaisie(activite_.duree);
+        if (!minutes) throw CLI::ValidationError("Durée invalide pour --duree : « " + activite_.duree + " » (par exemple 2h30, 1h, 45min).");
+        activiteLue_ = {ValeurDemandee<TypeActivite>("--type", activite_.type), JourDemande("--date", activite_.date), *minutes,
+                        activite_.libelle, activite_.note};
+    }
+    if (commandeRelances_->parsed()) {
+        if (relances_.format != "texte" && relances_.format != "csv" && relances_.format != "json")
+            throw CLI::ValidationError("Format inconnu : « " + relances_.format + " ». Valeurs possibles : texte, csv, json.");
+        auRelances_ = relances_.au.empty() ? Aujourdhui() : JourDemande("--au", relances_.au);
+    }
+    if (commandeJournal_->parsed()) {
+        if (journal_.format != "csv" && journal_.format != "pdf")
+            throw CLI::ValidationError("Format inconnu : « " + journal_.format + " ». Valeurs possibles : csv, pdf.");
+        if (journal_.format == "pdf" && journal_.sortie.empty())
+            throw CLI::ValidationError("Un journal PDF s'écrit dans un fichier : ajoutez --sortie FICHIER.pdf.");
+        if (journal_.nom) TexteValide("--nom", *journal_.nom);
+        auJournal_ = journal_.au.empty() ? Aujourdhui() : JourDemande("--au", journal_.au);
+        duJournal_ = journal_.du.empty() ? PremierDuMois(auJournal_) : JourDemande("--du", journal_.du);
+        if (duJournal_ > auJournal_) throw CLI::ValidationError("La période finit avant de commencer : --du doit précéder --au.");
+    }
+}
+
+std::optional<int> CommandesCandidatures::Executer() {
+    if (commandeCandidature_->parsed()) return LancerCandidature();
+    if (commandeActivite_->parsed()) return LancerActivite();
+    if (commandeRelances_->parsed()) return LancerRelances();
+    if (commandeJournal_->parsed()) return LancerJournal();
+    return std::nullopt;
+}
+
+int CommandesCandidatures::LancerCandidature() {
+    Suivi suivi(candidature_.fichier, SansCreer());
+    return EcrireSortieStandard(suivi.AjouterCandidature(libre_) + "\n") ? Complet : Echec;
+}
+
+int CommandesCandidatures::LancerActivite() {
+    Suivi suivi(activite_.fichier, SansCreer());
+    suivi.AjouterActivite(activiteLue_);
+    return EcrireSortieStandard("Activité enregistrée : " + std::string(LibelleDe(activiteLue_.type)) + ", " +
+                                DateAffichee(activiteLue_.date) + ", " + DureeAffichee(activiteLue_.minutes) + ".\n")
+               ? Complet
+               : Echec;
+}
+
+int CommandesCandidatures::LancerRelances() {
+    Suivi suivi(relances_.fichier, SansCreer());
+    return EcrireSortieStandard(ExporterRelances(suivi.Relances(auRelances_), relances_.format)) ? Complet : Echec;
+}
+
+int CommandesCandidatures::LancerJournal() {
+    std::unique_ptr<FichierDeSortie> cible;
+    if (!journal_.sortie.empty()) cible = std::make_unique<FichierDeSortie>(journal_.sortie);
+    Suivi suivi(journal_.fichier, SansCreer());
+    velmora::Journal journal = suivi.JournalDe(duJournal_, auJournal_);
+    if (journal_.nom) journal.reglages.nom = Rogner(*journal_.nom);
+    std::string contenu;
+    if (journal_.format == "pdf") {
+#ifdef VELMORA_PDF
+        contenu = JournalEnPDFSansFenetre(journal);
+#else
+        std::cerr << "Cette version de velmora-cli n'écrit pas de PDF : demandez --format csv.\n";
+        return Usage;
+#endif
+    } else {
+        contenu = ExporterJournalCSV(journal);
+    }
+    if (!cible) return EcrireSortieStandard(contenu) ? Complet : Echec;
+    cible->Valider(contenu);
+    std::cerr << "Export terminé : " << journal_.sortie << '\n';
+    return Complet;
+}

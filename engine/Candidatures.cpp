@@ -1,0 +1,221 @@
+#include "Candidatures.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "FaitsOffre.h"
+#include "Texte.h"
+
+namespace velmora {
+
+namespace {
+
+using namespace std::chrono;
+
+template <class E>
+struct Nom {
+    E valeur;
+    std::string_view nom, libelle;
+};
+
+template <class E> std::span<const Nom<E>> Noms();
+
+template <>
+std::span<const Nom<Canal>> Noms() {
+    static constexpr Nom<Canal> noms[] = {
+        {Canal::SiteFranceTravail, "site-france-travail", "Site France Travail"},
+        {Canal::Courriel, "courriel", "Courriel"},
+        {Canal::SiteEmployeur, "site-employeur", "Site de l'employeur"},
+        {Canal::Courrier, "courrier", "Courrier"},
+        {Canal::SurPlace, "sur-place", "Sur place"},
+        {Canal::Telephone, "telephone", "Téléphone"},
+        {Canal::Reseau, "reseau", "Réseau"},
+        {Canal::Autre, "autre", "Autre"},
+    };
+    return noms;
+}
+
+template <>
+std::span<const Nom<Resultat>> Noms() {
+    static constexpr Nom<Resultat> noms[] = {
+        {Resultat::EnAttente, "en-attente", "En attente"},
+        {Resultat::Relancee, "relancee", "Relancée"},
+        {Resultat::Entretien, "entretien", "Entretien"},
+        {Resultat::Refus, "refus", "Refus"},
+        {Resultat::Embauche, "embauche", "Embauche"},
+        {Resultat::SansReponse, "sans-reponse", "Sans réponse"},
+    };
+    return noms;
+}
+
+template <>
+std::span<const Nom<TypeActivite>> Noms() {
+    static constexpr Nom<TypeActivite> noms[] = {
+        {TypeActivite::Atelier, "atelier", "Atelier"},
+        {TypeActivite::Entretien, "entretien", "Entretien"},
+        {TypeActivite::Formation, "formation", "Formation"},
+        {TypeActivite::Immersion, "immersion", "Immersion"},
+        {TypeActivite::Salon, "salon", "Salon ou forum"},
+        {TypeActivite::RendezVous, "rendez-vous", "Rendez-vous conseiller"},
+        {TypeActivite::Autre, "autre", "Autre"},
+    };
+    return noms;
+}
+
+std::optional<year_month_day> Jour(int a, unsigned m, unsigned j) {
+    const year_month_day jour{year{a}, month{m}, day{j}};
+    return jour.ok() && a >= 1900 && a <= 2200 ? std::optional(jour) : std::nullopt;
+}
+
+}  // namespace
+
+template <class E>
+std::vector<E> ValeursDe() {
+    std::vector<E> valeurs;
+    for (const Nom<E>& n : Noms<E>()) valeurs.push_back(n.valeur);
+    return valeurs;
+}
+
+template <class E>
+std::string_view NomDe(E valeur) {
+    for (const Nom<E>& n : Noms<E>())
+        if (n.valeur == valeur) return n.nom;
+    return Noms<E>().back().nom;
+}
+
+template <class E>
+std::string_view LibelleDe(E valeur) {
+    for (const Nom<E>& n : Noms<E>())
+        if (n.valeur == valeur) return n.libelle;
+    return Noms<E>().back().libelle;
+}
+
+template <class E>
+std::optional<E> ValeurNommee(std::string_view nom) {
+    const std::string cherche = Rogner(nom);
+    for (const Nom<E>& n : Noms<E>())
+        if (MajusculesASCII(n.nom) == MajusculesASCII(cherche)) return n.valeur;
+    return std::nullopt;
+}
+
+template <class E>
+std::string ListeDesNoms() {
+    std::vector<std::string> noms;
+    for (const Nom<E>& n : Noms<E>()) noms.emplace_back(n.nom);
+    return Joindre(noms, ", ");
+}
+
+#define VELMORA_NOMS(E)                                         \
+    template std::vector<E> ValeursDe<E>();                     \
+    template std::string_view NomDe<E>(E);                      \
+    template std::string_view LibelleDe<E>(E);                  \
+    template std::optional<E> ValeurNommee<E>(std::string_view); \
+    template std::string ListeDesNoms<E>();
+VELMORA_NOMS(Canal)
+VELMORA_NOMS(Resultat)
+VELMORA_NOMS(TypeActivite)
+#undef VELMORA_NOMS
+
+std::optional<std::string> DateSaisie(std::string_view texte) {
+    const std::string t = Rogner(texte);
+    int a = 0, lus = 0;
+    unsigned m = 0, j = 0;
+    if (std::sscanf(t.c_str(), "%2u/%2u/%4d%n", &j, &m, &a, &lus) != 3 || static_cast<size_t>(lus) != t.size() ||
+        t.size() < 8)
+        return std::nullopt;
+    const std::optional<year_month_day> jour = Jour(a, m, j);
+    return jour ? std::optional(EnISO(*jour)) : std::nullopt;
+}
+
+std::string DateAffichee(std::string_view jour) {
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, 10));
+    return j ? EnFrancais(*j) : std::string(jour);
+}
+
+std::optional<std::string> MomentSaisi(std::string_view texte) {
+    const std::string t = Rogner(texte);
+    const size_t espace = t.find_first_of(" \t");
+    if (espace == std::string::npos) return std::nullopt;
+    const std::optional<std::string> jour = DateSaisie(t.substr(0, espace));
+    const std::string heure = Rogner(t.substr(espace));
+    unsigned h = 0, mn = 0;
+    int lus = 0;
+    char separateur = 0;
+    if (!jour || std::sscanf(heure.c_str(), "%2u%c%2u%n", &h, &separateur, &mn, &lus) != 3 ||
+        static_cast<size_t>(lus) != heure.size() || (separateur != ':' && separateur != 'h' && separateur != 'H') ||
+        h > 23 || mn > 59)
+        return std::nullopt;
+    char moment[24];
+    std::snprintf(moment, sizeof moment, "%s %02u:%02u", jour->c_str(), h, mn);
+    return moment;
+}
+
+std::string MomentAffiche(std::string_view moment) {
+    if (moment.size() < 16) return DateAffichee(moment);
+    return DateAffichee(moment.substr(0, 10)) + " " + std::string(moment.substr(11, 5));
+}
+
+std::optional<int> DureeSaisie(std::string_view texte) {
+    std::string t;
+    for (char c : Rogner(texte))
+        if (c != ' ') t += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const bool enMinutes = t.size() > 3 && t.ends_with("min");
+    if (enMinutes) t.resize(t.size() - 3);
+    const size_t separateur = t.find_first_of("h:");
+    if (separateur == std::string::npos && !enMinutes) return std::nullopt;  // "90": hours or minutes?
+    const std::string heures = separateur == std::string::npos ? "" : t.substr(0, separateur);
+    const std::string minutes = separateur == std::string::npos ? t : t.substr(separateur + 1);
+    auto nombre = [](const std::string& chiffres, int plafond) -> std::optional<int> {
+        if (chiffres.empty()) return 0;
+        if (chiffres.size() > 4 || chiffres.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        const int valeur = std::stoi(chiffres);
+        return valeur <= plafond ? std::optional(valeur) : std::nullopt;
+    };
+    const std::optional<int> h = nombre(heures, 24), m = nombre(minutes, separateur == std::string::npos ? 24 * 60 : 59);
+    if (!h || !m) return std::nullopt;
+    const int total = *h * 60 + *m;
+    return total > 0 && total <= 24 * 60 ? std::optional(total) : std::nullopt;
+}
+
+std::string DureeAffichee(int minutes) {
+    const int h = minutes / 60, m = minutes % 60;
+    if (h == 0) return std::to_string(m) + " min";
+    char texte[16];
+    if (m == 0) return std::to_string(h) + " h";
+    std::snprintf(texte, sizeof texte, "%d h %02d", h, m);
+    return texte;
+}
+
+std::string JourPlus(std::string_view jour, int jours) {
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    if (!j) return {};
+    return EnISO(year_month_day{sys_days{*j} + days{jours}});
+}
+
+std::string Aujourdhui() { return EnISO(JourLocal(system_clock::now())); }
+
+std::vector<SemaineJournal> Semaines(const Journal& journal) {
+    const std::optional<year_month_day> du = JourISO(journal.du), au = JourISO(journal.au);
+    std::vector<SemaineJournal> semaines;
+    if (!du || !au || sys_days{*au} < sys_days{*du}) return semaines;
+    // From the Monday of the period's first week to the Sunday of its last.
+    const sys_days premier = sys_days{*du} - (weekday{sys_days{*du}} - Monday);
+    for (sys_days lundi = premier; lundi <= sys_days{*au}; lundi += weeks{1})
+        semaines.push_back({EnISO(year_month_day{lundi}), EnISO(year_month_day{lundi + days{6}})});
+    auto semaineDe = [&](const std::string& jour) -> SemaineJournal* {
+        const std::optional<year_month_day> j = JourISO(jour);
+        if (!j || sys_days{*j} < premier) return nullptr;
+        const size_t rang = static_cast<size_t>((sys_days{*j} - premier).count() / 7);
+        return rang < semaines.size() ? &semaines[rang] : nullptr;
+    };
+    for (const FicheCandidature& c : journal.candidatures)
+        if (SemaineJournal* s = semaineDe(c.date)) {
+            ++s->candidatures;
+            s->minutesCandidatures += journal.reglages.minutesParCandidature;
+        }
+    for (const Activite& a : journal.activites)
+        if (SemaineJournal* s = semaineDe(a.date)) s->minutesActivites += a.minutes;
+    return semaines;
+}
+
+}  // namespace velmora

@@ -1,0 +1,113 @@
+#pragma once
+
+// The applications and other job-search activities a suivi records, the
+// words they are typed and shown with, and the journal an adviser asks for.
+// Days are kept as "2026-12-02" (the person's own calendar day) and typed
+// and shown as "02/12/2026".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Offres.h"
+
+namespace velmora {
+
+enum class Canal { SiteFranceTravail, Courriel, SiteEmployeur, Courrier, SurPlace, Telephone, Reseau, Autre };
+enum class Resultat { EnAttente, Relancee, Entretien, Refus, Embauche, SansReponse };
+enum class TypeActivite { Atelier, Entretien, Formation, Immersion, Salon, RendezVous, Autre };
+
+// Every value of one of these enumerations, in its order.
+template <class E> std::vector<E> ValeursDe();
+// Its name in the file and on the command line ("site-france-travail").
+template <class E> std::string_view NomDe(E valeur);
+// Its label for people ("Site France Travail").
+template <class E> std::string_view LibelleDe(E valeur);
+// The value of a name (case and spaces around ignored), or nullopt.
+template <class E> std::optional<E> ValeurNommee(std::string_view nom);
+// "site-france-travail, courriel, …": what a message lists as accepted.
+template <class E> std::string ListeDesNoms();
+
+// An application: to an offer of the suivi, or without one (a spontaneous
+// application, an offer seen elsewhere), numbered "C0001".
+struct FicheCandidature {
+    std::string numero;
+    bool libre = false;            // without an offer of the suivi
+    std::string date;              // the day it was sent
+    std::optional<Canal> canal;    // none for an application recorded before channels were
+    std::string contact;
+    std::string relance;           // the day to follow it up; "" for none
+    Resultat resultat = Resultat::EnAttente;
+    std::string entretien;         // "2026-12-10 14:30" (Paris time) once an interview is set
+    std::string relanceeLe;        // the day it was last followed up
+    std::string employeur, intitule, lieu, lien, note;
+    std::optional<Statut> statut;  // the offer's status today
+};
+
+// What a form or a command changes in an application; what is absent stays.
+struct ChangementCandidature {
+    std::optional<std::string> date, relance, entretien, contact, note;
+    std::optional<Canal> canal;
+    std::optional<Resultat> resultat;
+    bool Vide() const { return !date && !relance && !entretien && !contact && !note && !canal && !resultat; }
+};
+
+// An application without an offer of the suivi.
+struct CandidatureLibre {
+    std::string employeur, intitule, lieu, lien, contact, note;
+    std::optional<Canal> canal;
+    std::string date;  // "" for today
+};
+
+struct Activite {
+    TypeActivite type = TypeActivite::Autre;
+    std::string date;
+    int minutes = 0;
+    std::string libelle, note;
+};
+
+// The journal's own settings, kept in the suivi.
+struct ReglagesJournal {
+    int delaiRelance = 7;            // days from an application (or a follow-up) to the next follow-up
+    int minutesParCandidature = 60;  // what an application counts for in the weekly hours
+    std::string nom;                 // printed on the journal
+};
+
+// A period's applications and activities, as the journal shows them.
+struct Journal {
+    std::string du, au;  // the period, both days included
+    std::string faitLe;  // the day it was made
+    ReglagesJournal reglages;
+    std::vector<FicheCandidature> candidatures;  // by date
+    std::vector<Activite> activites;             // by date
+};
+
+// One week (Monday to Sunday) of the period, with its time spent searching.
+struct SemaineJournal {
+    std::string lundi, dimanche;
+    size_t candidatures = 0;
+    int minutesCandidatures = 0;
+    int minutesActivites = 0;
+};
+std::vector<SemaineJournal> Semaines(const Journal& journal);
+
+// --- What people type, and how it is shown ---
+// "02/12/2026" (or "2/12/2026") → "2026-12-02"; nullopt for anything else, or a day that does not exist.
+std::optional<std::string> DateSaisie(std::string_view texte);
+// "2026-12-02" → "02/12/2026"; "" stays "".
+std::string DateAffichee(std::string_view jour);
+// "10/12/2026 14:30" (or "14h30") → "2026-12-10 14:30".
+std::optional<std::string> MomentSaisi(std::string_view texte);
+// "2026-12-10 14:30" → "10/12/2026 14:30".
+std::string MomentAffiche(std::string_view moment);
+// "2h30", "2 h", "45min", "1:30" → minutes; nullopt for none, or more than a day.
+std::optional<int> DureeSaisie(std::string_view texte);
+// 150 → "2 h 30", 45 → "45 min", 120 → "2 h".
+std::string DureeAffichee(int minutes);
+// The day `jours` after `jour` ("2026-12-02", 7 → "2026-12-09").
+std::string JourPlus(std::string_view jour, int jours);
+// Today, in the machine's time zone.
+std::string Aujourdhui();
+
+}  // namespace velmora

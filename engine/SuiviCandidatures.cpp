@@ -1,0 +1,309 @@
+// The suivi's applications and activities: the records an adviser may ask
+// for, kept beside the offers they came from.
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+#include "FaitsOffre.h"
+#include "SchemaSuivi.h"
+#include "SuiviInterne.h"
+#include "Texte.h"
+
+namespace velmora {
+
+namespace {
+
+using namespace interne;
+
+std::string SelectCandidatures(int64_t version) {
+    return "SELECT coalesce(c.numero, o.numero), c.offre IS NULL, c.date, c.canal, c.contact, c.relance, c.resultat, "
+           "c.entretien, c.relanceeLe, coalesce(o.entreprise, c.employeur), coalesce(o.intitule, c.intitule), "
+           "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut "
+           "FROM " + SourceCandidatures(version) + " c LEFT JOIN offre o ON o.id = c.offre ";
+}
+
+FicheCandidature LireFiche(const Instruction& ligne) {
+    FicheCandidature f;
+    f.numero = ligne.Texte(0);
+    f.libre = ligne.Entier(1) != 0;
+    f.date = ligne.Texte(2);
+    f.canal = ValeurNommee<Canal>(ligne.Texte(3));
+    f.contact = ligne.Texte(4);
+    f.relance = ligne.Texte(5);
+    f.resultat = ValeurNommee<Resultat>(ligne.Texte(6)).value_or(Resultat::EnAttente);
+    f.entretien = ligne.Texte(7);
+    f.relanceeLe = ligne.Texte(8);
+    f.employeur = ligne.Texte(9);
+    f.intitule = ligne.Texte(10);
+    f.lieu = ligne.Texte(11);
+    f.lien = f.libre ? ligne.Texte(12) : AdresseLue(f.numero, ligne.Texte(12));
+    f.note = TexteLisible(ligne.Texte(13));
+    if (!f.libre) f.statut = StatutNomme(ligne.Texte(14));
+    return f;
+}
+
+std::vector<FicheCandidature> LireFiches(Instruction& lignes) {
+    std::vector<FicheCandidature> fiches;
+    while (lignes.Suivante()) fiches.push_back(LireFiche(lignes));
+    return fiches;
+}
+
+int DelaiRelance(BaseSQLite& base) {
+    const std::optional<std::string> valeur = schema::LireReglage(base, "journal_delai_relance");
+    try {
+        return valeur ? std::clamp(std::stoi(*valeur), 1, 365) : 7;
+    } catch (const std::exception&) {
+        return 7;
+    }
+}
+
+// Text typed by the person, as the file keeps it (raises Saisie for what is not text).
+std::string Saisi(std::string_view texte) { return Rogner(NoteAEnregistrer(texte)); }
+
+void VerifierJour(const std::optional<std::string>& jour, const char* quoi) {
+    if (jour && !jour->empty() && !JourISO(*jour))
+        throw ErreurGenerale(std::string("La date ") + quoi + " n'est pas une date (JJ/MM/AAAA) : rien n'a été changé.",
+                             GenreErreur::Saisie);
+}
+
+ErreurGenerale NiOffreNiCandidature(const std::string& chemin, std::string_view numero) {
+    return ErreurGenerale("Le suivi " + Guillemets(chemin) + " ne contient ni l'offre ni la candidature n° " +
+                              NumeroNormalise(numero) + ".",
+                          GenreErreur::Saisie);
+}
+
+void Changer(BaseSQLite& base, int64_t id, const char* colonne, const std::optional<std::string>& valeur) {
+    Instruction(base, std::string("UPDATE candidature SET ") + colonne + " = ?2 WHERE id = ?1").Lier(1, id).Lier(2, valeur).Executer();
+}
+
+// Applies a change to the application `id`, as it is now (`avant`).
+void Appliquer(BaseSQLite& base, int64_t id, const FicheCandidature& avant, ChangementCandidature c) {
+    const int delai = DelaiRelance(base);
+    if (c.entretien && !c.entretien->empty() && !c.resultat) c.resultat = Resultat::Entretien;
+    if (c.date) {
+        Changer(base, id, "date", *c.date);
+        // A follow-up that was the default one moves with the day of the application.
+        if (!c.relance && avant.relance == JourPlus(avant.date, delai)) c.relance = JourPlus(*c.date, delai);
+    }
+    if (c.resultat == Resultat::Relancee) {
+        const std::string aujourdhui = Aujourdhui();
+        Changer(base, id, "relanceeLe", aujourdhui);
+        if (!c.relance) c.relance = JourPlus(aujourdhui, delai);
+    }
+    if (c.canal) Changer(base, id, "canal", std::string(NomDe(*c.canal)));
+    if (c.contact) Changer(base, id, "contact", Saisi(*c.contact));
+    if (c.relance) Changer(base, id, "relance", c.relance->empty() ? std::nullopt : std::optional(*c.relance));
+    if (c.resultat) Changer(base, id, "resultat", std::string(NomDe(*c.resultat)));
+    if (c.entretien) Changer(base, id, "entretien", c.entretien->empty() ? std::nullopt : std::optional(*c.entretien));
+    if (c.note) {
+        if (avant.libre)
+            Changer(base, id, "note", NoteAEnregistrer(*c.note));
+        else
+            EcrireNote(base, avant.numero, NoteAEnregistrer(*c.note));
+    }
+}
+
+void VerifierChangement(const ChangementCandidature& c) {
+    VerifierJour(c.date, "de candidature");
+    if (c.date && c.date->empty()) throw ErreurGenerale("La date de candidature est vide : rien n'a été changé.", GenreErreur::Saisie);
+    VerifierJour(c.relance, "de relance");
+    if (c.entretien && !c.entretien->empty() &&
+        (c.entretien->size() != 16 || !JourISO(c.entretien->substr(0, 10)) || !MomentSaisi(MomentAffiche(*c.entretien))))
+        throw ErreurGenerale("La date de l'entretien n'est pas une date et une heure (JJ/MM/AAAA HH:MM) : rien n'a été changé.",
+                             GenreErreur::Saisie);
+}
+
+}  // namespace
+
+namespace interne {
+
+std::string SourceCandidatures(int64_t version) {
+    if (version >= 5) return "candidature";
+    return "(SELECT id, id AS offre, NULL AS numero, date(candidatureLe, 'localtime') AS date, NULL AS canal, "
+           "'' AS contact, date(candidatureLe, 'localtime', '+7 days') AS relance, 'en-attente' AS resultat, "
+           "NULL AS entretien, NULL AS relanceeLe, '' AS employeur, '' AS intitule, '' AS lieu, '' AS lien, "
+           "'' AS note FROM offre WHERE candidatureLe IS NOT NULL)";
+}
+
+void AssurerCandidature(BaseSQLite& base, int64_t offre) {
+    const std::string aujourdhui = Aujourdhui();
+    Instruction(base,
+                "INSERT INTO candidature (offre, date, relance, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (offre) DO NOTHING")
+        .Lier(1, offre)
+        .Lier(2, aujourdhui)
+        .Lier(3, JourPlus(aujourdhui, DelaiRelance(base)))
+        .Lier(4, Maintenant())
+        .Executer();
+}
+
+std::string_view ColonneCandidature(int64_t version) {
+    if (version < 5) return "NULL";
+    return "(SELECT json_array(c.date, c.canal, c.contact, c.relance, c.resultat, c.entretien, c.relanceeLe) "
+           "FROM candidature c WHERE c.offre = o.id)";
+}
+
+std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& json, const Offre& offre,
+                                                            const SuiviOffre& suivi) {
+    if (json.empty()) return nullptr;
+    const nlohmann::json valeurs = nlohmann::json::parse(json, nullptr, false);
+    if (!valeurs.is_array() || valeurs.size() != 7) return nullptr;
+    auto texte = [&](size_t i) { return valeurs[i].is_string() ? valeurs[i].get<std::string>() : std::string(); };
+    auto f = std::make_shared<FicheCandidature>();
+    f->numero = offre.identifiant;
+    f->date = texte(0);
+    f->canal = ValeurNommee<Canal>(texte(1));
+    f->contact = texte(2);
+    f->relance = texte(3);
+    f->resultat = ValeurNommee<Resultat>(texte(4)).value_or(Resultat::EnAttente);
+    f->entretien = texte(5);
+    f->relanceeLe = texte(6);
+    f->employeur = offre.entreprise;
+    f->intitule = offre.intitule;
+    f->lieu = offre.lieu;
+    f->lien = offre.adresse;
+    f->note = suivi.note;
+    f->statut = suivi.statut;
+    return f;
+}
+
+}  // namespace interne
+
+FicheCandidature Suivi::Postuler(std::string_view numero, const ChangementCandidature& changement) {
+    VerifierChangement(changement);
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    std::optional<FicheCandidature> avant = CandidatureDe(numero);
+    if (!avant) {
+        if (!EcrireStatut(base, numero, Statut::Candidature)) throw NiOffreNiCandidature(chemin_, numero);
+        avant = CandidatureDe(numero);
+    }
+    Instruction cherche(base, "SELECT c.id FROM candidature c LEFT JOIN offre o ON o.id = c.offre WHERE c.numero = ?1 OR o.numero = ?1");
+    cherche.Lier(1, NumeroNormalise(numero)).Suivante();
+    const int64_t id = cherche.Entier(0);
+    cherche.Terminer();
+    if (!changement.Vide()) Appliquer(base, id, *avant, changement);
+    transaction.Valider();
+    return *CandidatureDe(numero);
+}
+
+std::string Suivi::AjouterCandidature(const CandidatureLibre& c) {
+    const std::string employeur = Saisi(c.employeur), intitule = Saisi(c.intitule);
+    if (employeur.empty() || intitule.empty())
+        throw ErreurGenerale("Une candidature sans offre du suivi a besoin d'un employeur et d'un intitulé : rien n'a été enregistré.",
+                             GenreErreur::Saisie);
+    VerifierJour(c.date, "de candidature");
+    const std::string date = c.date.empty() ? Aujourdhui() : c.date;
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    Instruction dernier(base, "SELECT coalesce(max(CAST(substr(numero, 2) AS INTEGER)), 0) FROM candidature WHERE numero IS NOT NULL");
+    dernier.Suivante();
+    char numero[24];
+    std::snprintf(numero, sizeof numero, "C%04lld", static_cast<long long>(dernier.Entier(0) + 1));
+    dernier.Terminer();
+    Instruction(base,
+                "INSERT INTO candidature (numero, date, canal, contact, relance, employeur, intitule, lieu, lien, note, creeeLe) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+        .Lier(1, numero)
+        .Lier(2, date)
+        .Lier(3, c.canal ? std::optional(std::string(NomDe(*c.canal))) : std::nullopt)
+        .Lier(4, Saisi(c.contact))
+        .Lier(5, JourPlus(date, DelaiRelance(base)))
+        .Lier(6, employeur)
+        .Lier(7, intitule)
+        .Lier(8, Saisi(c.lieu))
+        .Lier(9, Saisi(c.lien))
+        .Lier(10, NoteAEnregistrer(c.note))
+        .Lier(11, Maintenant())
+        .Executer();
+    transaction.Valider();
+    return numero;
+}
+
+void Suivi::AjouterActivite(const Activite& a) {
+    const std::string libelle = Saisi(a.libelle);
+    if (libelle.empty()) throw ErreurGenerale("L'activité n'a pas de libellé : rien n'a été enregistré.", GenreErreur::Saisie);
+    if (!JourISO(a.date)) throw ErreurGenerale("La date de l'activité n'est pas une date (JJ/MM/AAAA) : rien n'a été enregistré.", GenreErreur::Saisie);
+    if (a.minutes <= 0 || a.minutes > 24 * 60)
+        throw ErreurGenerale("La durée de l'activité doit aller d'une minute à 24 heures : rien n'a été enregistré.", GenreErreur::Saisie);
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    Instruction(base, "INSERT INTO activite (type, date, minutes, libelle, note, creeeLe) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .Lier(1, NomDe(a.type))
+        .Lier(2, a.date)
+        .Lier(3, int64_t{a.minutes})
+        .Lier(4, libelle)
+        .Lier(5, NoteAEnregistrer(a.note))
+        .Lier(6, Maintenant())
+        .Executer();
+    transaction.Valider();
+}
+
+std::optional<FicheCandidature> Suivi::CandidatureDe(std::string_view numero) {
+    Instruction ligne(etat_->base, SelectCandidatures(etat_->version) + "WHERE c.numero = ?1 OR o.numero = ?1");
+    if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) return std::nullopt;
+    return LireFiche(ligne);
+}
+
+std::vector<FicheCandidature> Suivi::Candidatures(std::string_view du, std::string_view au) {
+    Instruction lignes(etat_->base, SelectCandidatures(etat_->version) +
+                                        "WHERE (coalesce(?1, '') = '' OR c.date >= ?1) AND (coalesce(?2, '') = '' OR c.date <= ?2) ORDER BY c.date, c.id");
+    lignes.Lier(1, du).Lier(2, au);
+    return LireFiches(lignes);
+}
+
+std::vector<FicheCandidature> Suivi::Relances(std::string_view au) {
+    Instruction lignes(etat_->base, SelectCandidatures(etat_->version) +
+                                        "WHERE c.relance <= ?1 AND c.resultat IN ('en-attente', 'relancee') "
+                                        "ORDER BY c.relance, c.date, c.id");
+    lignes.Lier(1, au);
+    return LireFiches(lignes);
+}
+
+std::vector<Activite> Suivi::Activites(std::string_view du, std::string_view au) {
+    std::vector<Activite> activites;
+    if (etat_->version < 5) return activites;
+    Instruction lignes(etat_->base, "SELECT type, date, minutes, libelle, note FROM activite "
+                                    "WHERE (coalesce(?1, '') = '' OR date >= ?1) AND (coalesce(?2, '') = '' OR date <= ?2) ORDER BY date, id");
+    lignes.Lier(1, du).Lier(2, au);
+    while (lignes.Suivante())
+        activites.push_back({ValeurNommee<TypeActivite>(lignes.Texte(0)).value_or(TypeActivite::Autre), lignes.Texte(1),
+                             static_cast<int>(lignes.Entier(2)), lignes.Texte(3), TexteLisible(lignes.Texte(4))});
+    return activites;
+}
+
+ReglagesJournal Suivi::ReglagesDuJournal() {
+    ReglagesJournal r;
+    if (etat_->version < 2) return r;
+    BaseSQLite& base = etat_->base;
+    r.delaiRelance = DelaiRelance(base);
+    if (const std::optional<std::string> minutes = schema::LireReglage(base, "journal_minutes_candidature")) {
+        try {
+            r.minutesParCandidature = std::clamp(std::stoi(*minutes), 1, 24 * 60);
+        } catch (const std::exception&) {
+        }
+    }
+    r.nom = TexteLisible(schema::LireReglage(base, "journal_nom").value_or(""));
+    return r;
+}
+
+void Suivi::DefinirReglagesDuJournal(const ReglagesJournal& r) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "journal_delai_relance", std::to_string(std::clamp(r.delaiRelance, 1, 365)));
+    schema::EcrireReglage(base, "journal_minutes_candidature", std::to_string(std::clamp(r.minutesParCandidature, 1, 24 * 60)));
+    schema::EcrireReglage(base, "journal_nom", Saisi(r.nom));
+    transaction.Valider();
+}
+
+Journal Suivi::JournalDe(std::string_view du, std::string_view au) {
+    Journal journal;
+    journal.du = du;
+    journal.au = au;
+    journal.faitLe = Aujourdhui();
+    journal.reglages = ReglagesDuJournal();
+    journal.candidatures = Candidatures(du, au);
+    journal.activites = Activites(du, au);
+    return journal;
+}
+
+}  // namespace velmora

@@ -1,0 +1,282 @@
+#include "DialoguesCandidature.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "Dialogues.h"
+#include "Textes.h"
+
+using namespace velmora;
+
+namespace {
+
+QDate EnQDate(const std::string& jour) {
+    const QDate date = QDate::fromString(EnQString(jour.substr(0, std::min<size_t>(jour.size(), 10))), Qt::ISODate);
+    return date.isValid() ? date : QDate::currentDate();
+}
+
+std::string EnJour(const QDate& date) { return EnUTF8(date.toString(Qt::ISODate)); }
+
+QDateEdit* ChampDate(QWidget* parent, const QString& nom, const std::string& jour) {
+    auto* champ = new QDateEdit(EnQDate(jour), parent);
+    champ->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    champ->setCalendarPopup(true);
+    champ->setObjectName(nom);
+    return champ;
+}
+
+// A labelled row whose label gives the field its name and its Alt shortcut.
+void Ligne(QFormLayout* formulaire, const QString& libelle, QWidget* champ) {
+    auto* etiquette = new QLabel(libelle);
+    etiquette->setBuddy(champ);
+    champ->setAccessibleName(QString(libelle).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    formulaire->addRow(etiquette, champ);
+}
+
+template <class E>
+QComboBox* Choix(QWidget* parent, const QString& nom, std::optional<E> valeur, const QString& aucun = {}) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(nom);
+    if (!aucun.isEmpty()) combo->addItem(aucun, QString());
+    for (E e : ValeursDe<E>()) combo->addItem(EnQString(std::string(LibelleDe(e))), EnQString(std::string(NomDe(e))));
+    if (valeur) combo->setCurrentIndex(combo->findData(EnQString(std::string(NomDe(*valeur)))));
+    return combo;
+}
+
+template <class E>
+std::optional<E> ValeurDe(const QComboBox* combo) {
+    return ValeurNommee<E>(EnUTF8(combo->currentData().toString()));
+}
+
+QDialogButtonBox* Boutons(QDialog& dialogue, const QString& valider) {
+    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
+    boutons->button(QDialogButtonBox::Ok)->setText(valider);
+    boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+    QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    return boutons;
+}
+
+}  // namespace
+
+bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const ReglagesJournal& reglages) {
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("DialogueCandidature"));
+    const bool nouvelleLibre = fiche.libre && fiche.numero.empty();
+    dialogue.setWindowTitle(nouvelleLibre ? QStringLiteral("Ajouter une candidature — ") + TitreFenetre()
+                                          : QStringLiteral("Candidature — ") + TitreFenetre());
+    auto* formulaire = new QFormLayout;
+    QLineEdit *employeur = nullptr, *intitule = nullptr, *lieu = nullptr, *lien = nullptr;
+    if (nouvelleLibre) {
+        employeur = new QLineEdit(EnQString(fiche.employeur), &dialogue);
+        intitule = new QLineEdit(EnQString(fiche.intitule), &dialogue);
+        lieu = new QLineEdit(EnQString(fiche.lieu), &dialogue);
+        lien = new QLineEdit(EnQString(fiche.lien), &dialogue);
+        Ligne(formulaire, QStringLiteral("E&mployeur :"), employeur);
+        Ligne(formulaire, QStringLiteral("&Poste :"), intitule);
+        Ligne(formulaire, QStringLiteral("&Lieu :"), lieu);
+        Ligne(formulaire, QStringLiteral("Lie&n de l'offre :"), lien);
+    } else {
+        auto* offre = new QLabel(EnQString(fiche.intitule + (fiche.employeur.empty() ? "" : " — " + fiche.employeur)), &dialogue);
+        offre->setWordWrap(true);
+        formulaire->addRow(QStringLiteral("Offre :"), offre);
+    }
+    QDateEdit* date = ChampDate(&dialogue, QStringLiteral("DateCandidature"), fiche.date);
+    Ligne(formulaire, QStringLiteral("&Date de candidature :"), date);
+    QComboBox* canal = Choix<Canal>(&dialogue, QStringLiteral("ComboCanal"), fiche.canal, QStringLiteral("(non précisé)"));
+    Ligne(formulaire, QStringLiteral("&Canal :"), canal);
+    auto* contact = new QLineEdit(EnQString(fiche.contact), &dialogue);
+    contact->setPlaceholderText(QStringLiteral("nom, courriel ou téléphone"));
+    Ligne(formulaire, QStringLiteral("C&ontact :"), contact);
+    auto* relancer = new QCheckBox(QStringLiteral("À &relancer le"), &dialogue);
+    relancer->setChecked(!fiche.relance.empty());
+    QDateEdit* relance = ChampDate(&dialogue, QStringLiteral("DateRelance"),
+                                   fiche.relance.empty() ? JourPlus(fiche.date, reglages.delaiRelance) : fiche.relance);
+    relance->setAccessibleName(QStringLiteral("À relancer le"));
+    relance->setEnabled(relancer->isChecked());
+    formulaire->addRow(relancer, relance);
+    QComboBox* resultat = Choix<Resultat>(&dialogue, QStringLiteral("ComboResultat"), std::optional(fiche.resultat));
+    Ligne(formulaire, QStringLiteral("R&ésultat :"), resultat);
+    auto* entretien = new QDateTimeEdit(&dialogue);
+    entretien->setObjectName(QStringLiteral("DateEntretien"));
+    entretien->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    entretien->setCalendarPopup(true);
+    entretien->setDateTime(fiche.entretien.size() == 16
+                               ? QDateTime::fromString(EnQString(fiche.entretien), QStringLiteral("yyyy-MM-dd HH:mm"))
+                               : QDateTime(QDate::currentDate().addDays(1), QTime(9, 0)));
+    Ligne(formulaire, QStringLiteral("En&tretien le :"), entretien);
+    auto* note = new QPlainTextEdit(EnQString(fiche.note), &dialogue);
+    note->setTabChangesFocus(true);
+    note->setFixedHeight(note->fontMetrics().lineSpacing() * 4 + 12);
+    Ligne(formulaire, QStringLiteral("No&te :"), note);
+
+    auto entretienPossible = [=] { entretien->setEnabled(ValeurDe<Resultat>(resultat) == Resultat::Entretien); };
+    entretienPossible();
+    QObject::connect(relancer, &QCheckBox::toggled, relance, &QWidget::setEnabled);
+    QObject::connect(resultat, &QComboBox::currentIndexChanged, &dialogue, [=] {
+        entretienPossible();
+        // A follow-up made today: the next one is proposed one delay later.
+        if (ValeurDe<Resultat>(resultat) == Resultat::Relancee) {
+            relancer->setChecked(true);
+            relance->setDate(QDate::currentDate().addDays(reglages.delaiRelance));
+        }
+    });
+    QObject::connect(date, &QDateEdit::dateChanged, &dialogue, [=](const QDate& jour) {
+        if (ValeurDe<Resultat>(resultat) == Resultat::EnAttente) relance->setDate(jour.addDays(reglages.delaiRelance));
+    });
+
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("Enregistrer"));
+    if (nouvelleLibre) {
+        auto complet = [=] {
+            boutons->button(QDialogButtonBox::Ok)->setEnabled(!employeur->text().trimmed().isEmpty() && !intitule->text().trimmed().isEmpty());
+        };
+        complet();
+        QObject::connect(employeur, &QLineEdit::textChanged, &dialogue, complet);
+        QObject::connect(intitule, &QLineEdit::textChanged, &dialogue, complet);
+    }
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(boutons);
+    (nouvelleLibre ? static_cast<QWidget*>(employeur) : static_cast<QWidget*>(canal))->setFocus();
+    if (dialogue.exec() != QDialog::Accepted) return false;
+
+    if (nouvelleLibre) {
+        fiche.employeur = EnUTF8(employeur->text().trimmed());
+        fiche.intitule = EnUTF8(intitule->text().trimmed());
+        fiche.lieu = EnUTF8(lieu->text().trimmed());
+        fiche.lien = EnUTF8(lien->text().trimmed());
+    }
+    fiche.date = EnJour(date->date());
+    fiche.canal = ValeurDe<Canal>(canal);
+    fiche.contact = EnUTF8(contact->text().trimmed());
+    fiche.relance = relancer->isChecked() ? EnJour(relance->date()) : std::string();
+    fiche.resultat = ValeurDe<Resultat>(resultat).value_or(Resultat::EnAttente);
+    fiche.entretien = fiche.resultat == Resultat::Entretien ? EnUTF8(entretien->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                                                            : fiche.entretien;
+    fiche.note = EnUTF8(note->toPlainText());
+    return true;
+}
+
+bool DialogueActivite(QWidget* parent, Activite& activite) {
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("DialogueActivite"));
+    dialogue.setWindowTitle(QStringLiteral("Ajouter une activité — ") + TitreFenetre());
+    auto* formulaire = new QFormLayout;
+    QComboBox* type = Choix<TypeActivite>(&dialogue, QStringLiteral("ComboType"), std::optional(activite.type));
+    Ligne(formulaire, QStringLiteral("&Type :"), type);
+    QDateEdit* date = ChampDate(&dialogue, QStringLiteral("DateActivite"), activite.date);
+    Ligne(formulaire, QStringLiteral("&Date :"), date);
+    auto* duree = new QTimeEdit(QTime(activite.minutes / 60, activite.minutes % 60), &dialogue);
+    duree->setObjectName(QStringLiteral("DureeActivite"));
+    duree->setDisplayFormat(QStringLiteral("H 'h' mm"));
+    duree->setMinimumTime(QTime(0, 5));
+    Ligne(formulaire, QStringLiteral("D&urée :"), duree);
+    auto* libelle = new QLineEdit(EnQString(activite.libelle), &dialogue);
+    libelle->setObjectName(QStringLiteral("EditLibelle"));
+    libelle->setPlaceholderText(QStringLiteral("par exemple : atelier CV à l'agence"));
+    Ligne(formulaire, QStringLiteral("&Libellé :"), libelle);
+    auto* note = new QPlainTextEdit(EnQString(activite.note), &dialogue);
+    note->setTabChangesFocus(true);
+    note->setFixedHeight(note->fontMetrics().lineSpacing() * 3 + 12);
+    Ligne(formulaire, QStringLiteral("&Note :"), note);
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("Enregistrer"));
+    auto complet = [=] { boutons->button(QDialogButtonBox::Ok)->setEnabled(!libelle->text().trimmed().isEmpty()); };
+    complet();
+    QObject::connect(libelle, &QLineEdit::textChanged, &dialogue, complet);
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(boutons);
+    type->setFocus();
+    if (dialogue.exec() != QDialog::Accepted) return false;
+    activite.type = ValeurDe<TypeActivite>(type).value_or(TypeActivite::Autre);
+    activite.date = EnJour(date->date());
+    activite.minutes = duree->time().hour() * 60 + duree->time().minute();
+    activite.libelle = EnUTF8(libelle->text().trimmed());
+    activite.note = EnUTF8(note->toPlainText());
+    return true;
+}
+
+bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("DialogueJournal"));
+    dialogue.setWindowTitle(QStringLiteral("Journal de recherche d'emploi — ") + TitreFenetre());
+    auto* formulaire = new QFormLayout;
+    auto* ceMois = new QRadioButton(QStringLiteral("Ce &mois-ci"), &dialogue);
+    auto* periode = new QRadioButton(QStringLiteral("&Période :"), &dialogue);
+    const QDate aujourdhui = QDate::currentDate();
+    QDateEdit* du = ChampDate(&dialogue, QStringLiteral("DateDu"), choix.du.empty() ? EnJour(QDate(aujourdhui.year(), aujourdhui.month(), 1)) : choix.du);
+    QDateEdit* au = ChampDate(&dialogue, QStringLiteral("DateAu"), choix.au.empty() ? EnJour(aujourdhui) : choix.au);
+    du->setAccessibleName(QStringLiteral("Du"));
+    au->setAccessibleName(QStringLiteral("Au"));
+    auto* bornes = new QHBoxLayout;
+    bornes->addWidget(new QLabel(QStringLiteral("du")));
+    bornes->addWidget(du);
+    bornes->addWidget(new QLabel(QStringLiteral("au")));
+    bornes->addWidget(au);
+    ceMois->setChecked(true);
+    formulaire->addRow(ceMois);
+    formulaire->addRow(periode, bornes);
+    auto* nom = new QLineEdit(EnQString(choix.reglages.nom), &dialogue);
+    nom->setObjectName(QStringLiteral("EditNomJournal"));
+    nom->setPlaceholderText(QStringLiteral("facultatif : imprimé sur le journal"));
+    Ligne(formulaire, QStringLiteral("&Nom :"), nom);
+    auto* format = new QComboBox(&dialogue);
+    format->setObjectName(QStringLiteral("ComboFormatJournal"));
+    format->addItems({QStringLiteral("PDF (à imprimer ou envoyer)"), QStringLiteral("CSV (tableur)")});
+    format->setCurrentIndex(choix.pdf ? 0 : 1);
+    Ligne(formulaire, QStringLiteral("&Format :"), format);
+    auto* parCandidature = new QSpinBox(&dialogue);
+    parCandidature->setRange(5, 480);
+    parCandidature->setSingleStep(15);
+    parCandidature->setSuffix(QStringLiteral(" min"));
+    parCandidature->setValue(choix.reglages.minutesParCandidature);
+    Ligne(formulaire, QStringLiteral("&Temps compté par candidature :"), parCandidature);
+    auto* delai = new QSpinBox(&dialogue);
+    delai->setRange(1, 90);
+    delai->setSuffix(QStringLiteral(" jours"));
+    delai->setValue(choix.reglages.delaiRelance);
+    Ligne(formulaire, QStringLiteral("&Relancer une candidature après :"), delai);
+    for (QWidget* borne : {static_cast<QWidget*>(du), static_cast<QWidget*>(au)}) {
+        borne->setEnabled(false);
+        QObject::connect(periode, &QRadioButton::toggled, borne, &QWidget::setEnabled);
+    }
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("Enregistrer le journal…"));
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(boutons);
+    if (dialogue.exec() != QDialog::Accepted) return false;
+    const QDate debut = ceMois->isChecked() ? QDate(aujourdhui.year(), aujourdhui.month(), 1) : std::min(du->date(), au->date());
+    const QDate fin = ceMois->isChecked() ? debut.addMonths(1).addDays(-1) : std::max(du->date(), au->date());
+    choix.du = EnJour(debut);
+    choix.au = EnJour(fin);
+    choix.reglages.nom = EnUTF8(nom->text().trimmed());
+    choix.reglages.minutesParCandidature = parCandidature->value();
+    choix.reglages.delaiRelance = delai->value();
+    choix.pdf = format->currentIndex() == 0;
+    return true;
+}
+
+ChangementCandidature ChangementEntre(const FicheCandidature& avant, const FicheCandidature& apres) {
+    ChangementCandidature c;
+    if (apres.date != avant.date) c.date = apres.date;
+    if (apres.canal != avant.canal && apres.canal) c.canal = apres.canal;
+    if (apres.contact != avant.contact) c.contact = apres.contact;
+    if (apres.relance != avant.relance) c.relance = apres.relance;
+    if (apres.resultat != avant.resultat) c.resultat = apres.resultat;
+    if (apres.entretien != avant.entretien) c.entretien = apres.entretien;
+    if (apres.note != avant.note) c.note = apres.note;
+    return c;
+}

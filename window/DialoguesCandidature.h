@@ -1,0 +1,28 @@
+#pragma once
+
+// The forms of the job-search record: an application (to an offer of the
+// suivi, or without one), an activity, and the journal's period and settings.
+#include "Candidatures.h"
+
+class QWidget;
+
+// An application's date, channel, contact, follow-up day, outcome (with the
+// interview's moment) and note; for one without an offer of the suivi
+// (`fiche.libre` and no number yet), its employer, post, place and link
+// too. `fiche` comes filled (today's defaults for a new one) and goes back
+// changed; false when cancelled.
+bool DialogueCandidature(QWidget* parent, velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages);
+
+// An activity: its type, date, duration, label and note; false when cancelled.
+bool DialogueActivite(QWidget* parent, velmora::Activite& activite);
+
+// What "Journal de recherche d'emploi…" asks for.
+struct ChoixJournal {
+    std::string du, au;  // this month by default
+    velmora::ReglagesJournal reglages;
+    bool pdf = true;     // else CSV
+};
+bool DialogueJournal(QWidget* parent, ChoixJournal& choix);
+
+// The change that turns `avant` into `apres`: only the fields the person changed.
+velmora::ChangementCandidature ChangementEntre(const velmora::FicheCandidature& avant, const velmora::FicheCandidature& apres);

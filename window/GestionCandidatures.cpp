@@ -1,0 +1,124 @@
+#include "GestionCandidatures.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "Exports.h"
+#include "JournalPDF.h"
+#include "SessionRecherche.h"
+#include "Textes.h"
+
+using namespace velmora;
+
+namespace {
+
+// The file the person chooses, with `extension` added when the name has none; "" when cancelled.
+QString ChoisirFichier(const DialoguesExport& dialogues, const QString& nomPropose, QString filtre, const QString& extension) {
+    QString chemin = dialogues.choisirFichier(nomPropose, filtre);
+    if (!chemin.isEmpty() && QFileInfo(chemin).suffix().isEmpty()) chemin += QLatin1Char('.') + extension;
+    return chemin;
+}
+
+QByteArray Octets(const std::string& texte) { return QByteArray(texte.data(), static_cast<qsizetype>(texte.size())); }
+
+}  // namespace
+
+GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fenetre, std::function<DialoguesExport()> dialogues)
+    : QObject(fenetre), session_(session), fenetre_(fenetre), dialogues_(std::move(dialogues)) {
+    ChoisirCandidature = [this](FicheCandidature& fiche, const ReglagesJournal& reglages) {
+        return DialogueCandidature(fenetre_, fiche, reglages);
+    };
+    ChoisirActivite = [this](Activite& activite) { return DialogueActivite(fenetre_, activite); };
+    ChoisirJournal = [this](ChoixJournal& choix) { return DialogueJournal(fenetre_, choix); };
+}
+
+void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {
+    if (numeros.size() != 1) return session_.Marquer(numeros, Statut::Candidature);
+    const std::string numero = numeros.front();
+    session_.LireCandidature(numero, [this, numero](std::optional<FicheCandidature> lue, FicheCandidature avant, ReglagesJournal reglages) {
+        FicheCandidature fiche = avant;
+        if (!lue) fiche.canal = Canal::SiteFranceTravail;  // an offer of the site: most often answered there
+        if (!ChoisirCandidature(fiche, reglages)) return;
+        session_.Postuler(numero, ChangementEntre(avant, fiche));
+        emit Information(fiche.relance.empty() ? QStringLiteral("Candidature enregistrée.")
+                                               : QStringLiteral("Candidature enregistrée : à relancer le %1.")
+                                                     .arg(EnQString(DateAffichee(fiche.relance))));
+    });
+}
+
+void GestionCandidatures::AjouterCandidature() {
+    if (!session_.SuiviOuvert()) {
+        if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
+        return;
+    }
+    session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
+        FicheCandidature fiche;
+        fiche.libre = true;
+        fiche.date = Aujourdhui();
+        fiche.relance = JourPlus(fiche.date, reglages.delaiRelance);
+        fiche.canal = Canal::Courriel;
+        if (!ChoisirCandidature(fiche, reglages)) return;
+        CandidatureLibre libre{fiche.employeur, fiche.intitule, fiche.lieu, fiche.lien, fiche.contact, fiche.note, fiche.canal, fiche.date};
+        // What the form set beyond the record's defaults goes in afterwards, as for any application.
+        ChangementCandidature suite;
+        if (fiche.relance != JourPlus(fiche.date, reglages.delaiRelance)) suite.relance = fiche.relance;
+        if (fiche.resultat != Resultat::EnAttente) suite.resultat = fiche.resultat;
+        if (!fiche.entretien.empty()) suite.entretien = fiche.entretien;
+        session_.AjouterCandidature(libre, [this, suite](std::string numero) {
+            if (!suite.Vide()) session_.Postuler(numero, suite);
+            emit Information(QStringLiteral("Candidature %1 enregistrée.").arg(EnQString(numero)));
+        });
+    });
+}
+
+void GestionCandidatures::AjouterActivite() {
+    if (!session_.SuiviOuvert()) {
+        if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
+        return;
+    }
+    Activite activite;
+    activite.type = TypeActivite::Atelier;
+    activite.date = Aujourdhui();
+    activite.minutes = 60;
+    if (!ChoisirActivite(activite)) return;
+    session_.AjouterActivite(activite, [this, activite] {
+        emit Information(QStringLiteral("Activité enregistrée : %1 du %2, %3.")
+                             .arg(EnQString(std::string(LibelleDe(activite.type))), EnQString(DateAffichee(activite.date)),
+                                  EnQString(DureeAffichee(activite.minutes))));
+    });
+}
+
+void GestionCandidatures::Journal() {
+    if (!session_.SuiviOuvert()) {
+        if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
+        return;
+    }
+    session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
+        ChoixJournal choix;
+        choix.reglages = reglages;
+        if (!ChoisirJournal(choix)) return;
+        const QString extension = choix.pdf ? QStringLiteral("pdf") : QStringLiteral("csv");
+        const QString nom = QStringLiteral("Journal_recherche_emploi_%1_%2.%3")
+                                .arg(EnQString(choix.du), EnQString(choix.au), extension);
+        const DialoguesExport dialogues = dialogues_();
+        const QString chemin = ChoisirFichier(dialogues, nom,
+                                              choix.pdf ? QStringLiteral("Document PDF (*.pdf)") : QStringLiteral("Tableur CSV (*.csv)"),
+                                              extension);
+        if (chemin.isEmpty()) return;
+        const bool pdf = choix.pdf;
+        session_.Journal(choix.reglages, choix.du, choix.au, [dialogues, chemin, pdf](velmora::Journal journal) {
+            TerminerExport(dialogues, chemin, Octets(pdf ? JournalEnPDF(journal) : ExporterJournalCSV(journal)));
+        });
+    });
+}
+
+void GestionCandidatures::EnregistrerEntretien(const FicheCandidature& fiche) {
+    if (fiche.entretien.empty()) return;
+    const DialoguesExport dialogues = dialogues_();
+    const QString nom = QStringLiteral("Entretien_%1.ics").arg(EnQString(fiche.entretien.substr(0, 10)));
+    const QString chemin = ChoisirFichier(dialogues, nom, QStringLiteral("Agenda iCalendar (*.ics)"), QStringLiteral("ics"));
+    if (chemin.isEmpty()) return;
+    const std::string maintenant = EnUTF8(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    TerminerExport(dialogues, chemin, Octets(EvenementEntretien(fiche, maintenant)));
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The job-search record in the window: the application form when an offer
+// is marked "Candidature", applications and activities without an offer of
+// the suivi, an interview saved for a calendar, and the journal an adviser
+// asks for. It asks through its seams (tests put their own) and writes
+// through the session.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DialoguesCandidature.h"
+#include "Export.h"
+#include "Offres.h"
+
+class SessionRecherche;
+class QWidget;
+
+class GestionCandidatures : public QObject {
+    Q_OBJECT
+
+public:
+    GestionCandidatures(SessionRecherche& session, QWidget* fenetre, std::function<DialoguesExport()> dialogues);
+
+    // The seams: the forms, filled in and accepted (true) or cancelled.
+    std::function<bool(velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages)> ChoisirCandidature;
+    std::function<bool(velmora::Activite& activite)> ChoisirActivite;
+    std::function<bool(ChoixJournal& choix)> ChoisirJournal;
+    // "A suivi is needed": true when the person wants to open one.
+    std::function<bool()> ProposerUnSuivi;
+
+    // Marking offers "Candidature": one offer opens its form (its
+    // application as the suivi holds it, or today's); several are marked at once.
+    void Postuler(const std::vector<std::string>& numeros);
+    // "Ajouter une candidature…", "Ajouter une activité…".
+    void AjouterCandidature();
+    void AjouterActivite();
+    // "Journal de recherche d'emploi…": the period and settings, then the file (PDF or CSV).
+    void Journal();
+    // "Ajouter l'entretien à l'agenda…": the interview of this application as an .ics file.
+    void EnregistrerEntretien(const velmora::FicheCandidature& fiche);
+
+signals:
+    // A sentence for the status line ("Candidature C0002 enregistrée.").
+    void Information(const QString& message);
+    // No suivi open, and the person wants one.
+    void SuiviDemande();
+
+private:
+    SessionRecherche& session_;
+    QWidget* fenetre_;
+    std::function<DialoguesExport()> dialogues_;
+};
