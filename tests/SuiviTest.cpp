@@ -8,6 +8,7 @@
 
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
+#include "ReparationSuivi.h"
 #include "Suivi.h"
 #include "Texte.h"
 #include "Tournee.h"
@@ -268,6 +269,86 @@ TEST_F(SuiviSurSiteFactice, LaPersonneGardeSesStatutsEtSesNotes) {
     EXPECT_EQ(journal[0].date, Aujourdhui());
     EXPECT_EQ(journal[0].relance, JourPlus(Aujourdhui(), 7));
     EXPECT_EQ(journal[0].statut, Statut::Ecartee);
+}
+
+// An application is a record changed field by field, that stays when its
+// offer's status moves on; follow-ups come due the oldest first, those
+// without an offer of the suivi among them; a number that is neither an offer
+// nor an application, or a day that does not exist, changes nothing.
+TEST_F(SuiviSurSiteFactice, CandidaturesEnregistreesEtRelances) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    Suivi suivi(fichier);
+    ChangementCandidature envoi;
+    envoi.date = "2026-12-02";
+    envoi.canal = Canal::Courriel;
+    envoi.contact = "m.durand@exemple.fr";
+    FicheCandidature a = suivi.Postuler("a", envoi);
+    EXPECT_EQ(a.numero, "A");
+    EXPECT_EQ(a.relance, "2026-12-09");  // the default follow-up moved with the day it was sent
+    EXPECT_EQ(a.statut, Statut::Candidature);
+
+    // Refused: the person sets the offer aside, and says so in its application.
+    suivi.Marquer("A", Statut::Ecartee);
+    ChangementCandidature refus;
+    refus.resultat = Resultat::Refus;
+    a = suivi.Postuler("A", refus);
+    EXPECT_EQ(a.statut, Statut::Ecartee);
+    EXPECT_EQ(a.canal, Canal::Courriel);
+    EXPECT_EQ(a.date, "2026-12-02");
+    EXPECT_EQ(a.resultat, Resultat::Refus);
+
+    // Followed up today: the next follow-up is one delay (the suivi's) later.
+    suivi.DefinirReglagesDuJournal({10, 60, "Camille"});
+    EXPECT_EQ(suivi.Postuler("B").relance, JourPlus(Aujourdhui(), 10));
+    ChangementCandidature relancee;
+    relancee.resultat = Resultat::Relancee;
+    const FicheCandidature b = suivi.Postuler("B", relancee);
+    EXPECT_EQ(b.relanceeLe, Aujourdhui());
+    EXPECT_EQ(b.relance, JourPlus(Aujourdhui(), 10));
+
+    // Without an offer of the suivi: numbered in turn, with a note of their own.
+    EXPECT_EQ(suivi.AjouterCandidature({"Boulangerie Martin", "Vendeur", "Poitiers", "", "", "", Canal::SurPlace, "2026-12-01"}), "C0001");
+    EXPECT_EQ(suivi.AjouterCandidature({"Garage", "Mécanicien", "", "", "", "", std::nullopt, ""}), "C0002");
+    EXPECT_EQ(suivi.NoterSi("c0001", "", "Rappeler le gérant"), std::nullopt);
+    EXPECT_EQ(suivi.CandidatureDe("C0001")->note, "Rappeler le gérant");
+
+    const std::string horizon = JourPlus(Aujourdhui(), 10);
+    std::vector<std::string> dues;
+    for (const FicheCandidature& c : suivi.Relances(horizon)) dues.push_back(c.numero + " " + c.relance);
+    EXPECT_EQ(dues, (std::vector<std::string>{"C0001 2026-12-11", "B " + horizon, "C0002 " + horizon}));
+    FiltreSuivi aRelancer;
+    aRelancer.relancesAu = horizon;
+    std::vector<std::string> lignes;
+    for (const OffreSuivie& o : suivi.Offres(aRelancer)) lignes.push_back(o.offre.identifiant + " " + o.offre.entreprise);
+    EXPECT_EQ(lignes, (std::vector<std::string>{"C0001 Boulangerie Martin", "B Entreprise B", "C0002 Garage"}));
+    aRelancer.texte = "boulangerie";
+    ASSERT_EQ(suivi.Offres(aRelancer).size(), 1u);
+
+    // Refused, and nothing changed.
+    const std::string avant = UneValeur(fichier, "SELECT group_concat(numero || date || resultat, '|') FROM candidature");
+    ChangementCandidature mauvais;
+    mauvais.relance = "2026-02-30";
+    for (auto [numero, changement] : {std::pair{"Z9", refus}, std::pair{"A", mauvais}}) {
+        try {
+            suivi.Postuler(numero, changement);
+            ADD_FAILURE() << numero;
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(e.Genre(), GenreErreur::Saisie) << numero;
+        }
+    }
+    EXPECT_EQ(UneValeur(fichier, "SELECT group_concat(numero || date || resultat, '|') FROM candidature"), avant);
+
+    // The journal of a period, and a repaired copy that keeps every record.
+    suivi.AjouterActivite({TypeActivite::Atelier, "2026-12-03", 90, "Atelier CV", ""});
+    const Journal decembre = suivi.JournalDe("2026-12-01", "2026-12-05");
+    EXPECT_EQ(decembre.reglages.nom, "Camille");
+    ASSERT_EQ(decembre.candidatures.size(), 2u);
+    EXPECT_EQ(decembre.candidatures[0].numero, "C0001");
+    ASSERT_EQ(decembre.activites.size(), 1u);
+    const std::string copie = (dossier / "reparee.velmora").string();
+    EXPECT_TRUE(ReparerSuivi(fichier, copie).RienPerdu());
+    EXPECT_EQ(UneValeur(copie, "SELECT count(*) FROM candidature") + UneValeur(copie, "SELECT count(*) FROM activite"), "41");
 }
 
 TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {

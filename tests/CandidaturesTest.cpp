@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "Candidatures.h"
+#include "Exports.h"
+
+using namespace velmora;
+
+namespace {
+
+TEST(SaisieDesCandidatures, DatesMomentsEtDurees) {
+    struct CasDate {
+        const char* texte;
+        std::optional<std::string> jour;
+    } dates[] = {
+        {"02/12/2026", "2026-12-02"}, {" 2/3/2026 ", "2026-03-02"}, {"29/02/2028", "2028-02-29"},
+        {"29/02/2026", std::nullopt}, {"31/04/2026", std::nullopt},  {"2026-12-02", std::nullopt},
+        {"02/12/26", std::nullopt},   {"02/12/2026x", std::nullopt}, {"", std::nullopt},
+    };
+    for (const CasDate& c : dates) EXPECT_EQ(DateSaisie(c.texte), c.jour) << c.texte;
+
+    struct CasMoment {
+        const char* texte;
+        std::optional<std::string> moment;
+    } moments[] = {
+        {"10/12/2026 14:30", "2026-12-10 14:30"}, {"10/12/2026 9h05", "2026-12-10 09:05"},
+        {"10/12/2026", std::nullopt},             {"10/12/2026 24:00", std::nullopt},
+        {"10/12/2026 14:60", std::nullopt},       {"10/12/2026 14-30", std::nullopt},
+    };
+    for (const CasMoment& c : moments) EXPECT_EQ(MomentSaisi(c.texte), c.moment) << c.texte;
+    EXPECT_EQ(MomentAffiche("2026-12-10 09:05"), "10/12/2026 09:05");
+
+    struct CasDuree {
+        const char* texte;
+        std::optional<int> minutes;
+    } durees[] = {
+        {"2h30", 150}, {"2 h 30", 150}, {"2H", 120},      {"45min", 45},          {"1h30min", 90},
+        {"1:05", 65},  {"24h", 1440},   {"90", std::nullopt}, {"0h", std::nullopt}, {"25h", std::nullopt},
+        {"1h75", std::nullopt},         {"-1h", std::nullopt}, {"", std::nullopt},
+    };
+    for (const CasDuree& c : durees) EXPECT_EQ(DureeSaisie(c.texte), c.minutes) << c.texte;
+    EXPECT_EQ(DureeAffichee(150), "2 h 30");
+    EXPECT_EQ(DureeAffichee(45), "45 min");
+    EXPECT_EQ(DureeAffichee(120), "2 h");
+    EXPECT_EQ(JourPlus("2026-12-28", 7), "2027-01-04");
+}
+
+TEST(SaisieDesCandidatures, NomsAcceptesEtRefuses) {
+    EXPECT_EQ(ValeurNommee<Canal>(" Courriel "), Canal::Courriel);
+    EXPECT_EQ(ValeurNommee<Resultat>("sans-reponse"), Resultat::SansReponse);
+    EXPECT_EQ(ValeurNommee<TypeActivite>("rendez-vous"), TypeActivite::RendezVous);
+    EXPECT_FALSE(ValeurNommee<Canal>("pigeon"));
+    EXPECT_EQ(LibelleDe(Canal::SiteEmployeur), "Site de l'employeur");
+    EXPECT_EQ(LibelleDe(TypeActivite::Salon), "Salon ou forum");
+    EXPECT_EQ(ListeDesNoms<Resultat>(), "en-attente, relancee, entretien, refus, embauche, sans-reponse");
+}
+
+// Weeks run Monday to Sunday and cover the whole period; each application
+// counts for the time the person set, each activity for its own.
+TEST(JournalDeRecherche, HeuresParSemaine) {
+    Journal journal;
+    journal.du = "2026-12-01";  // a Tuesday
+    journal.au = "2026-12-14";  // a Monday
+    journal.reglages.minutesParCandidature = 45;
+    for (const char* jour : {"2026-12-01", "2026-12-06", "2026-12-07", "2026-12-14"}) {
+        FicheCandidature c;
+        c.date = jour;
+        journal.candidatures.push_back(c);
+    }
+    journal.activites.push_back({TypeActivite::Atelier, "2026-12-08", 150, "Atelier CV", ""});
+    const std::vector<SemaineJournal> semaines = Semaines(journal);
+    ASSERT_EQ(semaines.size(), 3u);
+    EXPECT_EQ(semaines[0].lundi, "2026-11-30");
+    EXPECT_EQ(semaines[0].dimanche, "2026-12-06");
+    EXPECT_EQ(semaines[0].candidatures, 2u);
+    EXPECT_EQ(semaines[0].minutesCandidatures, 90);
+    EXPECT_EQ(semaines[1].candidatures, 1u);
+    EXPECT_EQ(semaines[1].minutesActivites, 150);
+    EXPECT_EQ(semaines[2].lundi, "2026-12-14");
+    EXPECT_EQ(semaines[2].candidatures, 1u);
+}
+
+TEST(JournalDeRecherche, CSVDatesEnFrancaisEtCellulesSansFormule) {
+    Journal journal;
+    FicheCandidature c;
+    c.numero = "C0001";
+    c.libre = true;
+    c.date = "2026-12-02";
+    c.relance = "2026-12-09";
+    c.employeur = "=HYPERLINK(\"x\")";
+    c.intitule = "Vendeur; caisse";
+    c.canal = Canal::Telephone;
+    journal.candidatures.push_back(c);
+    journal.activites.push_back({TypeActivite::Formation, "2026-12-03", 65, "Sécurité", "+ attestation"});
+    EXPECT_EQ(ExporterJournalCSV(journal),
+              "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Durée;Numéro;Lien;Note\r\n"
+              "02/12/2026;Candidature;\"'=HYPERLINK(\"\"x\"\")\";\"Vendeur; caisse\";;Téléphone;;En attente;;09/12/2026;;C0001;;\r\n"
+              "03/12/2026;Formation;;Sécurité;;;;;;;1:05;;;'+ attestation\r\n");
+}
+
+// An interview any calendar imports: Paris time, escaped text, lines folded
+// at 75 octets without cutting a character, CR LF throughout.
+TEST(JournalDeRecherche, EntretienAuFormatICalendar) {
+    FicheCandidature c;
+    c.numero = "201ABCD";
+    c.entretien = "2026-12-10 14:30";
+    c.employeur = "Société Générale, agence de Poitiers; service RH";
+    c.intitule = "Développeur C++ (H/F) — poste à pourvoir rapidement, télétravail possible deux jours";
+    c.lieu = "86 - POITIERS";
+    c.contact = "Mme Durand\n05 49 00 00 00";
+    const std::string ics = EvenementEntretien(c, "20261217T100000Z");
+    EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
+    EXPECT_TRUE(ics.ends_with("END:VEVENT\r\nEND:VCALENDAR\r\n"));
+    EXPECT_NE(ics.find("\r\nDTSTART;TZID=Europe/Paris:20261210T143000\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("\r\nTZID:Europe/Paris\r\n"), std::string::npos);
+    std::string deplie = ics;  // as a calendar reads it: a line that starts with a space goes on the one before
+    for (size_t pli; (pli = deplie.find("\r\n ")) != std::string::npos;) deplie.erase(pli, 3);
+    EXPECT_NE(deplie.find("Société Générale\\, agence de Poitiers\\; service RH"), std::string::npos);
+    EXPECT_NE(deplie.find("Contact : Mme Durand\\n05 49 00 00 00"), std::string::npos);
+    size_t debut = 0;
+    for (size_t fin; (fin = ics.find("\r\n", debut)) != std::string::npos; debut = fin + 2) {
+        const std::string ligne = ics.substr(debut, fin - debut);
+        EXPECT_LE(ligne.size(), 75u) << ligne;
+        EXPECT_EQ(ligne.find('\n'), std::string::npos);
+        if (!ligne.empty()) EXPECT_NE(static_cast<unsigned char>(ligne[ligne[0] == ' ' ? 1 : 0]) & 0xC0, 0x80u) << ligne;
+    }
+    c.entretien.clear();
+    EXPECT_THROW(EvenementEntretien(c, "20261217T100000Z"), ErreurGenerale);
+}
+
+}  // namespace
