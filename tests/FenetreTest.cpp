@@ -1409,6 +1409,9 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
         OptionsRecherche options;
         options.siteBase = site->Base();
         suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
+        ChangementCandidature relance;
+        relance.relance = JourPlus(Aujourdhui(), -1);
+        suivi.Postuler("F1", relance);
         suivi.FinirVisite();
     }
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3", "F4"})});
@@ -1420,8 +1423,11 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     form->OuvrirSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
     form->Veille->Activer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.isEmpty(); }, 10000));
+    // The new offers, then (once a day) the follow-ups due.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000)) << notifications.join("|").toStdString();
     EXPECT_EQ(notifications.first(), "2 nouvelles offres — Dev (2) | Poste F3\nPoste F4");
+    EXPECT_EQ(notifications.last(), "1 candidature à relancer aujourd'hui | Dans Velmora : Afficher → À relancer.");
+    EXPECT_TRUE(form->Veille->Infobulle().contains("1 candidature à relancer")) << form->Veille->Infobulle().toStdString();
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_active'"), "1");
     EXPECT_FALSE(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_dernier_tour'").empty());
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
@@ -1441,7 +1447,7 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Veille->EnTour(); }, 5000));
     EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join("|").toStdString();
     EXPECT_TRUE(form->Veille->Infobulle().contains("Dernière veille en échec")) << form->Veille->Infobulle().toStdString();
-    EXPECT_EQ(notifications.size(), 1);
+    EXPECT_EQ(notifications.size(), 2);
     qunsetenv("VELMORA_VEILLE_SECONDES");
 }
 

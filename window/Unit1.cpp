@@ -216,6 +216,10 @@ void TForm1::RelierSession() {
     // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : AfficherErreur(message); });
     connect(Veille, &VeilleSuivi::OuvertureDemandee, this, &TForm1::Revenir);
+    connect(Veille, &VeilleSuivi::RelancesDemandees, this, [this] {
+        Revenir(false);
+        if (SuiviOuvert()) OngletsResultat->setCurrentWidget(Onglet), Onglet->ComboVue->setCurrentIndex(4);
+    });
     connect(Veille, &VeilleSuivi::QuitterDemande, this, [this] { quitter_ = true, close() ? QCoreApplication::quit() : void(quitter_ = false); });
     connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes, size_t masquees) {
         if (Onglet->ToutLeSuivi()) Onglet->Remplacer(std::move(*lignes)), Onglet->DefinirMasqueesDuSuivi(masquees);

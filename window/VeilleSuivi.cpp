@@ -37,7 +37,7 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
         Planifier();
     });
     connect(ActionQuitter, &QAction::triggered, this, &VeilleSuivi::QuitterDemande);
-    connect(Icone, &QSystemTrayIcon::messageClicked, this, [this] { emit OuvertureDemandee(true); });
+    connect(Icone, &QSystemTrayIcon::messageClicked, this, [this] { dernierePourRelances_ ? emit RelancesDemandees() : emit OuvertureDemandee(true); });
     connect(Icone, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason raison) {
         if (raison == QSystemTrayIcon::Trigger || raison == QSystemTrayIcon::DoubleClick) emit OuvertureDemandee(false);
     });
@@ -60,6 +60,18 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
         if (nouvelles > 0) trouvees_.emplace_back(rechercheCourante_, nouvelles);
     });
     connect(session_, &SessionRecherche::TourneeFinie, this, &VeilleSuivi::TourneeFinie);
+    // The follow-ups due, counted after each round: said once a day.
+    connect(session_, &SessionRecherche::RelancesComptees, this, [this](size_t dues) {
+        relances_ = static_cast<int>(dues);
+        if (std::exchange(apresTour_, false) && relances_ > 0 && jourDesRelances_ != QDate::currentDate()) {
+            jourDesRelances_ = QDate::currentDate();
+            dernierePourRelances_ = true;
+            Notifier(relances_ == 1 ? QStringLiteral("1 candidature à relancer aujourd'hui")
+                                    : QStringLiteral("%1 candidatures à relancer aujourd'hui").arg(relances_),
+                     QStringLiteral("Dans Velmora : Afficher → À relancer."));
+        }
+        MettreAJour();
+    });
     connect(session_, &SessionRecherche::RecherchesChargees, this, [this](const std::vector<RechercheSuivie>& recherches) {
         nonVues_ = 0;
         for (const RechercheSuivie& r : recherches) nonVues_ += static_cast<int>(r.nouvelles);
@@ -172,8 +184,12 @@ void VeilleSuivi::Tour() {
 
 void VeilleSuivi::TourneeFinie() {
     if (!std::exchange(enTour_, false)) return;
-    if (!trouvees_.empty()) Notifier(TitreNotification(trouvees_), titres_.join(QLatin1Char('\n')));
-    session_->ChargerRecherches();  // the unseen count
+    if (!trouvees_.empty()) {
+        dernierePourRelances_ = false;
+        Notifier(TitreNotification(trouvees_), titres_.join(QLatin1Char('\n')));
+    }
+    apresTour_ = true;
+    session_->ChargerRecherches();  // the unseen count, the follow-ups due
     Planifier();
 }
 
@@ -199,6 +215,7 @@ QString VeilleSuivi::Infobulle() const {
     else if (prochain_.isValid())
         lignes << QStringLiteral("Prochaine recherche : %1").arg(QLocale(QLocale::French).toString(prochain_, QStringLiteral("dddd d MMMM à HH:mm")));
     if (nonVues_ > 0) lignes << (nonVues_ == 1 ? QStringLiteral("1 nouvelle offre non vue") : QStringLiteral("%1 nouvelles offres non vues").arg(nonVues_));
+    if (relances_ > 0) lignes << (relances_ == 1 ? QStringLiteral("1 candidature à relancer") : QStringLiteral("%1 candidatures à relancer").arg(relances_));
     if (!echec_.isEmpty()) lignes << QStringLiteral("Dernière veille en échec, nouvel essai à la suivante : ") + echec_;
     return lignes.join(QLatin1Char('\n'));
 }

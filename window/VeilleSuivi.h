@@ -4,6 +4,7 @@
 // saved searches run by themselves (through the session, as "Tout lancer"),
 // one round per interval within the allowed hours, and a notification says
 // what they found. One process watches a given suivi at a time.
+#include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -74,6 +75,8 @@ public slots:
 signals:
     // "Ouvrir Velmora", or a click on the notification (then on the new offers).
     void OuvertureDemandee(bool nouvellesSeulement);
+    // A click on the notification of the follow-ups due.
+    void RelancesDemandees();
     void QuitterDemande();
 
 private:
@@ -95,5 +98,9 @@ private:
     QStringList titres_;
     QString echec_;      // what the last round failed on ("" when it went well)
     int nonVues_ = 0;    // new offers the person has not seen, over the saved searches
+    int relances_ = 0;   // applications to follow up today
+    bool apresTour_ = false;             // the next count of follow-ups is a round's
+    QDate jourDesRelances_;              // the day they were last notified
+    bool dernierePourRelances_ = false;  // the last notification was theirs
     QDateTime prochain_;
 };
