@@ -1428,6 +1428,9 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     EXPECT_EQ(notifications.first(), "2 nouvelles offres — Dev (2) | Poste F3\nPoste F4");
     EXPECT_EQ(notifications.last(), "1 candidature à relancer aujourd'hui | Dans Velmora : Afficher → À relancer.");
     EXPECT_TRUE(form->Veille->Infobulle().contains("1 candidature à relancer")) << form->Veille->Infobulle().toStdString();
+    // No notification area here (offscreen): the title carries what was found.
+    if (!VeilleSuivi::NotificationsDisponibles())
+        EXPECT_TRUE(form->windowTitle().endsWith(" (2 nouvelles offres)")) << form->windowTitle().toStdString();
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_active'"), "1");
     EXPECT_FALSE(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_dernier_tour'").empty());
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");

@@ -216,6 +216,7 @@ void TForm1::RelierSession() {
     // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : AfficherErreur(message); });
     connect(Veille, &VeilleSuivi::OuvertureDemandee, this, &TForm1::Revenir);
+    connect(Veille, &VeilleSuivi::TitreChange, this, [this] { setWindowTitle(Veille->TitreDeLaFenetre()); });
     connect(Veille, &VeilleSuivi::RelancesDemandees, this, [this] {
         Revenir(false);
         if (SuiviOuvert()) OngletsResultat->setCurrentWidget(Onglet), Onglet->ComboVue->setCurrentIndex(4);
@@ -513,11 +514,12 @@ void TForm1::FermerSuiviClick() {
 void TForm1::SuiviChange(const QString& chemin) {
     const bool ouvert = !chemin.isEmpty();
     const QString nom = QFileInfo(chemin).fileName();
-    setWindowTitle(ouvert ? TitreFenetre() + QStringLiteral(" — ") + nom : TitreFenetre());
+
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
     for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionCandidature_, actionActivite_, actionVeille_}) action->setEnabled(ouvert);
     Veille->SuiviOuvert(chemin);
+    setWindowTitle(Veille->TitreDeLaFenetre());
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(Recherches);
     if (ouvert && rang < 0) {

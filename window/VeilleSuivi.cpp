@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "DemarrageSession.h"
+#include "Dialogues.h"
 #include "SessionRecherche.h"
 #include "Textes.h"
 
@@ -220,7 +221,17 @@ QString VeilleSuivi::Infobulle() const {
     return lignes.join(QLatin1Char('\n'));
 }
 
+QString VeilleSuivi::TitreDeLaFenetre() const {
+    QString titre = TitreFenetre();
+    if (!chemin_.isEmpty()) titre += QStringLiteral(" — ") + QFileInfo(chemin_).fileName();
+    // Where no notification can tell them, the title carries the watch's finds.
+    if (Active() && !NotificationsDisponibles() && nonVues_ > 0)
+        titre += nonVues_ == 1 ? QStringLiteral(" (1 nouvelle offre)") : QStringLiteral(" (%1 nouvelles offres)").arg(nonVues_);
+    return titre;
+}
+
 void VeilleSuivi::MettreAJour() {
+    emit TitreChange();
     Icone->setToolTip(Infobulle());
     ActionLancer->setEnabled(Active());
 }

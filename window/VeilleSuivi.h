@@ -63,6 +63,9 @@ public:
     bool AilleursSurveille() const { return ailleurs_; }
     // The icon's tooltip: the suivi, the next round, the unseen new offers, a failure.
     QString Infobulle() const;
+    // "Velmora 1.0 — offres.velmora", with the unseen new offers where the
+    // desktop shows no notifications and the watch is on: "… (3 nouvelles offres)".
+    QString TitreDeLaFenetre() const;
     // Where the desktop has a notification area that shows messages.
     static bool NotificationsDisponibles();
     // "3 nouvelles offres — Dev Poitiers (2), Aide-soignant (1)": a round's finds, by search.
@@ -77,6 +80,7 @@ signals:
     void OuvertureDemandee(bool nouvellesSeulement);
     // A click on the notification of the follow-ups due.
     void RelancesDemandees();
+    void TitreChange();
     void QuitterDemande();
 
 private:
