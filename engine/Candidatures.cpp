@@ -194,6 +194,20 @@ std::string JourPlus(std::string_view jour, int jours) {
 
 std::string Aujourdhui() { return EnISO(JourLocal(system_clock::now())); }
 
+std::string TexteDeLaCandidature(const FicheCandidature& c) {
+    std::string texte = "Candidature sans offre du suivi\n\nPoste : " + c.intitule + "\nEmployeur : " + c.employeur + "\n";
+    if (!c.lieu.empty()) texte += "Lieu : " + c.lieu + "\n";
+    if (!c.lien.empty()) texte += "Lien : " + c.lien + "\n";
+    texte += "\nEnvoyée le " + DateAffichee(c.date);
+    if (c.canal) texte += " (" + std::string(LibelleDe(*c.canal)) + ")";
+    texte += "\n";
+    if (!c.contact.empty()) texte += "Contact : " + c.contact + "\n";
+    if (!c.relance.empty()) texte += "À relancer le " + DateAffichee(c.relance) + "\n";
+    texte += "Résultat : " + std::string(LibelleDe(c.resultat));
+    if (!c.entretien.empty()) texte += " le " + MomentAffiche(c.entretien);
+    return texte + "\n";
+}
+
 std::vector<SemaineJournal> Semaines(const Journal& journal) {
     const std::optional<year_month_day> du = JourISO(journal.du), au = JourISO(journal.au);
     std::vector<SemaineJournal> semaines;

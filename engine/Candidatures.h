@@ -92,6 +92,9 @@ struct SemaineJournal {
 };
 std::vector<SemaineJournal> Semaines(const Journal& journal);
 
+// What an application without an offer of the suivi shows where an offer's text would be.
+std::string TexteDeLaCandidature(const FicheCandidature& candidature);
+
 // --- What people type, and how it is shown ---
 // "02/12/2026" (or "2/12/2026") → "2026-12-02"; nullopt for anything else, or a day that does not exist.
 std::optional<std::string> DateSaisie(std::string_view texte);

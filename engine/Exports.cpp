@@ -158,15 +158,16 @@ std::string LigneICS(std::string_view ligne) {
 std::string ExporterJournalCSV(const Journal& journal) {
     std::string csv = "\xef\xbb\xbf";
     LigneCSV(csv, {"Date", "Nature", "Employeur", "Poste", "Lieu", "Canal", "Contact", "Résultat", "Entretien",
-                   "À relancer le", "Durée", "Numéro", "Lien", "Note"});
+                   "À relancer le", "Relancée le", "Durée", "Numéro", "Lien", "Note"});
     for (const FicheCandidature& c : journal.candidatures)
         LigneCSV(csv, {DateAffichee(c.date), "Candidature", c.employeur, c.intitule, c.lieu, LibelleDuCanal(c), c.contact,
-                       LibelleDuResultat(c), MomentAffiche(c.entretien), DateAffichee(c.relance), "", c.numero, c.lien, c.note});
+                       LibelleDuResultat(c), MomentAffiche(c.entretien), DateAffichee(c.relance), DateAffichee(c.relanceeLe), "",
+                       c.numero, c.lien, c.note});
     for (const Activite& a : journal.activites) {
         char duree[16];
         std::snprintf(duree, sizeof duree, "%d:%02d", a.minutes / 60, a.minutes % 60);
-        LigneCSV(csv, {DateAffichee(a.date), std::string(LibelleDe(a.type)), "", a.libelle, "", "", "", "", "", "", duree, "", "",
-                       a.note});
+        LigneCSV(csv, {DateAffichee(a.date), std::string(LibelleDe(a.type)), "", a.libelle, "", "", "", "", "", "", "", duree, "",
+                       "", a.note});
     }
     return csv;
 }

@@ -37,7 +37,7 @@ std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<Su
 // The journal as CSV, with the exports' conventions (BOM, ';', CR LF,
 // formula-safe), days as JJ/MM/AAAA: one row per application, then one per
 // activity. Header: Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;
-// Entretien;À relancer le;Durée;Numéro;Lien;Note.
+// Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Note.
 std::string ExporterJournalCSV(const Journal& journal);
 
 // An interview as an iCalendar event (RFC 5545) at Paris time, one hour

@@ -328,10 +328,10 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     ASSERT_EQ(journal.statut, 0) << journal.erreurs;
     auto lignes = LireLignes(journal.sortie);
     ASSERT_EQ(lignes.size(), 4u) << journal.sortie;
-    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Durée;Numéro;Lien;Note");
+    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Note");
     EXPECT_EQ(lignes[1], "02/12/2026;Candidature;ENTREPRISE C2;Poste C2;86 - POITIERS;Courriel;m.durand@exemple.fr;Entretien;"
-                         "10/12/2026 14:30;09/12/2026;;C2;" + site->Base() + "/offres/recherche/detail/C2;\"'=Envoyé le CV ; relance lundi\"");
-    EXPECT_EQ(lignes[3], "08/12/2026;Atelier;;Atelier CV;;;;;;;2:30;;;");
+                         "10/12/2026 14:30;09/12/2026;;;C2;" + site->Base() + "/offres/recherche/detail/C2;\"'=Envoyé le CV ; relance lundi\"");
+    EXPECT_EQ(lignes[3], "08/12/2026;Atelier;;Atelier CV;;;;;;;;2:30;;;");
     EXPECT_EQ(LireLignes(Executer(Commande("journal", " --du 03/12/2026 --au 04/12/2026")).sortie).size(), 1u);
 
     const fs::path pdf = dossier / "journal.pdf";

@@ -103,8 +103,8 @@ private:
     std::vector<QString> LigneCandidature(const FicheCandidature& c) const {
         QString resultat = Q(std::string(LibelleDe(c.resultat)));
         if (!c.entretien.empty()) resultat += QStringLiteral(" le ") + Q(MomentAffiche(c.entretien));
-        QString relance = c.relance.empty() ? QString() : Date(c.relance);
-        if (!c.relanceeLe.empty()) relance += QStringLiteral("\n(relancée le %1)").arg(Date(c.relanceeLe));
+        else if (c.resultat == Resultat::Relancee && !c.relanceeLe.empty()) resultat += QStringLiteral(" le ") + Date(c.relanceeLe);
+        const QString relance = c.relance.empty() ? QString() : Date(c.relance);
         QString poste = Q(c.intitule);
         if (!c.libre) poste += QStringLiteral("\nOffre n° ") + Q(c.numero);
         return {Date(c.date), Q(c.employeur), poste, Q(c.lieu), c.canal ? Q(std::string(LibelleDe(*c.canal))) : QString(),

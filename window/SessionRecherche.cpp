@@ -305,8 +305,9 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
 void SessionRecherche::ChargerTexte(const std::string& numero) {
     suivi_->Executer<std::string>(
         [numero](Suivi& s) {
-            const std::optional<OffreSuivie> offre = s.OffreNumero(numero);
-            return offre ? offre->offre.texte : std::string();
+            if (const std::optional<OffreSuivie> offre = s.OffreNumero(numero)) return offre->offre.texte;
+            const std::optional<FicheCandidature> candidature = s.CandidatureDe(numero);
+            return candidature && candidature->libre ? TexteDeLaCandidature(*candidature) : std::string();
         },
         [this, numero](std::string texte) { emit TexteCharge(numero, texte); });
 }
@@ -475,14 +476,15 @@ void SessionRecherche::LireCandidature(const std::string& numero,
 
 void SessionRecherche::Postuler(const std::string& numero, const ChangementCandidature& changement) {
     EcrireStatuts({numero}, [numero, changement](Suivi& s) { s.Postuler(numero, changement); });
-    CompterRelances();
+    // Once written: a follow-up made leaves the "À relancer" view, and the counts follow.
+    suivi_->Executer<bool>([](Suivi&) { return true; }, [this](bool) { emit SuiviReecrit(); });
 }
 
 void SessionRecherche::AjouterCandidature(const CandidatureLibre& candidature, std::function<void(std::string)> fin) {
     suivi_->Executer<std::string>([candidature](Suivi& s) { return s.AjouterCandidature(candidature); },
                                   [this, fin = std::move(fin)](std::string numero) {
                                       fin(std::move(numero));
-                                      CompterRelances();
+                                      emit SuiviReecrit();
                                   });
 }
 
