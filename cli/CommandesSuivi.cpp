@@ -165,23 +165,41 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
     return tournee.code;
 }
 
-std::string TexteDesOffres(const std::vector<OffreSuivie>& offres) {
-    std::string texte = std::to_string(offres.size()) + " offre(s) dans le suivi.\r\n\r\n";
-    for (const OffreSuivie& o : offres) {
-        std::vector<std::string> titre = {o.offre.identifiant};
-        for (const std::string* champ : {&o.offre.intitule, &o.offre.entreprise, &o.offre.lieu})
-            if (!champ->empty()) titre.push_back(*champ);
-        std::vector<std::string> etat = {std::string(LibelleDuStatut(o.suivi.statut)), "vue le " + o.suivi.vueLe};
-        if (o.suivi.nouvelle) etat.push_back("nouvelle");
-        if (!o.suivi.disparueLe.empty()) etat.push_back("disparue le " + o.suivi.disparueLe);
-        if (!o.suivi.doublonDe.empty()) etat.push_back("doublon probable de " + o.suivi.doublonDe);
-        texte += Joindre(titre, " — ") + "\r\n  " + Joindre(etat, " \u00b7 ") + "\r\n  " + o.offre.adresse + "\r\n";
-        if (!o.suivi.note.empty()) texte += "  Note : " + o.suivi.note + "\r\n";
-        texte += "\r\n";
-    }
-    return texte;
+// One offer as `suivi --offres` lists it in text.
+std::string TexteDeLOffre(const OffreSuivie& o) {
+    std::vector<std::string> titre = {o.offre.identifiant};
+    for (const std::string* champ : {&o.offre.intitule, &o.offre.entreprise, &o.offre.lieu})
+        if (!champ->empty()) titre.push_back(*champ);
+    std::vector<std::string> etat = {std::string(LibelleDuStatut(o.suivi.statut)), "vue le " + o.suivi.vueLe};
+    if (o.suivi.nouvelle) etat.push_back("nouvelle");
+    if (!o.suivi.disparueLe.empty()) etat.push_back("disparue le " + o.suivi.disparueLe);
+    if (!o.suivi.doublonDe.empty()) etat.push_back("doublon probable de " + o.suivi.doublonDe);
+    std::string texte = Joindre(titre, " — ") + "\r\n  " + Joindre(etat, " \u00b7 ") + "\r\n  " + o.offre.adresse + "\r\n";
+    if (!o.suivi.note.empty()) texte += "  Note : " + o.suivi.note + "\r\n";
+    return texte + "\r\n";
 }
 
+// Standard output in blocks of a megabyte: a listing of any size goes out as it is read.
+class SortieParBlocs {
+public:
+    void operator()(std::string_view texte) {
+        tampon_ += texte;
+        if (tampon_.size() >= (1u << 20)) Vider();
+    }
+    bool Vider() {
+        ok_ = ok_ && EcrireSortieStandard(tampon_);
+        tampon_.clear();
+        return ok_;
+    }
+
+private:
+    std::string tampon_;
+    bool ok_ = true;
+};
+
+// The offers written as they are read, one at a time: memory stays flat
+// whatever their number. Text and JSON say the number first, counted by a
+// first pass that reads no text.
 int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
     FiltreSuivi filtre;
     filtre.statut = parametres.statut;
@@ -189,22 +207,22 @@ int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
     filtre.texte = parametres.texte;
     filtre.avecTexte = parametres.format == "json";
     filtre.masquees = parametres.toutes ? VueMasquees::Toutes : VueMasquees::Sans;
-    std::vector<OffreSuivie> offres = suivi.Offres(filtre);
-    std::string contenu;
-    if (parametres.format == "texte") {
-        contenu = TexteDesOffres(offres);
-    } else {
-        ResultatRecherche resultat;
-        resultat.debut = std::chrono::system_clock::now();
-        resultat.offresTrouvees = offres.size();
-        std::vector<SuiviOffre> suivis;
-        for (OffreSuivie& o : offres) {
-            resultat.offres.push_back(std::move(o.offre));
-            suivis.push_back(std::move(o.suivi));
-        }
-        contenu = parametres.format == "csv" ? ExporterCSV(resultat, &suivis) : ExporterJSON(resultat, &suivis);
+    size_t nombre = 0;
+    if (parametres.format != "csv") {
+        FiltreSuivi compte = filtre;
+        compte.avecTexte = false;
+        suivi.ParcourirOffres(compte, [&](OffreSuivie&) { ++nombre; });
     }
-    return EcrireSortieStandard(contenu) ? Complet : Echec;
+    SortieParBlocs sortie;
+    if (parametres.format == "texte") {
+        sortie(std::to_string(nombre) + " offre(s) dans le suivi.\r\n\r\n");
+        suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { sortie(TexteDeLOffre(o)); });
+    } else {
+        ExportEnFlux flux(parametres.format == "json", std::ref(sortie), std::chrono::system_clock::now(), nombre);
+        suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, o.suivi); });
+        flux.Terminer();
+    }
+    return sortie.Vider() ? Complet : Echec;
 }
 
 }  // namespace

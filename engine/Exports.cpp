@@ -52,42 +52,80 @@ std::string DateLocale(std::chrono::system_clock::time_point moment) {
 namespace {
 
 // What an offer's texts give as figures: its publication day, read on the
-// day its texts were read, and its monthly pay.
+// day its texts were read (or the run's), and its monthly pay.
 struct Faits {
     std::optional<std::chrono::year_month_day> publiee;
     std::optional<SalaireMensuel> salaire;
 };
 
-Faits FaitsDe(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis, size_t i) {
-    const Offre& o = resultat.offres[i];
-    std::optional<std::chrono::year_month_day> lecture = suivis ? JourISO(suivis->at(i).lueLe) : std::nullopt;
-    return {DatePublication(o, lecture.value_or(JourLocal(resultat.debut))), LireSalaire(o.salaire)};
+Faits FaitsDe(const Offre& o, const SuiviOffre* suivi, std::chrono::system_clock::time_point debut) {
+    std::optional<std::chrono::year_month_day> lecture = suivi ? JourISO(suivi->lueLe) : std::nullopt;
+    return {DatePublication(o, lecture.value_or(JourLocal(debut))), LireSalaire(o.salaire)};
 }
 
 std::string Euros(double valeur) { return std::to_string(std::llround(valeur)); }
 
-std::string Tableau(std::string csv, char separateur, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
+std::vector<std::string> EnteteTableau(bool avecSuivi) {
     std::vector<std::string> entete = {"Numéro", "Intitulé", "Entreprise", "Lieu", "Contrat", "Temps de travail",
                                        "Salaire", "Publiée", "Actualisée", "Lien", "Erreur"};
-    if (suivis) entete.insert(entete.end(), {"Nouvelle", "Statut", "Vue le", "Disparue le", "Note"});
+    if (avecSuivi) entete.insert(entete.end(), {"Nouvelle", "Statut", "Vue le", "Disparue le", "Note"});
     entete.insert(entete.end(), {"Publiée le", "Salaire mensuel min", "Salaire mensuel max"});
-    LigneCSV(csv, entete, separateur);
-    for (size_t i = 0; i < resultat.offres.size(); ++i) {
-        const Offre& o = resultat.offres[i];
-        std::vector<std::string> ligne = {o.identifiant, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail,
-                                          o.salaire, o.publiee, o.actualisee, o.adresse, o.erreur};
-        if (suivis) {
-            const SuiviOffre& s = suivis->at(i);
-            ligne.insert(ligne.end(), {s.nouvelle ? "oui" : "non", std::string(NomDuStatut(s.statut)), s.vueLe,
-                                       s.disparueLe, s.note});
-        }
-        const Faits faits = FaitsDe(resultat, suivis, i);
-        ligne.insert(ligne.end(), {faits.publiee ? EnFrancais(*faits.publiee) : "", faits.salaire ? Euros(faits.salaire->min) : "",
-                                   faits.salaire ? Euros(faits.salaire->max) : ""});
-        LigneCSV(csv, ligne, separateur);
-    }
+    return entete;
+}
+
+std::vector<std::string> LigneTableau(const Offre& o, const SuiviOffre* s, std::chrono::system_clock::time_point debut) {
+    std::vector<std::string> ligne = {o.identifiant, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail,
+                                      o.salaire, o.publiee, o.actualisee, o.adresse, o.erreur};
+    if (s) ligne.insert(ligne.end(), {s->nouvelle ? "oui" : "non", std::string(NomDuStatut(s->statut)), s->vueLe, s->disparueLe, s->note});
+    const Faits faits = FaitsDe(o, s, debut);
+    ligne.insert(ligne.end(), {faits.publiee ? EnFrancais(*faits.publiee) : "", faits.salaire ? Euros(faits.salaire->min) : "",
+                               faits.salaire ? Euros(faits.salaire->max) : ""});
+    return ligne;
+}
+
+std::string Tableau(std::string csv, char separateur, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
+    LigneCSV(csv, EnteteTableau(suivis != nullptr), separateur);
+    for (size_t i = 0; i < resultat.offres.size(); ++i)
+        LigneCSV(csv, LigneTableau(resultat.offres[i], suivis ? &suivis->at(i) : nullptr, resultat.debut), separateur);
     return csv;
 }
+
+using json = nlohmann::ordered_json;
+
+json CandidatureEnJSON(const FicheCandidature& c);
+
+json OffreEnJSON(const Offre& o, const SuiviOffre* s, std::chrono::system_clock::time_point debut) {
+    auto texteOuNul = [](const std::string& texte) { return texte.empty() ? json(nullptr) : json(texte); };
+    json offre = {{"numero", o.identifiant},
+                  {"intitule", o.intitule},
+                  {"entreprise", o.entreprise},
+                  {"lieu", o.lieu},
+                  {"contrat", o.contrat},
+                  {"tempsDeTravail", o.tempsDeTravail},
+                  {"salaire", o.salaire},
+                  {"publiee", o.publiee},
+                  {"actualisee", o.actualisee},
+                  {"experience", o.experience},
+                  {"lien", o.adresse},
+                  {"erreur", o.erreur},
+                  {"texte", o.texte}};
+    const Faits faits = FaitsDe(o, s, debut);
+    offre["publieeLe"] = faits.publiee ? EnISO(*faits.publiee) : "";
+    offre["salaireMensuelMin"] = faits.salaire ? json(std::llround(faits.salaire->min)) : json(nullptr);
+    offre["salaireMensuelMax"] = faits.salaire ? json(std::llround(faits.salaire->max)) : json(nullptr);
+    if (s) {
+        offre["nouvelle"] = s->nouvelle;
+        offre["statut"] = NomDuStatut(s->statut);
+        offre["vueLe"] = s->vueLe;
+        offre["disparueLe"] = texteOuNul(s->disparueLe);
+        offre["note"] = s->note;
+        offre["doublonDe"] = texteOuNul(s->doublonDe);
+        offre["candidature"] = s->candidature ? CandidatureEnJSON(*s->candidature) : json(nullptr);
+    }
+    return offre;
+}
+
+std::string EnTexteJSON(const json& valeur) { return valeur.dump(2, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
@@ -100,8 +138,6 @@ std::string ExporterTableau(const ResultatRecherche& resultat, const std::vector
 }
 
 namespace {
-
-using json = nlohmann::ordered_json;
 
 json CandidatureEnJSON(const FicheCandidature& c) {
     auto texteOuNul = [](const std::string& texte) { return texte.empty() ? json(nullptr) : json(texte); };
@@ -263,39 +299,42 @@ std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<Su
     document["offresTrouvees"] = resultat.offresTrouvees;
     document["interrompue"] = resultat.interrompue;
     document["offres"] = json::array();
-    auto texteOuNul = [](const std::string& texte) { return texte.empty() ? json(nullptr) : json(texte); };
-    for (size_t i = 0; i < resultat.offres.size(); ++i) {
-        const Offre& o = resultat.offres[i];
-        json offre = {{"numero", o.identifiant},
-                      {"intitule", o.intitule},
-                      {"entreprise", o.entreprise},
-                      {"lieu", o.lieu},
-                      {"contrat", o.contrat},
-                      {"tempsDeTravail", o.tempsDeTravail},
-                      {"salaire", o.salaire},
-                      {"publiee", o.publiee},
-                      {"actualisee", o.actualisee},
-                      {"experience", o.experience},
-                      {"lien", o.adresse},
-                      {"erreur", o.erreur},
-                      {"texte", o.texte}};
-        const Faits faits = FaitsDe(resultat, suivis, i);
-        offre["publieeLe"] = faits.publiee ? EnISO(*faits.publiee) : "";
-        offre["salaireMensuelMin"] = faits.salaire ? json(std::llround(faits.salaire->min)) : json(nullptr);
-        offre["salaireMensuelMax"] = faits.salaire ? json(std::llround(faits.salaire->max)) : json(nullptr);
-        if (suivis) {
-            const SuiviOffre& s = suivis->at(i);
-            offre["nouvelle"] = s.nouvelle;
-            offre["statut"] = NomDuStatut(s.statut);
-            offre["vueLe"] = s.vueLe;
-            offre["disparueLe"] = texteOuNul(s.disparueLe);
-            offre["note"] = s.note;
-            offre["doublonDe"] = texteOuNul(s.doublonDe);
-            offre["candidature"] = s.candidature ? CandidatureEnJSON(*s.candidature) : json(nullptr);
-        }
-        document["offres"].push_back(std::move(offre));
+    for (size_t i = 0; i < resultat.offres.size(); ++i)
+        document["offres"].push_back(OffreEnJSON(resultat.offres[i], suivis ? &suivis->at(i) : nullptr, resultat.debut));
+    return EnTexteJSON(document) + "\n";
+}
+
+ExportEnFlux::ExportEnFlux(bool json, Sortie sortie, std::chrono::system_clock::time_point debut, size_t nombre)
+    : json_(json), sortie_(std::move(sortie)), debut_(debut) {
+    if (!json_) {
+        std::string entete = "\xef\xbb\xbf";
+        LigneCSV(entete, EnteteTableau(true));
+        sortie_(entete);
+        return;
     }
-    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    // What ExporterJSON writes of a document without criteria, up to its offers.
+    sortie_("{\n  \"date\": " + EnTexteJSON(DateLocale(debut)) + ",\n  \"offresTrouvees\": " + std::to_string(nombre) +
+            ",\n  \"interrompue\": false,\n  \"offres\": [");
+}
+
+void ExportEnFlux::Ajouter(const Offre& offre, const SuiviOffre& suivi) {
+    if (!json_) {
+        std::string ligne;
+        LigneCSV(ligne, LigneTableau(offre, &suivi, debut_));
+        return sortie_(ligne);
+    }
+    // The offer as the whole document indents it: two levels in.
+    std::string texte = (ajoutees_ == 0 ? "\n    " : ",\n    ");
+    for (char c : EnTexteJSON(OffreEnJSON(offre, &suivi, debut_))) {
+        texte += c;
+        if (c == '\n') texte += "    ";
+    }
+    ++ajoutees_;
+    sortie_(texte);
+}
+
+void ExportEnFlux::Terminer() {
+    if (json_) sortie_(ajoutees_ == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace velmora

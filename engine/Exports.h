@@ -1,7 +1,10 @@
 #pragma once
 
 // A run's offers for spreadsheets (CSV) and for programs (JSON).
+#include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "Candidatures.h"
 #include "Suivi.h"
@@ -33,6 +36,24 @@ std::string ExporterTableau(const ResultatRecherche& resultat, const std::vector
 // 8601 date, "" when the site gives none), salaireMensuelMin and
 // salaireMensuelMax (whole euros, or null).
 std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis = nullptr);
+
+// A suivi's offers written one at a time, for listings too large to hold:
+// CSV with the suivi's columns, or JSON, byte for byte as ExporterCSV and
+// ExporterJSON write them (for JSON, a document without criteria).
+class ExportEnFlux {
+public:
+    using Sortie = std::function<void(std::string_view texte)>;
+    // JSON says how many offers it holds before them: `nombre`.
+    ExportEnFlux(bool json, Sortie sortie, std::chrono::system_clock::time_point debut, size_t nombre);
+    void Ajouter(const Offre& offre, const SuiviOffre& suivi);
+    void Terminer();
+
+private:
+    bool json_;
+    Sortie sortie_;
+    std::chrono::system_clock::time_point debut_;
+    size_t ajoutees_ = 0;
+};
 
 // The journal as CSV, with the exports' conventions (BOM, ';', CR LF,
 // formula-safe), days as JJ/MM/AAAA: one row per application, then one per

@@ -745,7 +745,7 @@ void Suivi::SupprimerRecherche(std::string_view nom) {
     transaction.Valider();
 }
 
-std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masquees) {
+void Suivi::ParcourirOffres(const FiltreSuivi& filtre, const std::function<void(OffreSuivie&)>& chaque, size_t* masquees) {
     const RechercheMots mots = AnalyserRecherche(filtre.texte);
     const Masque masque(filtre.masquees == VueMasquees::Toutes ? std::vector<Exclusion>{} : Exclusions());
     const bool avecTexte = filtre.avecTexte || !mots.exacts.empty() || masque.LitLesTextes();
@@ -767,7 +767,6 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masque
         .Lier(5, int64_t{filtre.disparues})
         .Lier(6, filtre.relancesAu.empty() ? std::nullopt : std::optional(filtre.relancesAu))
         .Lier(99, etat_->finVisite);
-    std::vector<OffreSuivie> offres;
     while (lignes.Suivante()) {
         OffreSuivie o = LireOffreSuivie(lignes, avecTexte);
         if (!mots.exacts.empty() && !ContientLesTermes(o, o.offre.texte, mots.exacts)) continue;
@@ -775,8 +774,13 @@ std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masque
         if (cachee && masquees) ++*masquees;
         if (cachee != (filtre.masquees == VueMasquees::Seules) && filtre.masquees != VueMasquees::Toutes) continue;
         if (!filtre.avecTexte) o.offre.texte.clear();
-        offres.push_back(std::move(o));
+        chaque(o);
     }
+}
+
+std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masquees) {
+    std::vector<OffreSuivie> offres;
+    ParcourirOffres(filtre, [&](OffreSuivie& o) { offres.push_back(std::move(o)); }, masquees);
     if (!filtre.relancesAu.empty()) AjouterRelancesLibres(offres, filtre);
     return offres;
 }

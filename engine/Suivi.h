@@ -6,6 +6,7 @@
 // else, and nothing at all without a file.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,6 +165,9 @@ public:
     // --- Offers ---
     // Newest first; `masquees`, when given, gets how many the exclusions hid.
     std::vector<OffreSuivie> Offres(const FiltreSuivi& filtre = {}, size_t* masquees = nullptr);
+    // The same offers one at a time, none kept: a listing of any size in flat
+    // memory (the applications without an offer of `relancesAu` excepted).
+    void ParcourirOffres(const FiltreSuivi& filtre, const std::function<void(OffreSuivie&)>& chaque, size_t* masquees = nullptr);
     std::optional<OffreSuivie> OffreNumero(std::string_view numero);
     // Sets an offer's status (and its note when given); "candidature" gives it
     // an application when it has none. Raises for a number the file does not hold.

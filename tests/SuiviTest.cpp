@@ -8,6 +8,7 @@
 
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
+#include "Exports.h"
 #include "ReparationSuivi.h"
 #include "Suivi.h"
 #include "Texte.h"
@@ -349,6 +350,39 @@ TEST_F(SuiviSurSiteFactice, CandidaturesEnregistreesEtRelances) {
     const std::string copie = (dossier / "reparee.velmora").string();
     EXPECT_TRUE(ReparerSuivi(fichier, copie).RienPerdu());
     EXPECT_EQ(UneValeur(copie, "SELECT count(*) FROM candidature") + UneValeur(copie, "SELECT count(*) FROM activite"), "41");
+}
+
+// Listings too large to hold go out offer by offer, byte for byte as the whole exports write them.
+TEST_F(SuiviSurSiteFactice, ExportEnFluxCommeLExportEntier) {
+    Lister({"A", "B", "C"});
+    Enregistrer(Lancer());
+    Suivi suivi(fichier);
+    suivi.Noter("B", "=SOMME(A1) ; \"guillemets\"\nligne");
+    ChangementCandidature entretien;
+    entretien.entretien = "2026-12-10 14:30";
+    suivi.Postuler("C", entretien);
+    FiltreSuivi filtre;
+    ResultatRecherche resultat;
+    resultat.debut = std::chrono::system_clock::now();
+    std::vector<SuiviOffre> suivis;
+    for (OffreSuivie& o : suivi.Offres(filtre)) {
+        resultat.offres.push_back(o.offre);
+        suivis.push_back(o.suivi);
+    }
+    resultat.offresTrouvees = resultat.offres.size();
+    for (const bool json : {false, true}) {
+        for (const bool vide : {false, true}) {
+            std::string flux;
+            ExportEnFlux ecriture(json, [&](std::string_view texte) { flux += texte; }, resultat.debut, vide ? 0 : resultat.offres.size());
+            if (!vide)
+                for (size_t i = 0; i < resultat.offres.size(); ++i) ecriture.Ajouter(resultat.offres[i], suivis[i]);
+            ecriture.Terminer();
+            ResultatRecherche attendu = resultat;
+            std::vector<SuiviOffre> suivisAttendus = suivis;
+            if (vide) attendu.offres.clear(), attendu.offresTrouvees = 0, suivisAttendus.clear();
+            EXPECT_EQ(flux, json ? ExporterJSON(attendu, &suivisAttendus) : ExporterCSV(attendu, &suivisAttendus)) << json << vide;
+        }
+    }
 }
 
 TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
