@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "OffresInventees.h"
+#include "Exports.h"
 #include "Suivi.h"
 
 using namespace velmora;
@@ -69,6 +70,32 @@ void ChercherDansVingtMille(benchmark::State& etat) {
     etat.counters["trouvees"] = static_cast<double>(trouvees);
 }
 BENCHMARK(ChercherDansVingtMille)->ArgName("requete")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `suivi --offres --format json` over 20,000 offers with their texts: the
+// whole document built in memory (0), or written offer by offer (1).
+void JSONDeVingtMille(benchmark::State& etat) {
+    Suivi suivi(VingtMille().string());
+    FiltreSuivi filtre;
+    size_t octets = 0;
+    for (auto _ : etat) {
+        octets = 0;
+        if (etat.range(0) == 0) {
+            ResultatRecherche resultat;
+            std::vector<SuiviOffre> suivis;
+            for (OffreSuivie& o : suivi.Offres(filtre)) {
+                resultat.offres.push_back(std::move(o.offre));
+                suivis.push_back(std::move(o.suivi));
+            }
+            octets = ExporterJSON(resultat, &suivis).size();
+        } else {
+            ExportEnFlux flux(true, [&](std::string_view texte) { octets += texte.size(); }, std::chrono::system_clock::now(), 20000);
+            suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, o.suivi); });
+            flux.Terminer();
+        }
+    }
+    etat.counters["Mo"] = static_cast<double>(octets) / 1e6;
+}
+BENCHMARK(JSONDeVingtMille)->ArgName("flux")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bytes each offer adds beyond its text (the target: 1 KB at most).
 void TailleParOffre(benchmark::State& etat) {
