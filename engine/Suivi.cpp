@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -751,30 +752,47 @@ void Suivi::ParcourirOffres(const FiltreSuivi& filtre, const std::function<void(
     const bool avecTexte = filtre.avecTexte || !mots.exacts.empty() || masque.LitLesTextes();
     if (masquees) *masquees = 0;
     std::string sql = "SELECT " + ColonnesOffre(etat_->nouvelle, etat_->version) +
-                      (avecTexte ? std::string(ColonneTexte) : "") +
+                      (avecTexte ? std::string(ColonneTexte) : ", ''") + ", o.id" +
                       " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
                       "AND (?3 = 0 OR o.statut <> 'ecartee') "
                       "AND (?4 IS NULL OR o.id IN (SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?4)) "
                       "AND (?5 = 0 OR o.disparueLe IS NOT NULL) "
                       "AND (?6 IS NULL OR o.id IN (SELECT c.offre FROM " + SourceCandidatures(etat_->version) + " c "
                       "WHERE c.relance <= ?6 AND c.resultat IN ('en-attente', 'relancee'))) "
+                      "AND o.id < ?7 "
                       "ORDER BY o.id DESC";  // ids grow with the date an offer was first seen
     Instruction lignes(etat_->base, sql);
-    lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
-        .Lier(2, int64_t{filtre.nouvelles})
-        .Lier(3, int64_t{filtre.sansEcartees})
-        .Lier(4, mots.requete)
-        .Lier(5, int64_t{filtre.disparues})
-        .Lier(6, filtre.relancesAu.empty() ? std::nullopt : std::optional(filtre.relancesAu))
-        .Lier(99, etat_->finVisite);
-    while (lignes.Suivante()) {
-        OffreSuivie o = LireOffreSuivie(lignes, avecTexte);
-        if (!mots.exacts.empty() && !ContientLesTermes(o, o.offre.texte, mots.exacts)) continue;
-        const bool cachee = masque.Cache(o.offre);
-        if (cachee && masquees) ++*masquees;
-        if (cachee != (filtre.masquees == VueMasquees::Seules) && filtre.masquees != VueMasquees::Toutes) continue;
-        if (!filtre.avecTexte) o.offre.texte.clear();
-        chaque(o);
+    // Read in slices of a tenth of a second, each statement ended before the
+    // next: another program's write (a `marquer`) waits for one slice, not
+    // for the whole listing of a large suivi.
+    int64_t avant = std::numeric_limits<int64_t>::max();
+    for (bool suite = true; suite;) {
+        lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
+            .Lier(2, int64_t{filtre.nouvelles})
+            .Lier(3, int64_t{filtre.sansEcartees})
+            .Lier(4, mots.requete)
+            .Lier(5, int64_t{filtre.disparues})
+            .Lier(6, filtre.relancesAu.empty() ? std::nullopt : std::optional(filtre.relancesAu))
+            .Lier(7, avant)
+            .Lier(99, etat_->finVisite);
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        suite = false;
+        while (lignes.Suivante()) {
+            avant = lignes.Entier(21);
+            OffreSuivie o = LireOffreSuivie(lignes, avecTexte);
+            const bool garder = mots.exacts.empty() || ContientLesTermes(o, o.offre.texte, mots.exacts);
+            const bool cachee = garder && masque.Cache(o.offre);
+            if (cachee && masquees) ++*masquees;
+            if (garder && (cachee == (filtre.masquees == VueMasquees::Seules) || filtre.masquees == VueMasquees::Toutes)) {
+                if (!filtre.avecTexte) o.offre.texte.clear();
+                chaque(o);
+            }
+            if (std::chrono::steady_clock::now() >= fin) {
+                suite = true;
+                break;
+            }
+        }
+        lignes.Terminer();
     }
 }
 
