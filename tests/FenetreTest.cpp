@@ -1289,7 +1289,12 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     QTest::keyClick(form->TableOffres, Qt::Key_4);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT resultat FROM candidature WHERE offre IS NOT NULL") == "entretien"; }));
     form->Onglet->ComboVue->setCurrentIndex(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 2; }));
+    auto statutDeF2 = [this] {
+        const int ligne = Numeros().indexOf("F2");
+        return ligne < 0 ? QString() : form->TableOffres->model()->index(ligne, ModeleOffres::Statut).data().toString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Numeros().contains("C0001") && statutDeF2() == "Candidature · Entretien"; }))
+        << statutDeF2().toStdString();
     form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(Numeros().indexOf("F2"), 0));
     const QString agenda = dossier.filePath("entretien");
     form->ChoisirFichier = [&](const QString&, QString& filtre) {
