@@ -5,7 +5,9 @@
 //   goutte:    one offer whose detail page sends one byte a second;
 //   ordinaire: two results pages, accented offers, one shell page with its JSON, one 404;
 //   vide:      a search that finds nothing;
-//   vitrine:   twelve offers that read like the real site's (the README's screenshot).
+//   vitrine:   twelve offers that read like the real site's (the README's screenshot);
+//   veille:    two offers, then four from the second search on (what a watch finds),
+//              each search counted on standard error ("recherches : 2").
 // Prints the site's base address, then serves for SECONDES seconds.
 #include <iostream>
 #include <string>
@@ -15,8 +17,9 @@
 
 int main(int argc, char** argv) {
     const std::string genre = argc == 3 ? argv[1] : "";
-    if (genre != "gros" && genre != "goutte" && genre != "ordinaire" && genre != "vide" && genre != "vitrine") {
-        std::cerr << "usage : velmora_site_hostile gros|goutte|ordinaire|vide|vitrine SECONDES\n";
+    if (genre != "gros" && genre != "goutte" && genre != "ordinaire" && genre != "vide" && genre != "vitrine" &&
+        genre != "veille") {
+        std::cerr << "usage : velmora_site_hostile gros|goutte|ordinaire|vide|vitrine|veille SECONDES\n";
         return 2;
     }
     SiteFactice site;
@@ -76,10 +79,17 @@ int main(int argc, char** argv) {
                                                        "Poste à pourvoir dès que possible.")});
         }
         site.Servir("/offres/recherche", {.corps = page + "</ul></main>"});
+    } else if (genre == "veille") {
+        site.ServirSuite("/offres/recherche", {{.corps = PageDeResultats({"V1", "V2"})}, {.corps = PageDeResultats({"V1", "V2", "V3", "V4"})}});
+        for (const char* id : {"V1", "V2", "V3", "V4"})
+            site.Servir(std::string("/offres/recherche/detail/") + id, {.corps = PageDeDetail(id, std::string("Poste ") + id)});
     } else {
         site.Servir("/offres/recherche", {.corps = PageDeResultats({})});
     }
     std::cout << site.Base() << std::endl;
-    std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[2])));
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(std::stoi(argv[2]));
+    for (size_t dites = 0; std::chrono::steady_clock::now() < fin; std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+        if (const size_t recherches = site.NombreRequetes("/offres/recherche"); recherches != dites && genre == "veille")
+            std::cerr << "recherches : " << (dites = recherches) << std::endl;
     return 0;
 }
