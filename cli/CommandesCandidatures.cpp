@@ -215,22 +215,22 @@ int CommandesCandidatures::LancerRelances() {
 }
 
 int CommandesCandidatures::LancerJournal() {
+#ifndef VELMORA_PDF
+    if (journal_.format == "pdf") {
+        std::cerr << "Cette version de velmora-cli n'écrit pas de PDF : demandez --format csv.\n";
+        return Usage;
+    }
+#endif
     std::unique_ptr<FichierDeSortie> cible;
     if (!journal_.sortie.empty()) cible = std::make_unique<FichierDeSortie>(journal_.sortie);
     Suivi suivi(journal_.fichier, SansCreer());
     velmora::Journal journal = suivi.JournalDe(duJournal_, auJournal_);
     if (journal_.nom) journal.reglages.nom = Rogner(*journal_.nom);
     std::string contenu;
-    if (journal_.format == "pdf") {
 #ifdef VELMORA_PDF
-        contenu = JournalEnPDFSansFenetre(journal);
-#else
-        std::cerr << "Cette version de velmora-cli n'écrit pas de PDF : demandez --format csv.\n";
-        return Usage;
+    if (journal_.format == "pdf") contenu = JournalEnPDFSansFenetre(journal);
 #endif
-    } else {
-        contenu = ExporterJournalCSV(journal);
-    }
+    if (journal_.format == "csv") contenu = ExporterJournalCSV(journal);
     if (!cible) return EcrireSortieStandard(contenu) ? Complet : Echec;
     cible->Valider(contenu);
     std::cerr << "Export terminé : " << journal_.sortie << '\n';

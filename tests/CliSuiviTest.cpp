@@ -335,8 +335,9 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     EXPECT_EQ(LireLignes(Executer(Commande("journal", " --du 03/12/2026 --au 04/12/2026")).sortie).size(), 1u);
 
     const fs::path pdf = dossier / "journal.pdf";
-    auto ecrit = Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026 --format pdf --nom 'Camille Martin' --sortie '" +
-                                                  pdf.string() + "'"));
+    const std::string demandePDF = " --du 01/12/2026 --au 31/12/2026 --format pdf --nom 'Camille Martin' --sortie '" + pdf.string() + "'";
+#ifdef VELMORA_PDF
+    auto ecrit = Executer(Commande("journal", demandePDF));
     ASSERT_EQ(ecrit.statut, 0) << ecrit.erreurs;
     EXPECT_EQ(ecrit.erreurs, "Export terminé : " + pdf.string() + "\n");
     ASSERT_EQ(LireTout(pdf).rfind("%PDF", 0), 0u);
@@ -347,6 +348,14 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
                                     "du 30/11/2026 au 06/12/2026", "Page 1 sur 1"})
             EXPECT_NE(texte.find(attendu), std::string::npos) << attendu << "\n" << texte;
     }
+
+#else
+    // A build without Qt says so, and writes nothing.
+    auto refuse = Executer(Commande("journal", demandePDF));
+    EXPECT_EQ(refuse.statut, 2);
+    EXPECT_EQ(refuse.erreurs, "Cette version de velmora-cli n'écrit pas de PDF : demandez --format csv.\n");
+    EXPECT_FALSE(fs::exists(pdf));
+#endif
 
     auto offres = Executer(Commande("suivi", " --offres --statut candidature --format json"));
     const auto document = nlohmann::json::parse(offres.sortie);
