@@ -19,12 +19,6 @@ using namespace velmora;
 
 namespace {
 
-OptionsSuivi SansCreer() {
-    OptionsSuivi options;
-    options.creer = false;
-    return options;
-}
-
 template <class E>
 E ValeurDemandee(const std::string& option, const std::string& texte) {
     const std::optional<E> valeur = ValeurNommee<E>(texte);

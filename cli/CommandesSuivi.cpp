@@ -23,12 +23,6 @@ using namespace velmora;
 
 namespace {
 
-OptionsSuivi SansCreer() {
-    OptionsSuivi options;
-    options.creer = false;
-    return options;
-}
-
 // "Dernière recherche : 2026-12-16 09:30, complète ; 42 offre(s), 3 nouvelle(s), 1 disparue(s)"
 std::string LigneDerniereExecution(const ExecutionSuivie& e) {
     std::string ligne = "Dernière recherche : " + e.debut + ", " + std::string(NomDeLAboutissement(e.aboutissement));

@@ -59,6 +59,12 @@ void EcouterCtrlC() {
 
 void Ecrire(std::string_view texte) { std::cout.write(texte.data(), static_cast<std::streamsize>(texte.size())); }
 
+OptionsSuivi SansCreer() {
+    OptionsSuivi options;
+    options.creer = false;
+    return options;
+}
+
 bool EcrireSortieStandard(std::string_view texte) {
     Ecrire(texte);
     std::cout.flush();

@@ -44,5 +44,8 @@ velmora::Suite AfficherProgression(const velmora::Progression& p);
 std::string Contenu(const velmora::ResultatRecherche& resultat, const std::string& format, bool fichier,
                     const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false, bool avecMasquees = false);
 
+// Opening a suivi that must already exist (every command but `rechercher --suivi`).
+velmora::OptionsSuivi SansCreer();
+
 // Exit status of a finished run.
 CodeDeSortie CodeDuResultat(const velmora::ResultatRecherche& resultat);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Commande.h"
 #include "SQLiteDeTest.h"
@@ -40,6 +41,17 @@ protected:
     std::string Rechercher(const std::string& suite = "") const {
         return Cli() + " rechercher --site " + site->Base() + " --commune 86194 --metier 'Développeur' --rayon 20 --suivi '" +
                fichier.string() + "'" + suite;
+    }
+    // The suivi made read-only for the user, and what runs a command as that
+    // user (root writes through any permission: "nobody" then); nullopt when
+    // the command cannot run so.
+    std::optional<std::string> EnLectureSeule() const {
+        fs::permissions(dossier, fs::perms::all);
+        fs::permissions(fichier, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (::geteuid() != 0) return std::string();
+        const std::string prefixe = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (Executer(prefixe + Cli() + " --help").statut != 0) return std::nullopt;
+        return prefixe;
     }
     std::string Commande(const std::string& commande, const std::string& suite = "") const {
         return Cli() + " " + commande + " '" + fichier.string() + "'" + suite;
@@ -122,16 +134,11 @@ TEST_F(CliSuivi, FichiersRefusesAvantToutARequete) {
 // through any permission, so the command runs as "nobody" there.
 TEST_F(CliSuivi, FichierEnLectureSeuleRefuseAvantLaRecherche) {
     ASSERT_EQ(Executer(Rechercher()).statut, 0);
-    fs::permissions(dossier, fs::perms::all);
-    fs::permissions(fichier, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    std::string prefixe;
-    if (::geteuid() == 0) {
-        prefixe = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        if (Executer(prefixe + Cli() + " --help").statut != 0) GTEST_SKIP() << "velmora-cli ne peut pas être lancé en tant que nobody";
-    }
+    const std::optional<std::string> prefixe = EnLectureSeule();
+    if (!prefixe) GTEST_SKIP() << "velmora-cli ne peut pas être lancé en tant que nobody";
     const std::string avant = LireTout(fichier);
     const size_t requetes = site->Requetes().size();
-    auto r = Executer(prefixe + Rechercher());
+    auto r = Executer(*prefixe + Rechercher());
     EXPECT_EQ(r.statut, 1);
     EXPECT_NE(r.erreurs.find("Le suivi « " + fichier.string() + " » est en lecture seule : rien n'y a été enregistré."),
               std::string::npos)
@@ -139,7 +146,7 @@ TEST_F(CliSuivi, FichierEnLectureSeuleRefuseAvantLaRecherche) {
     EXPECT_EQ(site->Requetes().size(), requetes);
     EXPECT_EQ(LireTout(fichier), avant);
     // Reading it is still fine.
-    EXPECT_EQ(Executer(prefixe + Commande("suivi", " --offres")).statut, 0);
+    EXPECT_EQ(Executer(*prefixe + Commande("suivi", " --offres")).statut, 0);
 }
 
 // A process killed during a run leaves the file as it was before the run.
@@ -368,16 +375,11 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
 // A file of the first release that may only be read: its applications (statuses then) still give a journal.
 TEST_F(CliSuivi, UnSuiviDeLaPremiereVersionEnLectureSeuleDonneSonJournal) {
     fs::copy_file(fs::path(VELMORA_FIXTURES) / "suivi_v1.velmora", fichier, fs::copy_options::overwrite_existing);
-    fs::permissions(dossier, fs::perms::all);
-    fs::permissions(fichier, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    std::string prefixe;
-    if (::geteuid() == 0) {
-        prefixe = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        if (Executer(prefixe + Cli() + " --help").statut != 0) GTEST_SKIP() << "velmora-cli ne peut pas être lancé en tant que nobody";
-    }
+    const std::optional<std::string> prefixe = EnLectureSeule();
+    if (!prefixe) GTEST_SKIP() << "velmora-cli ne peut pas être lancé en tant que nobody";
     const std::string avant = LireTout(fichier);
     const std::string jour = Valeur(fichier, "SELECT strftime('%d/%m/%Y', candidatureLe, 'localtime') FROM offre WHERE numero = 'V1A'");
-    auto journal = Executer(prefixe + Commande("journal", " --du " + jour + " --au " + jour));
+    auto journal = Executer(*prefixe + Commande("journal", " --du " + jour + " --au " + jour));
     ASSERT_EQ(journal.statut, 0) << journal.erreurs;
     auto lignes = LireLignes(journal.sortie);
     ASSERT_EQ(lignes.size(), 2u) << journal.sortie;
