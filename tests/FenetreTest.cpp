@@ -1241,7 +1241,16 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
 // calendar; the follow-ups due have their view and their count; the journal
 // is written as the person chose.
 TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
-    Ouvrir();
+    // Without a suivi, the journal says one is needed and offers to open one.
+    int propositions = 0;
+    form->Candidatures->ProposerUnSuivi = [&] { return ++propositions == 2; };
+    form->Candidatures->Journal();
+    EXPECT_FALSE(form->SuiviOuvert());
+    { Suivi creation(fichier.toStdString()); }
+    aOuvrir = fichier;
+    form->Candidatures->Journal();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    EXPECT_EQ(propositions, 2);
     Rechercher();
     form->OngletsResultat->setCurrentIndex(0);
     const std::string hier = JourPlus(Aujourdhui(), -1);

@@ -47,11 +47,14 @@ void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {
     });
 }
 
+bool GestionCandidatures::SuiviOuvertSinonProposer() {
+    if (session_.SuiviOuvert()) return true;
+    if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
+    return false;
+}
+
 void GestionCandidatures::AjouterCandidature() {
-    if (!session_.SuiviOuvert()) {
-        if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
-        return;
-    }
+    if (!SuiviOuvertSinonProposer()) return;
     session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
         FicheCandidature fiche;
         fiche.libre = true;
@@ -73,10 +76,7 @@ void GestionCandidatures::AjouterCandidature() {
 }
 
 void GestionCandidatures::AjouterActivite() {
-    if (!session_.SuiviOuvert()) {
-        if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
-        return;
-    }
+    if (!SuiviOuvertSinonProposer()) return;
     Activite activite;
     activite.type = TypeActivite::Atelier;
     activite.date = Aujourdhui();
@@ -90,10 +90,7 @@ void GestionCandidatures::AjouterActivite() {
 }
 
 void GestionCandidatures::Journal() {
-    if (!session_.SuiviOuvert()) {
-        if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
-        return;
-    }
+    if (!SuiviOuvertSinonProposer()) return;
     session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
         ChoixJournal choix;
         choix.reglages = reglages;

@@ -50,6 +50,9 @@ signals:
     void SuiviDemande();
 
 private:
+    // With no suivi open, says that one is needed and offers to open one.
+    bool SuiviOuvertSinonProposer();
+
     SessionRecherche& session_;
     QWidget* fenetre_;
     std::function<DialoguesExport()> dialogues_;
