@@ -36,7 +36,9 @@ void Attendre(Condition condition) {
     while (!condition() && chrono.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Until the table shows all 20,000 offers; the counter: until it shows its first rows.
 void OuvrirToutLeSuivi(benchmark::State& etat) {
+    double premieres = 0;
     for (auto _ : etat) {
         etat.PauseTiming();
         TForm1 form;
@@ -44,11 +46,17 @@ void OuvrirToutLeSuivi(benchmark::State& etat) {
         form.OuvrirSuivi(QString::fromStdString(Fichier()), false);
         Attendre([&] { return form.SuiviOuvert(); });
         etat.ResumeTiming();
+        QElapsedTimer chrono;
+        chrono.start();
         form.Onglet->ComboVue->setCurrentIndex(1);
+        Attendre([&] { return form.Offres->rowCount() > 0; });
+        QCoreApplication::processEvents();  // the first rows painted
+        premieres += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
         Attendre([&] { return form.Offres->rowCount() == 20000; });
         QCoreApplication::processEvents();  // the table painted
         if (form.Offres->rowCount() != 20000) etat.SkipWithError("le tableau ne s'est pas rempli");
     }
+    etat.counters["premieres_lignes_ms"] = premieres / static_cast<double>(etat.iterations());
 }
 BENCHMARK(OuvrirToutLeSuivi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -283,12 +283,26 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
         size_t masquees = 0;
         std::string erreur;  // words that search nothing: said, not a failure
     };
+    // The first screenful goes to the table as soon as it is read; the whole view follows.
+    auto premieres = [this, chargement](std::shared_ptr<std::vector<ModeleOffres::Ligne>> lignes) {
+        QMetaObject::invokeMethod(this, [this, chargement, lignes] {
+            if (chargement == chargement_) emit SuiviCharge(lignes, 0);
+        });
+    };
     suivi_->Executer<Vue>(
-        [filtre](Suivi& s) {
+        [filtre, premieres](Suivi& s) {
             Vue vue;
             try {
-                for (OffreSuivie& o : s.Offres(filtre, &vue.masquees))
+                auto ajouter = [&](OffreSuivie& o) {
                     vue.lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
+                    if (vue.lignes->size() == LignesDUnEcran) premieres(std::make_shared<std::vector<ModeleOffres::Ligne>>(*vue.lignes));
+                };
+                if (filtre.relancesAu.empty()) {
+                    s.ParcourirOffres(filtre, ajouter, &vue.masquees);
+                } else {
+                    for (OffreSuivie& o : s.Offres(filtre, &vue.masquees))  // sorted once whole: the oldest due first
+                        vue.lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
+                }
             } catch (const ErreurGenerale& e) {
                 if (e.Genre() != GenreErreur::Saisie) throw;
                 vue.erreur = e.what();

@@ -76,8 +76,11 @@ public:
     void ChargerRecherches();
     void EnregistrerRecherche(const std::string& nom, const velmora::CriteresRecherche& criteres);
     void SupprimerRecherche(const std::string& nom);
-    // Every offer of the suivi (or those matching `filtre.texte`), prepared for the table; tells SuiviCharge.
+    // Every offer of the suivi (or those matching `filtre.texte`), prepared for
+    // the table; tells SuiviCharge with the first LignesDUnEcran rows as soon
+    // as they are read (a large suivi), then with them all.
     void ChargerSuivi(velmora::FiltreSuivi filtre);
+    static constexpr size_t LignesDUnEcran = 200;
     void ChargerTexte(const std::string& numero);
     // The texts of these offers, by number, given to `fin`.
     void ChargerTextes(const std::vector<std::string>& numeros, std::function<void(std::map<std::string, std::string>)> fin);
