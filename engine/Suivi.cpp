@@ -939,6 +939,7 @@ ReglagesVeille Suivi::Veille() {
     r.intervalle = std::chrono::hours(heures == 2 || heures == 8 || heures == 24 ? heures : 4);
     r.heureDebut = std::clamp(entier("veille_heure_debut", 8), 0, 24);
     r.heureFin = std::clamp(entier("veille_heure_fin", 20), 0, 24);
+    r.relancesDites = schema::LireReglage(base, "veille_relances_dites").value_or("");
     if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour")) {
         std::tm t{};
         if (std::sscanf(dernier->c_str(), "%d-%d-%dT%d:%d:%dZ", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) == 6) {
@@ -964,6 +965,13 @@ void Suivi::NoterTourDeVeille(std::chrono::system_clock::time_point debut) {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
     schema::EcrireReglage(base, "veille_dernier_tour", Horodatage(debut));
+    transaction.Valider();
+}
+
+void Suivi::NoterRelancesDites(std::string_view jour) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "veille_relances_dites", std::string(jour));
     transaction.Valider();
 }
 

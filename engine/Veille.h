@@ -15,6 +15,7 @@ struct ReglagesVeille {
     int heureDebut = 8;                // rounds may start from heureDebut:00 (local time)…
     int heureFin = 20;                 // …until heureFin:00
     std::optional<std::chrono::system_clock::time_point> dernierTour;  // the last round's start
+    std::string relancesDites;         // the day ("2026-12-17") the follow-ups due were last told, "" for never
     bool operator==(const ReglagesVeille&) const = default;
 };
 

@@ -1441,6 +1441,7 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000)) << notifications.join("|").toStdString();
     EXPECT_EQ(notifications.first(), "2 nouvelles offres — Dev (2) | Poste F3\nPoste F4");
     EXPECT_EQ(notifications.last(), "1 candidature à relancer aujourd'hui | Dans Velmora : Afficher → À relancer.");
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_relances_dites'"), Aujourdhui());  // once a day, whoever watches
     EXPECT_TRUE(form->Veille->Infobulle().contains("1 candidature à relancer")) << form->Veille->Infobulle().toStdString();
     // No notification area here (offscreen): the title carries what was found.
     if (!VeilleSuivi::NotificationsDisponibles())

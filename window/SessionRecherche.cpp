@@ -420,6 +420,10 @@ void SessionRecherche::DefinirVeille(const ReglagesVeille& reglages) {
     suivi_->Executer([reglages](Suivi& s) { s.DefinirVeille(reglages); });
 }
 
+void SessionRecherche::NoterRelancesDites(const std::string& jour) {
+    suivi_->Executer([jour](Suivi& s) { s.NoterRelancesDites(jour); });
+}
+
 void SessionRecherche::NoterTourDeVeille() {
     suivi_->Executer([debut = std::chrono::system_clock::now()](Suivi& s) { s.NoterTourDeVeille(debut); });
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "Candidatures.h"
 #include "DemarrageSession.h"
 #include "Dialogues.h"
 #include "SessionRecherche.h"
@@ -64,8 +65,9 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
     // The follow-ups due, counted after each round: said once a day.
     connect(session_, &SessionRecherche::RelancesComptees, this, [this](size_t dues) {
         relances_ = static_cast<int>(dues);
-        if (std::exchange(apresTour_, false) && relances_ > 0 && jourDesRelances_ != QDate::currentDate()) {
-            jourDesRelances_ = QDate::currentDate();
+        if (std::exchange(apresTour_, false) && relances_ > 0 && reglages_.relancesDites != Aujourdhui()) {
+            reglages_.relancesDites = Aujourdhui();
+            session_->NoterRelancesDites(reglages_.relancesDites);
             dernierePourRelances_ = true;
             Notifier(relances_ == 1 ? QStringLiteral("1 candidature à relancer aujourd'hui")
                                     : QStringLiteral("%1 candidatures à relancer aujourd'hui").arg(relances_),

@@ -4,7 +4,6 @@
 // saved searches run by themselves (through the session, as "Tout lancer"),
 // one round per interval within the allowed hours, and a notification says
 // what they found. One process watches a given suivi at a time.
-#include <QDate>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -104,7 +103,6 @@ private:
     int nonVues_ = 0;    // new offers the person has not seen, over the saved searches
     int relances_ = 0;   // applications to follow up today
     bool apresTour_ = false;             // the next count of follow-ups is a round's
-    QDate jourDesRelances_;              // the day they were last notified
     bool dernierePourRelances_ = false;  // the last notification was theirs
     QDateTime prochain_;
 };
