@@ -178,7 +178,7 @@ FicheCandidature Suivi::Postuler(std::string_view numero, const ChangementCandid
         avant = CandidatureDe(numero);
     }
     Instruction cherche(base, "SELECT c.id FROM candidature c LEFT JOIN offre o ON o.id = c.offre WHERE c.numero = ?1 OR o.numero = ?1");
-    cherche.Lier(1, NumeroNormalise(numero)).Suivante();
+    if (!avant || !cherche.Lier(1, NumeroNormalise(numero)).Suivante()) throw NiOffreNiCandidature(chemin_, numero);
     const int64_t id = cherche.Entier(0);
     cherche.Terminer();
     if (!changement.Vide()) Appliquer(base, id, *avant, changement);
