@@ -189,7 +189,6 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         if (!mots.trimmed().isEmpty()) emit ExclusionDemandee({velmora::GenreExclusion::Mot, EnUTF8(mots)});
     });
     connect(MenuStatut->addAction(QStringLiteral("E&xclusions…")), &QAction::triggered, this, &OngletOffres::GererExclusions);
-
     MontrerDialogue = [](QDialog& dialogue) { dialogue.exec(); };
     DemanderMots = [this](const QString& propose) {
         return QInputDialog::getText(this, QStringLiteral("Masquer les offres contenant…"),
