@@ -196,6 +196,16 @@ if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then
       import -window root "'"$capture"'"
       kill $pid 2>/dev/null; wineserver -k 2>/dev/null || true' || true
   verifier "velmora.exe ouvre sa fenêtre (capture : dist/velmora-wine.png)" test -s "$capture"
+
+  # The journal's PDF from the zip's velmora-cli.exe: drawn by the zip's Qt, no window shown.
+  offre="$(sed -n 2p "$travail/suivi-windows.csv" | cut -d';' -f1)"
+  "$racine/$linux" marquer "$travail/suivi windows é.velmora" "$offre" candidature --date 02/12/2026 --canal courriel > /dev/null || true
+  rm -f "$travail/journal.pdf"
+  WINEPREFIX="$travail/wine-propre" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    xvfb-run -a bash -c 'cd "'"$VELMORA_WINDOWS_ZIP"'" && timeout 120 wine velmora-cli.exe journal "'"$travail"'/suivi windows é.velmora" \
+      --du 01/12/2026 --au 31/12/2026 --format pdf --nom "Camille Martin" --sortie "'"$travail"'/journal.pdf" > /dev/null 2>&1;
+      wineserver -k 2>/dev/null || true' || true
+  verifier "velmora-cli.exe journal --format pdf (le Qt du zip)" test "$(head -c 4 "$travail/journal.pdf" 2>/dev/null)" = "%PDF"
 fi
 
 echo "$reussites passed, $echecs failed"
