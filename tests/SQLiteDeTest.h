@@ -1,6 +1,7 @@
 #pragma once
 
-// A tracking file read or written through SQLite's own API, as another program would.
+// A tracking file read or written through SQLite's own API, as another
+// program would; like ours, it waits for the file's lock rather than fail at once.
 #include <sqlite3.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 inline std::string ValeurSQL(const std::string& chemin, const std::string& sql) {
     sqlite3* base = nullptr;
     sqlite3_open(chemin.c_str(), &base);
+    sqlite3_busy_timeout(base, 10000);
     sqlite3_stmt* instruction = nullptr;
     sqlite3_prepare_v2(base, sql.c_str(), -1, &instruction, nullptr);
     std::string valeur;
@@ -23,6 +25,7 @@ inline std::string ValeurSQL(const std::string& chemin, const std::string& sql) 
 inline std::string ExecuterSQL(const std::string& chemin, const std::string& sql) {
     sqlite3* base = nullptr;
     sqlite3_open(chemin.c_str(), &base);
+    sqlite3_busy_timeout(base, 10000);
     char* erreur = nullptr;
     sqlite3_exec(base, sql.c_str(), nullptr, nullptr, &erreur);
     std::string message = erreur ? erreur : "";
