@@ -26,7 +26,7 @@ std::string Redacteur::Texte(size_t taille) {
     return texte;
 }
 
-ResultatRecherche Execution(Redacteur& redacteur, size_t premiere, size_t nombre) {
+ResultatRecherche Execution(Redacteur& redacteur, size_t premiere, size_t nombre, size_t taille) {
     ResultatRecherche resultat{.criteres = CriteresRecherche("86194", "Développeur", 20)};
     resultat.debut = std::chrono::system_clock::now();
     for (size_t i = premiere; i < premiere + nombre; ++i) {
@@ -42,16 +42,17 @@ ResultatRecherche Execution(Redacteur& redacteur, size_t premiere, size_t nombre
         o.publiee = "Publié aujourd'hui";
         o.actualisee = "16 décembre 2026";
         o.experience = "Débutant accepté";
-        o.texte = redacteur.Texte(TailleTexte);
+        o.texte = redacteur.Texte(taille);
         resultat.offres.push_back(std::move(o));
     }
     resultat.offresTrouvees = resultat.offres.size();
     return resultat;
 }
 
-void FaireVingtMille(const std::string& chemin) {
+void FaireSuivi(const std::string& chemin, size_t nombre, size_t taille) {
     std::filesystem::remove(chemin);
     Redacteur redacteur;
     Suivi suivi(chemin);
-    for (size_t k = 0; k < 20; ++k) suivi.EnregistrerExecution(Execution(redacteur, k * 1000, 1000), "Dev");
+    for (size_t premiere = 0; premiere < nombre; premiere += 1000)
+        suivi.EnregistrerExecution(Execution(redacteur, premiere, std::min<size_t>(1000, nombre - premiere), taille), "Dev");
 }

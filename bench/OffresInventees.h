@@ -1,8 +1,9 @@
 #pragma once
 
-// Offers for the suivi's benchmarks: texts of about 2.5 KB from a vocabulary
-// of a few thousand made-up French-looking words drawn with a skew, as words
-// are in real offers.
+// Offers for the suivi's benchmarks: texts of a chosen size (2.5 KB by
+// default; real offers run to about 3.9 KB) from a vocabulary of a few
+// thousand made-up French-looking words drawn with a skew, as words are in
+// real offers.
 #include <random>
 #include <string>
 #include <vector>
@@ -22,8 +23,13 @@ private:
 
 constexpr size_t TailleTexte = 2500;
 
-// A finished run listing offers [premiere, premiere + nombre).
-velmora::ResultatRecherche Execution(Redacteur& redacteur, size_t premiere, size_t nombre);
+// Texts of real offers, as the site gives them today.
+constexpr size_t TailleTexteReelle = 3900;
 
-// A suivi of 20,000 offers at `chemin` (20 runs of 1,000), made anew.
-void FaireVingtMille(const std::string& chemin);
+// A finished run listing offers [premiere, premiere + nombre).
+velmora::ResultatRecherche Execution(Redacteur& redacteur, size_t premiere, size_t nombre, size_t taille = TailleTexte);
+
+// A suivi of `nombre` offers at `chemin`, made anew through the engine as
+// runs of 1,000 would make it: each run lists 1,000 offers it sees first.
+void FaireSuivi(const std::string& chemin, size_t nombre, size_t taille = TailleTexte);
+inline void FaireVingtMille(const std::string& chemin) { FaireSuivi(chemin, 20000); }
