@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -125,7 +126,99 @@ json OffreEnJSON(const Offre& o, const SuiviOffre* s, std::chrono::system_clock:
     return offre;
 }
 
-std::string EnTexteJSON(const json& valeur) { return valeur.dump(2, ' ', false, json::error_handler_t::replace); }
+// Eight bytes that a JSON string copies as they are: ASCII, no control
+// character, no quote, no backslash (a byte flagged wrongly only takes the slow path).
+bool HuitOctetsTelsQuels(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    constexpr uint64_t un = 0x0101010101010101u, haut = 0x8080808080808080u;
+    auto contientZero = [&](uint64_t x) { return (x - un) & ~x & haut; };
+    return ((v & haut) | ((v - 0x20 * un) & ~v & haut) | contientZero(v ^ ('"' * un)) | contientZero(v ^ ('\\' * un))) == 0;
+}
+
+// A string as nlohmann's dump writes it (ensure_ascii off, bad UTF-8
+// replaced), checked and escaped in one pass of bulk copies: offers' texts
+// are most of a listing's bytes.
+void EcrireChaineJSON(std::string& sortie, std::string_view texte) {
+    const size_t depart = sortie.size();
+    sortie += '"';
+    size_t debut = 0;
+    for (size_t i = 0; i < texte.size();) {
+        if (texte.size() - i >= 8 && HuitOctetsTelsQuels(texte.data() + i)) {
+            i += 8;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(texte[i]);
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < texte.size() && (static_cast<unsigned char>(texte[i + 1]) & 0xC0) == 0x80) {
+            i += 2;  // "é" and its like, most of French's non-ASCII
+            continue;
+        }
+        if (c >= 0x80) {
+            const size_t longueur = LongueurCaractereUTF8(texte, i);
+            if (longueur == 0) {  // the library's replacement characters, rare enough to leave to it
+                sortie.resize(depart);
+                sortie += json(std::string(texte)).dump(-1, ' ', false, json::error_handler_t::replace);
+                return;
+            }
+            i += longueur;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++i;
+            continue;
+        }
+        sortie.append(texte, debut, i - debut);
+        debut = ++i;
+        switch (c) {
+            case '"': sortie += "\\\""; break;
+            case '\\': sortie += "\\\\"; break;
+            case '\b': sortie += "\\b"; break;
+            case '\f': sortie += "\\f"; break;
+            case '\n': sortie += "\\n"; break;
+            case '\r': sortie += "\\r"; break;
+            case '\t': sortie += "\\t"; break;
+            default: {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04x", c);
+                sortie += code;
+            }
+        }
+    }
+    sortie.append(texte, debut, std::string_view::npos);
+    sortie += '"';
+}
+
+// `valeur` as dump(2) writes it, nested `retrait` spaces in.
+void EcrireJSON(std::string& sortie, const json& valeur, size_t retrait) {
+    const bool objet = valeur.is_object();
+    if ((objet || valeur.is_array()) && !valeur.empty()) {
+        sortie += objet ? "{\n" : "[\n";
+        bool premier = true;
+        for (auto element = valeur.begin(); element != valeur.end(); ++element) {
+            if (!premier) sortie += ",\n";
+            premier = false;
+            sortie.append(retrait + 2, ' ');
+            if (objet) {
+                EcrireChaineJSON(sortie, element.key());
+                sortie += ": ";
+            }
+            EcrireJSON(sortie, *element, retrait + 2);
+        }
+        sortie += '\n';
+        sortie.append(retrait, ' ');
+        sortie += objet ? '}' : ']';
+    } else if (valeur.is_string()) {
+        EcrireChaineJSON(sortie, valeur.get_ref<const std::string&>());
+    } else {
+        sortie += valeur.dump();
+    }
+}
+
+std::string EnTexteJSON(const json& valeur, size_t retrait = 0) {
+    std::string texte;
+    EcrireJSON(texte, valeur, retrait);
+    return texte;
+}
 
 }  // namespace
 
@@ -325,10 +418,7 @@ void ExportEnFlux::Ajouter(const Offre& offre, const SuiviOffre& suivi) {
     }
     // The offer as the whole document indents it: two levels in.
     std::string texte = (ajoutees_ == 0 ? "\n    " : ",\n    ");
-    for (char c : EnTexteJSON(OffreEnJSON(offre, &suivi, debut_))) {
-        texte += c;
-        if (c == '\n') texte += "    ";
-    }
+    EcrireJSON(texte, OffreEnJSON(offre, &suivi, debut_), 4);
     ++ajoutees_;
     sortie_(texte);
 }

@@ -96,37 +96,40 @@ size_t RechercherSansCasse(std::string_view texte, std::string_view motif, size_
     return it == texte.end() ? std::string_view::npos : static_cast<size_t>(it - texte.begin());
 }
 
+size_t LongueurCaractereUTF8(std::string_view texte, size_t position) {
+    const auto* p = reinterpret_cast<const unsigned char*>(texte.data()) + position;
+    const size_t reste = texte.size() - position;
+    const unsigned char c = *p;
+    if (c < 0x80) return 1;
+    size_t longueur;
+    unsigned char min2 = 0x80, max2 = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        longueur = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        longueur = 3;
+        if (c == 0xE0) min2 = 0xA0;  // overlong
+        if (c == 0xED) max2 = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        longueur = 4;
+        if (c == 0xF0) min2 = 0x90;  // overlong
+        if (c == 0xF4) max2 = 0x8F;  // above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (reste < longueur || p[1] < min2 || p[1] > max2) return 0;
+    for (size_t i = 2; i < longueur; ++i)
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    return longueur;
+}
+
 bool EstUTF8Valide(std::string_view texte) {
     const auto* p = reinterpret_cast<const unsigned char*>(texte.data());
-    const auto* fin = p + texte.size();
-    while (p < fin) {
-        while (fin - p >= 8 && HuitOctetsASCII(p)) p += 8;  // most of a French page is ASCII
-        if (p == fin) break;
-        unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        size_t longueur;
-        unsigned char min2 = 0x80, max2 = 0xBF;  // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            longueur = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            longueur = 3;
-            if (c == 0xE0) min2 = 0xA0;  // overlong
-            if (c == 0xED) max2 = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            longueur = 4;
-            if (c == 0xF0) min2 = 0x90;  // overlong
-            if (c == 0xF4) max2 = 0x8F;  // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (static_cast<size_t>(fin - p) < longueur) return false;
-        if (p[1] < min2 || p[1] > max2) return false;
-        for (size_t i = 2; i < longueur; ++i)
-            if ((p[i] & 0xC0) != 0x80) return false;
-        p += longueur;
+    for (size_t i = 0; i < texte.size();) {
+        while (texte.size() - i >= 8 && HuitOctetsASCII(p + i)) i += 8;  // most of a French page is ASCII
+        if (i == texte.size()) break;
+        const size_t longueur = LongueurCaractereUTF8(texte, i);
+        if (longueur == 0) return false;
+        i += longueur;
     }
     return true;
 }

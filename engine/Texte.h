@@ -64,6 +64,8 @@ size_t RechercherSansCasse(std::string_view texte, std::string_view motif, size_
 // True when `texte` is well-formed UTF-8: no overlong form, no surrogate,
 // nothing above U+10FFFF, no truncated sequence.
 bool EstUTF8Valide(std::string_view texte);
+// The length of the well-formed character at byte `position` (< size); 0 when ill-formed.
+size_t LongueurCaractereUTF8(std::string_view texte, size_t position);
 
 // Appends the UTF-8 form of a Unicode scalar value.
 void AjouterUTF8(std::string& sortie, char32_t code);

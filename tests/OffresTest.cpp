@@ -168,4 +168,25 @@ TEST_F(OffresDUneRecherche, JSONRelu) {
     }
 }
 
+// The JSON is written by hand for speed: it stays byte for byte what the
+// JSON library writes, whatever the strings hold.
+TEST(ExporterJSON, CommeLaBibliothequeLEcrit) {
+    std::string controles;
+    for (char c = 0; c < 0x20; ++c) controles += c;
+    const std::string cas[] = {"", controles, "\"guillemets\" et \\ barre", "\x7f é \xe2\x80\xa8 😀",
+                               "mauvais \xff octet", "coupé \xc3", "\xed\xa0\x80 surrogate"};
+    ResultatRecherche resultat{.criteres = CriteresRecherche("86194", "Serveur", 20)};
+    for (const std::string& texte : cas) {
+        Offre o;
+        o.identifiant = "X1";
+        o.intitule = texte;
+        o.texte = texte + "\n" + texte;
+        resultat.offres.push_back(o);
+    }
+    const std::string ecrit = ExporterJSON(resultat);
+    EXPECT_EQ(ecrit, nlohmann::ordered_json::parse(ecrit).dump(2, ' ', false) + "\n");
+    EXPECT_EQ(nlohmann::json::parse(ecrit)["offres"][1]["intitule"], controles);
+    EXPECT_EQ(nlohmann::json::parse(ecrit)["offres"][4]["intitule"], "mauvais \uFFFD octet");
+}
+
 }  // namespace
