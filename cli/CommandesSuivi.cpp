@@ -192,8 +192,7 @@ private:
 };
 
 // The offers written as they are read, one at a time: memory stays flat
-// whatever their number. Text and JSON say the number first, counted by a
-// first pass that reads no text.
+// whatever their number. Text and JSON say the number first, counted before.
 int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
     FiltreSuivi filtre;
     filtre.statut = parametres.statut;
@@ -201,12 +200,7 @@ int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
     filtre.texte = parametres.texte;
     filtre.avecTexte = parametres.format == "json";
     filtre.masquees = parametres.toutes ? VueMasquees::Toutes : VueMasquees::Sans;
-    size_t nombre = 0;
-    if (parametres.format != "csv") {
-        FiltreSuivi compte = filtre;
-        compte.avecTexte = false;
-        suivi.ParcourirOffres(compte, [&](OffreSuivie&) { ++nombre; });
-    }
+    const size_t nombre = parametres.format != "csv" ? suivi.CompterOffres(filtre) : 0;
     SortieParBlocs sortie;
     if (parametres.format == "texte") {
         sortie(std::to_string(nombre) + " offre(s) dans le suivi.\r\n\r\n");

@@ -284,6 +284,24 @@ std::string ColonnesOffre(std::string_view nouvelle, int64_t version) {
 
 constexpr std::string_view ColonneTexte = ", coalesce((SELECT texte FROM offre_texte t WHERE t.offre = o.id), '')";
 
+// The WHERE clause of a listing, less its slice: ?1 to ?6 and ?99 as LierLeFiltre binds them.
+std::string ConditionsDuFiltre(std::string_view nouvelle, int64_t version, bool avecMots) {
+    return "(?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR " + std::string(nouvelle) + ") AND (?3 = 0 OR o.statut <> 'ecartee') " +
+           (avecMots ? "AND o.id IN (SELECT id FROM temp.offres_trouvees) " : "") +
+           "AND (?5 = 0 OR o.disparueLe IS NOT NULL) "
+           "AND (?6 IS NULL OR o.id IN (SELECT c.offre FROM " + SourceCandidatures(version) + " c "
+           "WHERE c.relance <= ?6 AND c.resultat IN ('en-attente', 'relancee')))";
+}
+
+Instruction& LierLeFiltre(Instruction& instruction, const FiltreSuivi& filtre, int64_t finVisite) {
+    return instruction.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
+        .Lier(2, int64_t{filtre.nouvelles})
+        .Lier(3, int64_t{filtre.sansEcartees})
+        .Lier(5, int64_t{filtre.disparues})
+        .Lier(6, filtre.relancesAu.empty() ? std::nullopt : std::optional(filtre.relancesAu))
+        .Lier(99, finVisite);
+}
+
 // An offer from a row of ColonnesOffre (column `texte` after them when asked for).
 OffreSuivie LireOffreSuivie(const Instruction& ligne, bool avecTexte) {
     OffreSuivie o;
@@ -751,30 +769,18 @@ void Suivi::ParcourirOffres(const FiltreSuivi& filtre, const std::function<void(
     const Masque masque(filtre.masquees == VueMasquees::Toutes ? std::vector<Exclusion>{} : Exclusions());
     const bool avecTexte = filtre.avecTexte || !mots.exacts.empty() || masque.LitLesTextes();
     if (masquees) *masquees = 0;
-    std::string sql = "SELECT " + ColonnesOffre(etat_->nouvelle, etat_->version) +
-                      (avecTexte ? std::string(ColonneTexte) : ", ''") + ", o.id" +
-                      " FROM offre o WHERE (?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR nouvelle) "
-                      "AND (?3 = 0 OR o.statut <> 'ecartee') "
-                      "AND (?4 IS NULL OR o.id IN (SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?4)) "
-                      "AND (?5 = 0 OR o.disparueLe IS NOT NULL) "
-                      "AND (?6 IS NULL OR o.id IN (SELECT c.offre FROM " + SourceCandidatures(etat_->version) + " c "
-                      "WHERE c.relance <= ?6 AND c.resultat IN ('en-attente', 'relancee'))) "
-                      "AND o.id < ?7 "
-                      "ORDER BY o.id DESC";  // ids grow with the date an offer was first seen
+    const std::string sql = "SELECT " + ColonnesOffre(etat_->nouvelle, etat_->version) +
+                            (avecTexte ? std::string(ColonneTexte) : ", ''") + ", o.id FROM offre o WHERE " +
+                            ConditionsDuFiltre(etat_->nouvelle, etat_->version, mots.requete.has_value()) + " AND o.id < ?7 "
+                            "ORDER BY o.id DESC";  // ids grow with the date an offer was first seen
+    if (mots.requete) TrouverLesMots(*mots.requete);
     Instruction lignes(etat_->base, sql);
     // Read in slices of a tenth of a second, each statement ended before the
     // next: another program's write (a `marquer`) waits for one slice, not
     // for the whole listing of a large suivi.
     int64_t avant = std::numeric_limits<int64_t>::max();
     for (bool suite = true; suite;) {
-        lignes.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
-            .Lier(2, int64_t{filtre.nouvelles})
-            .Lier(3, int64_t{filtre.sansEcartees})
-            .Lier(4, mots.requete)
-            .Lier(5, int64_t{filtre.disparues})
-            .Lier(6, filtre.relancesAu.empty() ? std::nullopt : std::optional(filtre.relancesAu))
-            .Lier(7, avant)
-            .Lier(99, etat_->finVisite);
+        LierLeFiltre(lignes, filtre, etat_->finVisite).Lier(7, avant);
         const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
         suite = false;
         while (lignes.Suivante()) {
@@ -794,6 +800,35 @@ void Suivi::ParcourirOffres(const FiltreSuivi& filtre, const std::function<void(
         }
         lignes.Terminer();
     }
+}
+
+size_t Suivi::CompterOffres(const FiltreSuivi& filtre) {
+    const RechercheMots mots = AnalyserRecherche(filtre.texte);
+    const bool parSQLite = mots.exacts.empty() && filtre.relancesAu.empty() &&
+                           (filtre.masquees == VueMasquees::Toutes || Exclusions().empty());
+    size_t nombre = 0;
+    if (!parSQLite) {
+        FiltreSuivi sansTexte = filtre;
+        sansTexte.avecTexte = false;
+        ParcourirOffres(sansTexte, [&](OffreSuivie&) { ++nombre; });
+        return nombre;
+    }
+    // Without exclusions nor exact terms, every offer the conditions keep is listed.
+    if (mots.requete) TrouverLesMots(*mots.requete);
+    Instruction compte(etat_->base, "SELECT count(*) FROM offre o WHERE " + ConditionsDuFiltre(etat_->nouvelle, etat_->version, mots.requete.has_value()));
+    LierLeFiltre(compte, filtre, etat_->finVisite).Suivante();
+    return static_cast<size_t>(compte.Entier(0));
+}
+
+// The offers the full-text query `requete` finds, into temp.offres_trouvees:
+// found once, where a query inside the listing would be run again by every
+// slice (a tenth of a second each for a word start found in every offer).
+void Suivi::TrouverLesMots(const std::string& requete) {
+    etat_->base.Executer("CREATE TEMP TABLE IF NOT EXISTS offres_trouvees(id INTEGER PRIMARY KEY); "
+                         "DELETE FROM temp.offres_trouvees");
+    Instruction(etat_->base, "INSERT INTO temp.offres_trouvees SELECT rowid FROM offre_mots WHERE offre_mots MATCH ?1")
+        .Lier(1, requete)
+        .Executer();
 }
 
 std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masquees) {

@@ -168,6 +168,8 @@ public:
     // The same offers one at a time, none kept: a listing of any size in flat
     // memory (the applications without an offer of `relancesAu` excepted).
     void ParcourirOffres(const FiltreSuivi& filtre, const std::function<void(OffreSuivie&)>& chaque, size_t* masquees = nullptr);
+    // How many offers ParcourirOffres lists for `filtre`.
+    size_t CompterOffres(const FiltreSuivi& filtre);
     std::optional<OffreSuivie> OffreNumero(std::string_view numero);
     // Sets an offer's status (and its note when given); "candidature" gives it
     // an application when it has none. Raises for a number the file does not hold.
@@ -254,6 +256,7 @@ public:
 private:
     void Ouvrir(const OptionsSuivi& options, bool creer);
     void AjouterRelancesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre);
+    void TrouverLesMots(const std::string& requete);
     void EcrireFinDeVisite();
 
     struct Etat;

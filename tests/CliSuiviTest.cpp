@@ -384,6 +384,10 @@ TEST_F(CliSuivi, UnSuiviDeLaPremiereVersionEnLectureSeuleDonneSonJournal) {
     auto lignes = LireLignes(journal.sortie);
     ASSERT_EQ(lignes.size(), 2u) << journal.sortie;
     EXPECT_EQ(lignes[1].rfind(jour + ";Candidature;ENTREPRISE V1A;Poste V1A;", 0), 0u) << lignes[1];
+    // Words are looked for there too: what they find is kept beside the file, never in it.
+    auto trouvees = Executer(*prefixe + Commande("suivi", " --offres --texte poste --format csv"));
+    ASSERT_EQ(trouvees.statut, 0) << trouvees.erreurs;
+    EXPECT_EQ(LireLignes(trouvees.sortie).size(), 5u) << trouvees.sortie;
     EXPECT_EQ(LireTout(fichier), avant);
     EXPECT_EQ(Valeur(fichier, "PRAGMA user_version"), "1");
 }

@@ -415,6 +415,17 @@ TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
         std::vector<std::string> trouvees;
         for (const OffreSuivie& o : suivi.Offres(filtre)) trouvees.push_back(o.offre.identifiant);
         EXPECT_EQ(trouvees, c.trouvees) << c.mots;
+        EXPECT_EQ(suivi.CompterOffres(filtre), c.trouvees.size()) << c.mots;
+    }
+    // Counted as listed, whether the file's conditions say it or the exclusions are applied one offer at a time.
+    suivi.Exclure({GenreExclusion::Employeur, "Logiciels"});
+    for (const std::string mots : {"", "developpeur", "c#"}) {
+        FiltreSuivi filtre;
+        filtre.texte = mots;
+        for (const VueMasquees vue : {VueMasquees::Sans, VueMasquees::Seules, VueMasquees::Toutes}) {
+            filtre.masquees = vue;
+            EXPECT_EQ(suivi.CompterOffres(filtre), suivi.Offres(filtre).size()) << mots << static_cast<int>(vue);
+        }
     }
     // Nothing to search: said, rather than every offer.
     for (const std::string mots : {"+", "\" « »", "#"}) {
