@@ -104,7 +104,15 @@ void BaseSQLite::VerifierIntegrite(const std::string& pragma) {
 void BaseSQLite::ExigerEcriture() {
     if (!endommage_.empty()) throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
     if (verifiee_) return;
-    VerifierIntegrite("quick_check");
+    if (PragmaEntier("page_count") * PragmaEntier("page_size") <= verificationEntiere_) {
+        VerifierIntegrite("quick_check");
+    } else {
+        // Reading a large file whole would cost more than the write itself:
+        // its schema and free pages are checked now, and every page the
+        // writes read is checked as it is read.
+        Executer("PRAGMA cell_size_check = ON");
+        VerifierIntegrite("quick_check(sqlite_schema)");
+    }
     verifiee_ = true;
 }
 

@@ -80,8 +80,10 @@ public:
     // Runs `pragma` (integrity_check, quick_check): a file that fails it is
     // never written through this connection again, and the failure is raised.
     void VerifierIntegrite(const std::string& pragma);
-    // Before a write: raises for a damaged file, and checks the file once (quick_check) on the first write.
+    // Before a write: raises for a damaged file, and checks the file once on
+    // the first write: whole (quick_check) up to `verificationEntiere` bytes.
     void ExigerEcriture();
+    void LimiterLaVerificationEntiere(int64_t octets) { verificationEntiere_ = octets; }
 
     // Raises the French message for SQLite's result `code`.
     [[noreturn]] void Echouer(int code);
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<sqlite3, Fermer> base_;
     std::string nom_;
     bool verifiee_ = false;        // the file was checked before its first write
+    int64_t verificationEntiere_ = int64_t{64} << 20;
     std::string endommage_;        // why nothing may be written any more; "" while sound
 };
 

@@ -419,6 +419,7 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     BaseSQLite& base = etat_->base;
     const std::string& chemin = chemin_;
     base.DelaiOccupe(options.attente);
+    base.LimiterLaVerificationEntiere(options.verificationEntiere);
     // A run of a thousand offers fits in the page cache: no spill to the file mid-transaction.
     base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cache_size = -65536;");
     if (options.pagesMax > 0) base.Executer("PRAGMA max_page_count = " + std::to_string(options.pagesMax));

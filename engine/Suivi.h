@@ -116,6 +116,9 @@ struct OptionsSuivi {
     int64_t pagesMax = 0;
     // A missing file is created; without, it is an error.
     bool creer = true;
+    // Up to this size the file is read whole (a tenth of a second) before the
+    // first write; beyond, its schema and free pages, and each page as it is read.
+    int64_t verificationEntiere = int64_t{64} << 20;
 };
 
 // One connection to a tracking file; use it from one thread at a time.

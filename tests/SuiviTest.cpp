@@ -441,6 +441,44 @@ TEST_F(SuiviSurSiteFactice, DoublonsProbablesEtRechercheDansLesTextes) {
     }
 }
 
+// A damaged file is never written, whether it is small enough to be read
+// whole before the first write or only its structure and the pages written are checked.
+TEST_F(SuiviSurSiteFactice, UnFichierEndommageNEstJamaisEcrit) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    const std::string sain = Lire(fichier);
+    const int64_t taillePage = std::stoll(UneValeur(fichier, "PRAGMA page_size"));
+    const int64_t racineOffres = std::stoll(UneValeur(fichier, "SELECT rootpage FROM sqlite_schema WHERE name = 'offre'"));
+    struct Dommage {
+        const char* nom;
+        int64_t position;
+        std::string octets;
+    } dommages[] = {
+        {"l'arbre des offres", (racineOffres - 1) * taillePage, std::string(8, '\xFF')},
+        {"la liste des pages libres", 32, std::string("\x00\x01\x86\x9F\x00\x00\x00\x01", 8)},
+    };
+    for (const Dommage& d : dommages) {
+        for (const int64_t verificationEntiere : {int64_t{64} << 20, int64_t{0}}) {
+            { std::ofstream(fichier, std::ios::binary | std::ios::trunc) << sain; }
+            {
+                std::fstream abime(fichier, std::ios::in | std::ios::out | std::ios::binary);
+                abime.seekp(d.position);
+                abime.write(d.octets.data(), static_cast<std::streamsize>(d.octets.size()));
+            }
+            const std::string avant = Lire(fichier);
+            try {
+                OptionsSuivi options;
+                options.verificationEntiere = verificationEntiere;
+                Suivi(fichier, options).Marquer("A", Statut::Lue);
+                ADD_FAILURE() << d.nom << " " << verificationEntiere;
+            } catch (const ErreurGenerale& e) {
+                EXPECT_EQ(e.Genre(), GenreErreur::SuiviEndommage) << d.nom << " " << verificationEntiere << " " << e.what();
+            }
+            EXPECT_EQ(Lire(fichier), avant) << d.nom << " " << verificationEntiere;
+        }
+    }
+}
+
 TEST_F(SuiviSurSiteFactice, FichiersRefusesSansEtreTouches) {
     const fs::path texte = dossier / "notes.velmora";
     { std::ofstream(texte) << "Mes candidatures de l'an dernier\n"; }
