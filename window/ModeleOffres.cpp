@@ -29,40 +29,98 @@ QString SansCasseNiAccents(const QString& texte) {
     return resultat.toCaseFolded();
 }
 
-void ModeleOffres::Remplir(Ligne& l) {
-    const velmora::Offre& offre = l.offre;
-    const std::string* champs[] = {&offre.identifiant, &offre.intitule, &offre.entreprise, &offre.lieu, &offre.contrat};
-    for (int c = 0; c <= Contrat; ++c) l.cellules[c] = EnQString(*champs[c]);
-    if (l.cellules[Intitule].isEmpty()) l.cellules[Intitule] = QStringLiteral("Offre ") + EnQString(offre.identifiant);
-    // Figures that compare: the pay a month, the day published (counted from the day the texts were read).
-    l.salaire = velmora::LireSalaire(offre.salaire);
-    l.cellules[Salaire] = l.salaire ? EnQString(velmora::FormaterSalaire(*l.salaire)) : EnQString(offre.salaire);
+void ModeleOffres::Remplir(Ligne& l) { l.salaire = velmora::LireSalaire(l.offre.salaire); }
+
+namespace {
+
+// The day the offer was published, counted from the day its texts were read.
+std::optional<std::chrono::year_month_day> Publication(const ModeleOffres::Ligne& l) {
     const auto lecture = l.suivi ? velmora::JourISO(l.suivi->lueLe) : std::nullopt;
-    const auto publiee = velmora::DatePublication(offre, lecture.value_or(velmora::JourLocal(std::chrono::system_clock::now())));
-    l.cellules[Publiee] = publiee ? EnQString(velmora::EnFrancais(*publiee)) : QString();
-    l.cellules[Etat] = l.texteCharge || !offre.erreur.empty() ? EtatDeLOffre(offre) : QString();
-    if (l.suivi) {
-        l.cellules[Nouvelle] = l.suivi->nouvelle ? QStringLiteral("Nouvelle") : QString();
-        l.cellules[Statut] = EnQString(velmora::LibelleDuStatut(l.suivi->statut));
-        if (const auto& c = l.suivi->candidature) {
-            // An application says where it stands: its follow-up while it waits, else its outcome.
-            const bool attend = c->resultat == velmora::Resultat::EnAttente || c->resultat == velmora::Resultat::Relancee;
-            l.cellules[Statut] += QStringLiteral(" · ") + (attend && !c->relance.empty()
-                                                              ? QStringLiteral("à relancer le ") + EnQString(velmora::DateAffichee(c->relance))
-                                                              : EnQString(std::string(velmora::LibelleDe(c->resultat))));
+    return velmora::DatePublication(l.offre, lecture.value_or(velmora::JourLocal(std::chrono::system_clock::now())));
+}
+
+}  // namespace
+
+QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
+    const velmora::Offre& offre = l.offre;
+    switch (colonne) {
+        case Numero: return EnQString(offre.identifiant);
+        case Intitule: return offre.intitule.empty() ? QStringLiteral("Offre ") + EnQString(offre.identifiant) : EnQString(offre.intitule);
+        case Entreprise: return EnQString(offre.entreprise);
+        case Lieu: return EnQString(offre.lieu);
+        case Contrat: return EnQString(offre.contrat);
+        // Figures that compare: the pay a month, the day published.
+        case Salaire: return l.salaire ? EnQString(velmora::FormaterSalaire(*l.salaire)) : EnQString(offre.salaire);
+        case Publiee: {
+            const auto publiee = Publication(l);
+            return publiee ? EnQString(velmora::EnFrancais(*publiee)) : QString();
         }
-        l.cellules[VueLe] = EnQString(l.suivi->vueLe);
-        l.cellules[DisparueLe] = EnQString(l.suivi->disparueLe);
+        case Etat: return l.texteCharge || !offre.erreur.empty() ? EtatDeLOffre(offre) : QString();
     }
-    QStringList tout(std::begin(l.cellules), std::end(l.cellules));
-    if (l.suivi) tout << EnQString(l.suivi->note);
-    l.recherche = SansCasseNiAccents(tout.join(QLatin1Char('\n')));
-    for (int c = 0; c < NombreDeColonnes; ++c) l.cles[c] = SansCasseNiAccents(l.cellules[c]);
-    l.cles[Publiee] = publiee ? EnQString(velmora::EnISO(*publiee)) : QString();
+    if (!l.suivi) return {};
+    switch (colonne) {
+        case Nouvelle: return l.suivi->nouvelle ? QStringLiteral("Nouvelle") : QString();
+        case Statut: {
+            QString statut = EnQString(velmora::LibelleDuStatut(l.suivi->statut));
+            if (const auto& c = l.suivi->candidature) {
+                // An application says where it stands: its follow-up while it waits, else its outcome.
+                const bool attend = c->resultat == velmora::Resultat::EnAttente || c->resultat == velmora::Resultat::Relancee;
+                statut += QStringLiteral(" · ") + (attend && !c->relance.empty()
+                                                      ? QStringLiteral("à relancer le ") + EnQString(velmora::DateAffichee(c->relance))
+                                                      : EnQString(std::string(velmora::LibelleDe(c->resultat))));
+            }
+            return statut;
+        }
+        case VueLe: return EnQString(l.suivi->vueLe);
+        case DisparueLe: return EnQString(l.suivi->disparueLe);
+        default: return {};
+    }
+}
+
+QString ModeleOffres::Cle(const Ligne& l, int colonne) {
+    if (colonne == Publiee) {
+        const auto publiee = Publication(l);
+        return publiee ? EnQString(velmora::EnISO(*publiee)) : QString();
+    }
     // In the order of a job hunt; applications by their follow-up day.
-    if (l.suivi)
-        l.cles[Statut] = QString::number(static_cast<int>(l.suivi->statut)) +
-                         (l.suivi->candidature ? EnQString(l.suivi->candidature->relance) : QString());
+    if (colonne == Statut && l.suivi)
+        return QString::number(static_cast<int>(l.suivi->statut)) +
+               (l.suivi->candidature ? EnQString(l.suivi->candidature->relance) : QString());
+    return SansCasseNiAccents(Cellule(l, colonne));
+}
+
+QString ModeleOffres::Recherche(const Ligne& l) {
+    QStringList tout;
+    for (int c = 0; c < NombreDeColonnes; ++c) tout << Cellule(l, c);
+    if (l.suivi) tout << EnQString(l.suivi->note);
+    return SansCasseNiAccents(tout.join(QLatin1Char('\n')));
+}
+
+const std::vector<QString>& ModeleOffres::Cles(int colonne) const {
+    std::vector<QString>& cles = colonne < NombreDeColonnes ? cles_[colonne] : recherches_;
+    if (cles.size() != lignes_.size()) {
+        cles.clear();
+        cles.reserve(lignes_.size());
+        for (const Ligne& l : lignes_) cles.push_back(colonne < NombreDeColonnes ? Cle(l, colonne) : Recherche(l));
+    }
+    return cles;
+}
+
+const QString& ModeleOffres::TexteRecherche(int ligne) const { return Cles(NombreDeColonnes)[static_cast<size_t>(ligne)]; }
+
+void ModeleOffres::SuivreLaLigne(size_t ligne) {
+    for (int c = 0; c <= NombreDeColonnes; ++c) {
+        std::vector<QString>& cles = c < NombreDeColonnes ? cles_[c] : recherches_;
+        const QString cle = c < NombreDeColonnes ? Cle(lignes_[ligne], c) : Recherche(lignes_[ligne]);
+        if (ligne < cles.size()) cles[ligne] = cle;
+        else if (ligne == cles.size() && !cles.empty()) cles.push_back(cle);  // a row added while sorted
+        else cles.clear();
+    }
+}
+
+void ModeleOffres::OublierLesCles() {
+    for (std::vector<QString>& cles : cles_) std::vector<QString>().swap(cles);
+    std::vector<QString>().swap(recherches_);
 }
 
 ModeleOffres::Ligne ModeleOffres::Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge) {
@@ -82,11 +140,13 @@ void ModeleOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffr
     lignes_.back().masquee = masque_.Cache(offre);
     masquees_ += lignes_.back().masquee;
     lignesParNumero_.try_emplace(offre.identifiant, ligne);
+    SuivreLaLigne(lignes_.size() - 1);
     endInsertRows();
 }
 
 void ModeleOffres::Remplacer(std::vector<Ligne> lignes) {
     beginResetModel();
+    OublierLesCles();
     lignes_ = std::move(lignes);
     masquees_ = 0;
     for (Ligne& l : lignes_) masquees_ += (l.masquee = masque_.Cache(l.offre));
@@ -106,6 +166,7 @@ void ModeleOffres::Vider() {
     beginResetModel();
     lignes_.clear();
     lignesParNumero_.clear();
+    OublierLesCles();
     enEchec_ = 0;
     masquees_ = 0;
     endResetModel();
@@ -117,6 +178,7 @@ bool ModeleOffres::DefinirSuivi(const std::string& numero, const velmora::SuiviO
     Ligne& l = lignes_[static_cast<size_t>(ligne)];
     l.suivi = suivi;
     Remplir(l);
+    SuivreLaLigne(static_cast<size_t>(ligne));
     emit dataChanged(index(ligne, 0), index(ligne, NombreDeColonnes - 1));
     return true;
 }
@@ -147,19 +209,22 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
     const Ligne& l = lignes_[static_cast<size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return l.cellules[index.column()];
-        case RoleTri:
+            return Cellule(l, index.column());
+        case RoleTri: {
             if (index.column() == Salaire) return l.salaire ? QVariant(l.salaire->min) : QVariant();
-            if (index.column() == Publiee && l.cles[Publiee].isEmpty()) return {};
-            return l.cles[index.column()];
+            const QString& cle = Cles(index.column())[static_cast<size_t>(index.row())];
+            if (index.column() == Publiee && cle.isEmpty()) return {};
+            return cle;
+        }
         case RoleRecherche:
-            return l.recherche;
+            return TexteRecherche(index.row());
         case Qt::ToolTipRole:
             // The whole text of a cell that may be cut, the site's own words behind a figure.
             if (index.column() == Salaire) return EnQString(l.offre.salaire);
             if (index.column() == Publiee) return EnQString(l.offre.publiee.empty() ? l.offre.actualisee : l.offre.publiee);
             if (index.column() == Etat && !l.offre.erreur.empty()) return EnQString(l.offre.erreur);
-            return l.cellules[index.column()].isEmpty() ? QVariant() : QVariant(l.cellules[index.column()]);
+            if (const QString cellule = Cellule(l, index.column()); !cellule.isEmpty()) return cellule;
+            return {};
         case Qt::ForegroundRole:
             if (l.suivi && !l.suivi->disparueLe.empty()) return QBrush(QColor(Qt::gray));
             return {};

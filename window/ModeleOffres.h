@@ -29,14 +29,14 @@ public:
     static constexpr int RoleTri = Qt::UserRole + 1;
     static constexpr int RoleRecherche = Qt::UserRole + 2;
 
-    // A row with its cells, keys and filter text worked out; made on any thread.
+    // A row: the offer and what the suivi knows of it, its pay read; made on
+    // any thread. Its cells are worked out when shown, its sort keys and
+    // filter text once for every row when first asked for: a row of a suivi
+    // of 100,000 offers holds only its fields.
     struct Ligne {
         velmora::Offre offre;
         std::optional<velmora::SuiviOffre> suivi;
         bool texteCharge = true;  // false when the offer's text is still in the suivi
-        QString cellules[NombreDeColonnes];
-        QString cles[NombreDeColonnes];  // sort keys, computed once
-        QString recherche;  // every cell, without case or accents
         std::optional<velmora::SalaireMensuel> salaire;
         bool masquee = false;  // hidden by the person's exclusions
     };
@@ -59,7 +59,7 @@ public:
     // The row of an offer by its number; -1 when absent.
     int LigneDuNumero(const std::string& numero) const;
     // Every cell of a row, without case or accents, for the filter.
-    const QString& TexteRecherche(int ligne) const { return lignes_[static_cast<size_t>(ligne)].recherche; }
+    const QString& TexteRecherche(int ligne) const;
     int EnEchec() const { return enEchec_; }
     // The exclusions the rows are judged by (none over a view of the suivi, which judges them itself).
     void DefinirMasque(velmora::Masque masque);
@@ -75,12 +75,22 @@ public:
 
 private:
     static void Remplir(Ligne& l);
+    static QString Cellule(const Ligne& l, int colonne);
+    static QString Cle(const Ligne& l, int colonne);
+    static QString Recherche(const Ligne& l);
+    // The rows' sort keys of a column, or their filter texts: whole, or empty until asked for.
+    const std::vector<QString>& Cles(int colonne) const;
+    // Row `ligne` changed (or was added): the keys and texts already worked out follow.
+    void SuivreLaLigne(size_t ligne);
+    void OublierLesCles();
 
     std::vector<Ligne> lignes_;
     std::unordered_map<std::string, int> lignesParNumero_;
     int enEchec_ = 0;
     velmora::Masque masque_;
     int masquees_ = 0;
+    mutable std::vector<QString> cles_[NombreDeColonnes];
+    mutable std::vector<QString> recherches_;
 };
 
 // Why an offer failed, in plain words ("Offre retirée du site", "Le site n'a
