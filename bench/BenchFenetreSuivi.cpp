@@ -1,6 +1,7 @@
-// The window over a suivi of 20,000 offers: the time from "Tout le suivi"
-// to the table showing them all, and, for words typed in the search box,
-// what each keystroke costs the window's thread and the time until the
+// The window over suivis of 20,000 and 100,000 offers with texts of a real
+// size: the time from "Tout le suivi" to the table showing its first rows and
+// all of them, the process's memory then, and, for words typed in the search
+// box, what each keystroke costs the window's thread and the time until the
 // table shows the offers found. The window runs offscreen.
 #include <benchmark/benchmark.h>
 
@@ -9,41 +10,60 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "ModeleOffres.h"
+#include "SessionRecherche.h"
 #include "OffresInventees.h"
 #include "OngletOffres.h"
 #include "Unit1.h"
 
 namespace {
 
-const std::string& Fichier() {
-    static const std::string chemin = [] {
-        const std::string c = (std::filesystem::temp_directory_path() / "velmora-bench-fenetre.velmora").string();
-        FaireVingtMille(c);
-        return c;
-    }();
-    return chemin;
+// A suivi of `nombre` offers, made once a process by another process: the
+// memory measured here is the window's alone.
+const std::string& Fichier(size_t nombre) {
+    static std::map<size_t, std::string> chemins;
+    auto [place, nouveau] = chemins.try_emplace(nombre);
+    if (nouveau) {
+        place->second = (std::filesystem::temp_directory_path() / ("velmora-bench-fenetre-" + std::to_string(nombre) + ".velmora")).string();
+        const std::string commande = std::string(VELMORA_FAIRE_SUIVI) + " '" + place->second + "' " + std::to_string(nombre);
+        if (std::system(commande.c_str()) != 0) throw std::runtime_error("suivi de banc d'essai non créé : " + commande);
+    }
+    return place->second;
 }
 
-// Processes events until `condition` holds (or 10 s pass).
+// The process's peak resident memory, in MB.
+double PicDeMemoire() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Processes events until `condition` holds (or 30 s pass).
 template <typename Condition>
 void Attendre(Condition condition) {
     QElapsedTimer chrono;
     chrono.start();
-    while (!condition() && chrono.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!condition() && chrono.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// Until the table shows all 20,000 offers; the counter: until it shows its first rows.
+// Until the table shows every offer; the counters: until it shows its first
+// rows, and the process's peak memory (the suivi's page cache included).
 void OuvrirToutLeSuivi(benchmark::State& etat) {
+    const auto nombre = static_cast<int>(etat.range(0));
+    const std::string& chemin = Fichier(static_cast<size_t>(nombre));
     double premieres = 0;
     for (auto _ : etat) {
         etat.PauseTiming();
         TForm1 form;
         form.show();
-        form.OuvrirSuivi(QString::fromStdString(Fichier()), false);
+        form.OuvrirSuivi(QString::fromStdString(chemin), false);
         Attendre([&] { return form.SuiviOuvert(); });
         etat.ResumeTiming();
         QElapsedTimer chrono;
@@ -52,28 +72,32 @@ void OuvrirToutLeSuivi(benchmark::State& etat) {
         Attendre([&] { return form.Offres->rowCount() > 0; });
         QCoreApplication::processEvents();  // the first rows painted
         premieres += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
-        Attendre([&] { return form.Offres->rowCount() == 20000; });
+        Attendre([&] { return form.Offres->rowCount() == nombre; });
         QCoreApplication::processEvents();  // the table painted
-        if (form.Offres->rowCount() != 20000) etat.SkipWithError("le tableau ne s'est pas rempli");
+        if (form.Offres->rowCount() != nombre) etat.SkipWithError("le tableau ne s'est pas rempli");
     }
     etat.counters["premieres_lignes_ms"] = premieres / static_cast<double>(etat.iterations());
+    etat.counters["pic_memoire_Mo"] = PicDeMemoire();
 }
-BENCHMARK(OuvrirToutLeSuivi)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(OuvrirToutLeSuivi)->ArgName("offres")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Types a word letter by letter, as a person does (one key each 120 ms): the
-// longest time the window's thread spends on one event loop pass, and the
-// time from the last key to the table showing what was found.
-void TaperDansLaRecherche(benchmark::State& etat) {
+// longest time the window's thread spends on one event loop pass, and from
+// the last key to the table showing the first screen of what was found, then
+// all of it. The window waits 200 ms for the typing to stop before it asks.
+void TaperDansLaRecherche(benchmark::State& etat, size_t rangDuMot) {
+    const auto nombre = static_cast<int>(etat.range(0));
     TForm1 form;
     form.show();
-    form.OuvrirSuivi(QString::fromStdString(Fichier()), false);
+    form.OuvrirSuivi(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
     Attendre([&] { return form.SuiviOuvert(); });
     form.Onglet->ComboVue->setCurrentIndex(1);
-    Attendre([&] { return form.Offres->rowCount() == 20000; });
+    Attendre([&] { return form.Offres->rowCount() == nombre; });
     Redacteur redacteur;
-    const QString mot = QString::fromStdString(redacteur.Mot(40));
+    const QString mot = QString::fromStdString(redacteur.Mot(rangDuMot));
     double plusLonguePasse = 0;
-    double derniereToucheAuxResultats = 0;
+    double premierEcran = 0;
+    double tout = 0;
     // Runs the event loop for `ms`, or until `fin` holds, noting its longest pass.
     auto Boucler = [&](int ms, const std::function<bool()>& fin) {
         QElapsedTimer duree;
@@ -87,21 +111,28 @@ void TaperDansLaRecherche(benchmark::State& etat) {
     };
     for (auto _ : etat) {
         form.EditFiltreOffres->clear();
-        Attendre([&] { return form.Offres->rowCount() == 20000; });
+        Attendre([&] { return form.Offres->rowCount() == nombre; });
         for (QChar lettre : mot) {
             form.EditFiltreOffres->insert(QString(lettre));  // as a key typed in it would
             Boucler(120, [] { return false; });
         }
         QElapsedTimer resultats;
         resultats.start();
-        Boucler(10000, [&] { return form.Offres->rowCount() < 20000; });
-        derniereToucheAuxResultats = std::max(derniereToucheAuxResultats, static_cast<double>(resultats.elapsed()) + 120);
+        Boucler(30000, [&] { return form.Offres->rowCount() < nombre; });
+        premierEcran = std::max(premierEcran, static_cast<double>(resultats.elapsed()) + 120);
+        Boucler(30000, [&] { return form.Offres->rowCount() > static_cast<int>(SessionRecherche::LignesDUnEcran); });
+        tout = std::max(tout, static_cast<double>(resultats.elapsed()) + 120);
     }
     etat.counters["passe_la_plus_longue_ms"] = plusLonguePasse;
-    etat.counters["derniere_touche_aux_resultats_ms"] = derniereToucheAuxResultats;
+    etat.counters["derniere_touche_au_premier_ecran_ms"] = premierEcran;
+    etat.counters["derniere_touche_aux_resultats_ms"] = tout;
     etat.counters["offres_trouvees"] = form.Offres->rowCount();
 }
-BENCHMARK(TaperDansLaRecherche)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// A word in about one offer in two (20,000: 12,287 found), and the most frequent one.
+BENCHMARK_CAPTURE(TaperDansLaRecherche, mot_courant, 40)->ArgName("offres")->Arg(20000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK_CAPTURE(TaperDansLaRecherche, mot_le_plus_frequent, 0)->ArgName("offres")->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

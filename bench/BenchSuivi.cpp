@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 
 #include "OffresInventees.h"
 #include "Exports.h"
@@ -96,6 +97,69 @@ void JSONDeVingtMille(benchmark::State& etat) {
     etat.counters["Mo"] = static_cast<double>(octets) / 1e6;
 }
 BENCHMARK(JSONDeVingtMille)->ArgName("flux")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Suivis of 40, 20,000 and 100,000 offers with texts of a real size, each made once a process.
+const std::string& SuiviDe(size_t nombre) {
+    static std::map<size_t, std::string> chemins;
+    auto [place, nouveau] = chemins.try_emplace(nombre);
+    if (nouveau) {
+        place->second = Fichier("reel-" + std::to_string(nombre)).string();
+        FaireSuivi(place->second, nombre, TailleTexteReelle);
+    }
+    return place->second;
+}
+
+// `suivi --offres` as the command line writes it, offer by offer: CSV
+// (without the texts) or JSON (with them), and CSV of the offers holding the
+// most frequent word.
+void ListerEnFlux(benchmark::State& etat, bool json, std::string mots) {
+    const auto nombre = static_cast<size_t>(etat.range(0));
+    Suivi suivi(SuiviDe(nombre));
+    FiltreSuivi filtre;
+    filtre.avecTexte = json;
+    filtre.texte = mots;
+    size_t octets = 0;
+    for (auto _ : etat) {
+        octets = 0;
+        const size_t compte = json ? suivi.CompterOffres(filtre) : 0;
+        ExportEnFlux flux(json, [&](std::string_view texte) { octets += texte.size(); }, std::chrono::system_clock::now(), compte);
+        suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, o.suivi); });
+        flux.Terminer();
+    }
+    etat.counters["Mo"] = static_cast<double>(octets) / 1e6;
+}
+BENCHMARK_CAPTURE(ListerEnFlux, csv, false, "")->ArgName("offres")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ListerEnFlux, json, true, "")->ArgName("offres")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ListerEnFlux, csv_mot_le_plus_frequent, false, Redacteur().Mot(0))
+    ->ArgName("offres")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `marquer`, as a command does it: a new connection (the file's check
+// before its first write included) and one status written.
+void Marquer(benchmark::State& etat) {
+    const std::string& chemin = SuiviDe(static_cast<size_t>(etat.range(0)));
+    bool lue = false;
+    for (auto _ : etat) {
+        Suivi suivi(chemin);
+        suivi.Marquer("S100005", (lue = !lue) ? Statut::Lue : Statut::ALire);
+    }
+}
+BENCHMARK(Marquer)->ArgName("offres")->Arg(40)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A run of 1,000 offers none of which the file holds yet, recorded by a new connection.
+void EnregistrerMilleNouvelles(benchmark::State& etat) {
+    const std::string& chemin = SuiviDe(static_cast<size_t>(etat.range(0)));
+    Redacteur redacteur;
+    size_t premiere = 1000000;
+    for (auto _ : etat) {
+        etat.PauseTiming();
+        const ResultatRecherche execution = Execution(redacteur, premiere, 1000, TailleTexteReelle);
+        premiere += 1000;
+        etat.ResumeTiming();
+        Suivi suivi(chemin);
+        benchmark::DoNotOptimize(suivi.EnregistrerExecution(execution, "Autre"));
+    }
+}
+BENCHMARK(EnregistrerMilleNouvelles)->ArgName("offres")->Arg(40)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Bytes each offer adds beyond its text (the target: 1 KB at most).
 void TailleParOffre(benchmark::State& etat) {
