@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "Communes.h"
 #include "Offres.h"
 #include "Pages.h"
@@ -24,6 +26,16 @@ void ExtrairePartieUtile(benchmark::State& etat) {
     Mesurer(etat, page, [](const std::string& p) { return ExtrairePartieUtileDetail(p, "7412KQP"); });
 }
 BENCHMARK(ExtrairePartieUtile)->Arg(30 << 10)->Arg(200 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// Today's site: the offer's text comes in the description JSON, its
+// "descriptif" a fragment of HTML of the page's size.
+void TexteDuDescriptif(benchmark::State& etat) {
+    const std::string descriptif = PageDeDetailRealiste(static_cast<size_t>(etat.range(0)));
+    const std::string json = nlohmann::json{{"numeroOffre", "Offre n° 7412KQP"}, {"intituleOffre", "Développeur (H/F)"},
+                                            {"descriptif", descriptif}}.dump();
+    Mesurer(etat, json, [](const std::string& j) { return TexteDescriptifOffre(j); });
+}
+BENCHMARK(TexteDuDescriptif)->Arg(30 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // The same call in a new process each time (velmora_appel_froid), on memory
 // the process has never touched: what the first offer of a run costs.

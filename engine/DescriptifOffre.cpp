@@ -67,10 +67,17 @@ public:
         sections_.push_back(std::move(lignes));
     }
     std::string Texte() const {
+        size_t taille = 0;
+        for (const auto& section : sections_)
+            for (const auto& ligne : section) taille += ligne.size() + 2;
         std::string texte;
+        texte.reserve(taille);  // a description of a megabyte is copied once, not grown
         for (const auto& section : sections_) {
-            for (const auto& ligne : section) texte += ligne + "\n";
-            texte += "\n";
+            for (const auto& ligne : section) {
+                texte += ligne;
+                texte += '\n';
+            }
+            texte += '\n';
         }
         return texte;
     }
@@ -158,7 +165,11 @@ std::string Rediger(const json& offre) {
 }
 
 // The report's text of an offer read from its JSON.
-std::string TexteDe(const json& offre) { return Rogner(ReduireLignesVides(PreserverRetoursChariot(Rediger(offre)))); }
+std::string TexteDe(const json& offre) {
+    std::string texte = ReduireLignesVides(PreserverRetoursChariot(Rediger(offre)));
+    RognerEnPlace(texte);
+    return texte;
+}
 
 }  // namespace
 
