@@ -284,6 +284,24 @@ std::string ColonnesOffre(std::string_view nouvelle, int64_t version) {
 
 constexpr std::string_view ColonneTexte = ", coalesce((SELECT texte FROM offre_texte t WHERE t.offre = o.id), '')";
 
+// Pages a connection keeps (KB, as PRAGMA cache_size counts them): enough
+// for reads, which take each page once; a run's transaction gets more.
+constexpr int CacheOrdinaire = -8192;
+
+// A run of a thousand offers fits in the page cache while it is recorded: no
+// spill to the file mid-transaction. The pages go once it is done, rather
+// than stay in the window's memory.
+class GrandCache {
+public:
+    explicit GrandCache(BaseSQLite& base) : base_(base) { base_.Executer("PRAGMA cache_size = -65536"); }
+    ~GrandCache() { sqlite3_exec(base_.Poignee(), ("PRAGMA cache_size = " + std::to_string(CacheOrdinaire)).c_str(), nullptr, nullptr, nullptr); }
+    GrandCache(const GrandCache&) = delete;
+    GrandCache& operator=(const GrandCache&) = delete;
+
+private:
+    BaseSQLite& base_;
+};
+
 // The WHERE clause of a listing, less its slice: ?1 to ?6 and ?99 as LierLeFiltre binds them.
 std::string ConditionsDuFiltre(std::string_view nouvelle, int64_t version, bool avecMots) {
     return "(?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR " + std::string(nouvelle) + ") AND (?3 = 0 OR o.statut <> 'ecartee') " +
@@ -420,8 +438,7 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     const std::string& chemin = chemin_;
     base.DelaiOccupe(options.attente);
     base.LimiterLaVerificationEntiere(options.verificationEntiere);
-    // A run of a thousand offers fits in the page cache: no spill to the file mid-transaction.
-    base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cache_size = -65536;");
+    base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cache_size = " + std::to_string(CacheOrdinaire));
     if (options.pagesMax > 0) base.Executer("PRAGMA max_page_count = " + std::to_string(options.pagesMax));
     // Read again through SQLite, which may first have rolled back a run cut short.
     const int64_t application = base.PragmaEntier("application_id");
@@ -668,6 +685,7 @@ size_t BilanExecution::NombreDeMasquees() const { return static_cast<size_t>(std
 BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, const std::optional<std::string>& nom) {
     if (!resultat.criteres) throw ErreurGenerale("Seule une recherche peut être enregistrée dans le suivi.");
     BaseSQLite& base = etat_->base;
+    const GrandCache cache(base);
     Transaction transaction(base);
     const int64_t recherche = RechercheDuRun(base, *resultat.criteres, nom);
     const Aboutissement aboutissement = AboutissementDe(resultat);

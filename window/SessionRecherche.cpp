@@ -298,6 +298,11 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
                     if (vue.lignes->size() == LignesDUnEcran) premieres(std::make_shared<std::vector<ModeleOffres::Ligne>>(*vue.lignes));
                 };
                 if (filtre.relancesAu.empty()) {
+                    // Room for every offer of the file: untouched, it costs no memory, where growing the
+                    // rows would hold them twice while they are copied.
+                    FiltreSuivi toutes;
+                    toutes.masquees = VueMasquees::Toutes;
+                    vue.lignes->reserve(s.CompterOffres(toutes));
                     s.ParcourirOffres(filtre, ajouter, &vue.masquees);
                 } else {
                     for (OffreSuivie& o : s.Offres(filtre, &vue.masquees))  // sorted once whole: the oldest due first
