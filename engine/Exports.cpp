@@ -1,5 +1,6 @@
 #include "Exports.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -126,14 +127,31 @@ json OffreEnJSON(const Offre& o, const SuiviOffre* s, std::chrono::system_clock:
     return offre;
 }
 
-// Eight bytes that a JSON string copies as they are: ASCII, no control
-// character, no quote, no backslash (a byte flagged wrongly only takes the slow path).
-bool HuitOctetsTelsQuels(const char* p) {
+// The bytes among eight that a JSON string does not copy as they are: not
+// ASCII, control characters, quotes, backslashes. One bit per byte, set in
+// its top bit; bytes above a flagged one may be flagged wrongly, never the
+// lowest one.
+uint64_t OctetsParticuliers(const char* p) {
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
     constexpr uint64_t un = 0x0101010101010101u, haut = 0x8080808080808080u;
     auto contientZero = [&](uint64_t x) { return (x - un) & ~x & haut; };
-    return ((v & haut) | ((v - 0x20 * un) & ~v & haut) | contientZero(v ^ ('"' * un)) | contientZero(v ^ ('\\' * un))) == 0;
+    return (v & haut) | ((v - 0x20 * un) & ~v & haut) | contientZero(v ^ ('"' * un)) | contientZero(v ^ ('\\' * un));
+}
+
+// The first byte from `i` on that a JSON string does not copy as it is, eight at a time.
+size_t ProchainOctetParticulier(std::string_view texte, size_t i) {
+    while (texte.size() - i >= 8) {
+        const uint64_t particuliers = OctetsParticuliers(texte.data() + i);
+        if (particuliers == 0) {
+            i += 8;
+        } else if constexpr (std::endian::native == std::endian::little) {
+            return i + static_cast<size_t>(std::countr_zero(particuliers)) / 8;
+        } else {
+            return i;
+        }
+    }
+    return i;
 }
 
 // A string as nlohmann's dump writes it (ensure_ascii off, bad UTF-8
@@ -143,11 +161,7 @@ void EcrireChaineJSON(std::string& sortie, std::string_view texte) {
     const size_t depart = sortie.size();
     sortie += '"';
     size_t debut = 0;
-    for (size_t i = 0; i < texte.size();) {
-        if (texte.size() - i >= 8 && HuitOctetsTelsQuels(texte.data() + i)) {
-            i += 8;
-            continue;
-        }
+    for (size_t i = 0; (i = ProchainOctetParticulier(texte, i)) < texte.size();) {
         const auto c = static_cast<unsigned char>(texte[i]);
         if (c >= 0xC2 && c <= 0xDF && i + 1 < texte.size() && (static_cast<unsigned char>(texte[i + 1]) & 0xC0) == 0x80) {
             i += 2;  // "é" and its like, most of French's non-ASCII
