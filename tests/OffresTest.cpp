@@ -175,8 +175,11 @@ TEST(ExporterJSON, CommeLaBibliothequeLEcrit) {
     for (char c = 0; c < 0x20; ++c) controles += c;
     const std::string cas[] = {"", controles, "\"guillemets\" et \\ barre", "\x7f é \xe2\x80\xa8 😀",
                                "mauvais \xff octet", "coupé \xc3", "\xed\xa0\x80 surrogate"};
+    std::vector<std::string> textes(std::begin(cas), std::end(cas));
+    for (size_t decalage = 0; decalage < 10; ++decalage)  // each byte to escape at each place of a block of eight
+        textes.push_back(std::string(decalage, 'a') + "\"é\\\x01\tà bientôt\x1f");
     ResultatRecherche resultat{.criteres = CriteresRecherche("86194", "Serveur", 20)};
-    for (const std::string& texte : cas) {
+    for (const std::string& texte : textes) {
         Offre o;
         o.identifiant = "X1";
         o.intitule = texte;
