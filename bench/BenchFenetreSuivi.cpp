@@ -9,16 +9,20 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QThread>
+#include <QTableView>
 
 #include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <map>
 
 #include "ModeleOffres.h"
 #include "SessionRecherche.h"
+#include "Suivi.h"
 #include "OffresInventees.h"
 #include "OngletOffres.h"
 #include "Unit1.h"
@@ -80,6 +84,73 @@ void OuvrirToutLeSuivi(benchmark::State& etat) {
     etat.counters["pic_memoire_Mo"] = PicDeMemoire();
 }
 BENCHMARK(OuvrirToutLeSuivi)->ArgName("offres")->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Sorting the whole suivi by a column, as a click on its header does: the
+// window's thread is busy for this long (the column's keys are worked out on
+// the first sort by it).
+void TrierToutLeSuivi(benchmark::State& etat) {
+    const auto nombre = static_cast<int>(etat.range(0));
+    TForm1 form;
+    form.show();
+    form.OuvrirSuivi(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
+    Attendre([&] { return form.SuiviOuvert(); });
+    form.Onglet->ComboVue->setCurrentIndex(1);
+    Attendre([&] { return form.Offres->rowCount() == nombre; });
+    int colonne = ModeleOffres::Intitule;
+    for (auto _ : etat) {
+        form.Onglet->TableOffres->sortByColumn(colonne, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        colonne = colonne == ModeleOffres::Intitule ? ModeleOffres::Entreprise : ModeleOffres::Intitule;
+    }
+}
+BENCHMARK(TrierToutLeSuivi)->ArgName("offres")->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// Another program's `marquer` started 20 ms into a window action over the
+// suivi: how much longer it takes than alone (the counter, in ms). Actions:
+// 0 "Tout le suivi", 1 the saved searches and their new offers counted,
+// 2 a frequent word in the search box, 3 every offer of a search marked seen.
+void MarquerPendantUneAction(benchmark::State& etat) {
+    const auto nombre = static_cast<int>(etat.range(1));
+    const std::string& chemin = Fichier(static_cast<size_t>(nombre));
+    auto marquer = [&] {
+        QElapsedTimer duree;
+        duree.start();
+        velmora::Suivi(chemin).Marquer("S100005", velmora::Statut::Lue);
+        return static_cast<double>(duree.nsecsElapsed()) / 1e6;
+    };
+    const double seul = (marquer() + marquer() + marquer()) / 3;
+    double attente = 0;
+    for (auto _ : etat) {
+        TForm1 form;
+        form.show();
+        form.OuvrirSuivi(QString::fromStdString(chemin), false);
+        Attendre([&] { return form.SuiviOuvert(); });
+        form.Session->Attendre();
+        switch (etat.range(0)) {
+            case 0: form.Onglet->ComboVue->setCurrentIndex(1); break;
+            case 1: form.Session->ChargerRecherches(); break;
+            case 2:
+                form.Onglet->ComboVue->setCurrentIndex(1);
+                Attendre([&] { return form.Offres->rowCount() == nombre; });
+                form.Onglet->EditFiltreOffres->setText(QString::fromStdString(Redacteur().Mot(0)));
+                QThread::msleep(200);  // the pause that waits for the typing to stop
+                break;
+            case 3: form.Session->MarquerVuesDeLaRecherche("Dev"); break;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+        double duree = 0;
+        std::thread autre([&] { duree = marquer(); });
+        Attendre([&] { return duree > 0; });
+        autre.join();
+        form.Session->Attendre();
+        attente = std::max(attente, duree - seul);
+    }
+    etat.counters["marquer_seul_ms"] = seul;
+    etat.counters["attente_ms"] = attente;
+}
+BENCHMARK(MarquerPendantUneAction)->ArgNames({"action", "offres"})->ArgsProduct({{0, 1, 2, 3}, {100000}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Types a word letter by letter, as a person does (one key each 120 ms): the
 // longest time the window's thread spends on one event loop pass, and from

@@ -917,31 +917,44 @@ void Suivi::MarquerLue(std::string_view numero) {
     transaction.Valider();
 }
 
+namespace {
+
+// Runs `ecrire(i)` for i in [0, n) in transactions of a tenth of a second at
+// most: another program's write waits for one of them, not for all (every
+// offer of a large suivi marked seen). Each item stands alone: a failure
+// leaves those written before it written.
+template <typename Ecrire>
+void EcrireParTranches(BaseSQLite& base, size_t n, Ecrire ecrire) {
+    for (size_t i = 0; i < n;) {
+        Transaction transaction(base);
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        do ecrire(i++);
+        while (i < n && std::chrono::steady_clock::now() < fin);
+        transaction.Valider();
+    }
+}
+
+}  // namespace
+
 void Suivi::MarquerVues(const std::vector<std::string>& numeros) {
-    nlohmann::json liste = nlohmann::json::array();
-    for (const std::string& numero : numeros) liste.push_back(NumeroNormalise(numero));
-    Transaction transaction(etat_->base);
-    Instruction(etat_->base,
-                "UPDATE offre SET connueLe = ?2 WHERE connueLe IS NULL AND numero IN (SELECT value FROM json_each(?1))")
-        .Lier(1, liste.dump())
-        .Lier(2, Maintenant())
-        .Executer();
-    transaction.Valider();
+    const std::string maintenant = Maintenant();
+    Instruction marquer(etat_->base, "UPDATE offre SET connueLe = ?2 WHERE numero = ?1 AND connueLe IS NULL");
+    EcrireParTranches(etat_->base, numeros.size(),
+                      [&](size_t i) { marquer.Lier(1, NumeroNormalise(numeros[i])).Lier(2, maintenant).Executer(); });
 }
 
 void Suivi::MarquerVuesDeLaRecherche(std::string_view nom) {
-    Transaction transaction(etat_->base);
     Instruction recherche(etat_->base, "SELECT id FROM recherche WHERE nom = ?1");
-    if (!recherche.Lier(1, Rogner(nom)).Suivante())
-        throw RechercheAbsente(chemin_, nom);
-    const int64_t id = recherche.Entier(0);
+    if (!recherche.Lier(1, Rogner(nom)).Suivante()) throw RechercheAbsente(chemin_, nom);
+    Instruction nouvelles(etat_->base, "SELECT o.id FROM liste l JOIN offre o ON o.id = l.offre WHERE l.recherche = ?1 AND o.connueLe IS NULL");
+    nouvelles.Lier(1, recherche.Entier(0));
     recherche.Terminer();
-    Instruction(etat_->base,
-                "UPDATE offre SET connueLe = ?2 WHERE connueLe IS NULL AND id IN (SELECT offre FROM liste WHERE recherche = ?1)")
-        .Lier(1, id)
-        .Lier(2, Maintenant())
-        .Executer();
-    transaction.Valider();
+    std::vector<int64_t> ids;
+    while (nouvelles.Suivante()) ids.push_back(nouvelles.Entier(0));
+    nouvelles.Terminer();
+    const std::string maintenant = Maintenant();
+    Instruction marquer(etat_->base, "UPDATE offre SET connueLe = ?2 WHERE id = ?1 AND connueLe IS NULL");
+    EcrireParTranches(etat_->base, ids.size(), [&](size_t i) { marquer.Lier(1, ids[i]).Lier(2, maintenant).Executer(); });
 }
 
 std::vector<Exclusion> Suivi::Exclusions() {
