@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <random>
+
 #include "ModeleOffres.h"
 #include "OngletOffres.h"
 #include "Textes.h"
@@ -40,6 +42,24 @@ protected:
 
     OngletOffres onglet;
 };
+
+// What the sort and the filter compare is worked out character by character
+// from a table: it stays what Unicode's decomposition of the whole text gives.
+TEST(SansCasseNiAccents, CommeLaDecompositionDuTexteEntier) {
+    for (char16_t c = 1; c < 0x400; ++c) {
+        const QString seul(QChar{c});
+        ASSERT_EQ(SansCasseNiAccents(seul), SansCasseNiAccentsDeReference(seul)) << static_cast<int>(c);
+    }
+    const QStringList morceaux = {"É", "e\u0301", "ǅ", "ß", "İ", "Σ", "ς", "ﬁ", "\u212B", "\u0301", "\u0327", "Œ",
+                                  "😀", "\u1E9E", "ı", "ǰ", "a", " ", "-", "\u00A0", "Ⅻ", "ｆ", "\u0345", "ά"};
+    std::mt19937 alea(20261217);
+    for (int essai = 0; essai < 3000; ++essai) {
+        QString texte;
+        for (size_t n = alea() % 10 + 1; n > 0; --n) texte += morceaux[static_cast<qsizetype>(alea() % morceaux.size())];
+        ASSERT_EQ(SansCasseNiAccents(texte), SansCasseNiAccentsDeReference(texte)) << texte.toStdString();
+    }
+    EXPECT_EQ(SansCasseNiAccents(QStringLiteral("Développeur À LA Réunion")), QStringLiteral("developpeur a la reunion"));
+}
 
 // After a sort, Ctrl+End and a status key: the offer marked is the one shown.
 TEST_F(Onglet, LesTouchesAgissentSurLOffreAffichee) {

@@ -1,6 +1,7 @@
 #include "ModeleOffres.h"
 
 #include <algorithm>
+#include <array>
 
 #include <QBrush>
 #include <QColor>
@@ -20,7 +21,9 @@ QString EtatDeLOffre(const velmora::Offre& offre) {
     }
 }
 
-QString SansCasseNiAccents(const QString& texte) {
+namespace {
+
+QString SansCasseNiAccentsLent(const QString& texte) {
     QString decompose = texte.normalized(QString::NormalizationForm_D);
     QString resultat;
     resultat.reserve(decompose.size());
@@ -28,6 +31,43 @@ QString SansCasseNiAccents(const QString& texte) {
         if (c.category() != QChar::Mark_NonSpacing) resultat.append(c);
     return resultat.toCaseFolded();
 }
+
+// Below U+0250 (Latin letters, French's whole alphabet) every character is a
+// starter that decomposes and folds on its own: each is looked up, worked
+// out once. Runs of other characters go through the whole computation; a cut
+// before a starter changes nothing of what it gives.
+constexpr char16_t FinDuLatin = 0x250;
+
+const std::array<QString, FinDuLatin>& Latin() {
+    static const std::array<QString, FinDuLatin> table = [] {
+        std::array<QString, FinDuLatin> t;
+        for (char16_t c = 0; c < FinDuLatin; ++c) t[c] = SansCasseNiAccentsLent(QString(QChar(c)));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+QString SansCasseNiAccents(const QString& texte) {
+    const std::array<QString, FinDuLatin>& latin = Latin();
+    QString resultat;
+    resultat.reserve(texte.size());
+    for (qsizetype i = 0; i < texte.size();) {
+        if (const char16_t c = texte[i].unicode(); c < FinDuLatin) {
+            resultat += latin[c];
+            ++i;
+            continue;
+        }
+        qsizetype fin = i;
+        while (fin < texte.size() && texte[fin].unicode() >= FinDuLatin) ++fin;
+        resultat += SansCasseNiAccentsLent(texte.mid(i, fin - i));
+        i = fin;
+    }
+    return resultat;
+}
+
+QString SansCasseNiAccentsDeReference(const QString& texte) { return SansCasseNiAccentsLent(texte); }
 
 void ModeleOffres::Remplir(Ligne& l) { l.salaire = velmora::LireSalaire(l.offre.salaire); }
 
@@ -273,7 +313,24 @@ void FiltreOffres::DefinirSalaireMinimum(int euros, bool sansChiffre) {
     invalidateRowsFilter();
 }
 
+bool ModeleOffres::Avant(int ligneA, int ligneB, int colonne, Qt::SortOrder ordre) const {
+    const Ligne& a = lignes_[static_cast<size_t>(ligneA)];
+    const Ligne& b = lignes_[static_cast<size_t>(ligneB)];
+    if (colonne == Salaire) {
+        if (a.salaire.has_value() != b.salaire.has_value()) return (ordre == Qt::AscendingOrder) == a.salaire.has_value();
+        return a.salaire && a.salaire->min < b.salaire->min;
+    }
+    const std::vector<QString>& cles = Cles(colonne);
+    const QString& cleA = cles[static_cast<size_t>(ligneA)];
+    const QString& cleB = cles[static_cast<size_t>(ligneB)];
+    if (colonne == Publiee && cleA.isEmpty() != cleB.isEmpty()) return (ordre == Qt::AscendingOrder) == !cleA.isEmpty();
+    return cleA < cleB;
+}
+
 bool FiltreOffres::lessThan(const QModelIndex& gauche, const QModelIndex& droite) const {
+    // Straight from the rows' keys: a sort of 100,000 rows asks this two million times.
+    if (const auto* offres = qobject_cast<const ModeleOffres*>(sourceModel()); offres && sortRole() == ModeleOffres::RoleTri)
+        return offres->Avant(gauche.row(), droite.row(), gauche.column(), sortOrder());
     const QVariant a = gauche.data(sortRole());
     const QVariant b = droite.data(sortRole());
     if (a.isValid() != b.isValid()) return (sortOrder() == Qt::AscendingOrder) == a.isValid();

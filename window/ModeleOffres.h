@@ -67,6 +67,9 @@ public:
     int Masquees() const { return masquees_; }
     // The rows new for the person, filtered out or not.
     int Nouvelles() const;
+    // Whether row `ligneA` sorts before `ligneB` by `colonne`'s key, a row
+    // without one last in either order.
+    bool Avant(int ligneA, int ligneB, int colonne, Qt::SortOrder ordre) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -100,6 +103,8 @@ QString EtatDeLOffre(const velmora::Offre& offre);
 
 // Lower case, accents removed: what the filter compares.
 QString SansCasseNiAccents(const QString& texte);
+// The same worked out whole by Unicode's decomposition, for comparison.
+QString SansCasseNiAccentsDeReference(const QString& texte);
 
 // Narrows the rows to those whose cells hold the typed text, ignoring case and
 // accents, and, with a suivi, to the new ones or those not set aside.
