@@ -405,10 +405,22 @@ std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<Su
     document["date"] = DateLocale(resultat.debut);
     document["offresTrouvees"] = resultat.offresTrouvees;
     document["interrompue"] = resultat.interrompue;
-    document["offres"] = json::array();
-    for (size_t i = 0; i < resultat.offres.size(); ++i)
-        document["offres"].push_back(OffreEnJSON(resultat.offres[i], suivis ? &suivis->at(i) : nullptr, resultat.debut));
-    return EnTexteJSON(document) + "\n";
+    // The offers last, written one at a time as the document would hold them: never a second copy of them all.
+    std::string texte = "{";
+    for (auto element = document.begin(); element != document.end(); ++element) {
+        texte += "\n  ";
+        EcrireChaineJSON(texte, element.key());
+        texte += ": ";
+        EcrireJSON(texte, *element, 2);
+        texte += ',';
+    }
+    texte += "\n  \"offres\": [";
+    for (size_t i = 0; i < resultat.offres.size(); ++i) {
+        texte += i == 0 ? "\n    " : ",\n    ";
+        EcrireJSON(texte, OffreEnJSON(resultat.offres[i], suivis ? &suivis->at(i) : nullptr, resultat.debut), 4);
+    }
+    texte += resultat.offres.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return texte;
 }
 
 ExportEnFlux::ExportEnFlux(bool json, Sortie sortie, std::chrono::system_clock::time_point debut, size_t nombre)

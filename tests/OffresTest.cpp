@@ -188,6 +188,8 @@ TEST(ExporterJSON, CommeLaBibliothequeLEcrit) {
     }
     const std::string ecrit = ExporterJSON(resultat);
     EXPECT_EQ(ecrit, nlohmann::ordered_json::parse(ecrit).dump(2, ' ', false) + "\n");
+    const std::string vide = ExporterJSON(ResultatRecherche{.criteres = resultat.criteres});
+    EXPECT_EQ(vide, nlohmann::ordered_json::parse(vide).dump(2, ' ', false) + "\n");
     EXPECT_EQ(nlohmann::json::parse(ecrit)["offres"][1]["intitule"], controles);
     EXPECT_EQ(nlohmann::json::parse(ecrit)["offres"][4]["intitule"], "mauvais \uFFFD octet");
 }
