@@ -427,8 +427,10 @@ Suivi::Suivi(const std::string& chemin, OptionsSuivi options) : chemin_(chemin) 
         }
         throw;
     }
-    // A journal beside the file was just applied by SQLite: if it was not this file's, the file now says so.
-    if (journal) etat_->base.VerifierIntegrite("integrity_check");
+    // A journal beside the file that SQLite applied (and removed) on opening
+    // was left by a write cut short: if it was not this file's, the file now
+    // says so. One still there belongs to another program's write under way.
+    if (journal && !std::filesystem::exists(CheminUTF8(chemin + "-journal"), erreur)) etat_->base.VerifierIntegrite("integrity_check");
 }
 
 void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {

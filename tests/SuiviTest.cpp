@@ -479,6 +479,40 @@ TEST_F(SuiviSurSiteFactice, UnFichierEndommageNEstJamaisEcrit) {
     }
 }
 
+// A journal beside the file: one left by a write cut short is applied, and the
+// file opens as it was before that write; one of another program's write
+// under way is left to it, and the file opens as it stands.
+TEST_F(SuiviSurSiteFactice, UnJournalADroiteDuFichier) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    sqlite3* autre = nullptr;
+    ASSERT_EQ(sqlite3_open(fichier.c_str(), &autre), SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> fermer(autre, &sqlite3_close);
+    // A write that has begun to change the file itself (its cache too small
+    // to hold it), copied with its journal as a power cut would leave them.
+    ASSERT_EQ(sqlite3_exec(autre, "PRAGMA cache_size = 1; BEGIN IMMEDIATE; UPDATE offre SET note = 'coupée'; "
+                                  "UPDATE offre_texte SET texte = texte || zeroblob(40000)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string coupe = (dossier / "coupe.velmora").string();
+    fs::copy_file(fichier, coupe);
+    fs::copy_file(fichier + "-journal", coupe + "-journal");
+    ASSERT_EQ(sqlite3_exec(autre, "ROLLBACK; PRAGMA cache_size = -2000", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        Suivi suivi(coupe);
+        EXPECT_EQ(suivi.OffreNumero("A")->suivi.note, "");
+        EXPECT_FALSE(fs::exists(coupe + "-journal"));
+    }
+    // Another program's write under way, its changes still in its cache: the file is read as it stands.
+    ASSERT_EQ(sqlite3_exec(autre, "BEGIN IMMEDIATE; UPDATE offre SET note = 'pas encore'", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(fs::exists(fichier + "-journal"));
+    {
+        OptionsSuivi options;
+        options.attente = std::chrono::milliseconds(0);
+        EXPECT_EQ(Suivi(fichier, options).OffreNumero("A")->suivi.note, "");
+    }
+    ASSERT_EQ(sqlite3_exec(autre, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(Suivi(fichier).OffreNumero("A")->suivi.note, "pas encore");
+}
+
 TEST_F(SuiviSurSiteFactice, FichiersRefusesSansEtreTouches) {
     const fs::path texte = dossier / "notes.velmora";
     { std::ofstream(texte) << "Mes candidatures de l'an dernier\n"; }
