@@ -57,6 +57,15 @@ void Attendre(Condition condition) {
     while (!condition() && chrono.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The window on a suivi of `nombre` offers, "Tout le suivi" shown whole.
+void MontrerToutLeSuivi(TForm1& form, int nombre) {
+    form.show();
+    form.OuvrirSuivi(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
+    Attendre([&] { return form.SuiviOuvert(); });
+    form.Onglet->ComboVue->setCurrentIndex(1);
+    Attendre([&] { return form.Offres->rowCount() == nombre; });
+}
+
 // Until the table shows every offer; the counters: until it shows its first
 // rows, and the process's peak memory (the suivi's page cache included).
 void OuvrirToutLeSuivi(benchmark::State& etat) {
@@ -91,11 +100,7 @@ BENCHMARK(OuvrirToutLeSuivi)->ArgName("offres")->Arg(20000)->Arg(100000)->Unit(b
 void TrierToutLeSuivi(benchmark::State& etat) {
     const auto nombre = static_cast<int>(etat.range(0));
     TForm1 form;
-    form.show();
-    form.OuvrirSuivi(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
-    Attendre([&] { return form.SuiviOuvert(); });
-    form.Onglet->ComboVue->setCurrentIndex(1);
-    Attendre([&] { return form.Offres->rowCount() == nombre; });
+    MontrerToutLeSuivi(form, nombre);
     int colonne = ModeleOffres::Intitule;
     for (auto _ : etat) {
         form.Onglet->TableOffres->sortByColumn(colonne, Qt::AscendingOrder);
@@ -159,11 +164,7 @@ BENCHMARK(MarquerPendantUneAction)->ArgNames({"action", "offres"})->ArgsProduct(
 void TaperDansLaRecherche(benchmark::State& etat, size_t rangDuMot) {
     const auto nombre = static_cast<int>(etat.range(0));
     TForm1 form;
-    form.show();
-    form.OuvrirSuivi(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
-    Attendre([&] { return form.SuiviOuvert(); });
-    form.Onglet->ComboVue->setCurrentIndex(1);
-    Attendre([&] { return form.Offres->rowCount() == nombre; });
+    MontrerToutLeSuivi(form, nombre);
     Redacteur redacteur;
     const QString mot = QString::fromStdString(redacteur.Mot(rangDuMot));
     double plusLonguePasse = 0;
