@@ -124,7 +124,9 @@ TEST(JournalDeRecherche, EntretienAuFormatICalendar) {
         const std::string ligne = ics.substr(debut, fin - debut);
         EXPECT_LE(ligne.size(), 75u) << ligne;
         EXPECT_EQ(ligne.find('\n'), std::string::npos);
-        if (!ligne.empty()) EXPECT_NE(static_cast<unsigned char>(ligne[ligne[0] == ' ' ? 1 : 0]) & 0xC0, 0x80u) << ligne;
+        if (!ligne.empty()) {
+            EXPECT_NE(static_cast<unsigned char>(ligne[ligne[0] == ' ' ? 1 : 0]) & 0xC0, 0x80u) << ligne;
+        }
     }
     c.entretien.clear();
     EXPECT_THROW(EvenementEntretien(c, "20261217T100000Z"), ErreurGenerale);

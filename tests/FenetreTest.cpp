@@ -1299,12 +1299,12 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT resultat FROM candidature WHERE offre IS NOT NULL") == "entretien"; }));
     form->Onglet->ComboVue->setCurrentIndex(1);
     auto statutDeF2 = [this] {
-        const int ligne = Numeros().indexOf("F2");
+        const int ligne = static_cast<int>(Numeros().indexOf("F2"));
         return ligne < 0 ? QString() : form->TableOffres->model()->index(ligne, ModeleOffres::Statut).data().toString();
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Numeros().contains("C0001") && statutDeF2() == "Candidature · Entretien"; }))
         << statutDeF2().toStdString();
-    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(Numeros().indexOf("F2"), 0));
+    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(static_cast<int>(Numeros().indexOf("F2")), 0));
     const QString agenda = dossier.filePath("entretien");
     form->ChoisirFichier = [&](const QString&, QString& filtre) {
         EXPECT_EQ(filtre, "Agenda iCalendar (*.ics)");
@@ -1444,8 +1444,9 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_relances_dites'"), Aujourdhui());  // once a day, whoever watches
     EXPECT_TRUE(form->Veille->Infobulle().contains("1 candidature à relancer")) << form->Veille->Infobulle().toStdString();
     // No notification area here (offscreen): the title carries what was found.
-    if (!VeilleSuivi::NotificationsDisponibles())
+    if (!VeilleSuivi::NotificationsDisponibles()) {
         EXPECT_TRUE(form->windowTitle().endsWith(" (2 nouvelles offres)")) << form->windowTitle().toStdString();
+    }
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_active'"), "1");
     EXPECT_FALSE(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_dernier_tour'").empty());
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
