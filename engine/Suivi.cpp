@@ -936,9 +936,14 @@ void EcrireParTranches(BaseSQLite& base, size_t n, Ecrire ecrire) {
     }
 }
 
+// Raises as a write would for a file that cannot be written (read-only, or
+// of an older version it could not bring up to date), before it is read for one.
+void ExigerLEcriture(BaseSQLite& base) { const Transaction essai(base); }
+
 }  // namespace
 
 void Suivi::MarquerVues(const std::vector<std::string>& numeros) {
+    ExigerLEcriture(etat_->base);
     const std::string maintenant = Maintenant();
     Instruction marquer(etat_->base, "UPDATE offre SET connueLe = ?2 WHERE numero = ?1 AND connueLe IS NULL");
     EcrireParTranches(etat_->base, numeros.size(),
@@ -946,6 +951,7 @@ void Suivi::MarquerVues(const std::vector<std::string>& numeros) {
 }
 
 void Suivi::MarquerVuesDeLaRecherche(std::string_view nom) {
+    ExigerLEcriture(etat_->base);
     Instruction recherche(etat_->base, "SELECT id FROM recherche WHERE nom = ?1");
     if (!recherche.Lier(1, Rogner(nom)).Suivante()) throw RechercheAbsente(chemin_, nom);
     Instruction nouvelles(etat_->base, "SELECT o.id FROM liste l JOIN offre o ON o.id = l.offre WHERE l.recherche = ?1 AND o.connueLe IS NULL");
