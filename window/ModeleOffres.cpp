@@ -151,10 +151,13 @@ const QString& ModeleOffres::TexteRecherche(int ligne) const { return Cles(Nombr
 void ModeleOffres::SuivreLaLigne(size_t ligne) {
     for (int c = 0; c <= NombreDeColonnes; ++c) {
         std::vector<QString>& cles = c < NombreDeColonnes ? cles_[c] : recherches_;
+        if (cles.empty() || ligne > cles.size()) {  // not worked out yet: it will be, whole, when asked for
+            cles.clear();
+            continue;
+        }
         const QString cle = c < NombreDeColonnes ? Cle(lignes_[ligne], c) : Recherche(lignes_[ligne]);
         if (ligne < cles.size()) cles[ligne] = cle;
-        else if (ligne == cles.size() && !cles.empty()) cles.push_back(cle);  // a row added while sorted
-        else cles.clear();
+        else cles.push_back(cle);  // a row added while sorted
     }
 }
 
