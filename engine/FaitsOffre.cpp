@@ -127,9 +127,13 @@ std::optional<year_month_day> DateEnMots(std::string_view texte, year_month_day 
 
 }  // namespace
 
+std::optional<year_month_day> DatePublication(std::string_view publiee, std::string_view actualisee, year_month_day lecture) {
+    if (auto jour = DateEnMots(publiee, lecture)) return jour;
+    return DateEnMots(actualisee, lecture);
+}
+
 std::optional<year_month_day> DatePublication(const Offre& offre, year_month_day lecture) {
-    if (auto jour = DateEnMots(offre.publiee, lecture)) return jour;
-    return DateEnMots(offre.actualisee, lecture);
+    return DatePublication(offre.publiee, offre.actualisee, lecture);
 }
 
 }  // namespace velmora

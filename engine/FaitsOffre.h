@@ -32,6 +32,8 @@ std::string FormaterSalaire(const SalaireMensuel& salaire);
 // jours", "Actualisé le 23 octobre 2026" or "23 octobre 2026"; the
 // publication first, then the update. nullopt when they give no date.
 std::optional<std::chrono::year_month_day> DatePublication(const Offre& offre, std::chrono::year_month_day lecture);
+std::optional<std::chrono::year_month_day> DatePublication(std::string_view publiee, std::string_view actualisee,
+                                                           std::chrono::year_month_day lecture);
 
 // The local calendar day of a moment.
 std::chrono::year_month_day JourLocal(std::chrono::system_clock::time_point moment);

@@ -12,6 +12,7 @@
 
 #include <random>
 
+#include "Candidatures.h"
 #include "ModeleOffres.h"
 #include "OngletOffres.h"
 #include "Textes.h"
@@ -59,6 +60,56 @@ TEST(SansCasseNiAccents, CommeLaDecompositionDuTexteEntier) {
         ASSERT_EQ(SansCasseNiAccents(texte), SansCasseNiAccentsDeReference(texte)) << texte.toStdString();
     }
     EXPECT_EQ(SansCasseNiAccents(QStringLiteral("Développeur À LA Réunion")), QStringLiteral("developpeur a la reunion"));
+}
+
+// A row keeps its texts end to end in one block: every field of the offer and
+// of what the suivi knows comes back as it went in, empty or not, after the
+// row is copied and after its text or its suivi changes.
+TEST(ModeleOffresLignes, RendentLOffreEtLeSuiviTelsQuels) {
+    auto champsDeLOffre = [](const Offre& o) {
+        return std::vector<std::string>{o.identifiant, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail,
+                                        o.salaire, o.publiee, o.actualisee, o.experience, o.texte, o.erreur};
+    };
+    auto champsDuSuivi = [](const SuiviOffre& s) {
+        return std::vector<std::string>{s.statutLe, s.vueLe, s.lueLe, s.disparueLe, s.note, s.doublonDe};
+    };
+    Offre pleine{"Z9",      "https://exemple.fr/Z9", "Développeur·se C++", "Société Élan", "86 - Poitiers", "CDI",
+                 "Temps plein", "Mensuel de 2000 Euros", "Publié hier", "23 octobre 2026", "2 ans",
+                 std::string(1 << 20, 'x') + "fin\r\n", "", GenreErreur::Interne};
+    pleine.texte[10] = '\0';
+    Offre vide;
+    Offre enEchec;
+    enEchec.identifiant = "E1";
+    enEchec.erreur = "Délai dépassé";
+    enEchec.genreErreur = GenreErreur::SiteMuet;
+    SuiviOffre suivi{true, Statut::Candidature, "2026-12-01", "2026-11-30", "", "2026-12-10", "Appeler\nlundi", "Z1",
+                     std::make_shared<FicheCandidature>()};
+    for (const Offre& offre : {pleine, vide, enEchec}) {
+        for (const std::optional<SuiviOffre>& attendu : {std::optional<SuiviOffre>(), std::optional(suivi), std::optional(SuiviOffre{})}) {
+            SCOPED_TRACE(offre.identifiant + (attendu ? " suivie" : ""));
+            ModeleOffres modele;
+            std::vector<ModeleOffres::Ligne> lignes;
+            lignes.push_back(ModeleOffres::Preparer(offre, attendu, false));
+            modele.Remplacer(std::vector(lignes));  // copied, as a first screenful is
+            EXPECT_EQ(champsDeLOffre(modele.OffreDeLaLigne(0)), champsDeLOffre(offre));
+            EXPECT_EQ(modele.OffreDeLaLigne(0).genreErreur, offre.genreErreur);
+            ASSERT_EQ(modele.SuiviDeLaLigne(0).has_value(), attendu.has_value());
+            if (attendu) {
+                const SuiviOffre lu = *modele.SuiviDeLaLigne(0);
+                EXPECT_EQ(champsDuSuivi(lu), champsDuSuivi(*attendu));
+                EXPECT_EQ(std::tie(lu.nouvelle, lu.statut, lu.candidature), std::tie(attendu->nouvelle, attendu->statut, attendu->candidature));
+            }
+            modele.DefinirTexte(0, "Nouveau texte");
+            Offre avecTexte = offre;
+            avecTexte.texte = "Nouveau texte";
+            EXPECT_EQ(champsDeLOffre(modele.OffreDeLaLigne(0)), champsDeLOffre(avecTexte));
+            EXPECT_TRUE(modele.TexteCharge(0));
+            if (attendu && modele.DefinirSuivi(offre.identifiant, suivi)) {
+                EXPECT_EQ(champsDeLOffre(modele.OffreDeLaLigne(0)), champsDeLOffre(avecTexte));
+                EXPECT_EQ(champsDuSuivi(*modele.SuiviDeLaLigne(0)), champsDuSuivi(suivi));
+            }
+        }
+    }
 }
 
 // After a sort, Ctrl+End and a status key: the offer marked is the one shown.

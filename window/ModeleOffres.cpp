@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include <QBrush>
 #include <QColor>
@@ -69,40 +70,127 @@ QString SansCasseNiAccents(const QString& texte) {
 
 QString SansCasseNiAccentsDeReference(const QString& texte) { return SansCasseNiAccentsLent(texte); }
 
-void ModeleOffres::Remplir(Ligne& l) { l.salaire = velmora::LireSalaire(l.offre.salaire); }
+TextesAccoles::TextesAccoles(std::initializer_list<std::string_view> textes) {
+    size_t taille = sizeof(uint32_t) * (1 + textes.size());
+    for (std::string_view texte : textes) taille += texte.size();
+    bloc_ = std::make_unique_for_overwrite<char[]>(taille);
+    const auto nombre = static_cast<uint32_t>(textes.size());
+    std::memcpy(bloc_.get(), &nombre, sizeof nombre);
+    char* entete = bloc_.get() + sizeof nombre;
+    char* suite = entete + sizeof(uint32_t) * nombre;
+    uint32_t fin = 0;
+    for (std::string_view texte : textes) {
+        std::memcpy(suite + fin, texte.data(), texte.size());
+        fin += static_cast<uint32_t>(texte.size());
+        std::memcpy(entete, &fin, sizeof fin);
+        entete += sizeof fin;
+    }
+}
+
+TextesAccoles& TextesAccoles::operator=(const TextesAccoles& autre) {
+    if (this == &autre) return *this;
+    if (!autre.bloc_) {
+        bloc_.reset();
+        return *this;
+    }
+    const size_t taille = autre.Taille();
+    bloc_ = std::make_unique_for_overwrite<char[]>(taille);
+    std::memcpy(bloc_.get(), autre.bloc_.get(), taille);
+    return *this;
+}
+
+uint32_t TextesAccoles::Lire(size_t place) const {
+    uint32_t valeur = 0;
+    std::memcpy(&valeur, bloc_.get() + sizeof(uint32_t) * place, sizeof valeur);
+    return valeur;
+}
+
+size_t TextesAccoles::Taille() const {
+    const uint32_t nombre = Lire(0);
+    return sizeof(uint32_t) * (1 + nombre) + (nombre ? Lire(nombre) : 0);
+}
+
+std::string_view TextesAccoles::operator[](size_t rang) const {
+    if (!bloc_ || rang >= Lire(0)) return {};
+    const uint32_t debut = rang ? Lire(rang) : 0;
+    const char* textes = bloc_.get() + sizeof(uint32_t) * (1 + Lire(0));
+    return {textes + debut, Lire(rang + 1) - debut};
+}
+
+ModeleOffres::Ligne::Ligne(const velmora::Offre& o, const std::optional<velmora::SuiviOffre>& s, bool charge)
+    : suivie(s.has_value()), nouvelle(s && s->nouvelle), statut(s ? s->statut : velmora::Statut::ALire),
+      genreErreur(o.genreErreur), texteCharge(charge), salaire(velmora::LireSalaire(o.salaire)),
+      candidature(s ? s->candidature : nullptr) {
+    static const velmora::SuiviOffre aucun;
+    const velmora::SuiviOffre& t = s ? *s : aucun;
+    // In the order of Champ.
+    textes_ = TextesAccoles({o.identifiant, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire,
+                             o.publiee, o.actualisee, o.experience, o.texte, o.erreur, t.statutLe, t.vueLe, t.lueLe, t.disparueLe,
+                             t.note, t.doublonDe});
+}
+
+velmora::Offre ModeleOffres::Ligne::Offre() const {
+    const Ligne& l = *this;
+    auto texte = [&](Champ champ) { return std::string(l[champ]); };
+    return {texte(Champ::Identifiant), texte(Champ::Adresse),    texte(Champ::Intitule), texte(Champ::Entreprise),
+            texte(Champ::Lieu),        texte(Champ::Contrat),    texte(Champ::TempsDeTravail), texte(Champ::Salaire),
+            texte(Champ::Publiee),     texte(Champ::Actualisee), texte(Champ::Experience), texte(Champ::Texte),
+            texte(Champ::Erreur),      genreErreur};
+}
+
+std::optional<velmora::SuiviOffre> ModeleOffres::Ligne::Suivi() const {
+    if (!suivie) return std::nullopt;
+    const Ligne& l = *this;
+    auto texte = [&](Champ champ) { return std::string(l[champ]); };
+    return velmora::SuiviOffre{nouvelle,          statut,           texte(Champ::StatutLe), texte(Champ::VueLe),
+                               texte(Champ::LueLe), texte(Champ::DisparueLe), texte(Champ::Note), texte(Champ::DoublonDe),
+                               candidature};
+}
 
 namespace {
 
+using Champ = ModeleOffres::Ligne::Champ;
+
 // The day the offer was published, counted from the day its texts were read.
 std::optional<std::chrono::year_month_day> Publication(const ModeleOffres::Ligne& l) {
-    const auto lecture = l.suivi ? velmora::JourISO(l.suivi->lueLe) : std::nullopt;
-    return velmora::DatePublication(l.offre, lecture.value_or(velmora::JourLocal(std::chrono::system_clock::now())));
+    const auto lecture = l.suivie ? velmora::JourISO(l[Champ::LueLe]) : std::nullopt;
+    return velmora::DatePublication(l[Champ::Publiee], l[Champ::Actualisee],
+                                    lecture.value_or(velmora::JourLocal(std::chrono::system_clock::now())));
+}
+
+// As EtatDeLOffre says it, from a row.
+QString Etat(const ModeleOffres::Ligne& l) {
+    velmora::Offre offre;
+    offre.erreur = l[Champ::Erreur];
+    offre.genreErreur = l.genreErreur;
+    if (offre.erreur.empty() && !l[Champ::Texte].empty()) return {};
+    return EtatDeLOffre(offre);
 }
 
 }  // namespace
 
 QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
-    const velmora::Offre& offre = l.offre;
     switch (colonne) {
-        case Numero: return EnQString(offre.identifiant);
-        case Intitule: return offre.intitule.empty() ? QStringLiteral("Offre ") + EnQString(offre.identifiant) : EnQString(offre.intitule);
-        case Entreprise: return EnQString(offre.entreprise);
-        case Lieu: return EnQString(offre.lieu);
-        case Contrat: return EnQString(offre.contrat);
+        case Numero: return EnQString(l[Champ::Identifiant]);
+        case Intitule:
+            return l[Champ::Intitule].empty() ? QStringLiteral("Offre ") + EnQString(l[Champ::Identifiant]) : EnQString(l[Champ::Intitule]);
+        case Entreprise: return EnQString(l[Champ::Entreprise]);
+        case Lieu: return EnQString(l[Champ::Lieu]);
+        case Contrat: return EnQString(l[Champ::Contrat]);
         // Figures that compare: the pay a month, the day published.
-        case Salaire: return l.salaire ? EnQString(velmora::FormaterSalaire(*l.salaire)) : EnQString(offre.salaire);
+        case Salaire: return l.salaire ? EnQString(velmora::FormaterSalaire(*l.salaire)) : EnQString(l[Champ::Salaire]);
         case Publiee: {
             const auto publiee = Publication(l);
             return publiee ? EnQString(velmora::EnFrancais(*publiee)) : QString();
         }
-        case Etat: return l.texteCharge || !offre.erreur.empty() ? EtatDeLOffre(offre) : QString();
+        case ModeleOffres::Etat: return l.texteCharge || !l[Champ::Erreur].empty() ? ::Etat(l) : QString();
     }
-    if (!l.suivi) return {};
+    if (!l.suivie) return {};
     switch (colonne) {
-        case Nouvelle: return l.suivi->nouvelle ? QStringLiteral("Nouvelle") : QString();
+        case Nouvelle: return l.nouvelle ? QStringLiteral("Nouvelle") : QString();
         case Statut: {
-            QString statut = EnQString(velmora::LibelleDuStatut(l.suivi->statut));
-            if (const auto& c = l.suivi->candidature) {
+            QString statut = EnQString(velmora::LibelleDuStatut(l.statut));
+            if (const auto& c = l.candidature) {
                 // An application says where it stands: its follow-up while it waits, else its outcome.
                 const bool attend = c->resultat == velmora::Resultat::EnAttente || c->resultat == velmora::Resultat::Relancee;
                 statut += QStringLiteral(" · ") + (attend && !c->relance.empty()
@@ -111,8 +199,8 @@ QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
             }
             return statut;
         }
-        case VueLe: return EnQString(l.suivi->vueLe);
-        case DisparueLe: return EnQString(l.suivi->disparueLe);
+        case VueLe: return EnQString(l[Champ::VueLe]);
+        case DisparueLe: return EnQString(l[Champ::DisparueLe]);
         default: return {};
     }
 }
@@ -123,16 +211,15 @@ QString ModeleOffres::Cle(const Ligne& l, int colonne) {
         return publiee ? EnQString(velmora::EnISO(*publiee)) : QString();
     }
     // In the order of a job hunt; applications by their follow-up day.
-    if (colonne == Statut && l.suivi)
-        return QString::number(static_cast<int>(l.suivi->statut)) +
-               (l.suivi->candidature ? EnQString(l.suivi->candidature->relance) : QString());
+    if (colonne == Statut && l.suivie)
+        return QString::number(static_cast<int>(l.statut)) + (l.candidature ? EnQString(l.candidature->relance) : QString());
     return SansCasseNiAccents(Cellule(l, colonne));
 }
 
 QString ModeleOffres::Recherche(const Ligne& l) {
     QStringList tout;
     for (int c = 0; c < NombreDeColonnes; ++c) tout << Cellule(l, c);
-    if (l.suivi) tout << EnQString(l.suivi->note);
+    if (l.suivie) tout << EnQString(l[Champ::Note]);
     return SansCasseNiAccents(tout.join(QLatin1Char('\n')));
 }
 
@@ -166,20 +253,11 @@ void ModeleOffres::OublierLesCles() {
     std::vector<QString>().swap(recherches_);
 }
 
-ModeleOffres::Ligne ModeleOffres::Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge) {
-    Ligne l;
-    l.offre = std::move(offre);
-    l.suivi = std::move(suivi);
-    l.texteCharge = texteCharge;
-    Remplir(l);
-    return l;
-}
-
 void ModeleOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffre* suivi) {
     const int ligne = static_cast<int>(lignes_.size());
     beginInsertRows({}, ligne, ligne);
     if (!offre.erreur.empty()) ++enEchec_;
-    lignes_.push_back(Preparer(offre, suivi ? std::optional(*suivi) : std::nullopt));
+    lignes_.push_back(Ligne(offre, suivi ? std::optional(*suivi) : std::nullopt, true));
     lignes_.back().masquee = masque_.Cache(offre);
     masquees_ += lignes_.back().masquee;
     lignesParNumero_.try_emplace(offre.identifiant, ligne);
@@ -192,17 +270,20 @@ void ModeleOffres::Remplacer(std::vector<Ligne> lignes) {
     OublierLesCles();
     lignes_ = std::move(lignes);
     masquees_ = 0;
-    for (Ligne& l : lignes_) masquees_ += (l.masquee = masque_.Cache(l.offre));
+    for (Ligne& l : lignes_) masquees_ += (l.masquee = Masquer(l));
     lignesParNumero_.clear();
-    for (size_t i = 0; i < lignes_.size(); ++i) lignesParNumero_.try_emplace(lignes_[i].offre.identifiant, static_cast<int>(i));
-    enEchec_ = static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return !l.offre.erreur.empty(); }));
+    for (size_t i = 0; i < lignes_.size(); ++i) lignesParNumero_.try_emplace(std::string(lignes_[i][Champ::Identifiant]), static_cast<int>(i));
+    enEchec_ = static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return !l[Champ::Erreur].empty(); }));
     endResetModel();
 }
 
 void ModeleOffres::DefinirTexte(int ligne, const std::string& texte) {
     Ligne& l = lignes_[static_cast<size_t>(ligne)];
-    l.offre.texte = texte;
-    l.texteCharge = true;
+    velmora::Offre offre = l.Offre();
+    offre.texte = texte;
+    const bool masquee = l.masquee;
+    l = Ligne(offre, l.Suivi(), true);
+    l.masquee = masquee;
 }
 
 void ModeleOffres::Vider() {
@@ -219,8 +300,9 @@ bool ModeleOffres::DefinirSuivi(const std::string& numero, const velmora::SuiviO
     const int ligne = LigneDuNumero(numero);
     if (ligne < 0) return false;
     Ligne& l = lignes_[static_cast<size_t>(ligne)];
-    l.suivi = suivi;
-    Remplir(l);
+    const bool masquee = l.masquee;
+    l = Ligne(l.Offre(), suivi, l.texteCharge);
+    l.masquee = masquee;
     SuivreLaLigne(static_cast<size_t>(ligne));
     emit dataChanged(index(ligne, 0), index(ligne, NombreDeColonnes - 1));
     return true;
@@ -229,11 +311,13 @@ bool ModeleOffres::DefinirSuivi(const std::string& numero, const velmora::SuiviO
 void ModeleOffres::DefinirMasque(velmora::Masque masque) {
     masque_ = std::move(masque);
     masquees_ = 0;
-    for (Ligne& l : lignes_) masquees_ += (l.masquee = masque_.Cache(l.offre));
+    for (Ligne& l : lignes_) masquees_ += (l.masquee = Masquer(l));
 }
 
+bool ModeleOffres::Masquer(const Ligne& l) const { return !masque_.Vide() && masque_.Cache(l.Offre()); }
+
 int ModeleOffres::Nouvelles() const {
-    return static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return l.suivi && l.suivi->nouvelle; }));
+    return static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return l.suivie && l.nouvelle; }));
 }
 
 int ModeleOffres::LigneDuNumero(const std::string& numero) const {
@@ -263,16 +347,16 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
             return TexteRecherche(index.row());
         case Qt::ToolTipRole:
             // The whole text of a cell that may be cut, the site's own words behind a figure.
-            if (index.column() == Salaire) return EnQString(l.offre.salaire);
-            if (index.column() == Publiee) return EnQString(l.offre.publiee.empty() ? l.offre.actualisee : l.offre.publiee);
-            if (index.column() == Etat && !l.offre.erreur.empty()) return EnQString(l.offre.erreur);
+            if (index.column() == Salaire) return EnQString(l[Champ::Salaire]);
+            if (index.column() == Publiee) return EnQString(l[Champ::Publiee].empty() ? l[Champ::Actualisee] : l[Champ::Publiee]);
+            if (index.column() == Etat && !l[Champ::Erreur].empty()) return EnQString(l[Champ::Erreur]);
             if (const QString cellule = Cellule(l, index.column()); !cellule.isEmpty()) return cellule;
             return {};
         case Qt::ForegroundRole:
-            if (l.suivi && !l.suivi->disparueLe.empty()) return QBrush(QColor(Qt::gray));
+            if (l.suivie && !l[Champ::DisparueLe].empty()) return QBrush(QColor(Qt::gray));
             return {};
         case Qt::FontRole:
-            if (l.suivi && l.suivi->nouvelle) {
+            if (l.suivie && l.nouvelle) {
                 QFont gras;
                 gras.setBold(true);
                 return gras;
@@ -343,12 +427,12 @@ bool FiltreOffres::lessThan(const QModelIndex& gauche, const QModelIndex& droite
 bool FiltreOffres::filterAcceptsRow(int ligne, const QModelIndex& parent) const {
     const auto* offres = qobject_cast<const ModeleOffres*>(sourceModel());
     if (!offres) return sourceModel()->index(ligne, 0, parent).data(ModeleOffres::RoleRecherche).toString().contains(texte_);
-    const std::optional<velmora::SuiviOffre>& suivi = offres->SuiviDeLaLigne(ligne);
-    if (nouvellesSeulement_ && !(suivi && suivi->nouvelle)) return false;
-    if (sansEcartees_ && suivi && suivi->statut == velmora::Statut::Ecartee) return false;
-    if (offres->Masquee(ligne)) return false;
+    const ModeleOffres::Ligne& l = offres->DonneesDeLaLigne(ligne);
+    if (nouvellesSeulement_ && !(l.suivie && l.nouvelle)) return false;
+    if (sansEcartees_ && l.suivie && l.statut == velmora::Statut::Ecartee) return false;
+    if (l.masquee) return false;
     if (salaireMinimum_ > 0) {
-        const auto& salaire = offres->SalaireDeLaLigne(ligne);
+        const auto& salaire = l.salaire;
         if (salaire ? salaire->max < salaireMinimum_ : !sansChiffre_) return false;
     }
     return texte_.isEmpty() || offres->TexteRecherche(ligne).contains(texte_);

@@ -3,14 +3,37 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "Exclusions.h"
 #include "FaitsOffre.h"
 #include "Offres.h"
+
+// Texts end to end in one allocation, each read back as a view.
+class TextesAccoles {
+public:
+    TextesAccoles() = default;
+    explicit TextesAccoles(std::initializer_list<std::string_view> textes);
+    TextesAccoles(const TextesAccoles& autre) { *this = autre; }
+    TextesAccoles& operator=(const TextesAccoles& autre);
+    TextesAccoles(TextesAccoles&&) noexcept = default;
+    TextesAccoles& operator=(TextesAccoles&&) noexcept = default;
+    // The text of that rank; "" past the last.
+    std::string_view operator[](size_t rang) const;
+
+private:
+    uint32_t Lire(size_t place) const;
+    size_t Taille() const;
+
+    std::unique_ptr<char[]> bloc_;  // the count, each text's end, then the texts
+};
 
 // The offers of the last run (or of a whole suivi), one row each, for a
 // QTableView: N°, Intitulé, Entreprise, Lieu, Contrat, Salaire (a monthly
@@ -31,16 +54,35 @@ public:
 
     // A row: the offer and what the suivi knows of it, its pay read; made on
     // any thread. Its cells are worked out when shown, its sort keys and
-    // filter text once for every row when first asked for: a row of a suivi
-    // of 100,000 offers holds only its fields.
-    struct Ligne {
-        velmora::Offre offre;
-        std::optional<velmora::SuiviOffre> suivi;
+    // filter text once for every row when first asked for. Its texts sit end
+    // to end in one block: a row of a suivi of 100,000 offers is one
+    // allocation of its fields' size.
+    class Ligne {
+    public:
+        enum class Champ {
+            Identifiant, Adresse, Intitule, Entreprise, Lieu, Contrat, TempsDeTravail, Salaire, Publiee, Actualisee,
+            Experience, Texte, Erreur, StatutLe, VueLe, LueLe, DisparueLe, Note, DoublonDe, Nombre
+        };
+        Ligne(const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge);
+        std::string_view operator[](Champ champ) const { return textes_[static_cast<size_t>(champ)]; }
+        velmora::Offre Offre() const;
+        std::optional<velmora::SuiviOffre> Suivi() const;
+
+        bool suivie = false;  // the suivi's fields below are known
+        bool nouvelle = false;
+        velmora::Statut statut = velmora::Statut::ALire;
+        velmora::GenreErreur genreErreur = velmora::GenreErreur::Interne;
         bool texteCharge = true;  // false when the offer's text is still in the suivi
+        bool masquee = false;     // hidden by the person's exclusions
         std::optional<velmora::SalaireMensuel> salaire;
-        bool masquee = false;  // hidden by the person's exclusions
+        std::shared_ptr<const velmora::FicheCandidature> candidature;
+
+    private:
+        TextesAccoles textes_;
     };
-    static Ligne Preparer(velmora::Offre offre, std::optional<velmora::SuiviOffre> suivi, bool texteCharge = true);
+    static Ligne Preparer(const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge = true) {
+        return Ligne(offre, suivi, texteCharge);
+    }
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -53,9 +95,11 @@ public:
     bool DefinirSuivi(const std::string& numero, const velmora::SuiviOffre& suivi);
     bool TexteCharge(int ligne) const { return lignes_[static_cast<size_t>(ligne)].texteCharge; }
     void Vider();
-    const velmora::Offre& OffreDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].offre; }
-    const std::optional<velmora::SuiviOffre>& SuiviDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].suivi; }
-    const std::optional<velmora::SalaireMensuel>& SalaireDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].salaire; }
+    // A row's offer and what the suivi knows of it, made whole from the row.
+    velmora::Offre OffreDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].Offre(); }
+    std::optional<velmora::SuiviOffre> SuiviDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].Suivi(); }
+    std::string_view NumeroDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)][Ligne::Champ::Identifiant]; }
+    const Ligne& DonneesDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)]; }
     // The row of an offer by its number; -1 when absent.
     int LigneDuNumero(const std::string& numero) const;
     // Every cell of a row, without case or accents, for the filter.
@@ -63,7 +107,6 @@ public:
     int EnEchec() const { return enEchec_; }
     // The exclusions the rows are judged by (none over a view of the suivi, which judges them itself).
     void DefinirMasque(velmora::Masque masque);
-    bool Masquee(int ligne) const { return lignes_[static_cast<size_t>(ligne)].masquee; }
     int Masquees() const { return masquees_; }
     // The rows new for the person, filtered out or not.
     int Nouvelles() const;
@@ -77,7 +120,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    static void Remplir(Ligne& l);
+    // Whether the person's exclusions hide the row.
+    bool Masquer(const Ligne& l) const;
     static QString Cellule(const Ligne& l, int colonne);
     static QString Cle(const Ligne& l, int colonne);
     static QString Recherche(const Ligne& l);

@@ -558,7 +558,7 @@ int OngletOffres::LigneCourante() const {
     return source.isValid() ? source.row() : -1;
 }
 
-const std::string& OngletOffres::NumeroDeLaLigne(int ligne) const { return Offres->OffreDeLaLigne(ligne).identifiant; }
+std::string OngletOffres::NumeroDeLaLigne(int ligne) const { return std::string(Offres->NumeroDeLaLigne(ligne)); }
 
 void OngletOffres::EnregistrerNote() {
     pauseNote_->stop();

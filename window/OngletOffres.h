@@ -145,7 +145,7 @@ private:
     void AppliquerExclusions();
     void MontrerNoteEnAttente();
     int LigneCourante() const;
-    const std::string& NumeroDeLaLigne(int ligne) const;
+    std::string NumeroDeLaLigne(int ligne) const;
 
     void AjusterColonnes();
 
