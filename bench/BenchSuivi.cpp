@@ -90,7 +90,7 @@ void JSONDeVingtMille(benchmark::State& etat) {
             octets = ExporterJSON(resultat, &suivis).size();
         } else {
             ExportEnFlux flux(true, [&](std::string_view texte) { octets += texte.size(); }, std::chrono::system_clock::now(), 20000);
-            suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, o.suivi); });
+            suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, &o.suivi); });
             flux.Terminer();
         }
     }
@@ -123,7 +123,7 @@ void ListerEnFlux(benchmark::State& etat, bool json, std::string mots) {
         octets = 0;
         const size_t compte = json ? suivi.CompterOffres(filtre) : 0;
         ExportEnFlux flux(json, [&](std::string_view texte) { octets += texte.size(); }, std::chrono::system_clock::now(), compte);
-        suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, o.suivi); });
+        suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, &o.suivi); });
         flux.Terminer();
     }
     etat.counters["Mo"] = static_cast<double>(octets) / 1e6;

@@ -207,7 +207,7 @@ int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
         suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { sortie(TexteDeLOffre(o)); });
     } else {
         ExportEnFlux flux(parametres.format == "json", std::ref(sortie), std::chrono::system_clock::now(), nombre);
-        suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, o.suivi); });
+        suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { flux.Ajouter(o.offre, &o.suivi); });
         flux.Terminer();
     }
     return sortie.Vider() ? Complet : Echec;

@@ -37,7 +37,8 @@ void LigneCSV(std::string& csv, const std::vector<std::string>& cellules, char s
     csv += "\r\n";
 }
 
-// "2026-12-16T09:30:00+01:00", in the machine's local time.
+}  // namespace
+
 std::string DateLocale(std::chrono::system_clock::time_point moment) {
     const std::string texte = FormaterDate(moment, "%Y-%m-%dT%H:%M:%S%z", true);
     // "+0100" becomes "+01:00".
@@ -48,8 +49,6 @@ std::string DateLocale(std::chrono::system_clock::time_point moment) {
     resultat += date.substr(date.size() - 2);
     return resultat;
 }
-
-}  // namespace
 
 namespace {
 
@@ -83,13 +82,6 @@ std::vector<std::string> LigneTableau(const Offre& o, const SuiviOffre* s, std::
     ligne.insert(ligne.end(), {faits.publiee ? EnFrancais(*faits.publiee) : "", faits.salaire ? Euros(faits.salaire->min) : "",
                                faits.salaire ? Euros(faits.salaire->max) : ""});
     return ligne;
-}
-
-std::string Tableau(std::string csv, char separateur, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
-    LigneCSV(csv, EnteteTableau(suivis != nullptr), separateur);
-    for (size_t i = 0; i < resultat.offres.size(); ++i)
-        LigneCSV(csv, LigneTableau(resultat.offres[i], suivis ? &suivis->at(i) : nullptr, resultat.debut), separateur);
-    return csv;
 }
 
 using json = nlohmann::ordered_json;
@@ -228,20 +220,57 @@ void EcrireJSON(std::string& sortie, const json& valeur, size_t retrait) {
     }
 }
 
-std::string EnTexteJSON(const json& valeur, size_t retrait = 0) {
+// What a JSON document says before its offers.
+json EnteteDuResultat(const ResultatRecherche& resultat) {
+    json document;
+    if (resultat.criteres) {
+        const CriteresRecherche& c = *resultat.criteres;
+        const Filtres& f = c.Filtrage();
+        document["criteres"] = {{"commune", c.Ville()},
+                                {"metier", c.Metier()},
+                                {"rayon", c.Distance()},
+                                {"typesContrat", f.typesContrat},
+                                {"publieesDepuis", f.publieesDepuis},
+                                {"tri", f.tri == Tri::Date ? "date" : "pertinence"},
+                                {"domaine", f.domaine},
+                                {"offresFranceTravailUniquement", f.offresFranceTravailUniquement}};
+        document["adresseRecherche"] = resultat.adresseRecherche;
+    }
+    document["date"] = DateLocale(resultat.debut);
+    document["offresTrouvees"] = resultat.offresTrouvees;
+    document["interrompue"] = resultat.interrompue;
+    return document;
+}
+
+// What a suivi's listing says of itself: its date and its count.
+ResultatRecherche Listage(std::chrono::system_clock::time_point debut, size_t nombre) {
+    ResultatRecherche listage;
+    listage.debut = debut;
+    listage.offresTrouvees = nombre;
+    return listage;
+}
+
+// Every offer of a run, with what the suivi knows of each when given, into one text.
+std::string Exporter(FormatExport format, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
     std::string texte;
-    EcrireJSON(texte, valeur, retrait);
+    ExportEnFlux flux(format, [&](std::string_view morceau) { texte += morceau; }, resultat, suivis != nullptr);
+    for (size_t i = 0; i < resultat.offres.size(); ++i) flux.Ajouter(resultat.offres[i], suivis ? &suivis->at(i) : nullptr);
+    flux.Terminer();
     return texte;
 }
 
 }  // namespace
 
 std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
-    return Tableau("\xef\xbb\xbf", ';', resultat, suivis);
+    return Exporter(FormatExport::CSV, resultat, suivis);
 }
 
 std::string ExporterTableau(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
-    return Tableau({}, '\t', resultat, suivis);
+    return Exporter(FormatExport::Tableau, resultat, suivis);
+}
+
+std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
+    return Exporter(FormatExport::JSON, resultat, suivis);
 }
 
 namespace {
@@ -298,20 +327,31 @@ std::string LigneICS(std::string_view ligne) {
 
 }  // namespace
 
-std::string ExporterJournalCSV(const Journal& journal) {
+void ExporterJournalCSV(const Journal& journal, const SortieTexte& sortie) {
     std::string csv = "\xef\xbb\xbf";
     LigneCSV(csv, {"Date", "Nature", "Employeur", "Poste", "Lieu", "Canal", "Contact", "Résultat", "Entretien",
                    "À relancer le", "Relancée le", "Durée", "Numéro", "Lien", "Note"});
-    for (const FicheCandidature& c : journal.candidatures)
+    sortie(csv);
+    for (const FicheCandidature& c : journal.candidatures) {
+        csv.clear();
         LigneCSV(csv, {DateAffichee(c.date), "Candidature", c.employeur, c.intitule, c.lieu, LibelleDuCanal(c), c.contact,
                        LibelleDuResultat(c), MomentAffiche(c.entretien), DateAffichee(c.relance), DateAffichee(c.relanceeLe), "",
                        c.numero, c.lien, c.note});
+        sortie(csv);
+    }
     for (const Activite& a : journal.activites) {
         char duree[16];
         std::snprintf(duree, sizeof duree, "%d:%02d", a.minutes / 60, a.minutes % 60);
+        csv.clear();
         LigneCSV(csv, {DateAffichee(a.date), std::string(LibelleDe(a.type)), "", a.libelle, "", "", "", "", "", "", "", duree, "",
                        "", a.note});
+        sortie(csv);
     }
+}
+
+std::string ExporterJournalCSV(const Journal& journal) {
+    std::string csv;
+    ExporterJournalCSV(journal, [&](std::string_view morceau) { csv += morceau; });
     return csv;
 }
 
@@ -387,70 +427,55 @@ std::string EvenementEntretien(const FicheCandidature& c, std::string_view maint
     return ics;
 }
 
-std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
-    json document;
-    if (resultat.criteres) {
-        const CriteresRecherche& c = *resultat.criteres;
-        const Filtres& f = c.Filtrage();
-        document["criteres"] = {{"commune", c.Ville()},
-                                {"metier", c.Metier()},
-                                {"rayon", c.Distance()},
-                                {"typesContrat", f.typesContrat},
-                                {"publieesDepuis", f.publieesDepuis},
-                                {"tri", f.tri == Tri::Date ? "date" : "pertinence"},
-                                {"domaine", f.domaine},
-                                {"offresFranceTravailUniquement", f.offresFranceTravailUniquement}};
-        document["adresseRecherche"] = resultat.adresseRecherche;
+ExportEnFlux::ExportEnFlux(FormatExport format, Sortie sortie, const ResultatRecherche& resultat, bool avecSuivi)
+    : format_(format), sortie_(std::move(sortie)), debut_(resultat.debut) {
+    if (format_ == FormatExport::JSON) {
+        EcrireEntete(EnteteDuResultat(resultat));
+        return;
     }
-    document["date"] = DateLocale(resultat.debut);
-    document["offresTrouvees"] = resultat.offresTrouvees;
-    document["interrompue"] = resultat.interrompue;
-    // The offers last, written one at a time as the document would hold them: never a second copy of them all.
+    std::string entete = format_ == FormatExport::CSV ? "\xef\xbb\xbf" : "";
+    LigneCSV(entete, EnteteTableau(avecSuivi), Separateur());
+    sortie_(entete);
+}
+
+ExportEnFlux::ExportEnFlux(bool json, Sortie sortie, std::chrono::system_clock::time_point debut, size_t nombre)
+    : ExportEnFlux(json ? FormatExport::JSON : FormatExport::CSV, std::move(sortie), Listage(debut, nombre), true) {}
+
+ExportEnFlux::ExportEnFlux(Sortie sortie, const nlohmann::ordered_json& entete, std::chrono::system_clock::time_point debut)
+    : format_(FormatExport::JSON), sortie_(std::move(sortie)), debut_(debut) {
+    EcrireEntete(entete);
+}
+
+char ExportEnFlux::Separateur() const { return format_ == FormatExport::Tableau ? '\t' : ';'; }
+
+void ExportEnFlux::EcrireEntete(const nlohmann::ordered_json& entete) {
+    // The document's fields as dump(2) writes them, the offers last.
     std::string texte = "{";
-    for (auto element = document.begin(); element != document.end(); ++element) {
+    for (auto element = entete.begin(); element != entete.end(); ++element) {
         texte += "\n  ";
         EcrireChaineJSON(texte, element.key());
         texte += ": ";
         EcrireJSON(texte, *element, 2);
         texte += ',';
     }
-    texte += "\n  \"offres\": [";
-    for (size_t i = 0; i < resultat.offres.size(); ++i) {
-        texte += i == 0 ? "\n    " : ",\n    ";
-        EcrireJSON(texte, OffreEnJSON(resultat.offres[i], suivis ? &suivis->at(i) : nullptr, resultat.debut), 4);
-    }
-    texte += resultat.offres.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return texte;
+    sortie_(texte + "\n  \"offres\": [");
 }
 
-ExportEnFlux::ExportEnFlux(bool json, Sortie sortie, std::chrono::system_clock::time_point debut, size_t nombre)
-    : json_(json), sortie_(std::move(sortie)), debut_(debut) {
-    if (!json_) {
-        std::string entete = "\xef\xbb\xbf";
-        LigneCSV(entete, EnteteTableau(true));
-        sortie_(entete);
-        return;
+void ExportEnFlux::Ajouter(const Offre& offre, const SuiviOffre* suivi) {
+    std::string texte;
+    if (format_ != FormatExport::JSON) {
+        LigneCSV(texte, LigneTableau(offre, suivi, debut_), Separateur());
+    } else {
+        // The offer as the whole document indents it: two levels in.
+        texte = ajoutees_ == 0 ? "\n    " : ",\n    ";
+        EcrireJSON(texte, OffreEnJSON(offre, suivi, debut_), 4);
     }
-    // What ExporterJSON writes of a document without criteria, up to its offers.
-    sortie_("{\n  \"date\": " + EnTexteJSON(DateLocale(debut)) + ",\n  \"offresTrouvees\": " + std::to_string(nombre) +
-            ",\n  \"interrompue\": false,\n  \"offres\": [");
-}
-
-void ExportEnFlux::Ajouter(const Offre& offre, const SuiviOffre& suivi) {
-    if (!json_) {
-        std::string ligne;
-        LigneCSV(ligne, LigneTableau(offre, &suivi, debut_));
-        return sortie_(ligne);
-    }
-    // The offer as the whole document indents it: two levels in.
-    std::string texte = (ajoutees_ == 0 ? "\n    " : ",\n    ");
-    EcrireJSON(texte, OffreEnJSON(offre, &suivi, debut_), 4);
     ++ajoutees_;
     sortie_(texte);
 }
 
 void ExportEnFlux::Terminer() {
-    if (json_) sortie_(ajoutees_ == 0 ? "]\n}\n" : "\n  ]\n}\n");
+    if (format_ == FormatExport::JSON) sortie_(ajoutees_ == 0 ? "]\n}\n" : "\n  ]\n}\n");
 }
 
 }  // namespace velmora

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Candidatures.h"
 #include "Suivi.h"
 #include "UScrapingVelmora.h"
@@ -37,19 +39,32 @@ std::string ExporterTableau(const ResultatRecherche& resultat, const std::vector
 // salaireMensuelMax (whole euros, or null).
 std::string ExporterJSON(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis = nullptr);
 
-// A suivi's offers written one at a time, for listings too large to hold:
-// CSV with the suivi's columns, or JSON, byte for byte as ExporterCSV and
-// ExporterJSON write them (for JSON, a document without criteria).
+// "2026-12-16T09:30:00+01:00", in the machine's local time: a JSON document's date.
+std::string DateLocale(std::chrono::system_clock::time_point moment);
+
+enum class FormatExport { CSV, Tableau, JSON };
+
+// Offers written one at a time, for listings too large to hold, byte for
+// byte as ExporterCSV, ExporterTableau and ExporterJSON write them.
 class ExportEnFlux {
 public:
-    using Sortie = std::function<void(std::string_view texte)>;
-    // JSON says how many offers it holds before them: `nombre`.
+    using Sortie = SortieTexte;
+    // A run's offers: the suivi's columns in the rows when `avecSuivi`;
+    // JSON says the run's criteria, date and count before them.
+    ExportEnFlux(FormatExport format, Sortie sortie, const ResultatRecherche& resultat, bool avecSuivi);
+    // A suivi's offers, with its columns: JSON is a document without
+    // criteria that says how many offers it holds before them: `nombre`.
     ExportEnFlux(bool json, Sortie sortie, std::chrono::system_clock::time_point debut, size_t nombre);
-    void Ajouter(const Offre& offre, const SuiviOffre& suivi);
+    // JSON whose fields before the offers are `entete`'s, in its order.
+    ExportEnFlux(Sortie sortie, const nlohmann::ordered_json& entete, std::chrono::system_clock::time_point debut);
+    void Ajouter(const Offre& offre, const SuiviOffre* suivi = nullptr);
     void Terminer();
 
 private:
-    bool json_;
+    char Separateur() const;
+    void EcrireEntete(const nlohmann::ordered_json& entete);
+
+    FormatExport format_;
     Sortie sortie_;
     std::chrono::system_clock::time_point debut_;
     size_t ajoutees_ = 0;
@@ -60,6 +75,7 @@ private:
 // activity. Header: Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;
 // Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Note.
 std::string ExporterJournalCSV(const Journal& journal);
+void ExporterJournalCSV(const Journal& journal, const SortieTexte& sortie);
 
 // An interview as an iCalendar event (RFC 5545) at Paris time, one hour
 // long, naming the employer, the post, the place and the contact.

@@ -377,7 +377,7 @@ std::string RedigerBlocOffre(size_t numero, size_t total, const Offre& offre) {
     return JoindreLignes(liste);
 }
 
-std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options) {
+void RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options, const SortieTexte& sortie) {
     const size_t total = resultat.offresTrouvees;
     std::vector<std::string> liste;
     liste.push_back(std::to_string(total) + " offre(s) trouvée(s)");
@@ -387,9 +387,11 @@ std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRappo
     if (std::string annonce = resultat.LigneAnnonce(); !annonce.empty()) liste.push_back(std::move(annonce));
     liste.insert(liste.end(), options.lignes.begin(), options.lignes.end());
     liste.emplace_back();
+    sortie(JoindreLignes(liste));
     for (size_t i = 0; i < resultat.offres.size(); ++i)
         if (options.retenues.empty() || (i < options.retenues.size() && options.retenues[i]))
-            AjouterBlocOffre(liste, i + 1, total, resultat.offres[i]);
+            sortie(RedigerBlocOffre(i + 1, total, resultat.offres[i]));
+    liste.clear();
     if (resultat.interrompue) {
         liste.push_back("Recherche interrompue : " + std::to_string(resultat.offres.size()) + " offre(s) sur " +
                         std::to_string(total) + " traitée(s).");
@@ -397,9 +399,14 @@ std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRappo
         liste.push_back("Aucun lien d'offre n'a été trouvé.");
         liste.push_back("URL interrogée : " + resultat.adresseRecherche);
     }
-    return JoindreLignes(liste);
+    sortie(JoindreLignes(liste));
 }
 
+std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options) {
+    std::string rapport;
+    RedigerRapport(resultat, options, [&](std::string_view morceau) { rapport += morceau; });
+    return rapport;
+}
 
 std::string LireFluxUTF8(const std::string* Flux) {
     if (!Flux) return {};

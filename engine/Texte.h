@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,9 @@
 namespace velmora {
 
 inline constexpr std::string_view CRLF = "\r\n";
+
+// Where a long text goes, piece after piece: a file, standard output, a string.
+using SortieTexte = std::function<void(std::string_view morceau)>;
 
 // A line of 70 hyphen-minus characters, between report blocks.
 const std::string& Regle();

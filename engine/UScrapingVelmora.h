@@ -15,6 +15,7 @@
 #include "Criteres.h"
 #include "Offres.h"
 #include "Erreur.h"
+#include "Texte.h"
 
 namespace velmora {
 
@@ -150,6 +151,8 @@ struct OptionsRapport {
 // The report of a run, every line followed by CR LF. Offers keep their
 // numbers in the run when some are left out.
 std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options = {});
+// The same, written offer by offer.
+void RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options, const SortieTexte& sortie);
 
 // One offer's block as a report writes it ("OFFRE 3 SUR 12", its text, its
 // link; or its error), every line followed by CR LF.

@@ -375,7 +375,7 @@ TEST_F(SuiviSurSiteFactice, ExportEnFluxCommeLExportEntier) {
             std::string flux;
             ExportEnFlux ecriture(json, [&](std::string_view texte) { flux += texte; }, resultat.debut, vide ? 0 : resultat.offres.size());
             if (!vide)
-                for (size_t i = 0; i < resultat.offres.size(); ++i) ecriture.Ajouter(resultat.offres[i], suivis[i]);
+                for (size_t i = 0; i < resultat.offres.size(); ++i) ecriture.Ajouter(resultat.offres[i], &suivis[i]);
             ecriture.Terminer();
             ResultatRecherche attendu = resultat;
             std::vector<SuiviOffre> suivisAttendus = suivis;
