@@ -6,6 +6,7 @@
 //   ordinaire: two results pages, accented offers, one shell page with its JSON, one 404;
 //   vide:      a search that finds nothing;
 //   vitrine:   twelve offers that read like the real site's (the README's screenshot);
+//   nombreux:  5,000 offers on 250 results pages, texts of a real size (what one run can list);
 //   veille:    two offers, then four from the second search on (what a watch finds),
 //              each search counted on standard error ("recherches : 2").
 // Prints the site's base address, then serves for SECONDES seconds.
@@ -13,13 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "OffresInventees.h"
 #include "SiteFactice.h"
 
 int main(int argc, char** argv) {
     const std::string genre = argc == 3 ? argv[1] : "";
     if (genre != "gros" && genre != "goutte" && genre != "ordinaire" && genre != "vide" && genre != "vitrine" &&
-        genre != "veille") {
-        std::cerr << "usage : velmora_site_hostile gros|goutte|ordinaire|vide|vitrine|veille SECONDES\n";
+        genre != "veille" && genre != "nombreux") {
+        std::cerr << "usage : velmora_site_hostile gros|goutte|ordinaire|vide|vitrine|veille|nombreux SECONDES\n";
         return 2;
     }
     SiteFactice site;
@@ -62,11 +64,11 @@ int main(int argc, char** argv) {
             {"Développeur mobile (H/F)", "APPLIS DU CENTRE", "86 - SAINT BENOIT", "CDI", "Publié il y a 10 jours"},
             {"Testeur / Testeuse logiciel (H/F)", "QUALITÉ LOGICIELLE", "86 - POITIERS", "Intérim", "Publié il y a 12 jours"},
         };
-        std::string page = "<main><h1 class=\"title\">\n12 offres\n</h1><ul>";
+        std::string resultats = "<main><h1 class=\"title\">\n12 offres\n</h1><ul>";
         int numero = 0;
         for (const Annonce& a : annonces) {
             const std::string id = "215V" + std::to_string(10 + numero++);
-            page += "<li data-id-offre=\"" + id + "\" class=\"result\"><a href=\"/offres/recherche/detail/" + id +
+            resultats += "<li data-id-offre=\"" + id + "\" class=\"result\"><a href=\"/offres/recherche/detail/" + id +
                     "\"><span class=\"media-heading-title\">" + a.intitule + "</span><p class=\"subtext\">" + a.entreprise +
                     "&nbsp;-&nbsp;<span>" + a.lieu + "</span></p><p class=\"date\">" + a.publiee +
                     "</p><p class=\"contrat\">" + a.contrat + "<span class=\"type-contrat\">Temps plein</span></p></a></li>\n";
@@ -78,7 +80,19 @@ int main(int argc, char** argv) {
                                                        "assurer la qualité du code.</li></ul><p>Salaire : selon profil. "
                                                        "Poste à pourvoir dès que possible.")});
         }
-        site.Servir("/offres/recherche", {.corps = page + "</ul></main>"});
+        site.Servir("/offres/recherche", {.corps = resultats + "</ul></main>"});
+    } else if (genre == "nombreux") {
+        Redacteur redacteur;
+        for (int rangPage = 0; rangPage < 250; ++rangPage) {
+            std::vector<std::string> ids;
+            for (int rang = 0; rang < 20; ++rang) {
+                ids.push_back("N" + std::to_string(100000 + rangPage * 20 + rang));
+                site.Servir("/offres/recherche/detail/" + ids.back(), {.corps = PageDeDetail(ids.back(), redacteur.Texte(TailleTexteReelle))});
+            }
+            const std::string suivante = rangPage + 1 < 250 ? "page" + std::to_string(rangPage + 1) : "";
+            site.Servir(rangPage == 0 ? "/offres/recherche" : "/offres/page" + std::to_string(rangPage),
+                        {.corps = PageDeResultats(ids, suivante)});
+        }
     } else if (genre == "veille") {
         site.ServirSuite("/offres/recherche", {{.corps = PageDeResultats({"V1", "V2"})}, {.corps = PageDeResultats({"V1", "V2", "V3", "V4"})}});
         for (const char* id : {"V1", "V2", "V3", "V4"})

@@ -220,13 +220,18 @@ int CommandesCandidatures::LancerJournal() {
     Suivi suivi(journal_.fichier, SansCreer());
     velmora::Journal journal = suivi.JournalDe(duJournal_, auJournal_);
     if (journal_.nom) journal.reglages.nom = Rogner(*journal_.nom);
-    std::string contenu;
 #ifdef VELMORA_PDF
-    if (journal_.format == "pdf") contenu = JournalEnPDFSansFenetre(journal);
+    if (journal_.format == "pdf") cible->Valider(JournalEnPDFSansFenetre(journal));
 #endif
-    if (journal_.format == "csv") contenu = ExporterJournalCSV(journal);
-    if (!cible) return EcrireSortieStandard(contenu) ? Complet : Echec;
-    cible->Valider(contenu);
+    if (journal_.format == "csv") {
+        if (!cible) {
+            SortieParBlocs sortie;
+            ExporterJournalCSV(journal, std::ref(sortie));
+            return sortie.Vider() ? Complet : Echec;
+        }
+        ExporterJournalCSV(journal, [&](std::string_view morceau) { cible->Ecrire(morceau); });
+        cible->Valider();
+    }
     std::cerr << "Export terminé : " << journal_.sortie << '\n';
     return Complet;
 }

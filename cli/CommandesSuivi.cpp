@@ -109,24 +109,30 @@ void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string
     tournee.recherches.push_back(std::move(json));
 }
 
-std::string ContenuDeLaTournee(const Tournee& tournee, const std::string& format) {
+// What a round of the saved searches found, offer by offer.
+void EcrireTournee(const SortieTexte& sortie, const Tournee& tournee, const std::string& format) {
     const ResultatRecherche& r = tournee.nouvelles;
-    if (format == "csv") return ExporterCSV(r, &tournee.suivis);
-    if (format == "json") {
-        nlohmann::ordered_json document = nlohmann::ordered_json::parse(ExporterJSON(r, &tournee.suivis));
-        nlohmann::ordered_json complet = {{"date", document["date"]}, {"recherches", tournee.recherches}};
-        complet["offresNouvelles"] = r.offres.size();
-        complet["offresMasquees"] = tournee.masquees;
-        complet["offres"] = std::move(document["offres"]);
-        return complet.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    if (format == "texte") {
+        std::string texte = std::to_string(r.offres.size()) + " nouvelle(s) offre(s) dans " +
+                            std::to_string(tournee.lignes.size()) + " recherche(s).\r\n";
+        for (const std::string& ligne : tournee.lignes) texte += ligne + "\r\n";
+        if (tournee.masquees > 0) texte += LigneDesMasquees(tournee.masquees) + "\r\n";
+        sortie(texte + "\r\n");
+        for (size_t i = 0; i < r.offres.size(); ++i) sortie(RedigerBlocOffre(i + 1, r.offres.size(), r.offres[i]));
+        return;
     }
-    std::string texte = std::to_string(r.offres.size()) + " nouvelle(s) offre(s) dans " +
-                        std::to_string(tournee.lignes.size()) + " recherche(s).\r\n";
-    for (const std::string& ligne : tournee.lignes) texte += ligne + "\r\n";
-    if (tournee.masquees > 0) texte += LigneDesMasquees(tournee.masquees) + "\r\n";
-    texte += "\r\n";
-    for (size_t i = 0; i < r.offres.size(); ++i) texte += RedigerBlocOffre(i + 1, r.offres.size(), r.offres[i]);
-    return texte;
+    std::optional<ExportEnFlux> flux;
+    if (format == "csv") {
+        flux.emplace(FormatExport::CSV, sortie, r, true);
+    } else {
+        const nlohmann::ordered_json entete = {{"date", DateLocale(r.debut)},
+                                               {"recherches", tournee.recherches},
+                                               {"offresNouvelles", r.offres.size()},
+                                               {"offresMasquees", tournee.masquees}};
+        flux.emplace(sortie, entete, r.debut);
+    }
+    for (size_t i = 0; i < r.offres.size(); ++i) flux->Ajouter(r.offres[i], &tournee.suivis.at(i));
+    flux->Terminer();
 }
 
 int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
@@ -154,7 +160,9 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
     }
     if (terminal) std::cerr << '\n';
     tournee.nouvelles.offresTrouvees = tournee.nouvelles.offres.size();
-    if (!EcrireSortieStandard(ContenuDeLaTournee(tournee, parametres.format))) return Echec;
+    SortieParBlocs sortie;
+    EcrireTournee(std::ref(sortie), tournee, parametres.format);
+    if (!sortie.Vider()) return Echec;
     suivi.FinirVisite();  // what it reported is no longer new next time
     return tournee.code;
 }
@@ -172,24 +180,6 @@ std::string TexteDeLOffre(const OffreSuivie& o) {
     if (!o.suivi.note.empty()) texte += "  Note : " + o.suivi.note + "\r\n";
     return texte + "\r\n";
 }
-
-// Standard output in blocks of a megabyte: a listing of any size goes out as it is read.
-class SortieParBlocs {
-public:
-    void operator()(std::string_view texte) {
-        tampon_ += texte;
-        if (tampon_.size() >= (1u << 20)) Vider();
-    }
-    bool Vider() {
-        ok_ = ok_ && EcrireSortieStandard(tampon_);
-        tampon_.clear();
-        return ok_;
-    }
-
-private:
-    std::string tampon_;
-    bool ok_ = true;
-};
 
 // The offers written as they are read, one at a time: memory stays flat
 // whatever their number. Text and JSON say the number first, counted before.

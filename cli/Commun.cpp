@@ -77,10 +77,20 @@ Suite AfficherProgression(const Progression& p) {
     return Suite::Continuer;
 }
 
-std::string Contenu(const ResultatRecherche& resultat, const std::string& format, bool fichier, const BilanExecution* bilan,
-                    bool nouvellesSeulement, bool avecMasquees) {
+void SortieParBlocs::operator()(std::string_view texte) {
+    tampon_ += texte;
+    if (tampon_.size() >= (1u << 20)) Vider();
+}
+
+bool SortieParBlocs::Vider() {
+    ok_ = ok_ && EcrireSortieStandard(tampon_);
+    tampon_.clear();
+    return ok_;
+}
+
+void EcrireContenu(const SortieTexte& sortie, const ResultatRecherche& resultat, const std::string& format, bool fichier,
+                   const BilanExecution* bilan, bool nouvellesSeulement, bool avecMasquees) {
     OptionsRapport options;
-    const std::vector<SuiviOffre>* suivis = bilan ? &bilan->suivis : nullptr;
     if (bilan) {
         options.lignes.push_back(LigneDuSuivi(bilan->nouvelles, bilan->disparues));
         size_t masquees = 0;
@@ -94,24 +104,16 @@ std::string Contenu(const ResultatRecherche& resultat, const std::string& format
         if (!nouvellesSeulement && masquees == 0) options.retenues.clear();  // every offer: the report as it always was
     }
     if (format == "texte") {
-        const std::string rapport = bilan ? RedigerRapport(resultat, options) : resultat.rapport;
-        return fichier ? "\xef\xbb\xbf" + rapport : rapport;
+        if (fichier) sortie("\xef\xbb\xbf");
+        if (bilan) RedigerRapport(resultat, options, sortie);
+        else sortie(resultat.rapport);
+        return;
     }
     // CSV and JSON list only the offers kept, with what the file knows of each.
-    ResultatRecherche retenu;
-    std::vector<SuiviOffre> suivisRetenus;
-    if (!options.retenues.empty()) {
-        retenu = resultat;
-        retenu.offres.clear();
-        for (size_t i = 0; i < resultat.offres.size(); ++i)
-            if (options.retenues[i]) {
-                retenu.offres.push_back(resultat.offres[i]);
-                suivisRetenus.push_back(bilan->suivis[i]);
-            }
-        suivis = &suivisRetenus;
-    }
-    const ResultatRecherche& exporte = options.retenues.empty() ? resultat : retenu;
-    return format == "csv" ? ExporterCSV(exporte, suivis) : ExporterJSON(exporte, suivis);
+    ExportEnFlux flux(format == "csv" ? FormatExport::CSV : FormatExport::JSON, sortie, resultat, bilan != nullptr);
+    for (size_t i = 0; i < resultat.offres.size(); ++i)
+        if (options.retenues.empty() || options.retenues[i]) flux.Ajouter(resultat.offres[i], bilan ? &bilan->suivis.at(i) : nullptr);
+    flux.Terminer();
 }
 
 CodeDeSortie CodeDuResultat(const ResultatRecherche& resultat) {

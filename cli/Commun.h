@@ -36,13 +36,26 @@ bool EcrireSortieStandard(std::string_view texte);
 // Progress on standard error, on one line that rewrites itself.
 velmora::Suite AfficherProgression(const velmora::Progression& p);
 
-// A run's report, CSV or JSON; `fichier` adds the text report's byte-order
-// mark (CSV always has one). With `bilan`, the tracking file's line and
-// columns; `nouvellesSeulement` then keeps the offers new for the person,
-// and the offers the person's exclusions hide are left out (and counted in a
-// line) unless `avecMasquees`.
-std::string Contenu(const velmora::ResultatRecherche& resultat, const std::string& format, bool fichier,
-                    const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false, bool avecMasquees = false);
+// Standard output in blocks of a megabyte: an output of any size goes out as it is made.
+class SortieParBlocs {
+public:
+    void operator()(std::string_view texte);
+    // Writes what is left; false when standard output failed.
+    bool Vider();
+
+private:
+    std::string tampon_;
+    bool ok_ = true;
+};
+
+// A run's report, CSV or JSON, written offer by offer; `fichier` adds the
+// text report's byte-order mark (CSV always has one). With `bilan`, the
+// tracking file's line and columns; `nouvellesSeulement` then keeps the
+// offers new for the person, and the offers the person's exclusions hide are
+// left out (and counted in a line) unless `avecMasquees`.
+void EcrireContenu(const velmora::SortieTexte& sortie, const velmora::ResultatRecherche& resultat, const std::string& format,
+                   bool fichier, const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false,
+                   bool avecMasquees = false);
 
 // Opening a suivi that must already exist (every command but `rechercher --suivi`).
 velmora::OptionsSuivi SansCreer();

@@ -84,13 +84,16 @@ FichierDeSortie::~FichierDeSortie() {
     }
 }
 
-void FichierDeSortie::Valider(std::string_view contenu) {
-    const ErreurGenerale echec("Impossible d'écrire le fichier : " + chemin_);
-    while (!contenu.empty()) {
-        const auto ecrits = ::write(descripteur_, contenu.data(), static_cast<unsigned>(std::min<size_t>(contenu.size(), 1 << 20)));
-        if (ecrits <= 0) throw echec;
-        contenu.remove_prefix(static_cast<size_t>(ecrits));
+void FichierDeSortie::Ecrire(std::string_view morceau) {
+    while (!morceau.empty()) {
+        const auto ecrits = ::write(descripteur_, morceau.data(), static_cast<unsigned>(std::min<size_t>(morceau.size(), 1 << 20)));
+        if (ecrits <= 0) throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin_);
+        morceau.remove_prefix(static_cast<size_t>(ecrits));
     }
+}
+
+void FichierDeSortie::Valider() {
+    const ErreurGenerale echec("Impossible d'écrire le fichier : " + chemin_);
 #ifndef _WIN32
     if (modeExistant_ && ::fchmod(descripteur_, static_cast<mode_t>(mode_)) != 0) throw echec;
     if (::fsync(descripteur_) != 0) throw echec;

@@ -7,8 +7,8 @@
 #include "Texte.h"
 
 // The report's file for `rechercher --sortie`. Opened before the search, so a
-// target that cannot be written fails before the first request; written only
-// by Valider, so an interrupted or failed run leaves the target as it was.
+// target that cannot be written fails before the first request; the target
+// changes only in Valider, so an interrupted or failed run leaves it as it was.
 class FichierDeSortie {
 public:
     // Raises velmora::ErreurGenerale when the target exists but is not a
@@ -20,10 +20,15 @@ public:
     FichierDeSortie(const FichierDeSortie&) = delete;
     FichierDeSortie& operator=(const FichierDeSortie&) = delete;
 
-    // Writes the contents into a temporary file beside the target, created
-    // exclusively under a random name, then renames it into place, keeping
-    // an existing target's permission bits.
-    void Valider(std::string_view contenu);
+    // Writes into a temporary file beside the target, created exclusively
+    // under a random name; raises velmora::ErreurGenerale when it cannot.
+    void Ecrire(std::string_view morceau);
+    // Renames what was written into place, keeping an existing target's permission bits.
+    void Valider();
+    void Valider(std::string_view contenu) {
+        Ecrire(contenu);
+        Valider();
+    }
 
 private:
     std::string chemin_;                // as the user wrote it, for messages

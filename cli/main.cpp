@@ -184,22 +184,30 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     const ResultatRecherche& resultat = *issue.resultat;
     const bool suiviEnEchec = !issue.erreurSuivi.empty();
     const BilanExecution* pourLeRapport = issue.bilan ? &*issue.bilan : nullptr;
+    auto ecrire = [&](const SortieTexte& sortie, bool versUnFichier) {
+        EcrireContenu(sortie, resultat, parametres.format, versUnFichier, pourLeRapport, parametres.nouvelles, parametres.toutes);
+    };
+    auto versLaSortieStandard = [&] {
+        SortieParBlocs sortie;
+        ecrire(std::ref(sortie), false);
+        return sortie.Vider();
+    };
     if (resultat.interrompue) {
         // An earlier complete report in the target is worth more than a partial one.
-        if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles, parametres.toutes)))
-            return Echec;
+        if (!versLaSortieStandard()) return Echec;
         if (issue.bilan) suivi->FinirVisite();
         return Interrompu;
     }
     if (fichier) {
         try {
-            fichier->Valider(Contenu(resultat, parametres.format, true, pourLeRapport, parametres.nouvelles, parametres.toutes));
+            ecrire([&](std::string_view morceau) { fichier->Ecrire(morceau); }, true);
+            fichier->Valider();
         } catch (const ErreurGenerale& e) {
             std::cerr << e.what() << '\n';
             return Echec;
         }
         std::cerr << "Export terminé : " << parametres.sortie << '\n';
-    } else if (!EcrireSortieStandard(Contenu(resultat, parametres.format, false, pourLeRapport, parametres.nouvelles, parametres.toutes))) {
+    } else if (!versLaSortieStandard()) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }

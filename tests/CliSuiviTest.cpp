@@ -437,6 +437,19 @@ TEST_F(CliSuivi, LancerLesRecherchesEnregistrees) {
         << r.sortie;
     EXPECT_NE(r.sortie.find("Lien : " + site->Base() + "/offres/recherche/detail/C9\r\n"), std::string::npos);
 
+    // JSON, written offer by offer, is the document the library would write whole.
+    Lister({"C1", "C2", "C3", "C9", "C10"});
+    auto enJSON = Executer(Commande("suivi", " --lancer --format json --site " + site->Base()));
+    EXPECT_EQ(enJSON.statut, 0) << enJSON.erreurs;
+    const auto lu = nlohmann::ordered_json::parse(enJSON.sortie);
+    EXPECT_EQ(lu.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", enJSON.sortie);
+    std::vector<std::string> cles;
+    for (auto element = lu.begin(); element != lu.end(); ++element) cles.push_back(element.key());
+    EXPECT_EQ(cles, (std::vector<std::string>{"date", "recherches", "offresNouvelles", "offresMasquees", "offres"}));
+    EXPECT_EQ(lu["offresNouvelles"], 1);
+    EXPECT_EQ(lu["offres"][0]["numero"], "C10");
+    EXPECT_EQ(lu["recherches"].size(), 2u);
+
     // The worst run decides the status: one of them fails.
     site->Servir("/offres/recherche", {.statut = 404});
     auto echec = Executer(Commande("suivi", " --lancer --nom Dev --format json --site " + site->Base()));
