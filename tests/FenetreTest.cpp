@@ -1409,6 +1409,20 @@ TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
                        " --nom Cuisine").statut, 0);
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3 && form->Recherches->ListeRecherches->topLevelItemCount() == 1; }, 2500));
     EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Cuisine");
+
+    // The whole suivi read again after another program wrote: the offer shown
+    // stays shown, and a note being typed goes on where the cursor was.
+    form->Onglet->Choisir("F3");
+    form->Onglet->EditNote->setFocus();
+    QTest::keyClicks(form->Onglet->EditNote, "Rappeler");
+    ASSERT_EQ(Executer(cli + "marquer " + suivi + " F2 lue").statut, 0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->SuiviDeLaLigne(form->Offres->LigneDuNumero("F2"))->statut == Statut::Lue; }, 2500));
+    EXPECT_EQ(form->Onglet->NumeroCourant(), "F3");
+    QTest::keyClicks(form->Onglet->EditNote, " demain");
+    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Rappeler demain");
+    EXPECT_TRUE(form->Onglet->EditNote->isEnabled());
+    form->Onglet->EnregistrerNote();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F3'") == "Rappeler demain"; }, 2500));
 }
 
 // The suivi's file removed while it is open: the window says so, keeps its

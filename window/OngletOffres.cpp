@@ -386,11 +386,23 @@ void OngletOffres::Vider() {
 void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
     const std::string courant = NumeroCourant();
     EnregistrerNote();
+    const bool avecNote = ligneDeLaNote_ >= 0;
+    ligneDeLaNote_ = -1;  // the rows move
+    relecture_ = true;
     Offres->Remplacer(std::move(lignes));
-    if (courant.empty() || Offres->LigneDuNumero(courant) < 0)
+    const bool garde = !courant.empty() && Offres->LigneDuNumero(courant) >= 0;
+    if (garde) Choisir(courant);
+    relecture_ = false;
+    if (!garde) {
         ChoisirPremiere(false);
-    else
-        Choisir(courant);
+        if (LigneCourante() < 0) AfficherOffreChoisie();
+    } else {
+        // The same offer read again, not a new choice: the pane and the note field stay as they are.
+        const int ligne = LigneCourante();
+        ligneDeLaNote_ = avecNote ? ligne : -1;
+        if (!Offres->TexteCharge(ligne)) emit TexteDemande(courant);
+        SuivreLaNote(ligne);
+    }
     emit TitreChange();
 }
 
@@ -458,8 +470,10 @@ void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmor
     for (const auto& [numero, suivi] : suivis)
         if (Offres->DefinirSuivi(numero, suivi) && numero == courant) courantChange = true;
     emit TitreChange();  // the count of new offers
-    if (!courantChange) return;
-    const int ligne = LigneCourante();
+    if (courantChange) SuivreLaNote(LigneCourante());
+}
+
+void OngletOffres::SuivreLaNote(int ligne) {
     if (ligneDeLaNote_ != ligne) return AfficherOffreChoisie();  // the suivi now knows the offer shown
     const std::string enregistree = Offres->SuiviDeLaLigne(ligne)->note;
     const std::string saisie = EnUTF8(EditNote->toPlainText());
@@ -503,7 +517,10 @@ void OngletOffres::DefinirTexte(const std::string& numero, const std::string& te
     const int ligne = Offres->LigneDuNumero(numero);
     if (ligne < 0) return;
     Offres->DefinirTexte(ligne, texte);
-    if (ligne == LigneCourante()) TexteOffre->setPlainText(texte.empty() ? QStringLiteral("Le détail de cette offre n'a pas pu être extrait.") : AvecLF(texte));
+    if (ligne != LigneCourante()) return;
+    // Read again, the same text leaves the pane where the person scrolled it.
+    const QString affiche = texte.empty() ? QStringLiteral("Le détail de cette offre n'a pas pu être extrait.") : AvecLF(texte);
+    if (affiche != TexteOffre->toPlainText()) TexteOffre->setPlainText(affiche);
 }
 
 // The offer the pane shows, or the selected rows when it shows one of them:
@@ -570,6 +587,7 @@ void OngletOffres::EnregistrerNote() {
 }
 
 void OngletOffres::AfficherOffreChoisie() {
+    if (relecture_) return;
     EnregistrerNote();
     const int ligne = LigneCourante();
     ligneDeLaNote_ = -1;

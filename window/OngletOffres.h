@@ -140,6 +140,8 @@ protected:
 
 private:
     void AfficherOffreChoisie();
+    // What the suivi now holds of the shown offer's note, against what the field holds.
+    void SuivreLaNote(int ligne);
     void OuvrirMenu(const QPoint& position);
     void SelectionnerLaCourante();
     void AppliquerExclusions();
@@ -153,6 +155,7 @@ private:
     QTimer* ajustement_;  // the columns' widths follow the rows, once they stop arriving
     QTimer* pauseRecherche_;  // words typed over a whole suivi are searched after a pause
     int ligneDeLaNote_ = -1;  // the model row whose note EditNote shows
+    bool relecture_ = false;  // the rows are being replaced: the offer shown is chosen again after
     std::string noteDeBase_;    // the suivi's note when the person last saw it in the field
     std::optional<std::string> noteEnvoyee_;
     // By offer number: why its note is not written yet, and that note.

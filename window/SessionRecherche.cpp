@@ -275,7 +275,7 @@ void SessionRecherche::SupprimerRecherche(const std::string& nom) {
     ChargerRecherches();
 }
 
-void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
+void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
     const uint64_t chargement = ++chargement_;
     filtre.avecTexte = false;
     struct Vue {
@@ -284,7 +284,8 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre) {
         std::string erreur;  // words that search nothing: said, not a failure
     };
     // The first screenful goes to the table as soon as it is read; the whole view follows.
-    auto premieres = [this, chargement](std::shared_ptr<std::vector<ModeleOffres::Ligne>> lignes) {
+    auto premieres = [this, chargement, premierEcran](std::shared_ptr<std::vector<ModeleOffres::Ligne>> lignes) {
+        if (!premierEcran) return;
         QMetaObject::invokeMethod(this, [this, chargement, lignes] {
             if (chargement == chargement_) emit SuiviCharge(lignes, 0);
         });

@@ -77,9 +77,10 @@ public:
     void EnregistrerRecherche(const std::string& nom, const velmora::CriteresRecherche& criteres);
     void SupprimerRecherche(const std::string& nom);
     // Every offer of the suivi (or those matching `filtre.texte`), prepared for
-    // the table; tells SuiviCharge with the first LignesDUnEcran rows as soon
-    // as they are read (a large suivi), then with them all.
-    void ChargerSuivi(velmora::FiltreSuivi filtre);
+    // the table; tells SuiviCharge with them all, and before, for a view not
+    // shown yet (`premierEcran`), with the first LignesDUnEcran rows as soon
+    // as they are read (a large suivi).
+    void ChargerSuivi(velmora::FiltreSuivi filtre, bool premierEcran = true);
     static constexpr size_t LignesDUnEcran = 200;
     void ChargerTexte(const std::string& numero);
     // The texts of these offers, by number, given to `fin`.

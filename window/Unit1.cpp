@@ -186,7 +186,7 @@ void TForm1::Relier() {
     });
     connect(Onglet, &OngletOffres::OuvertureDemandee, this, &TForm1::OuvrirOffre);
     connect(barreEtat_->ButtonEnregistrerDerniere, &QPushButton::clicked, Session, &SessionRecherche::EnregistrerDerniere);
-    connect(Onglet, &OngletOffres::VueChangee, this, &TForm1::ChargerVue);
+    connect(Onglet, &OngletOffres::VueChangee, this, [this] { ChargerVue(); });
     connect(Recherches->ButtonEnregistrer, &QPushButton::clicked, this, &TForm1::EnregistrerRechercheClick);
     connect(Recherches->ButtonLancer, &QPushButton::clicked, this, &TForm1::LancerRechercheClick);
     connect(Recherches->ButtonToutLancer, &QPushButton::clicked, this, &TForm1::ToutLancerClick);
@@ -211,7 +211,8 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::SuiviChange, this, &TForm1::SuiviChange);
     connect(Session, &SessionRecherche::DerniereNonEnregistree, barreEtat_->ButtonEnregistrerDerniere, &QWidget::setVisible);
     connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
-    for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit}) connect(Session, relire, this, &TForm1::RelireLeSuivi);
+    for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit})
+        connect(Session, relire, this, [this] { RelireLeSuivi(); });
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
     // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : AfficherErreur(message); });
@@ -527,13 +528,13 @@ void TForm1::SuiviChange(const QString& chemin) {
         if (!RechercheEnCours() && Offres->rowCount() == 0) OngletsResultat->setCurrentWidget(Recherches);
     }
     if (!ouvert && rang >= 0) OngletsResultat->removeTab(rang);
-    if (ouvert) RelireLeSuivi();  // the offers on screen, as this suivi knows them
+    if (ouvert) RelireLeSuivi(true);  // the offers on screen, as this suivi knows them
 }
 
 // What the window shows of the suivi, read again (opened, or written by another program).
-void TForm1::RelireLeSuivi() {
+void TForm1::RelireLeSuivi(bool nouveau) {
     Session->ChargerRecherches();
-    if (Onglet->ToutLeSuivi()) ChargerVue();
+    if (Onglet->ToutLeSuivi()) ChargerVue(nouveau);
     else Session->ChargerSuivis(Onglet->Numeros());
 }
 
@@ -571,8 +572,8 @@ void TForm1::SupprimerRechercheClick() {
 }
 
 // The whole suivi in the table, or the words searched in it; back to the last run's offers.
-void TForm1::ChargerVue() {
-    if (Onglet->ToutLeSuivi() && SuiviOuvert()) return Session->ChargerSuivi(Onglet->FiltreDuSuivi());
+void TForm1::ChargerVue(bool premierEcran) {
+    if (Onglet->ToutLeSuivi() && SuiviOuvert()) return Session->ChargerSuivi(Onglet->FiltreDuSuivi(), premierEcran);
     if (Onglet->ToutLeSuivi() || !derniereRecherche_ || RechercheEnCours()) return;
     Onglet->Vider();
     for (const velmora::Offre& offre : derniereRecherche_->offres) Onglet->Ajouter(offre);

@@ -196,12 +196,14 @@ private:
     void OuvrirOffre(const std::string& numero);
     void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
     void SuiviChange(const QString& chemin);
-    void RelireLeSuivi();
+    // The file changed: what is on screen read again (a view of the suivi
+    // replaced once, whole); `nouveau`: another file, its view shown anew.
+    void RelireLeSuivi(bool nouveau = false);
     // True once no note waits for the file, or the person gave them up; false to stay.
     bool NotesEnAttenteReglees();
     // While a run goes on: its commands off, Annuler on, the wait cursor.
     void DefinirOccupe(bool occupe);
-    void ChargerVue();
+    void ChargerVue(bool premierEcran = true);
     void RemplirFormulaire(const velmora::RechercheSuivie& recherche);
     void AfficherResume();
     DialoguesExport Dialogues();
