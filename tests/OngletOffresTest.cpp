@@ -84,7 +84,10 @@ TEST(ModeleOffresLignes, RendentLOffreEtLeSuiviTelsQuels) {
     enEchec.genreErreur = GenreErreur::SiteMuet;
     SuiviOffre suivi{true, Statut::Candidature, "2026-12-01", "2026-11-30", "", "2026-12-10", "Appeler\nlundi", "Z1",
                      std::make_shared<FicheCandidature>()};
-    for (const Offre& offre : {pleine, vide, enEchec}) {
+    Offre auBord, auDela;  // the texts' ends on two bytes, then on four
+    auBord.texte = std::string(UINT16_MAX, 'b');
+    auDela.texte = std::string(UINT16_MAX + 1, 'd');
+    for (const Offre& offre : {pleine, vide, enEchec, auBord, auDela}) {
         for (const std::optional<SuiviOffre>& attendu : {std::optional<SuiviOffre>(), std::optional(suivi), std::optional(SuiviOffre{})}) {
             SCOPED_TRACE(offre.identifiant + (attendu ? " suivie" : ""));
             ModeleOffres modele;

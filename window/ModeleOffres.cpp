@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 
 #include <QBrush>
 #include <QColor>
@@ -71,19 +72,23 @@ QString SansCasseNiAccents(const QString& texte) {
 QString SansCasseNiAccentsDeReference(const QString& texte) { return SansCasseNiAccentsLent(texte); }
 
 TextesAccoles::TextesAccoles(std::initializer_list<std::string_view> textes) {
-    size_t taille = sizeof(uint32_t) * (1 + textes.size());
-    for (std::string_view texte : textes) taille += texte.size();
-    bloc_ = std::make_unique_for_overwrite<char[]>(taille);
-    const auto nombre = static_cast<uint32_t>(textes.size());
-    std::memcpy(bloc_.get(), &nombre, sizeof nombre);
-    char* entete = bloc_.get() + sizeof nombre;
-    char* suite = entete + sizeof(uint32_t) * nombre;
+    size_t somme = 0;
+    for (std::string_view texte : textes) somme += texte.size();
+    // Two bytes for each end when they suffice: most rows.
+    const size_t largeur = somme <= UINT16_MAX ? 2 : 4;
+    const size_t entete = 2 + largeur * textes.size();
+    bloc_ = std::make_unique_for_overwrite<char[]>(entete + somme);
+    bloc_[0] = static_cast<char>(textes.size());
+    bloc_[1] = static_cast<char>(largeur);
+    char* fins = bloc_.get() + 2;
+    char* suite = bloc_.get() + entete;
     uint32_t fin = 0;
     for (std::string_view texte : textes) {
         std::memcpy(suite + fin, texte.data(), texte.size());
         fin += static_cast<uint32_t>(texte.size());
-        std::memcpy(entete, &fin, sizeof fin);
-        entete += sizeof fin;
+        const auto court = static_cast<uint16_t>(fin);
+        std::memcpy(fins, largeur == 2 ? static_cast<const void*>(&court) : static_cast<const void*>(&fin), largeur);
+        fins += largeur;
     }
 }
 
@@ -99,22 +104,29 @@ TextesAccoles& TextesAccoles::operator=(const TextesAccoles& autre) {
     return *this;
 }
 
-uint32_t TextesAccoles::Lire(size_t place) const {
-    uint32_t valeur = 0;
-    std::memcpy(&valeur, bloc_.get() + sizeof(uint32_t) * place, sizeof valeur);
-    return valeur;
+size_t TextesAccoles::Nombre() const { return static_cast<unsigned char>(bloc_[0]); }
+
+size_t TextesAccoles::Fin(size_t rang) const {
+    if (bloc_[1] == 2) {
+        uint16_t fin = 0;
+        std::memcpy(&fin, bloc_.get() + 2 + 2 * rang, sizeof fin);
+        return fin;
+    }
+    uint32_t fin = 0;
+    std::memcpy(&fin, bloc_.get() + 2 + 4 * rang, sizeof fin);
+    return fin;
 }
 
 size_t TextesAccoles::Taille() const {
-    const uint32_t nombre = Lire(0);
-    return sizeof(uint32_t) * (1 + nombre) + (nombre ? Lire(nombre) : 0);
+    const size_t textes = 2 + static_cast<size_t>(bloc_[1]) * Nombre();
+    return textes + (Nombre() ? Fin(Nombre() - 1) : 0);
 }
 
 std::string_view TextesAccoles::operator[](size_t rang) const {
-    if (!bloc_ || rang >= Lire(0)) return {};
-    const uint32_t debut = rang ? Lire(rang) : 0;
-    const char* textes = bloc_.get() + sizeof(uint32_t) * (1 + Lire(0));
-    return {textes + debut, Lire(rang + 1) - debut};
+    if (!bloc_ || rang >= Nombre()) return {};
+    const size_t debut = rang ? Fin(rang - 1) : 0;
+    const char* textes = bloc_.get() + 2 + static_cast<size_t>(bloc_[1]) * Nombre();
+    return {textes + debut, Fin(rang) - debut};
 }
 
 ModeleOffres::Ligne::Ligne(const velmora::Offre& o, const std::optional<velmora::SuiviOffre>& s, bool charge)
@@ -260,7 +272,10 @@ void ModeleOffres::Ajouter(const velmora::Offre& offre, const velmora::SuiviOffr
     lignes_.push_back(Ligne(offre, suivi ? std::optional(*suivi) : std::nullopt, true));
     lignes_.back().masquee = masque_.Cache(offre);
     masquees_ += lignes_.back().masquee;
-    lignesParNumero_.try_emplace(offre.identifiant, ligne);
+    // After the rows of the same number: the first row of a number is the one found.
+    const auto place = std::upper_bound(parNumero_.begin(), parNumero_.end(), std::string_view(offre.identifiant),
+                                        [this](std::string_view numero, int l) { return numero < NumeroDeLaLigne(l); });
+    parNumero_.insert(place, ligne);
     SuivreLaLigne(lignes_.size() - 1);
     endInsertRows();
 }
@@ -271,8 +286,9 @@ void ModeleOffres::Remplacer(std::vector<Ligne> lignes) {
     lignes_ = std::move(lignes);
     masquees_ = 0;
     for (Ligne& l : lignes_) masquees_ += (l.masquee = Masquer(l));
-    lignesParNumero_.clear();
-    for (size_t i = 0; i < lignes_.size(); ++i) lignesParNumero_.try_emplace(std::string(lignes_[i][Champ::Identifiant]), static_cast<int>(i));
+    parNumero_.resize(lignes_.size());
+    std::iota(parNumero_.begin(), parNumero_.end(), 0);
+    std::stable_sort(parNumero_.begin(), parNumero_.end(), [this](int a, int b) { return NumeroDeLaLigne(a) < NumeroDeLaLigne(b); });
     enEchec_ = static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return !l[Champ::Erreur].empty(); }));
     endResetModel();
 }
@@ -289,7 +305,7 @@ void ModeleOffres::DefinirTexte(int ligne, const std::string& texte) {
 void ModeleOffres::Vider() {
     beginResetModel();
     lignes_.clear();
-    lignesParNumero_.clear();
+    parNumero_.clear();
     OublierLesCles();
     enEchec_ = 0;
     masquees_ = 0;
@@ -321,8 +337,9 @@ int ModeleOffres::Nouvelles() const {
 }
 
 int ModeleOffres::LigneDuNumero(const std::string& numero) const {
-    const auto it = lignesParNumero_.find(numero);
-    return it == lignesParNumero_.end() ? -1 : it->second;
+    const auto it = std::lower_bound(parNumero_.begin(), parNumero_.end(), std::string_view(numero),
+                                     [this](int l, std::string_view cherche) { return NumeroDeLaLigne(l) < cherche; });
+    return it != parNumero_.end() && NumeroDeLaLigne(*it) == numero ? *it : -1;
 }
 
 int ModeleOffres::rowCount(const QModelIndex& parent) const {

@@ -9,14 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Exclusions.h"
 #include "FaitsOffre.h"
 #include "Offres.h"
 
-// Texts end to end in one allocation, each read back as a view.
+// Texts end to end in one allocation, each read back as a view; fewer than 256 of them.
 class TextesAccoles {
 public:
     TextesAccoles() = default;
@@ -29,10 +28,13 @@ public:
     std::string_view operator[](size_t rang) const;
 
 private:
-    uint32_t Lire(size_t place) const;
+    size_t Nombre() const;
+    // Where text `rang` ends, from the start of the texts.
+    size_t Fin(size_t rang) const;
     size_t Taille() const;
 
-    std::unique_ptr<char[]> bloc_;  // the count, each text's end, then the texts
+    // The count (below 256), the width of the ends (2 or 4 bytes), each text's end, then the texts.
+    std::unique_ptr<char[]> bloc_;
 };
 
 // The offers of the last run (or of a whole suivi), one row each, for a
@@ -132,7 +134,7 @@ private:
     void OublierLesCles();
 
     std::vector<Ligne> lignes_;
-    std::unordered_map<std::string, int> lignesParNumero_;
+    std::vector<int> parNumero_;  // the rows in the order of their numbers, a number's rows in their order
     int enEchec_ = 0;
     velmora::Masque masque_;
     int masquees_ = 0;
