@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <cstring>
 #include <numeric>
 
@@ -129,14 +131,48 @@ std::string_view TextesAccoles::operator[](size_t rang) const {
     return {textes + debut, Fin(rang) - debut};
 }
 
+namespace {
+
+// What comes before the offers' numbers in their addresses, the same for
+// every offer of a site: kept once for every row, which names it by rank.
+// Rows are made on any thread; a text once added never changes.
+class DebutsDAdresse {
+public:
+    // The rank of `debut`, added if new; 0 when there is no room left.
+    static uint8_t Rang(std::string_view debut) {
+        const std::lock_guard verrou(ajout_);
+        const size_t nombre = nombre_.load(std::memory_order_relaxed);
+        for (size_t rang = 1; rang < nombre; ++rang)
+            if (debuts_[rang] == debut) return static_cast<uint8_t>(rang);
+        if (nombre == debuts_.size()) return 0;
+        debuts_[nombre] = debut;
+        nombre_.store(nombre + 1, std::memory_order_release);
+        return static_cast<uint8_t>(nombre);
+    }
+    static std::string_view Texte(uint8_t rang) {
+        return rang < nombre_.load(std::memory_order_acquire) ? std::string_view(debuts_[rang]) : std::string_view();
+    }
+
+private:
+    static inline std::mutex ajout_;
+    static inline std::array<std::string, 256> debuts_;
+    static inline std::atomic<size_t> nombre_{1};  // rank 0: the address is the row's own
+};
+
+}  // namespace
+
 ModeleOffres::Ligne::Ligne(const velmora::Offre& o, const std::optional<velmora::SuiviOffre>& s, bool charge)
     : suivie(s.has_value()), nouvelle(s && s->nouvelle), statut(s ? s->statut : velmora::Statut::ALire),
       genreErreur(o.genreErreur), texteCharge(charge), salaire(velmora::LireSalaire(o.salaire)),
       candidature(s ? s->candidature : nullptr) {
     static const velmora::SuiviOffre aucun;
     const velmora::SuiviOffre& t = s ? *s : aucun;
+    std::string_view adresse = o.adresse;
+    if (!o.identifiant.empty() && adresse.ends_with(o.identifiant) &&
+        (debutDAdresse_ = DebutsDAdresse::Rang(adresse.substr(0, adresse.size() - o.identifiant.size()))) != 0)
+        adresse = {};
     // In the order of Champ.
-    textes_ = TextesAccoles({o.identifiant, o.adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire,
+    textes_ = TextesAccoles({o.identifiant, adresse, o.intitule, o.entreprise, o.lieu, o.contrat, o.tempsDeTravail, o.salaire,
                              o.publiee, o.actualisee, o.experience, o.texte, o.erreur, t.statutLe, t.vueLe, t.lueLe, t.disparueLe,
                              t.note, t.doublonDe});
 }
@@ -144,10 +180,15 @@ ModeleOffres::Ligne::Ligne(const velmora::Offre& o, const std::optional<velmora:
 velmora::Offre ModeleOffres::Ligne::Offre() const {
     const Ligne& l = *this;
     auto texte = [&](Champ champ) { return std::string(l[champ]); };
-    return {texte(Champ::Identifiant), texte(Champ::Adresse),    texte(Champ::Intitule), texte(Champ::Entreprise),
+    return {texte(Champ::Identifiant), Adresse(),    texte(Champ::Intitule), texte(Champ::Entreprise),
             texte(Champ::Lieu),        texte(Champ::Contrat),    texte(Champ::TempsDeTravail), texte(Champ::Salaire),
             texte(Champ::Publiee),     texte(Champ::Actualisee), texte(Champ::Experience), texte(Champ::Texte),
             texte(Champ::Erreur),      genreErreur};
+}
+
+std::string ModeleOffres::Ligne::Adresse() const {
+    if (debutDAdresse_ == 0) return std::string((*this)[Champ::Adresse]);
+    return std::string(DebutsDAdresse::Texte(debutDAdresse_)) += (*this)[Champ::Identifiant];
 }
 
 std::optional<velmora::SuiviOffre> ModeleOffres::Ligne::Suivi() const {

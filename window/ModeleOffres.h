@@ -66,8 +66,10 @@ public:
             Experience, Texte, Erreur, StatutLe, VueLe, LueLe, DisparueLe, Note, DoublonDe, Nombre
         };
         Ligne(const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge);
+        // A field as the row holds it; the address through Adresse().
         std::string_view operator[](Champ champ) const { return textes_[static_cast<size_t>(champ)]; }
         velmora::Offre Offre() const;
+        std::string Adresse() const;
         std::optional<velmora::SuiviOffre> Suivi() const;
 
         bool suivie = false;  // the suivi's fields below are known
@@ -80,6 +82,7 @@ public:
         std::shared_ptr<const velmora::FicheCandidature> candidature;
 
     private:
+        uint8_t debutDAdresse_ = 0;  // the address is this shared start and the number; 0: in the texts
         TextesAccoles textes_;
     };
     static Ligne Preparer(const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge = true) {
