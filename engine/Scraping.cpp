@@ -403,7 +403,11 @@ void RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& opt
 }
 
 std::string RedigerRapport(const ResultatRecherche& resultat, const OptionsRapport& options) {
+    // Room for it all at once, a little more than it takes: a run's report is most of its memory.
+    size_t taille = 1024;
+    for (const Offre& offre : resultat.offres) taille += offre.texte.size() + offre.adresse.size() + offre.erreur.size() + 256;
     std::string rapport;
+    rapport.reserve(taille);
     RedigerRapport(resultat, options, [&](std::string_view morceau) { rapport += morceau; });
     return rapport;
 }
