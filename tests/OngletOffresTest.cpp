@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -208,3 +209,45 @@ TEST_F(Onglet, LaNoteTapeeNEstJamaisRemplacee) {
 }
 
 }  // namespace
+
+// The table replaced (a view read again, a first screenful then the whole
+// view): the offer shown stays in view if it was, and a table scrolled away
+// from it stays where it was scrolled.
+TEST(OngletRemplace, LOffreChoisieResteEnVue) {
+    OngletOffres onglet;
+    onglet.AfficherSuivi(true);
+    onglet.resize(900, 500);
+    onglet.show();
+    auto lignes = [](int debut, int fin) {
+        std::vector<ModeleOffres::Ligne> l;
+        for (int i = debut; i < fin; ++i) {
+            Offre o;
+            o.identifiant = "N" + std::to_string(1000 + i);
+            o.intitule = "Poste " + std::to_string((i * 7919) % 1000 + 1000);
+            l.push_back(ModeleOffres::Preparer(o, SuiviOffre{}, false));
+        }
+        return l;
+    };
+    QTableView& table = *onglet.TableOffres;
+    auto enVue = [&] { return table.viewport()->rect().intersects(table.visualRect(table.currentIndex())); };
+    onglet.Remplacer(lignes(0, 1000));
+    table.sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
+    onglet.Choisir("N1500");
+    QApplication::processEvents();
+    ASSERT_TRUE(enVue());
+
+    onglet.Remplacer(lignes(400, 600));  // a first screenful that holds it
+    QApplication::processEvents();
+    onglet.Remplacer(lignes(0, 1000));
+    QApplication::processEvents();
+    EXPECT_EQ(onglet.NumeroCourant(), "N1500");
+    EXPECT_TRUE(enVue());
+
+    table.verticalScrollBar()->setValue(table.verticalScrollBar()->maximum());
+    const int defilement = table.verticalScrollBar()->value();
+    ASSERT_FALSE(enVue());
+    onglet.Remplacer(lignes(0, 1000));
+    QApplication::processEvents();
+    EXPECT_EQ(table.verticalScrollBar()->value(), defilement);
+    EXPECT_EQ(onglet.NumeroCourant(), "N1500");
+}

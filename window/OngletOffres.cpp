@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -385,6 +386,9 @@ void OngletOffres::Vider() {
 
 void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
     const std::string courant = NumeroCourant();
+    const QRect place = TableOffres->visualRect(TableOffres->currentIndex());
+    const bool enVue = !courant.empty() && TableOffres->viewport()->rect().intersects(place);
+    const int defilement = TableOffres->verticalScrollBar()->value();
     EnregistrerNote();
     const bool avecNote = ligneDeLaNote_ >= 0;
     ligneDeLaNote_ = -1;  // the rows move
@@ -402,6 +406,11 @@ void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
         ligneDeLaNote_ = avecNote ? ligne : -1;
         if (!Offres->TexteCharge(ligne)) emit TexteDemande(courant);
         SuivreLaNote(ligne);
+        // In view if it was, else the table where the person scrolled it; once the new rows are laid out.
+        QTimer::singleShot(0, TableOffres, [this, enVue, defilement] {
+            if (enVue) TableOffres->scrollTo(TableOffres->currentIndex());
+            else TableOffres->verticalScrollBar()->setValue(defilement);
+        });
     }
     emit TitreChange();
 }
