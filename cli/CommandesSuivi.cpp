@@ -121,18 +121,14 @@ void EcrireTournee(const SortieTexte& sortie, const Tournee& tournee, const std:
         for (size_t i = 0; i < r.offres.size(); ++i) sortie(RedigerBlocOffre(i + 1, r.offres.size(), r.offres[i]));
         return;
     }
-    std::optional<ExportEnFlux> flux;
-    if (format == "csv") {
-        flux.emplace(FormatExport::CSV, sortie, r, true);
-    } else {
-        const nlohmann::ordered_json entete = {{"date", DateLocale(r.debut)},
-                                               {"recherches", tournee.recherches},
-                                               {"offresNouvelles", r.offres.size()},
-                                               {"offresMasquees", tournee.masquees}};
-        flux.emplace(sortie, entete, r.debut);
-    }
-    for (size_t i = 0; i < r.offres.size(); ++i) flux->Ajouter(r.offres[i], &tournee.suivis.at(i));
-    flux->Terminer();
+    if (format == "csv") return Exporter(FormatExport::CSV, r, &tournee.suivis, sortie);
+    const nlohmann::ordered_json entete = {{"date", DateLocale(r.debut)},
+                                           {"recherches", tournee.recherches},
+                                           {"offresNouvelles", r.offres.size()},
+                                           {"offresMasquees", tournee.masquees}};
+    ExportEnFlux flux(sortie, entete, r.debut);
+    for (size_t i = 0; i < r.offres.size(); ++i) flux.Ajouter(r.offres[i], &tournee.suivis.at(i));
+    flux.Terminer();
 }
 
 int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {

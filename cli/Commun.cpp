@@ -110,10 +110,8 @@ void EcrireContenu(const SortieTexte& sortie, const ResultatRecherche& resultat,
         return;
     }
     // CSV and JSON list only the offers kept, with what the file knows of each.
-    ExportEnFlux flux(format == "csv" ? FormatExport::CSV : FormatExport::JSON, sortie, resultat, bilan != nullptr);
-    for (size_t i = 0; i < resultat.offres.size(); ++i)
-        if (options.retenues.empty() || options.retenues[i]) flux.Ajouter(resultat.offres[i], bilan ? &bilan->suivis.at(i) : nullptr);
-    flux.Terminer();
+    Exporter(format == "csv" ? FormatExport::CSV : FormatExport::JSON, resultat, bilan ? &bilan->suivis : nullptr, sortie,
+             options.retenues);
 }
 
 CodeDeSortie CodeDuResultat(const ResultatRecherche& resultat) {

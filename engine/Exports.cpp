@@ -250,16 +250,22 @@ ResultatRecherche Listage(std::chrono::system_clock::time_point debut, size_t no
     return listage;
 }
 
-// Every offer of a run, with what the suivi knows of each when given, into one text.
+// Every offer of a run into one text.
 std::string Exporter(FormatExport format, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
     std::string texte;
-    ExportEnFlux flux(format, [&](std::string_view morceau) { texte += morceau; }, resultat, suivis != nullptr);
-    for (size_t i = 0; i < resultat.offres.size(); ++i) flux.Ajouter(resultat.offres[i], suivis ? &suivis->at(i) : nullptr);
-    flux.Terminer();
+    Exporter(format, resultat, suivis, [&](std::string_view morceau) { texte += morceau; });
     return texte;
 }
 
 }  // namespace
+
+void Exporter(FormatExport format, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis, const SortieTexte& sortie,
+              const std::vector<bool>& retenues) {
+    ExportEnFlux flux(format, sortie, resultat, suivis != nullptr);
+    for (size_t i = 0; i < resultat.offres.size(); ++i)
+        if (retenues.empty() || (i < retenues.size() && retenues[i])) flux.Ajouter(resultat.offres[i], suivis ? &suivis->at(i) : nullptr);
+    flux.Terminer();
+}
 
 std::string ExporterCSV(const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis) {
     return Exporter(FormatExport::CSV, resultat, suivis);

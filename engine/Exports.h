@@ -70,6 +70,12 @@ private:
     size_t ajoutees_ = 0;
 };
 
+// A run's offers written one at a time, as ExportEnFlux writes them, with
+// what the suivi knows of each when `suivis` is given; `retenues`, when not
+// empty, says which (by position in the run).
+void Exporter(FormatExport format, const ResultatRecherche& resultat, const std::vector<SuiviOffre>* suivis, const SortieTexte& sortie,
+              const std::vector<bool>& retenues = {});
+
 // The journal as CSV, with the exports' conventions (BOM, ';', CR LF,
 // formula-safe), days as JJ/MM/AAAA: one row per application, then one per
 // activity. Header: Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;

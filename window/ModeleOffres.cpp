@@ -15,15 +15,17 @@
 #include "Textes.h"
 
 
-QString EtatDeLOffre(const velmora::Offre& offre) {
-    if (offre.erreur.empty()) return offre.texte.empty() ? QStringLiteral("Texte non extrait") : QString();
-    switch (offre.genreErreur) {
+QString EtatDeLOffre(std::string_view erreur, velmora::GenreErreur genre, bool avecTexte) {
+    if (erreur.empty()) return avecTexte ? QString() : QStringLiteral("Texte non extrait");
+    switch (genre) {
         case velmora::GenreErreur::OffreRetiree: return QStringLiteral("Offre retirée du site");
         case velmora::GenreErreur::SiteMuet: return QStringLiteral("Le site n'a pas répondu");
         case velmora::GenreErreur::PageIllisible: return QStringLiteral("Page illisible");
         default: return QStringLiteral("Échec du téléchargement");
     }
 }
+
+QString EtatDeLOffre(const velmora::Offre& offre) { return EtatDeLOffre(offre.erreur, offre.genreErreur, !offre.texte.empty()); }
 
 namespace {
 
@@ -211,15 +213,6 @@ std::optional<std::chrono::year_month_day> Publication(const ModeleOffres::Ligne
                                     lecture.value_or(velmora::JourLocal(std::chrono::system_clock::now())));
 }
 
-// As EtatDeLOffre says it, from a row.
-QString Etat(const ModeleOffres::Ligne& l) {
-    velmora::Offre offre;
-    offre.erreur = l[Champ::Erreur];
-    offre.genreErreur = l.genreErreur;
-    if (offre.erreur.empty() && !l[Champ::Texte].empty()) return {};
-    return EtatDeLOffre(offre);
-}
-
 }  // namespace
 
 QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
@@ -236,7 +229,9 @@ QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
             const auto publiee = Publication(l);
             return publiee ? EnQString(velmora::EnFrancais(*publiee)) : QString();
         }
-        case ModeleOffres::Etat: return l.texteCharge || !l[Champ::Erreur].empty() ? ::Etat(l) : QString();
+        case Etat:
+            return l.texteCharge || !l[Champ::Erreur].empty() ? EtatDeLOffre(l[Champ::Erreur], l.genreErreur, !l[Champ::Texte].empty())
+                                                              : QString();
     }
     if (!l.suivie) return {};
     switch (colonne) {
@@ -335,12 +330,16 @@ void ModeleOffres::Remplacer(std::vector<Ligne> lignes) {
 }
 
 void ModeleOffres::DefinirTexte(int ligne, const std::string& texte) {
-    Ligne& l = lignes_[static_cast<size_t>(ligne)];
+    const Ligne& l = lignes_[static_cast<size_t>(ligne)];
     velmora::Offre offre = l.Offre();
     offre.texte = texte;
-    const bool masquee = l.masquee;
-    l = Ligne(offre, l.Suivi(), true);
-    l.masquee = masquee;
+    Refaire(static_cast<size_t>(ligne), offre, l.Suivi(), true);
+}
+
+void ModeleOffres::Refaire(size_t ligne, const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge) {
+    const bool masquee = lignes_[ligne].masquee;
+    lignes_[ligne] = Ligne(offre, suivi, texteCharge);
+    lignes_[ligne].masquee = masquee;
 }
 
 void ModeleOffres::Vider() {
@@ -356,10 +355,8 @@ void ModeleOffres::Vider() {
 bool ModeleOffres::DefinirSuivi(const std::string& numero, const velmora::SuiviOffre& suivi) {
     const int ligne = LigneDuNumero(numero);
     if (ligne < 0) return false;
-    Ligne& l = lignes_[static_cast<size_t>(ligne)];
-    const bool masquee = l.masquee;
-    l = Ligne(l.Offre(), suivi, l.texteCharge);
-    l.masquee = masquee;
+    const Ligne& l = lignes_[static_cast<size_t>(ligne)];
+    Refaire(static_cast<size_t>(ligne), l.Offre(), suivi, l.texteCharge);
     SuivreLaLigne(static_cast<size_t>(ligne));
     emit dataChanged(index(ligne, 0), index(ligne, NombreDeColonnes - 1));
     return true;

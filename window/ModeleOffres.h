@@ -134,6 +134,8 @@ private:
     const std::vector<QString>& Cles(int colonne) const;
     // Row `ligne` changed (or was added): the keys and texts already worked out follow.
     void SuivreLaLigne(size_t ligne);
+    // Row `ligne` made again from these, still hidden or not by the exclusions.
+    void Refaire(size_t ligne, const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge);
     void OublierLesCles();
 
     std::vector<Ligne> lignes_;
@@ -149,6 +151,7 @@ private:
 // pas répondu", "Page illisible"), "Texte non extrait" for an offer read
 // without text, "" for an offer read well.
 QString EtatDeLOffre(const velmora::Offre& offre);
+QString EtatDeLOffre(std::string_view erreur, velmora::GenreErreur genre, bool avecTexte);
 
 // Lower case, accents removed: what the filter compares.
 QString SansCasseNiAccents(const QString& texte);
