@@ -26,7 +26,8 @@ jobs="$(nproc)"
 
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
-etape() { printf '\n== %s\n' "$*"; }
+# Each step says when it starts, counted from the script's start.
+etape() { printf '\n== [%d min %02d s] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 
 # --- Packages of the build machine -------------------------------------------
 paquets=(
@@ -48,6 +49,7 @@ fi
 "${sudo[@]}" mkdir -p "$cache"
 "${sudo[@]}" chown "$(id -u):$(id -g)" "$cache"
 mkdir -p "$prefixe" "$sources" "$cache/stamps"
+source "$racine/tools/ccache.sh"
 
 # --- Debian's source packages, through an apt setup of our own ---------------
 # deb-src lines derived from the machine's deb lines, in our own list, with
@@ -134,22 +136,29 @@ if ! fait "$cle"; then
 fi
 
 # --- OpenSSL: curl's TLS, reading Windows' certificate store -------------------
-src="$(source_debian openssl)"; cle="$(basename "$src")"
+# Only what TLS 1.2 and 1.3 with today's certificates need: the old ciphers
+# and hashes, engines, the legacy provider, SSLv3, DTLS and compression are
+# left out (a fifth less to compile). Why OpenSSL rather than Schannel:
+# docs/windows.md.
+src="$(source_debian openssl)"; cle="$(basename "$src")-tls-seul"
 if ! fait "$cle"; then
   etape "OpenSSL ($cle)"
   rm -rf "$cache/build/openssl" && cp -a "$src" "$cache/build/openssl"
   (cd "$cache/build/openssl" &&
-     ./Configure mingw64 shared no-tests no-module --cross-compile-prefix=x86_64-w64-mingw32- \
+     ./Configure mingw64 shared no-tests no-module no-legacy no-engine no-ssl3 no-dtls no-comp no-srp \
+       no-idea no-seed no-camellia no-aria no-bf no-cast no-rc2 no-rc4 no-md4 no-mdc2 no-whirlpool no-rmd160 \
+       no-sm2 no-sm3 no-sm4 no-siphash no-ocb no-scrypt no-gost no-ts no-cms no-sctp no-srtp \
+       --cross-compile-prefix=x86_64-w64-mingw32- \
        CC=gcc-posix --prefix="$prefixe" --libdir=lib > /dev/null &&
      make -s -j"$jobs" build_libs > /dev/null && make -s install_dev install_runtime_libs > /dev/null)
   marquer "$cle"
 fi
 
-# --- libcurl with OpenSSL and nghttp2 -----------------------------------------
-src="$(source_debian curl)"; cle="$(basename "$src")"
+# --- libcurl with OpenSSL and nghttp2: HTTP and HTTPS only ---------------------
+src="$(source_debian curl)"; cle="$(basename "$src")-http-seul"
 if ! fait "$cle"; then
   etape "curl ($cle)"
-  cmake_windows -S "$src" -B "$cache/build/curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+  cmake_windows -S "$src" -B "$cache/build/curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DHTTP_ONLY=ON \
     -DCURL_USE_OPENSSL=ON -DCURL_USE_SCHANNEL=OFF -DOPENSSL_ROOT_DIR="$prefixe" -DUSE_NGHTTP2=ON \
     -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=ON -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
     -DCURL_DISABLE_LDAP=ON -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_USE_LIBPSL=OFF

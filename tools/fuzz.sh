@@ -2,7 +2,7 @@
 # Runs each libFuzzer target for SECONDES seconds (default 60), seeded from
 # tests/fixtures. A failing input is left in build-fuzz/crashes/; keep it under
 # tests/fuzz/regressions/TARGET/ so that the regression test replays it.
-# Usage: tools/fuzz.sh [SECONDES] [TARGET...]
+# Usage: tools/fuzz.sh [SECONDES] [TARGET...]   (CI: 15 s; a long run: tools/fuzz.sh 600)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secondes="${1:-60}"
@@ -14,6 +14,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ est nécessaire pour le fuzzing" >&2
   exit 1
 fi
+source tools/ccache.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${cibles[@]}") >/dev/null
 

@@ -9,7 +9,7 @@ paquets=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth
   openbox dbus python3-dbus python3-gi poppler-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache locales
 )
 
 manquants=()
@@ -19,11 +19,13 @@ for paquet in "${paquets[@]}"; do
   fi
 done
 
-if [ ${#manquants[@]} -eq 0 ]; then
+# The tests read figures under a French locale too, as the window runs.
+francaise() { locale -a 2>/dev/null | grep -qix 'fr_FR.utf8'; }
+
+if [ ${#manquants[@]} -eq 0 ] && francaise; then
   exit 0
 fi
 
-echo "Installation de : ${manquants[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -33,5 +35,14 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+if [ ${#manquants[@]} -gt 0 ]; then
+  echo "Installation de : ${manquants[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+fi
+if ! francaise; then
+  echo "Locale fr_FR.UTF-8"
+  "${sudo[@]}" sed -i 's/^# *fr_FR.UTF-8 UTF-8/fr_FR.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^fr_FR.UTF-8 UTF-8' /etc/locale.gen || echo 'fr_FR.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen > /dev/null
+  "${sudo[@]}" locale-gen > /dev/null
+fi
