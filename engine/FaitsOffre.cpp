@@ -1,6 +1,7 @@
 #include "FaitsOffre.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -27,10 +28,14 @@ const Regex& MotifSalaire() {
     return motif;
 }
 
+// "11.88" and "11,88" alike, whatever the C locale says (Qt sets it from the
+// environment, where a French one reads "11.88" as 11).
 double Nombre(std::string texte) {
     for (char& c : texte)
         if (c == ',') c = '.';
-    return std::strtod(texte.c_str(), nullptr);
+    double valeur = 0;
+    std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+    return valeur;
 }
 
 }  // namespace

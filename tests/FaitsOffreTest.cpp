@@ -2,7 +2,9 @@
 // its publication day.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 #include "FaitsOffre.h"
 
@@ -18,8 +20,7 @@ struct CasSalaire {
 
 class Salaires : public ::testing::TestWithParam<CasSalaire> {};
 
-TEST_P(Salaires, LuEnMensuelSurDouzeMois) {
-    const CasSalaire& c = GetParam();
+void VerifierSalaire(const CasSalaire& c) {
     const std::optional<SalaireMensuel> lu = LireSalaire(c.texte);
     if (c.min == 0) {
         EXPECT_FALSE(lu) << c.texte;
@@ -30,11 +31,24 @@ TEST_P(Salaires, LuEnMensuelSurDouzeMois) {
     EXPECT_NEAR(lu->max, c.max, 0.01) << c.texte;
 }
 
+TEST_P(Salaires, LuEnMensuelSurDouzeMois) { VerifierSalaire(GetParam()); }
+
+// The window runs under the person's C locale (Qt sets it from the
+// environment): a French one writes decimals with a comma.
+TEST_P(Salaires, LuDeMemeSousUneLocaleFrancaise) {
+    const std::string avant = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "fr_FR.UTF-8")) GTEST_SKIP() << "locale fr_FR.UTF-8 absente (tools/install-deps.sh l'installe)";
+    VerifierSalaire(GetParam());
+    std::setlocale(LC_ALL, avant.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FormesDuSite, Salaires,
     ::testing::Values(
         // The captures' forms.
         CasSalaire{"Horaire de 13.17 Euros", 13.17 * 151.67, 13.17 * 151.67},
+        CasSalaire{"Horaire de 11.88 Euros", 1801.84, 1801.84},  // near the minimum wage
+        CasSalaire{"Horaire de 11,88 Euros", 1801.84, 1801.84},
         CasSalaire{"Horaire de 13.17 Euros - Titres restaurant / Prime de panier - Complémentaire santé", 1997.49, 1997.49},
         CasSalaire{"Mensuel de 1800.0 Euros à 2000.0 Euros sur 12 mois", 1800, 2000},
         CasSalaire{"Annuel de 28000 Euros sur 12 mois", 28000.0 / 12, 28000.0 / 12},
