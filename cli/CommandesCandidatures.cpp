@@ -44,7 +44,13 @@ std::string LigneCandidature(const FicheCandidature& c) {
     if (c.canal) ligne += " (" + std::string(LibelleDe(*c.canal)) + ")";
     if (!c.relance.empty()) ligne += ", à relancer le " + DateAffichee(c.relance);
     ligne += " : " + std::string(LibelleDe(c.resultat));
-    if (!c.entretien.empty()) ligne += " le " + MomentAffiche(c.entretien);
+    // Each outcome with its own day: the interview's moment, the last follow-up, else the day it came.
+    if (c.resultat == Resultat::Entretien && !c.entretien.empty())
+        ligne += " le " + MomentAffiche(c.entretien);
+    else if (c.resultat == Resultat::Relancee && !c.relanceeLe.empty())
+        ligne += " le " + DateAffichee(c.relanceeLe);
+    else if (c.resultat != Resultat::EnAttente && !c.resultatLe.empty())
+        ligne += " le " + DateAffichee(c.resultatLe);
     return ligne + ".\n";
 }
 
@@ -61,13 +67,17 @@ void AjouterOptionsCandidature(CLI::App& marquer, SaisieCandidature& s) {
         ->type_name("JJ/MM/AAAA")
         ->group(groupe);
     marquer.add_option("--resultat", s.resultat, "Résultat : " + ListeDesNoms<Resultat>())->type_name("RESULTAT")->group(groupe);
+    marquer.add_option("--resultat-le", s.resultatLe, "Jour du résultat (JJ/MM/AAAA ; aujourd'hui par défaut)")
+        ->type_name("JJ/MM/AAAA")
+        ->group(groupe);
     marquer.add_option("--entretien", s.entretien, "Date et heure de l'entretien")->type_name("\"JJ/MM/AAAA HH:MM\"")->group(groupe);
 }
 
 ChangementCandidature ChangementDemande(const SaisieCandidature& s) {
     ChangementCandidature c;
     if (s.date) c.date = JourDemande("--date", *s.date);
-    if (s.relance) c.relance = JourDemande("--relance", *s.relance);
+    if (s.relance) c.relance = s.relance->empty() ? std::string() : JourDemande("--relance", *s.relance);  // "" clears it
+    if (s.resultatLe) c.resultatLe = JourDemande("--resultat-le", *s.resultatLe);
     if (s.canal) c.canal = ValeurDemandee<Canal>("--canal", *s.canal);
     if (s.resultat) c.resultat = ValeurDemandee<Resultat>("--resultat", *s.resultat);
     if (s.contact) {
@@ -87,7 +97,7 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, Statu
                     const std::optional<std::string>& note, const ChangementCandidature& changement) {
     const std::string affiche = MajusculesASCII(Rogner(numero));
     if (statut != Statut::Candidature && !changement.Vide()) {
-        std::cerr << "Les options d'une candidature (--date, --canal, --contact, --relance, --resultat, --entretien) "
+        std::cerr << "Les options d'une candidature (--date, --canal, --contact, --relance, --resultat, --resultat-le, --entretien) "
                      "vont avec le statut candidature : rien n'a été changé.\n";
         return Usage;
     }
@@ -97,16 +107,15 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, Statu
         std::cerr << "Le suivi « " << fichier << " » ne contient pas l'offre n° " << affiche << ".\n";
         return Usage;
     }
-    std::string sortie;
-    if (offre) {
-        suivi.Marquer(numero, statut, note);
-        sortie = "Offre n° " + affiche + " : " + std::string(LibelleDuStatut(statut)) + ".\n";
-    }
+    std::string sortie = offre ? "Offre n° " + affiche + " : " + std::string(LibelleDuStatut(statut)) + ".\n" : "";
     if (statut == Statut::Candidature) {
+        // The status, the note and the application together: all of it, or nothing.
         ChangementCandidature c = changement;
-        if (!offre) c.note = note;  // an offer's note went with its status
-        const FicheCandidature fiche = suivi.Postuler(numero, c);
+        c.note = note;
+        const FicheCandidature fiche = suivi.MarquerCandidature(numero, c);
         sortie += (offre ? "" : "Candidature n° " + affiche + " : ") + LigneCandidature(fiche);
+    } else {
+        suivi.Marquer(numero, statut, note);
     }
     return EcrireSortieStandard(sortie) ? Complet : Echec;
 }
@@ -143,6 +152,9 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
     j->add_option("--au", journal_.au, "Fin de la période (aujourd'hui par défaut)")->type_name("JJ/MM/AAAA");
     j->add_option("--format", journal_.format, "csv (par défaut) ou pdf")->type_name("FORMAT");
     j->add_option("--nom", journal_.nom, "Le nom imprimé sur le journal (celui du suivi par défaut)")->type_name("TEXTE");
+    j->add_option("--identifiant", journal_.identifiant,
+                  "L'identifiant France Travail imprimé sous le nom (celui du suivi par défaut)")
+        ->type_name("TEXTE");
     j->add_option("--sortie", journal_.sortie, "Écrit le journal dans ce fichier (nécessaire pour un PDF)")->type_name("FICHIER");
 }
 
@@ -160,7 +172,8 @@ void CommandesCandidatures::Verifier() {
         TexteValide("--libelle", activite_.libelle);
         TexteValide("--note", activite_.note);
         const std::optional<int> minutes = DureeSaisie(activite_.duree);
-        if (!minutes) throw CLI::ValidationError("Durée invalide pour --duree : « " + activite_.duree + " » (par exemple 2h30, 1h, 45min).");
+        if (!minutes) throw CLI::ValidationError("Durée invalide pour --duree : « " + activite_.duree +
+                                                " » (d'une minute à 24 h, par exemple 2h30, 1h, 45min).");
         activiteLue_ = {ValeurDemandee<TypeActivite>("--type", activite_.type), JourDemande("--date", activite_.date), *minutes,
                         activite_.libelle, activite_.note};
     }
@@ -175,6 +188,7 @@ void CommandesCandidatures::Verifier() {
         if (journal_.format == "pdf" && journal_.sortie.empty())
             throw CLI::ValidationError("Un journal PDF s'écrit dans un fichier : ajoutez --sortie FICHIER.pdf.");
         if (journal_.nom) TexteValide("--nom", *journal_.nom);
+        if (journal_.identifiant) TexteValide("--identifiant", *journal_.identifiant);
         auJournal_ = journal_.au.empty() ? Aujourdhui() : JourDemande("--au", journal_.au);
         duJournal_ = journal_.du.empty() ? PremierDuMois(auJournal_) : JourDemande("--du", journal_.du);
         if (duJournal_ > auJournal_) throw CLI::ValidationError("La période finit avant de commencer : --du doit précéder --au.");
@@ -220,6 +234,7 @@ int CommandesCandidatures::LancerJournal() {
     Suivi suivi(journal_.fichier, SansCreer());
     velmora::Journal journal = suivi.JournalDe(duJournal_, auJournal_);
     if (journal_.nom) journal.reglages.nom = Rogner(*journal_.nom);
+    if (journal_.identifiant) journal.reglages.identifiant = Rogner(*journal_.identifiant);
 #ifdef VELMORA_PDF
     if (journal_.format == "pdf") cible->Valider(JournalEnPDFSansFenetre(journal));
 #endif

@@ -12,11 +12,11 @@
 
 // What `marquer … candidature` may say of the application, as typed.
 struct SaisieCandidature {
-    std::optional<std::string> date, canal, contact, relance, resultat, entretien;
-    bool Vide() const { return !date && !canal && !contact && !relance && !resultat && !entretien; }
+    std::optional<std::string> date, canal, contact, relance, resultat, entretien, resultatLe;
+    bool Vide() const { return !date && !canal && !contact && !relance && !resultat && !entretien && !resultatLe; }
 };
 
-// Adds --date, --canal, --contact, --relance, --resultat and --entretien to `marquer`.
+// Adds --date, --canal, --contact, --relance, --resultat, --resultat-le and --entretien to `marquer`.
 void AjouterOptionsCandidature(CLI::App& marquer, SaisieCandidature& saisie);
 
 // The change they ask for; raises CLI::ValidationError (exit 2, nothing
@@ -50,7 +50,7 @@ private:
     } relances_;
     struct Journal {
         std::string fichier, du, au, format = "csv", sortie;
-        std::optional<std::string> nom;
+        std::optional<std::string> nom, identifiant;
     } journal_;
     CLI::App* commandeCandidature_;
     CLI::App* commandeActivite_;

@@ -159,7 +159,7 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
     SortieParBlocs sortie;
     EcrireTournee(std::ref(sortie), tournee, parametres.format);
     if (!sortie.Vider()) return Echec;
-    suivi.FinirVisite();  // what it reported is no longer new next time
+    if (FinitLaVisite(parametres.visite, false)) suivi.FinirVisite();  // what a person saw is no longer new next time
     return tournee.code;
 }
 
@@ -189,7 +189,9 @@ int ListerOffres(Suivi& suivi, const ParametresSuivi& parametres) {
     const size_t nombre = parametres.format != "csv" ? suivi.CompterOffres(filtre) : 0;
     SortieParBlocs sortie;
     if (parametres.format == "texte") {
-        sortie(std::to_string(nombre) + " offre(s) dans le suivi.\r\n\r\n");
+        // With --nouvelles the count says what it counts: the offers new for the person.
+        sortie(std::to_string(nombre) + (parametres.nouvelles ? " nouvelle(s) offre(s) dans le suivi.\r\n\r\n"
+                                                              : " offre(s) dans le suivi.\r\n\r\n"));
         suivi.ParcourirOffres(filtre, [&](OffreSuivie& o) { sortie(TexteDeLOffre(o)); });
     } else {
         ExportEnFlux flux(parametres.format == "json", std::ref(sortie), std::chrono::system_clock::now(), nombre);

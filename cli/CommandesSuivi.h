@@ -18,6 +18,7 @@ struct ParametresSuivi {
     bool nouvelles = false;
     std::string texte;
     bool toutes = false;  // with the offers the person's exclusions hide
+    Visite visite = Visite::SelonLaSortie;  // --vues, --non-vues
 };
 
 // The saved searches, or (--lancer) their runs, or (--offres) the offers of the file.

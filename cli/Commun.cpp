@@ -10,6 +10,8 @@
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 using namespace velmora;
@@ -117,4 +119,25 @@ void EcrireContenu(const SortieTexte& sortie, const ResultatRecherche& resultat,
 CodeDeSortie CodeDuResultat(const ResultatRecherche& resultat) {
     if (resultat.interrompue) return Interrompu;
     return resultat.offresEchouees > 0 || resultat.pageEnEchec ? OffresEnEchec : Complet;
+}
+
+namespace {
+
+// Standard output shows on a person's screen. On Windows, _isatty is also
+// true of NUL (a character device, where a scheduled task's output may go):
+// only a console counts.
+bool SortieSurUnTerminal() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(fileno(stdout));
+#endif
+}
+
+}  // namespace
+
+bool FinitLaVisite(Visite choix, bool versUnFichier) {
+    if (choix != Visite::SelonLaSortie) return choix == Visite::Oui;
+    return !versUnFichier && SortieSurUnTerminal();
 }

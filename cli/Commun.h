@@ -57,6 +57,13 @@ void EcrireContenu(const velmora::SortieTexte& sortie, const velmora::ResultatRe
                    bool fichier, const velmora::BilanExecution* bilan = nullptr, bool nouvellesSeulement = false,
                    bool avecMasquees = false);
 
+// Whether a command's runs end the person's visit: `--vues` or `--non-vues`
+// when given, else only when the report is shown to a person (standard
+// output is a terminal and no `--sortie` file takes it). A run whose report
+// goes to a file, a pipe or nowhere (cron, a scheduled task) leaves its finds new.
+enum class Visite { SelonLaSortie, Oui, Non };
+bool FinitLaVisite(Visite choix, bool versUnFichier);
+
 // Opening a suivi that must already exist (every command but `rechercher --suivi`).
 velmora::OptionsSuivi SansCreer();
 

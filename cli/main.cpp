@@ -68,6 +68,7 @@ struct ParametresRecherche {
     std::string nom;
     bool nouvelles = false;
     bool toutes = false;  // with the offers the person's exclusions hide
+    Visite visite = Visite::SelonLaSortie;
 };
 
 // "CDI (CDI), MIS (Intérim), …": the values an option takes, for its help.
@@ -195,7 +196,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     if (resultat.interrompue) {
         // An earlier complete report in the target is worth more than a partial one.
         if (!versLaSortieStandard()) return Echec;
-        if (issue.bilan) suivi->FinirVisite();
+        if (issue.bilan && FinitLaVisite(parametres.visite, false)) suivi->FinirVisite();
         return Interrompu;
     }
     if (fichier) {
@@ -211,8 +212,20 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         std::cerr << "Impossible d'écrire le rapport sur la sortie standard.\n";
         return Echec;
     }
-    if (issue.bilan) suivi->FinirVisite();
+    if (issue.bilan && FinitLaVisite(parametres.visite, fichier != nullptr)) suivi->FinirVisite();
     return suiviEnEchec ? Echec : CodeDuResultat(resultat);
+}
+
+// --vues and --non-vues: whether the offers a run reports stop being new.
+void AjouterVisite(CLI::App& commande, Visite& visite, CLI::Option* besoin) {
+    auto* vues = commande.add_flag_callback("--vues", [&visite] { visite = Visite::Oui; },
+                                            "Les offres rapportées ne sont plus nouvelles ensuite (par défaut : seulement "
+                                            "quand le rapport s'affiche dans un terminal)");
+    auto* nonVues = commande.add_flag_callback("--non-vues", [&visite] { visite = Visite::Non; },
+                                               "Les offres rapportées restent nouvelles (par défaut quand le rapport va "
+                                               "dans un fichier, un tube ou nulle part)");
+    vues->needs(besoin)->excludes(nonVues);
+    nonVues->needs(besoin);
 }
 
 void FrancaiserAide(CLI::App& app) {
@@ -384,6 +397,7 @@ int main(int argc, char** argv) {
     rechercher->add_flag("--toutes", recherche.toutes, "Avec les offres que vos exclusions masquent")->needs(optionSuivi);
     rechercher->add_flag("--nouvelles", recherche.nouvelles, "Seulement les offres nouvelles depuis la dernière recherche")
         ->needs(optionSuivi);
+    AjouterVisite(*rechercher, recherche.visite, optionSuivi);
 
     ParametresSuivi suivi;
     std::string statutDemande;
@@ -405,6 +419,7 @@ int main(int argc, char** argv) {
         ->type_name("MOTS");
     commandeSuivi->add_option("--format", suivi.format, "Forme du résultat : texte (par défaut), csv ou json")
         ->type_name("FORMAT");
+    AjouterVisite(*commandeSuivi, suivi.visite, lancer);
 
     std::string fichierMarquer, numeroMarquer, statutMarquer;
     std::optional<std::string> noteMarquer;
@@ -505,7 +520,8 @@ int main(int argc, char** argv) {
     } catch (const ErreurGenerale& e) {
         std::cout.flush();
         std::cerr << e.what() << '\n';
-        return e.Genre() == GenreErreur::DestinationRefusee ? Usage : Echec;
+        // What the person typed is refused (exit 2, as for a bad option); anything else failed.
+        return e.Genre() == GenreErreur::DestinationRefusee || e.Genre() == GenreErreur::Saisie ? Usage : Echec;
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

@@ -310,7 +310,7 @@ TEST_F(CliRecherche, UneOffreParSonNumero) {
     EXPECT_EQ(absente.sortie, "Offre n° Z9\r\nErreur pendant le téléchargement : Erreur HTTP 404 pour l'URL : " + site->Base() +
                                   "/offres/recherche/detail/Z9\r\n\r\n" + Regle() + "\r\n\r\n");
     auto invalide = Executer(Cli() + " offre --site " + site->Base() + " 'a/b'");
-    EXPECT_EQ(invalide.statut, 1);
+    EXPECT_EQ(invalide.statut, 2);  // wrong usage, as the README says of an offer number
     EXPECT_EQ(invalide.erreurs, "Le numéro d'offre ne contient que des lettres et des chiffres.\n");
     EXPECT_EQ(site->NombreRequetes("/offres/recherche/detail/Z9"), 1u);
 }

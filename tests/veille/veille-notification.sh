@@ -31,7 +31,7 @@ adresse="$(head -n1 "$dossier/site.txt")"
 suivi="$dossier/recherche.velmora"
 
 # Day 1: the person saves a search (2 offers) and looks at it.
-"$cli" rechercher --commune 86194 --metier Développeur --rayon 10 --site "$adresse" --suivi "$suivi" --nom "Dev Poitiers" \
+"$cli" rechercher --commune 86194 --metier Développeur --rayon 10 --site "$adresse" --suivi "$suivi" --nom "Dev Poitiers" --vues \
   > /dev/null || echec "la première recherche a échoué"
 
 # The log-on start, twice (a second session, say): one watcher only.
