@@ -120,7 +120,9 @@ std::optional<std::string> DateSaisie(std::string_view texte) {
     const std::string t = Rogner(texte);
     int a = 0, lus = 0;
     unsigned m = 0, j = 0;
-    if (std::sscanf(t.c_str(), "%2u/%2u/%4d%n", &j, &m, &a, &lus) != 3 || static_cast<size_t>(lus) != t.size() ||
+    // Digits and slashes only: scanf alone would take "+1/+2/2026" or " 1/ 2/2026".
+    if (t.find_first_not_of("0123456789/") != std::string::npos ||
+        std::sscanf(t.c_str(), "%2u/%2u/%4d%n", &j, &m, &a, &lus) != 3 || static_cast<size_t>(lus) != t.size() ||
         t.size() < 8)
         return std::nullopt;
     const std::optional<year_month_day> jour = Jour(a, m, j);
@@ -192,6 +194,52 @@ std::string JourPlus(std::string_view jour, int jours) {
     return EnISO(year_month_day{sys_days{*j} + days{jours}});
 }
 
+namespace {
+
+// Easter Sunday of year `a` (the Gregorian computus of Meeus, Jones and Butcher).
+sys_days Paques(int a) {
+    const int b = a / 100, c = a % 100, d = (19 * (a % 19) + b - b / 4 - (b - (b + 8) / 25 + 1) / 3 + 15) % 30;
+    const int e = (32 + 2 * (b % 4) + 2 * (c / 4) - d - c % 4) % 7;
+    const int f = d + e - 7 * ((a % 19 + 11 * d + 22 * e) / 451) + 114;
+    return sys_days{year{a} / month{static_cast<unsigned>(f / 31)} / day{static_cast<unsigned>(f % 31 + 1)}};
+}
+
+}  // namespace
+
+bool JourFerie(year_month_day jour) {
+    static constexpr std::pair<unsigned, unsigned> fixes[] = {{1, 1},  {5, 1},   {5, 8},   {7, 14},
+                                                              {8, 15}, {11, 1}, {11, 11}, {12, 25}};
+    for (const auto& [m, j] : fixes)
+        if (jour.month() == month{m} && jour.day() == day{j}) return true;
+    const sys_days paques = Paques(static_cast<int>(jour.year()));
+    const sys_days ce = sys_days{jour};
+    return ce == paques + days{1} || ce == paques + days{39} || ce == paques + days{50};
+}
+
+std::string JourDeRelance(std::string_view jour, int jours) {
+    const std::optional<year_month_day> depart = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    if (!depart) return {};
+    sys_days j = sys_days{*depart} + days{jours};
+    for (;;) {
+        const weekday w{j};
+        if (w != Saturday && w != Sunday && !JourFerie(year_month_day{j})) break;
+        j += days{1};
+    }
+    return EnISO(year_month_day{j});
+}
+
+std::optional<std::string> JourPasseRefuse(std::string_view jour, std::string_view aujourdhui, std::string_view quoi) {
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    const std::optional<year_month_day> a = JourISO(aujourdhui.substr(0, std::min<size_t>(aujourdhui.size(), 10)));
+    if (!j || !a) return "La date " + std::string(quoi) + " n'est pas une date (JJ/MM/AAAA).";
+    if (*j > *a)
+        return "La date " + std::string(quoi) + " (" + EnFrancais(*j) +
+               ") est dans le futur : on l'enregistre une fois la chose faite, au plus tard aujourd'hui (" + EnFrancais(*a) + ").";
+    if (*j < year_month_day{a->year() - years{5}, a->month(), a->day()})  // compared field by field: 29/02 too
+        return "La date " + std::string(quoi) + " (" + EnFrancais(*j) + ") remonte à plus de cinq ans.";
+    return std::nullopt;
+}
+
 std::string Aujourdhui() { return EnISO(JourLocal(system_clock::now())); }
 
 std::string TexteDeLaCandidature(const FicheCandidature& c) {
@@ -214,7 +262,9 @@ std::vector<SemaineJournal> Semaines(const Journal& journal) {
     if (!du || !au || sys_days{*au} < sys_days{*du}) return semaines;
     // From the Monday of the period's first week to the Sunday of its last.
     const sys_days premier = sys_days{*du} - (weekday{sys_days{*du}} - Monday);
-    for (sys_days lundi = premier; lundi <= sys_days{*au}; lundi += weeks{1})
+    // Never a week that has not begun: a period chosen to run past today stops at today's week.
+    const sys_days fin = std::min(sys_days{*au}, sys_days{JourLocal(system_clock::now())});
+    for (sys_days lundi = premier; lundi <= fin; lundi += weeks{1})
         semaines.push_back({EnISO(year_month_day{lundi}), EnISO(year_month_day{lundi + days{6}})});
     auto semaineDe = [&](const std::string& jour) -> SemaineJournal* {
         const std::optional<year_month_day> j = JourISO(jour);

@@ -4,6 +4,7 @@
 // words they are typed and shown with, and the journal an adviser asks for.
 // Days are kept as "2026-12-02" (the person's own calendar day) and typed
 // and shown as "02/12/2026".
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ struct FicheCandidature {
     Resultat resultat = Resultat::EnAttente;
     std::string entretien;         // "2026-12-10 14:30" (Paris time) once an interview is set
     std::string relanceeLe;        // the day it was last followed up
+    std::string resultatLe;        // the day of its outcome ("" while none, or unknown)
     std::string employeur, intitule, lieu, lien, note;
     std::optional<Statut> statut;  // the offer's status today
 };
@@ -50,7 +52,8 @@ struct ChangementCandidature {
     std::optional<std::string> date, relance, entretien, contact, note;
     std::optional<Canal> canal;
     std::optional<Resultat> resultat;
-    bool Vide() const { return !date && !relance && !entretien && !contact && !note && !canal && !resultat; }
+    std::optional<std::string> resultatLe;  // the outcome's day, today when not given
+    bool Vide() const { return !date && !relance && !entretien && !contact && !note && !canal && !resultat && !resultatLe; }
 };
 
 // An application without an offer of the suivi.
@@ -72,6 +75,7 @@ struct ReglagesJournal {
     int delaiRelance = 7;            // days from an application (or a follow-up) to the next follow-up
     int minutesParCandidature = 60;  // what an application counts for in the weekly hours
     std::string nom;                 // printed on the journal
+    std::string identifiant;         // the person's France Travail identifier, printed under the name
 };
 
 // A period's applications and activities, as the journal shows them.
@@ -110,6 +114,17 @@ std::optional<int> DureeSaisie(std::string_view texte);
 std::string DureeAffichee(int minutes);
 // The day `jours` after `jour` ("2026-12-02", 7 → "2026-12-09").
 std::string JourPlus(std::string_view jour, int jours);
+// A French public holiday: the fixed ones, and Easter Monday, Ascension and
+// Whit Monday.
+bool JourFerie(std::chrono::year_month_day jour);
+// The day to follow up something done on `jour`, `jours` later: moved on to
+// the next working day (not a Saturday, a Sunday nor a public holiday);
+// "" when `jour` is not a day.
+std::string JourDeRelance(std::string_view jour, int jours);
+// Why `jour` cannot be the day a thing done happened (an application sent,
+// an activity): later than `aujourdhui`, or more than five years before it;
+// nullopt when it can. `quoi` names it: "de candidature", "de l'activité".
+std::optional<std::string> JourPasseRefuse(std::string_view jour, std::string_view aujourdhui, std::string_view quoi);
 // Today, in the machine's time zone.
 std::string Aujourdhui();
 

@@ -190,6 +190,13 @@ CREATE TABLE activite (
 CREATE INDEX activite_date ON activite(date);
 )sql",
      5, CandidaturesDesStatuts},
+    // An outcome carries its own day (a refusal is dated when it came, not
+    // by the interview before it). Only added: a version-5 program still
+    // uses the file, leaving the day as it was.
+    {R"sql(
+ALTER TABLE candidature ADD COLUMN resultatLe TEXT;  -- 'AAAA-MM-JJ': the day of the outcome, NULL while none
+)sql",
+     5},
 }};
 
 constexpr std::string_view CleCompatible = "version_compatible";

@@ -305,6 +305,7 @@ private:
 // The WHERE clause of a listing, less its slice: ?1 to ?6 and ?99 as LierLeFiltre binds them.
 std::string ConditionsDuFiltre(std::string_view nouvelle, int64_t version, bool avecMots) {
     return "(?1 IS NULL OR o.statut = ?1) AND (?2 = 0 OR " + std::string(nouvelle) + ") AND (?3 = 0 OR o.statut <> 'ecartee') " +
+           "AND (?4 = 0 OR o.id IN (SELECT c.offre FROM " + SourceCandidatures(version) + " c WHERE c.offre IS NOT NULL)) " +
            (avecMots ? "AND o.id IN (SELECT id FROM temp.offres_trouvees) " : "") +
            "AND (?5 = 0 OR o.disparueLe IS NOT NULL) "
            "AND (?6 IS NULL OR o.id IN (SELECT c.offre FROM " + SourceCandidatures(version) + " c "
@@ -315,6 +316,7 @@ Instruction& LierLeFiltre(Instruction& instruction, const FiltreSuivi& filtre, i
     return instruction.Lier(1, filtre.statut ? std::optional<std::string>(NomDuStatut(*filtre.statut)) : std::nullopt)
         .Lier(2, int64_t{filtre.nouvelles})
         .Lier(3, int64_t{filtre.sansEcartees})
+        .Lier(4, int64_t{filtre.candidatures})
         .Lier(5, int64_t{filtre.disparues})
         .Lier(6, filtre.relancesAu.empty() ? std::nullopt : std::optional(filtre.relancesAu))
         .Lier(99, finVisite);
@@ -825,7 +827,7 @@ void Suivi::ParcourirOffres(const FiltreSuivi& filtre, const std::function<void(
 
 size_t Suivi::CompterOffres(const FiltreSuivi& filtre) {
     const RechercheMots mots = AnalyserRecherche(filtre.texte);
-    const bool parSQLite = mots.exacts.empty() && filtre.relancesAu.empty() &&
+    const bool parSQLite = mots.exacts.empty() && filtre.relancesAu.empty() && !filtre.candidatures &&
                            (filtre.masquees == VueMasquees::Toutes || Exclusions().empty());
     size_t nombre = 0;
     if (!parSQLite) {
@@ -855,17 +857,25 @@ void Suivi::TrouverLesMots(const std::string& requete) {
 std::vector<OffreSuivie> Suivi::Offres(const FiltreSuivi& filtre, size_t* masquees) {
     std::vector<OffreSuivie> offres;
     ParcourirOffres(filtre, [&](OffreSuivie& o) { offres.push_back(std::move(o)); }, masquees);
-    if (!filtre.relancesAu.empty()) AjouterRelancesLibres(offres, filtre);
+    if (!filtre.relancesAu.empty() || filtre.candidatures) AjouterCandidaturesLibres(offres, filtre);
     return offres;
 }
 
-// The follow-ups due that have no offer of the suivi, as rows beside the
-// offers' own, then all of them the oldest due first.
-void Suivi::AjouterRelancesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre) {
+// The applications that have no offer of the suivi (those due, or all of
+// them), as rows beside the offers' own; then the follow-ups the oldest due
+// first, or the applications the latest sent first.
+void Suivi::AjouterCandidaturesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre) {
     // Words are looked for in them as they are written: they are not in the full-text index.
     std::vector<std::string> termes;
     for (const std::string& mot : MotsIndexes(filtre.texte)) termes.push_back(CleSansCasseNiAccentsNiEspaces(mot));
-    for (const FicheCandidature& c : Relances(filtre.relancesAu)) {
+    const bool relances = !filtre.relancesAu.empty();
+    // Such an application is never new nor gone, and no exclusion hides it.
+    const bool possibles = (!filtre.statut || *filtre.statut == Statut::Candidature) && !filtre.nouvelles && !filtre.disparues &&
+                           filtre.masquees != VueMasquees::Seules;
+    const std::vector<FicheCandidature> fiches = !possibles ? std::vector<FicheCandidature>{}
+                                                 : relances ? Relances(filtre.relancesAu)
+                                                            : Candidatures();
+    for (const FicheCandidature& c : fiches) {
         if (!c.libre) continue;
         OffreSuivie o;
         o.offre.identifiant = c.numero;
@@ -880,8 +890,12 @@ void Suivi::AjouterRelancesLibres(std::vector<OffreSuivie>& offres, const Filtre
         if (!ContientLesTermes(o, "", termes)) continue;
         offres.push_back(std::move(o));
     }
-    std::stable_sort(offres.begin(), offres.end(), [](const OffreSuivie& a, const OffreSuivie& b) {
-        return (a.suivi.candidature ? a.suivi.candidature->relance : "") < (b.suivi.candidature ? b.suivi.candidature->relance : "");
+    auto champ = [relances](const OffreSuivie& o) -> std::string {
+        if (!o.suivi.candidature) return {};
+        return relances ? o.suivi.candidature->relance : o.suivi.candidature->date;
+    };
+    std::stable_sort(offres.begin(), offres.end(), [&](const OffreSuivie& a, const OffreSuivie& b) {
+        return relances ? champ(a) < champ(b) : champ(a) > champ(b);
     });
 }
 

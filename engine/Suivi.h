@@ -105,6 +105,9 @@ struct FiltreSuivi {
     // Only the applications to follow up on this day or before ("2026-12-17"),
     // the oldest due first, those without an offer of the suivi included.
     std::string relancesAu;
+    // Only the offers applied to, and the applications without an offer of
+    // the suivi beside them ("C0001"), the latest sent first.
+    bool candidatures = false;
     bool avecTexte = true;          // load each offer's text too
 };
 
@@ -206,6 +209,10 @@ public:
     // "Entretien". Days are "2026-12-02". Raises Saisie for a number the file
     // holds neither as an offer nor as an application, and for a bad value.
     FicheCandidature Postuler(std::string_view numero, const ChangementCandidature& changement = {});
+    // `marquer … candidature`: the offer marked "candidature" whatever its
+    // status, and its application changed, in one transaction (nothing
+    // written when anything is refused).
+    FicheCandidature MarquerCandidature(std::string_view numero, const ChangementCandidature& changement);
     // An application without an offer of the suivi; returns its number ("C0001").
     std::string AjouterCandidature(const CandidatureLibre& candidature);
     void AjouterActivite(const Activite& activite);
@@ -258,9 +265,10 @@ public:
 
 private:
     void Ouvrir(const OptionsSuivi& options, bool creer);
-    void AjouterRelancesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre);
+    void AjouterCandidaturesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre);
     void TrouverLesMots(const std::string& requete);
     void EcrireFinDeVisite();
+    FicheCandidature EcrireCandidature(std::string_view numero, const ChangementCandidature& changement, bool marquer);
 
     struct Etat;
     std::string chemin_;

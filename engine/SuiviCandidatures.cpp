@@ -18,7 +18,7 @@ using namespace interne;
 std::string SelectCandidatures(int64_t version) {
     return "SELECT coalesce(c.numero, o.numero), c.offre IS NULL, c.date, c.canal, c.contact, c.relance, c.resultat, "
            "c.entretien, c.relanceeLe, coalesce(o.entreprise, c.employeur), coalesce(o.intitule, c.intitule), "
-           "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut "
+           "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut, c.resultatLe "
            "FROM " + SourceCandidatures(version) + " c LEFT JOIN offre o ON o.id = c.offre ";
 }
 
@@ -33,6 +33,7 @@ FicheCandidature LireFiche(const Instruction& ligne) {
     f.resultat = ValeurNommee<Resultat>(ligne.Texte(6)).value_or(Resultat::EnAttente);
     f.entretien = ligne.Texte(7);
     f.relanceeLe = ligne.Texte(8);
+    f.resultatLe = ligne.Texte(15);
     f.employeur = ligne.Texte(9);
     f.intitule = ligne.Texte(10);
     f.lieu = ligne.Texte(11);
@@ -83,17 +84,22 @@ void Appliquer(BaseSQLite& base, int64_t id, const FicheCandidature& avant, Chan
     if (c.date) {
         Changer(base, id, "date", *c.date);
         // A follow-up that was the default one moves with the day of the application.
-        if (!c.relance && avant.relance == JourPlus(avant.date, delai)) c.relance = JourPlus(*c.date, delai);
+        if (!c.relance && (avant.relance == JourDeRelance(avant.date, delai) || avant.relance == JourPlus(avant.date, delai)))
+            c.relance = JourDeRelance(*c.date, delai);
     }
     if (c.resultat == Resultat::Relancee) {
         const std::string aujourdhui = Aujourdhui();
         Changer(base, id, "relanceeLe", aujourdhui);
-        if (!c.relance) c.relance = JourPlus(aujourdhui, delai);
+        if (!c.relance) c.relance = JourDeRelance(aujourdhui, delai);
     }
     if (c.canal) Changer(base, id, "canal", std::string(NomDe(*c.canal)));
     if (c.contact) Changer(base, id, "contact", Saisi(*c.contact));
     if (c.relance) Changer(base, id, "relance", c.relance->empty() ? std::nullopt : std::optional(*c.relance));
-    if (c.resultat) Changer(base, id, "resultat", std::string(NomDe(*c.resultat)));
+    if (c.resultat) {
+        Changer(base, id, "resultat", std::string(NomDe(*c.resultat)));
+        if (*c.resultat != avant.resultat || c.resultatLe)
+            Changer(base, id, "resultatLe", *c.resultat == Resultat::EnAttente ? std::nullopt : std::optional(c.resultatLe.value_or(Aujourdhui())));
+    }
     if (c.entretien) Changer(base, id, "entretien", c.entretien->empty() ? std::nullopt : std::optional(*c.entretien));
     if (c.note) {
         if (avant.libre)
@@ -103,14 +109,36 @@ void Appliquer(BaseSQLite& base, int64_t id, const FicheCandidature& avant, Chan
     }
 }
 
-void VerifierChangement(const ChangementCandidature& c) {
+void Refuser(const std::optional<std::string>& raison, std::string_view suite) {
+    if (raison) throw ErreurGenerale(*raison + " " + std::string(suite), GenreErreur::Saisie);
+}
+
+// The days of a change, plausible for an application sent on `date` (its
+// day after the change): sent no later than today nor over five years back,
+// followed up on or after it, an interview within two years.
+void VerifierChangement(const ChangementCandidature& c, const std::string& date) {
     VerifierJour(c.date, "de candidature");
     if (c.date && c.date->empty()) throw ErreurGenerale("La date de candidature est vide : rien n'a été changé.", GenreErreur::Saisie);
+    const std::string aujourdhui = Aujourdhui();
+    if (c.date) Refuser(JourPasseRefuse(*c.date, aujourdhui, "de candidature"), "Rien n'a été changé.");
+    VerifierJour(c.resultatLe, "du résultat");
+    if (c.resultatLe) Refuser(JourPasseRefuse(*c.resultatLe, aujourdhui, "du résultat"), "Rien n'a été changé.");
     VerifierJour(c.relance, "de relance");
+    if (c.relance && !c.relance->empty() && *c.relance < date)
+        throw ErreurGenerale("Le jour de relance (" + DateAffichee(*c.relance) + ") précède la candidature (" + DateAffichee(date) +
+                                 ") : rien n'a été changé.",
+                             GenreErreur::Saisie);
     if (c.entretien && !c.entretien->empty() &&
         (c.entretien->size() != 16 || !JourISO(c.entretien->substr(0, 10)) || !MomentSaisi(MomentAffiche(*c.entretien))))
         throw ErreurGenerale("La date de l'entretien n'est pas une date et une heure (JJ/MM/AAAA HH:MM) : rien n'a été changé.",
                              GenreErreur::Saisie);
+    if (c.entretien && !c.entretien->empty()) {
+        const std::string jour = c.entretien->substr(0, 10);
+        if (jour > JourPlus(aujourdhui, 2 * 366))
+            throw ErreurGenerale("L'entretien du " + DateAffichee(jour) + " est dans plus de deux ans : rien n'a été changé.",
+                                 GenreErreur::Saisie);
+        if (jour < aujourdhui) Refuser(JourPasseRefuse(jour, aujourdhui, "de l'entretien"), "Rien n'a été changé.");
+    }
 }
 
 }  // namespace
@@ -118,11 +146,12 @@ void VerifierChangement(const ChangementCandidature& c) {
 namespace interne {
 
 std::string SourceCandidatures(int64_t version) {
-    if (version >= 5) return "candidature";
+    if (version >= 6) return "candidature";
+    if (version == 5) return "(SELECT *, NULL AS resultatLe FROM candidature)";
     return "(SELECT id, id AS offre, NULL AS numero, date(candidatureLe, 'localtime') AS date, NULL AS canal, "
            "'' AS contact, date(candidatureLe, 'localtime', '+7 days') AS relance, 'en-attente' AS resultat, "
            "NULL AS entretien, NULL AS relanceeLe, '' AS employeur, '' AS intitule, '' AS lieu, '' AS lien, "
-           "'' AS note FROM offre WHERE candidatureLe IS NOT NULL)";
+           "'' AS note, NULL AS resultatLe FROM offre WHERE candidatureLe IS NOT NULL)";
 }
 
 void AssurerCandidature(BaseSQLite& base, int64_t offre) {
@@ -131,14 +160,17 @@ void AssurerCandidature(BaseSQLite& base, int64_t offre) {
                 "INSERT INTO candidature (offre, date, relance, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (offre) DO NOTHING")
         .Lier(1, offre)
         .Lier(2, aujourdhui)
-        .Lier(3, JourPlus(aujourdhui, DelaiRelance(base)))
+        .Lier(3, JourDeRelance(aujourdhui, DelaiRelance(base)))
         .Lier(4, Maintenant())
         .Executer();
 }
 
 std::string_view ColonneCandidature(int64_t version) {
     if (version < 5) return "NULL";
-    return "(SELECT json_array(c.date, c.canal, c.contact, c.relance, c.resultat, c.entretien, c.relanceeLe) "
+    if (version == 5)
+        return "(SELECT json_array(c.date, c.canal, c.contact, c.relance, c.resultat, c.entretien, c.relanceeLe, NULL) "
+               "FROM candidature c WHERE c.offre = o.id)";
+    return "(SELECT json_array(c.date, c.canal, c.contact, c.relance, c.resultat, c.entretien, c.relanceeLe, c.resultatLe) "
            "FROM candidature c WHERE c.offre = o.id)";
 }
 
@@ -146,7 +178,7 @@ std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& 
                                                             const SuiviOffre& suivi) {
     if (json.empty()) return nullptr;
     const nlohmann::json valeurs = nlohmann::json::parse(json, nullptr, false);
-    if (!valeurs.is_array() || valeurs.size() != 7) return nullptr;
+    if (!valeurs.is_array() || valeurs.size() != 8) return nullptr;
     auto texte = [&](size_t i) { return valeurs[i].is_string() ? valeurs[i].get<std::string>() : std::string(); };
     auto f = std::make_shared<FicheCandidature>();
     f->numero = offre.identifiant;
@@ -157,6 +189,7 @@ std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& 
     f->resultat = ValeurNommee<Resultat>(texte(4)).value_or(Resultat::EnAttente);
     f->entretien = texte(5);
     f->relanceeLe = texte(6);
+    f->resultatLe = texte(7);
     f->employeur = offre.entreprise;
     f->intitule = offre.intitule;
     f->lieu = offre.lieu;
@@ -169,12 +202,22 @@ std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& 
 }  // namespace interne
 
 FicheCandidature Suivi::Postuler(std::string_view numero, const ChangementCandidature& changement) {
-    VerifierChangement(changement);
+    return EcrireCandidature(numero, changement, false);
+}
+
+FicheCandidature Suivi::MarquerCandidature(std::string_view numero, const ChangementCandidature& changement) {
+    return EcrireCandidature(numero, changement, true);
+}
+
+FicheCandidature Suivi::EcrireCandidature(std::string_view numero, const ChangementCandidature& changement, bool marquer) {
+    std::optional<FicheCandidature> avant = CandidatureDe(numero);
+    VerifierChangement(changement, changement.date.value_or(avant ? avant->date : Aujourdhui()));
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
-    std::optional<FicheCandidature> avant = CandidatureDe(numero);
-    if (!avant) {
-        if (!EcrireStatut(base, numero, Statut::Candidature)) throw NiOffreNiCandidature(chemin_, numero);
+    avant = CandidatureDe(numero);
+    if (!avant || marquer) {
+        // An application without an offer of the suivi has no status to set.
+        if (!EcrireStatut(base, numero, Statut::Candidature) && !avant) throw NiOffreNiCandidature(chemin_, numero);
         avant = CandidatureDe(numero);
     }
     Instruction cherche(base, "SELECT c.id FROM candidature c LEFT JOIN offre o ON o.id = c.offre WHERE c.numero = ?1 OR o.numero = ?1");
@@ -193,6 +236,7 @@ std::string Suivi::AjouterCandidature(const CandidatureLibre& c) {
                              GenreErreur::Saisie);
     VerifierJour(c.date, "de candidature");
     const std::string date = c.date.empty() ? Aujourdhui() : c.date;
+    Refuser(JourPasseRefuse(date, Aujourdhui(), "de candidature"), "Rien n'a été enregistré.");
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
     Instruction dernier(base, "SELECT coalesce(max(CAST(substr(numero, 2) AS INTEGER)), 0) FROM candidature WHERE numero IS NOT NULL");
@@ -207,7 +251,7 @@ std::string Suivi::AjouterCandidature(const CandidatureLibre& c) {
         .Lier(2, date)
         .Lier(3, c.canal ? std::optional(std::string(NomDe(*c.canal))) : std::nullopt)
         .Lier(4, Saisi(c.contact))
-        .Lier(5, JourPlus(date, DelaiRelance(base)))
+        .Lier(5, JourDeRelance(date, DelaiRelance(base)))
         .Lier(6, employeur)
         .Lier(7, intitule)
         .Lier(8, Saisi(c.lieu))
@@ -223,6 +267,7 @@ void Suivi::AjouterActivite(const Activite& a) {
     const std::string libelle = Saisi(a.libelle);
     if (libelle.empty()) throw ErreurGenerale("L'activité n'a pas de libellé : rien n'a été enregistré.", GenreErreur::Saisie);
     if (!JourISO(a.date)) throw ErreurGenerale("La date de l'activité n'est pas une date (JJ/MM/AAAA) : rien n'a été enregistré.", GenreErreur::Saisie);
+    Refuser(JourPasseRefuse(a.date, Aujourdhui(), "de l'activité"), "Rien n'a été enregistré.");
     if (a.minutes <= 0 || a.minutes > 24 * 60)
         throw ErreurGenerale("La durée de l'activité doit aller d'une minute à 24 heures : rien n'a été enregistré.", GenreErreur::Saisie);
     BaseSQLite& base = etat_->base;
@@ -283,6 +328,7 @@ ReglagesJournal Suivi::ReglagesDuJournal() {
         }
     }
     r.nom = TexteLisible(schema::LireReglage(base, "journal_nom").value_or(""));
+    r.identifiant = TexteLisible(schema::LireReglage(base, "journal_identifiant").value_or(""));
     return r;
 }
 
@@ -292,6 +338,7 @@ void Suivi::DefinirReglagesDuJournal(const ReglagesJournal& r) {
     schema::EcrireReglage(base, "journal_delai_relance", std::to_string(std::clamp(r.delaiRelance, 1, 365)));
     schema::EcrireReglage(base, "journal_minutes_candidature", std::to_string(std::clamp(r.minutesParCandidature, 1, 24 * 60)));
     schema::EcrireReglage(base, "journal_nom", Saisi(r.nom));
+    schema::EcrireReglage(base, "journal_identifiant", Saisi(r.identifiant));
     transaction.Valider();
 }
 

@@ -18,6 +18,7 @@ TEST(SaisieDesCandidatures, DatesMomentsEtDurees) {
         {"02/12/2026", "2026-12-02"}, {" 2/3/2026 ", "2026-03-02"}, {"29/02/2028", "2028-02-29"},
         {"29/02/2026", std::nullopt}, {"31/04/2026", std::nullopt},  {"2026-12-02", std::nullopt},
         {"02/12/26", std::nullopt},   {"02/12/2026x", std::nullopt}, {"", std::nullopt},
+        {"+1/+2/2026", std::nullopt}, {"1/ 2/2026", std::nullopt},
     };
     for (const CasDate& c : dates) EXPECT_EQ(DateSaisie(c.texte), c.jour) << c.texte;
 
@@ -45,6 +46,41 @@ TEST(SaisieDesCandidatures, DatesMomentsEtDurees) {
     EXPECT_EQ(DureeAffichee(45), "45 min");
     EXPECT_EQ(DureeAffichee(120), "2 h");
     EXPECT_EQ(JourPlus("2026-12-28", 7), "2027-01-04");
+}
+
+// A follow-up falls on a working day: never a Saturday, a Sunday nor a
+// French public holiday (fixed, or counted from Easter).
+TEST(SaisieDesCandidatures, RelancesUnJourOuvre) {
+    struct Cas {
+        const char* depuis;
+        int jours;
+        const char* relance;
+    } cas[] = {
+        {"2026-12-18", 7, "2026-12-28"},  // Christmas Day (a Friday), then the weekend
+        {"2026-12-02", 7, "2026-12-09"},  // an ordinary Wednesday
+        {"2026-12-05", 7, "2026-12-14"},  // a Saturday
+        {"2026-12-25", 7, "2027-01-04"},  // New Year's Day, then the weekend
+        {"2027-03-22", 7, "2027-03-30"},  // Easter Monday 2027 (29 March)
+        {"2026-05-07", 7, "2026-05-15"},  // Ascension 2026 (Thursday 14 May)
+        {"2026-05-18", 7, "2026-05-26"},  // Whit Monday 2026 (25 May)
+        {"2026-07-07", 7, "2026-07-15"},  // 14 July
+        {"2026-11-04", 7, "2026-11-12"},  // 11 November
+        {"pas un jour", 7, ""},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(JourDeRelance(c.depuis, c.jours), c.relance) << c.depuis;
+}
+
+// What is done is dated no later than today and no earlier than five years back.
+TEST(SaisieDesCandidatures, UneChoseFaiteEstDateeDuPasse) {
+    EXPECT_EQ(JourPasseRefuse("2026-12-18", "2026-12-18", "de candidature"), std::nullopt);
+    EXPECT_EQ(JourPasseRefuse("2021-12-18", "2026-12-18", "de candidature"), std::nullopt);
+    const std::optional<std::string> demain = JourPasseRefuse("2026-12-19", "2026-12-18", "de candidature");
+    ASSERT_TRUE(demain);
+    EXPECT_NE(demain->find("19/12/2026"), std::string::npos) << *demain;
+    EXPECT_NE(demain->find("futur"), std::string::npos) << *demain;
+    EXPECT_TRUE(JourPasseRefuse("2021-12-17", "2026-12-18", "de candidature"));
+    EXPECT_TRUE(JourPasseRefuse("2062-12-01", "2026-12-18", "de candidature"));
+    EXPECT_TRUE(JourPasseRefuse("1900-01-01", "2026-12-18", "de l'activité"));
 }
 
 TEST(SaisieDesCandidatures, NomsAcceptesEtRefuses) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "Candidatures.h"
 #include "Commande.h"
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
@@ -66,7 +67,7 @@ TEST_F(CliSuivi, LeRapportDitCeQuiEstNouveauEtDisparu) {
     OptionsRecherche options;
     options.siteBase = site->Base();
     const std::string sansSuivi = Scrap("86194", "Développeur", 20, options);
-    auto premiere = Executer(Rechercher(" --nom 'Dev Poitiers'"));
+    auto premiere = Executer(Rechercher(" --nom 'Dev Poitiers' --vues"));  // shown to a person: a visit
     ASSERT_EQ(premiere.statut, 0) << premiere.erreurs;
     // The report as without a file, plus one line after the count line.
     EXPECT_EQ(premiere.sortie, RemplacerTout(sansSuivi, "3 offre(s) trouvée(s)\r\n",
@@ -74,7 +75,7 @@ TEST_F(CliSuivi, LeRapportDitCeQuiEstNouveauEtDisparu) {
                                              "recherche, 0 disparue(s).\r\n"));
 
     Lister({"C1", "C2", "C4"});
-    auto texte = Executer(Rechercher(" --nouvelles"));
+    auto texte = Executer(Rechercher(" --nouvelles --vues"));
     ASSERT_EQ(texte.statut, 0) << texte.erreurs;
     EXPECT_TRUE(texte.sortie.starts_with("3 offre(s) trouvée(s)\r\n1 nouvelle(s) offre(s) depuis la dernière recherche, "
                                          "1 disparue(s).\r\n\r\nOFFRE 3 SUR 3\r\n"))
@@ -82,7 +83,7 @@ TEST_F(CliSuivi, LeRapportDitCeQuiEstNouveauEtDisparu) {
     EXPECT_EQ(texte.sortie.find("OFFRE 1 SUR 3"), std::string::npos);
 
     Lister({"C1", "C2", "C4", "C5"});
-    auto csv = Executer(Rechercher(" --nouvelles --format csv"));
+    auto csv = Executer(Rechercher(" --nouvelles --format csv --vues"));
     auto lignes = LireLignes(csv.sortie);
     ASSERT_EQ(lignes.size(), 2u) << csv.sortie;
     EXPECT_TRUE(lignes[0].ends_with(";Lien;Erreur;Nouvelle;Statut;Vue le;Disparue le;Note;Publiée le;Salaire mensuel min;Salaire mensuel max"));
@@ -106,6 +107,41 @@ TEST_F(CliSuivi, LeRapportDitCeQuiEstNouveauEtDisparu) {
     EXPECT_TRUE(liste.sortie.starts_with("Dev Poitiers\n  Développeur \u00b7 Poitiers (86) \u00b7 20 km\n  Dernière recherche : "))
         << liste.sortie;
     EXPECT_NE(liste.sortie.find(", complète ; 4 offre(s), 0 nouvelle(s), 0 disparue(s)\n"), std::string::npos) << liste.sortie;
+}
+
+// A run ends the person's visit only when its report is shown to a person:
+// printed to a terminal, or with --vues. What a scheduled run writes to a
+// file, a pipe or nowhere stays new for the next visit (--non-vues forces it).
+TEST_F(CliSuivi, SeulUnRapportLuParQuelquUnFinitLaVisite) {
+    // Standard output on a terminal of its own, as when a person types the command.
+    auto dansUnTerminal = [](const std::string& ligne) { return "script -qec \"" + ligne + "\" /dev/null"; };
+    const std::string lancer = " --lancer --site " + site->Base();
+    struct Cas {
+        const char* nom;
+        std::string ligne;
+        size_t nouvellesApres;
+    } cas[] = {
+        {"rechercher, rapport dans un tube", Rechercher(), 4},
+        {"rechercher --sortie", Rechercher(" --sortie '" + (dossier / "r.txt").string() + "'"), 4},
+        {"rechercher --vues", Rechercher(" --vues"), 0},
+        {"rechercher dans un terminal", dansUnTerminal(Rechercher()), 0},
+        {"rechercher dans un terminal --non-vues", dansUnTerminal(Rechercher(" --non-vues")), 4},
+        {"rechercher dans un terminal --sortie", dansUnTerminal(Rechercher(" --sortie '" + (dossier / "r.txt").string() + "'")), 4},
+        {"suivi --lancer > fichier (cron)", Commande("suivi", lancer + " --format csv"), 4},
+        {"suivi --lancer dans un terminal", dansUnTerminal(Commande("suivi", lancer)), 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        fs::remove(fichier);
+        Lister({"C1", "C2", "C3"});
+        ASSERT_EQ(Executer(Rechercher(" --nom Dev --non-vues")).statut, 0);
+        Lister({"C1", "C2", "C3", "C4"});
+        const auto r = Executer(c.ligne);
+        ASSERT_EQ(r.statut, 0) << r.erreurs << r.sortie;
+        const auto nouvelles = Executer(Commande("suivi", " --offres --nouvelles --format csv"));
+        ASSERT_EQ(nouvelles.statut, 0) << nouvelles.erreurs;
+        EXPECT_EQ(LireLignes(nouvelles.sortie).size(), c.nouvellesApres + 1) << nouvelles.sortie;
+    }
 }
 
 TEST_F(CliSuivi, FichiersRefusesAvantToutARequete) {
@@ -293,9 +329,17 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     EXPECT_EQ(marquee.statut, 0) << marquee.erreurs;
     EXPECT_EQ(marquee.sortie, "Offre n° C2 : Candidature.\nCandidature du 02/12/2026 (Courriel), à relancer le 09/12/2026 : En attente.\n");
     const std::string avant = LireTout(fichier);
+    const std::string demain = DateAffichee(JourPlus(Aujourdhui(), 1));
     struct Cas {
         std::string commande, arguments, message;
     } refus[] = {
+        // Days an adviser would frown at: refused, in French, before anything is written.
+        {"marquer", " C1 candidature --date " + demain, "La date de candidature (" + demain + ") est dans le futur"},
+        {"marquer", " C2 candidature --relance 01/12/2026", "Le jour de relance (01/12/2026) précède la candidature (02/12/2026)"},
+        {"marquer", " C2 candidature --date +1/+2/2026", "Date invalide pour --date : « +1/+2/2026 »"},
+        {"marquer", " C2 candidature --date 01/12/2062", "La date de candidature (01/12/2062) est dans le futur"},
+        {"candidature", " --employeur X --intitule Y --date " + demain, "La date de candidature (" + demain + ") est dans le futur"},
+        {"activite", " --type atelier --date " + demain + " --duree 1h --libelle x", "La date de l'activité (" + demain + ") est dans le futur"},
         {"marquer", " Z9 lue", "Le suivi « " + fichier.string() + " » ne contient pas l'offre n° Z9."},
         {"marquer", " C1 envoyee", "Statut inconnu : « envoyee ». Valeurs possibles : a-lire, lue, interessante, candidature, ecartee."},
         {"marquer", " C2 candidature --canal pigeon",
@@ -324,12 +368,13 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     auto activite = Executer(Commande("activite", " --type atelier --date 08/12/2026 --duree 2h30 --libelle 'Atelier CV'"));
     EXPECT_EQ(activite.sortie, "Activité enregistrée : Atelier, 08/12/2026, 2 h 30.\n") << activite.erreurs;
 
-    // Due on the day asked: the offer's application waits no longer (an interview), the other does.
-    auto relances = Executer(Commande("relances", " --au 12/12/2026 --format csv"));
+    // Due on the day asked: the offer's application waits no longer (an interview), the other does,
+    // from a working day (05/12 + 7 days is a Saturday: Monday 14/12).
+    auto relances = Executer(Commande("relances", " --au 14/12/2026 --format csv"));
     auto lignesRelances = LireLignes(relances.sortie);
     ASSERT_EQ(lignesRelances.size(), 2u) << relances.sortie;
-    EXPECT_EQ(lignesRelances[1], "12/12/2026;05/12/2026;Boulangerie Martin;Vendeur;;Sur place;;En attente;C0001;;");
-    EXPECT_EQ(Executer(Commande("relances", " --au 11/12/2026")).sortie, "Aucune candidature à relancer.\n");
+    EXPECT_EQ(lignesRelances[1], "14/12/2026;05/12/2026;Boulangerie Martin;Vendeur;;Sur place;;En attente;C0001;;");
+    EXPECT_EQ(Executer(Commande("relances", " --au 13/12/2026")).sortie, "Aucune candidature à relancer.\n");
 
     auto journal = Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026"));
     ASSERT_EQ(journal.statut, 0) << journal.erreurs;
@@ -342,17 +387,21 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     EXPECT_EQ(LireLignes(Executer(Commande("journal", " --du 03/12/2026 --au 04/12/2026")).sortie).size(), 1u);
 
     const fs::path pdf = dossier / "journal.pdf";
-    const std::string demandePDF = " --du 01/12/2026 --au 31/12/2026 --format pdf --nom 'Camille Martin' --sortie '" + pdf.string() + "'";
+    const std::string demandePDF = " --du 01/12/2026 --au 31/12/2026 --format pdf --nom 'Camille Martin' --identifiant 1234567A --sortie '" +
+                                   pdf.string() + "'";
 #ifdef VELMORA_PDF
     auto ecrit = Executer(Commande("journal", demandePDF));
     ASSERT_EQ(ecrit.statut, 0) << ecrit.erreurs;
     EXPECT_EQ(ecrit.erreurs, "Export terminé : " + pdf.string() + "\n");
     ASSERT_EQ(LireTout(pdf).rfind("%PDF", 0), 0u);
     if (Executer("command -v pdftotext").statut == 0) {
-        const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
+        // The font's ligatures ("ﬁ") read as their letters.
+        const std::string texte = RemplacerTout(RemplacerTout(Executer("pdftotext -layout '" + pdf.string() + "' -").sortie, "\uFB01", "fi"),
+                                                "\uFB00", "ff");
         for (const char* attendu : {"Journal de recherche d'emploi", "Camille Martin", "du 01/12/2026 au 31/12/2026", "ENTREPRISE C2",
                                     "Courriel", "Entretien le", "Boulangerie", "Atelier CV", "2 h 30",
-                                    "du 30/11/2026 au 06/12/2026", "Page 1 sur 1"})
+                                    "du 30/11/2026 au 06/12/2026", "Page 1 sur 1", "Identifiant France Travail : 1234567A",
+                                    "Je certifie l'exactitude des informations ci-dessus."})
             EXPECT_NE(texte.find(attendu), std::string::npos) << attendu << "\n" << texte;
     }
 
@@ -370,6 +419,16 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     EXPECT_EQ(document["offres"][0]["candidature"]["canal"], "courriel");
     EXPECT_EQ(document["offres"][0]["candidature"]["entretien"], "2026-12-10T14:30");
     EXPECT_EQ(document["offres"][0]["candidature"]["relance"], "2026-12-09");
+
+    // An outcome carries its own day: today unless given, never the interview's.
+    auto refusee = Executer(Commande("marquer", " C2 candidature --resultat refus"));
+    EXPECT_EQ(refusee.sortie, "Offre n° C2 : Candidature.\nCandidature du 02/12/2026 (Courriel), à relancer le 09/12/2026 : Refus le " +
+                                  DateAffichee(Aujourdhui()) + ".\n")
+        << refusee.erreurs;
+    auto sansReponse = Executer(Commande("marquer", " C0001 candidature --resultat sans-reponse --resultat-le 10/12/2026"));
+    EXPECT_EQ(sansReponse.sortie, "Candidature n° C0001 : Candidature du 05/12/2026 (Sur place), à relancer le 14/12/2026 : "
+                                  "Sans réponse le 10/12/2026.\n")
+        << sansReponse.erreurs;
 }
 
 // A file of the first release that may only be read: its applications (statuses then) still give a journal.
@@ -422,13 +481,14 @@ TEST_F(CliSuivi, LesExclusionsMasquentSansRienOublier) {
 }
 
 TEST_F(CliSuivi, LancerLesRecherchesEnregistrees) {
-    ASSERT_EQ(Executer(Rechercher(" --nom Dev")).statut, 0);
+    // Each run here is shown to a person (--vues): what it reports is no longer new at the next.
+    ASSERT_EQ(Executer(Rechercher(" --nom Dev --vues")).statut, 0);
     auto autre = Executer(Cli() + " rechercher --site " + site->Base() + " --commune 75056 --metier Cuisinier --rayon 5 --suivi '" +
-                          fichier.string() + "' --nom Cuisine");
+                          fichier.string() + "' --nom Cuisine --vues");
     ASSERT_EQ(autre.statut, 0) << autre.erreurs;
 
     Lister({"C1", "C2", "C3", "C9"});
-    auto r = Executer(Commande("suivi", " --lancer --site " + site->Base()));
+    auto r = Executer(Commande("suivi", " --lancer --vues --site " + site->Base()));
     EXPECT_EQ(r.statut, 0) << r.erreurs;
     EXPECT_TRUE(r.sortie.starts_with("1 nouvelle(s) offre(s) dans 2 recherche(s).\r\n"
                                      "Recherche « Cuisine » : 1 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\r\n"
@@ -439,7 +499,7 @@ TEST_F(CliSuivi, LancerLesRecherchesEnregistrees) {
 
     // JSON, written offer by offer, is the document the library would write whole.
     Lister({"C1", "C2", "C3", "C9", "C10"});
-    auto enJSON = Executer(Commande("suivi", " --lancer --format json --site " + site->Base()));
+    auto enJSON = Executer(Commande("suivi", " --lancer --vues --format json --site " + site->Base()));
     EXPECT_EQ(enJSON.statut, 0) << enJSON.erreurs;
     const auto lu = nlohmann::ordered_json::parse(enJSON.sortie);
     EXPECT_EQ(lu.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", enJSON.sortie);

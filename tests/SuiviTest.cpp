@@ -268,7 +268,7 @@ TEST_F(SuiviSurSiteFactice, LaPersonneGardeSesStatutsEtSesNotes) {
     EXPECT_EQ(journal[0].intitule, "Poste A");
     EXPECT_EQ(journal[0].note, "CV envoyé ; relancer lundi");
     EXPECT_EQ(journal[0].date, Aujourdhui());
-    EXPECT_EQ(journal[0].relance, JourPlus(Aujourdhui(), 7));
+    EXPECT_EQ(journal[0].relance, JourDeRelance(Aujourdhui(), 7));
     EXPECT_EQ(journal[0].statut, Statut::Ecartee);
 }
 
