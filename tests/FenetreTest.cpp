@@ -29,6 +29,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QListWidget>
 #include <QDialog>
@@ -1243,7 +1245,10 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
 TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     // Without a suivi, the journal says one is needed and offers to open one.
     int propositions = 0;
-    form->Candidatures->ProposerUnSuivi = [&] { return ++propositions == 2; };
+    form->Candidatures->ProposerUnSuivi = [&]() -> std::optional<GestionCandidatures::SuiviPropose> {
+        if (++propositions == 2) return GestionCandidatures::SuiviPropose::Ouvrir;
+        return std::nullopt;
+    };
     form->Candidatures->Journal();
     EXPECT_FALSE(form->SuiviOuvert());
     { Suivi creation(fichier.toStdString()); }
@@ -1261,13 +1266,15 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
         if (fiche.libre) {
             fiche.employeur = "Boulangerie Martin";
             fiche.intitule = "Vendeur";
+            fiche.date = JourPlus(Aujourdhui(), -10);
             fiche.relance = JourPlus(Aujourdhui(), -3);
             return true;
         }
         EXPECT_EQ(fiche.canal, Canal::SiteFranceTravail);  // proposed for an offer of the site
-        EXPECT_EQ(fiche.relance, JourPlus(Aujourdhui(), 7));
+        EXPECT_EQ(fiche.relance, JourDeRelance(Aujourdhui(), 7));  // a working day
         fiche.canal = Canal::Courriel;
         fiche.contact = "m.durand@exemple.fr";
+        fiche.date = JourPlus(Aujourdhui(), -10);
         fiche.relance = hier;
         return true;
     };
@@ -1386,19 +1393,25 @@ TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
     form->Onglet->EnregistrerNote();
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Entretien le 05/01 à 10h, salle 2");
 
-    // Written elsewhere while the person types: nothing is overwritten, the person chooses.
-    QStringList proposees;
-    form->ResoudreConflitNote = [&](const QString& mienne, const QString& autre) {
-        proposees << mienne << autre;
-        return TForm1::ChoixNote::LesDeux;
-    };
+    // Written elsewhere while the person types: nothing is overwritten, a bar
+    // above the note offers the choice without taking the keyboard, and every
+    // key typed meanwhile stays in the note.
+    form->Onglet->EditNote->setFocus();
     QTest::keyClicks(form->Onglet->EditNote, " !");
     ASSERT_EQ(Executer(cli + "marquer " + suivi + " F1 ecartee --note 'Annulé par le recruteur'").statut, 0);
     form->Onglet->EnregistrerNote();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !proposees.isEmpty(); }, 2500));
-    EXPECT_EQ(proposees, (QStringList{"Entretien le 05/01 à 10h, salle 2 !", "Annulé par le recruteur"}));
-    EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 !");
-    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 !");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Onglet->BandeauConflit->isVisibleTo(form.get()); }, 2500));
+    EXPECT_TRUE(form->Onglet->LabelConflit->text().contains("Annulé par le recruteur"));
+    QTest::keyClicks(form->Onglet->EditNote, " Oui");
+    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Entretien le 05/01 à 10h, salle 2 ! Oui");
+    form->Onglet->EnregistrerNote();  // held until the person chooses
+    EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Annulé par le recruteur");
+    QTest::mouseClick(form->Onglet->ButtonGarderLesDeux, Qt::LeftButton);
+    EXPECT_FALSE(form->Onglet->BandeauConflit->isVisibleTo(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return Valeur("SELECT note FROM offre WHERE numero = 'F1'") == "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui"; },
+        2500));
+    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui");
 
     // A run recorded by the command line: in "Mes recherches" and in the whole suivi, without reopening.
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
@@ -1438,6 +1451,7 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
         options.siteBase = site->Base();
         suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
         ChangementCandidature relance;
+        relance.date = JourPlus(Aujourdhui(), -10);
         relance.relance = JourPlus(Aujourdhui(), -1);
         suivi.Postuler("F1", relance);
         suivi.FinirVisite();
@@ -1631,6 +1645,10 @@ TEST(Traduction, DialoguesEtMenusEnFrancais) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // What the window remembers for the next start goes to a test folder, not the person's.
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setOrganizationName(QStringLiteral("Velmora-tests"));
+    QSettings().clear();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,8 +9,10 @@
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QTableView>
+#include <QAbstractItemModelTester>
 #include <QTest>
 
+#include <functional>
 #include <random>
 
 #include "Candidatures.h"
@@ -206,6 +208,95 @@ TEST_F(Onglet, LaNoteTapeeNEstJamaisRemplacee) {
     EXPECT_EQ(note[0][0].value<std::string>(), "A1");
     EXPECT_EQ(note[0][1].value<std::string>(), "Écrite ailleurs");
     EXPECT_EQ(note[0][2].value<std::string>(), "Écrite ailleurs puis ici");
+}
+
+
+// Changes that take rows out of a filtered view ("Nouvelles seulement" then
+// "Marquer comme vues", "Masquer les écartées" then key 5, an exclusion),
+// with one row, the last row or every row chosen: the table shows what the
+// view now holds and the pane the offer now current, or nothing; the models
+// stay sound throughout (Qt's own tester watches them).
+TEST(OngletLignesQuiSortent, LaVueEtLePaneSuiventSansPlanter) {
+    struct Vue {
+        const char* nom;
+        std::function<void(OngletOffres&)> regler;
+        std::function<void(OngletOffres&, const std::vector<std::string>&)> changer;
+    };
+    auto definir = [](OngletOffres& o, const std::vector<std::string>& numeros, auto modifier) {
+        std::vector<std::pair<std::string, SuiviOffre>> suivis;
+        for (const std::string& n : numeros) {
+            SuiviOffre s;
+            s.nouvelle = true;
+            modifier(s);
+            suivis.emplace_back(n, s);
+        }
+        o.DefinirSuivis(suivis);
+    };
+    const Vue vues[] = {
+        {"Nouvelles seulement, marquées vues", [](OngletOffres& o) { o.CheckNouvelles->setChecked(true); },
+         [&](OngletOffres& o, const auto& n) { definir(o, n, [](SuiviOffre& s) { s.nouvelle = false; }); }},
+        {"Masquer les écartées, touche 5", [](OngletOffres& o) { o.CheckSansEcartees->setChecked(true); },
+         [&](OngletOffres& o, const auto& n) { definir(o, n, [](SuiviOffre& s) { s.statut = Statut::Ecartee; }); }},
+        {"filtrée puis écartées",
+         [](OngletOffres& o) {
+             o.CheckSansEcartees->setChecked(true);
+             o.EditFiltreOffres->setText("poste");
+         },
+         [&](OngletOffres& o, const auto& n) { definir(o, n, [](SuiviOffre& s) { s.statut = Statut::Ecartee; }); }},
+        {"employeur exclu", [](OngletOffres&) {},
+         [](OngletOffres& o, const auto&) { o.DefinirExclusions({{GenreExclusion::Employeur, "Société Élan"}}); }},
+    };
+    enum class Choix { Premiere, Derniere, Toutes };
+    for (const Vue& vue : vues) {
+        for (Choix choix : {Choix::Premiere, Choix::Derniere, Choix::Toutes}) {
+            SCOPED_TRACE(std::string(vue.nom) + " / choix " + std::to_string(static_cast<int>(choix)));
+            OngletOffres onglet;
+            QAbstractItemModelTester source(onglet.Offres, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            QAbstractItemModelTester filtre(onglet.OffresFiltrees, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            onglet.AfficherSuivi(true);
+            for (const char* numero : {"A1", "B2", "C3"}) {
+                Offre offre;
+                offre.identifiant = numero;
+                offre.intitule = std::string("Poste ") + numero;
+                offre.entreprise = "Société Élan";
+                offre.texte = std::string("Texte de ") + numero;
+                SuiviOffre suivi;
+                suivi.nouvelle = true;
+                onglet.Ajouter(offre, &suivi);
+            }
+            onglet.resize(900, 500);
+            onglet.show();
+            vue.regler(onglet);
+            QTableView& table = *onglet.TableOffres;
+            ASSERT_EQ(table.model()->rowCount(), 3);
+            table.setFocus();
+            if (choix == Choix::Toutes) {
+                table.setCurrentIndex(table.model()->index(2, 0));
+                QTest::keyClick(&table, Qt::Key_A, Qt::ControlModifier);
+            } else {
+                table.setCurrentIndex(table.model()->index(choix == Choix::Premiere ? 0 : 2, 0));
+                onglet.EditNote->setFocus();
+                QTest::keyClicks(onglet.EditNote, "note");  // a note being typed when the row leaves
+            }
+            const std::vector<std::string> choisis = onglet.NumerosChoisis();
+            ASSERT_EQ(choisis.size(), choix == Choix::Toutes ? 3u : 1u);
+
+            vue.changer(onglet, choisis);
+
+            const int restantes = table.model()->rowCount();
+            if (vue.nom == std::string("employeur exclu")) EXPECT_EQ(restantes, 0);
+            else EXPECT_EQ(restantes, 3 - static_cast<int>(choisis.size()));
+            const std::string courant = onglet.NumeroCourant();
+            if (restantes == 0) {
+                EXPECT_EQ(courant, "");
+                EXPECT_EQ(onglet.TexteOffre->toPlainText(), "");
+            } else {
+                ASSERT_NE(courant, "");
+                EXPECT_EQ(std::count(choisis.begin(), choisis.end(), courant), 0);
+                EXPECT_EQ(onglet.TexteOffre->toPlainText(), QString::fromStdString("Texte de " + courant));
+            }
+        }
+    }
 }
 
 }  // namespace

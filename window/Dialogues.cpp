@@ -129,11 +129,19 @@ void DialoguesParDefaut(TForm1& fenetre) {
     };
     f->OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
     f->ChoisirVeille = [f](velmora::ReglagesVeille& reglages, bool& aLaSession) { return DialogueVeille(f, reglages, aLaSession); };
-    f->Candidatures->ProposerUnSuivi = [f] {
-        return QMessageBox::question(f, TitreFenetre(),
-                                     QStringLiteral("Vos candidatures, vos activités et le journal de recherche d'emploi se "
-                                                    "tiennent dans un suivi, un fichier à vous.\n\nOuvrir un suivi maintenant ?"),
-                                     QMessageBox::Open | QMessageBox::Cancel) == QMessageBox::Open;
+    f->Candidatures->ProposerUnSuivi = [f]() -> std::optional<GestionCandidatures::SuiviPropose> {
+        QMessageBox boite(QMessageBox::Question, TitreFenetre(),
+                          QStringLiteral("Vos candidatures, vos activités et le journal de recherche d'emploi se tiennent dans "
+                                         "un suivi, un fichier à vous.\n\nCréer un suivi, ou en ouvrir un ?"),
+                          QMessageBox::NoButton, f);
+        QPushButton* nouveau = boite.addButton(QStringLiteral("&Nouveau suivi…"), QMessageBox::AcceptRole);
+        QPushButton* ouvrir = boite.addButton(QStringLiteral("&Ouvrir un suivi…"), QMessageBox::ActionRole);
+        boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+        boite.setDefaultButton(nouveau);
+        boite.exec();
+        if (boite.clickedButton() == nouveau) return GestionCandidatures::SuiviPropose::Nouveau;
+        if (boite.clickedButton() == ouvrir) return GestionCandidatures::SuiviPropose::Ouvrir;
+        return std::nullopt;
     };
     f->AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
     f->AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
@@ -166,20 +174,5 @@ void DialoguesParDefaut(TForm1& fenetre) {
                : boite.clickedButton() == ailleurs   ? TForm1::ChoixNotes::EnregistrerSous
                : boite.clickedButton() == abandonner ? TForm1::ChoixNotes::Abandonner
                                                      : TForm1::ChoixNotes::Annuler;
-    };
-    f->ResoudreConflitNote = [f](const QString& mienne, const QString& autre) {
-        QMessageBox boite(QMessageBox::Question, TitreFenetre(),
-                          QStringLiteral("Un autre programme Velmora a changé la note de cette offre pendant que vous la "
-                                         "tapiez.\n\nVotre note :\n%1\n\nL'autre note :\n%2\n\nLaquelle garder ?")
-                              .arg(mienne, autre),
-                          QMessageBox::NoButton, f);
-        boite.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        QAbstractButton* mienneBouton = boite.addButton(QStringLiteral("Garder la &mienne"), QMessageBox::AcceptRole);
-        QAbstractButton* autreBouton = boite.addButton(QStringLiteral("Garder l'&autre"), QMessageBox::RejectRole);
-        boite.addButton(QStringLiteral("Les &deux, l'une après l'autre"), QMessageBox::ActionRole);
-        boite.exec();
-        return boite.clickedButton() == mienneBouton  ? TForm1::ChoixNote::LaMienne
-               : boite.clickedButton() == autreBouton ? TForm1::ChoixNote::LAutre
-                                                      : TForm1::ChoixNote::LesDeux;
     };
 }

@@ -16,6 +16,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "Clavier.h"
 #include "Dialogues.h"
 #include "Textes.h"
 
@@ -61,9 +62,12 @@ std::optional<E> ValeurDe(const QComboBox* combo) {
     return ValeurNommee<E>(EnUTF8(combo->currentData().toString()));
 }
 
+// Save (its text with its Alt shortcut, "&Enregistrer") and Annuler; Ctrl+Entrée saves from any field.
 QDialogButtonBox* Boutons(QDialog& dialogue, const QString& valider) {
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
     boutons->button(QDialogButtonBox::Ok)->setText(valider);
+    boutons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("Ctrl+Entrée"));
+    EnregistrerParCtrlEntree(dialogue, boutons->button(QDialogButtonBox::Ok));
     boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
     QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
     QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
@@ -95,6 +99,8 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
         formulaire->addRow(QStringLiteral("Offre :"), offre);
     }
     QDateEdit* date = ChampDate(&dialogue, QStringLiteral("DateCandidature"), fiche.date);
+    // An application is a thing done: today at the latest, five years back at most.
+    date->setDateRange(QDate::currentDate().addYears(-5), QDate::currentDate());
     Ligne(formulaire, QStringLiteral("&Date de candidature :"), date);
     QComboBox* canal = Choix<Canal>(&dialogue, QStringLiteral("ComboCanal"), fiche.canal, QStringLiteral("(non précisé)"));
     Ligne(formulaire, QStringLiteral("&Canal :"), canal);
@@ -104,8 +110,13 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     auto* relancer = new QCheckBox(QStringLiteral("À &relancer le"), &dialogue);
     relancer->setChecked(!fiche.relance.empty());
     QDateEdit* relance = ChampDate(&dialogue, QStringLiteral("DateRelance"),
-                                   fiche.relance.empty() ? JourPlus(fiche.date, reglages.delaiRelance) : fiche.relance);
+                                   fiche.relance.empty() ? JourDeRelance(fiche.date, reglages.delaiRelance) : fiche.relance);
     relance->setAccessibleName(QStringLiteral("À relancer le"));
+    relance->setMinimumDate(date->date());
+    // The next follow-up `delai` days after a day, on a working day.
+    auto relanceApres = [delai = reglages.delaiRelance](const QDate& jour) {
+        return EnQDate(JourDeRelance(EnUTF8(jour.toString(Qt::ISODate)), delai));
+    };
     relance->setEnabled(relancer->isChecked());
     formulaire->addRow(relancer, relance);
     QComboBox* resultat = Choix<Resultat>(&dialogue, QStringLiteral("ComboResultat"), std::optional(fiche.resultat));
@@ -114,10 +125,11 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     entretien->setObjectName(QStringLiteral("DateEntretien"));
     entretien->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     entretien->setCalendarPopup(true);
+    entretien->setDateRange(QDate::currentDate().addYears(-5), QDate::currentDate().addYears(2));
     entretien->setDateTime(fiche.entretien.size() == 16
                                ? QDateTime::fromString(EnQString(fiche.entretien), QStringLiteral("yyyy-MM-dd HH:mm"))
                                : QDateTime(QDate::currentDate().addDays(1), QTime(9, 0)));
-    Ligne(formulaire, QStringLiteral("En&tretien le :"), entretien);
+    Ligne(formulaire, QStringLiteral("Entret&ien le :"), entretien);
     auto* note = new QPlainTextEdit(EnQString(fiche.note), &dialogue);
     note->setTabChangesFocus(true);
     note->setFixedHeight(note->fontMetrics().lineSpacing() * 4 + 12);
@@ -131,14 +143,15 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
         // A follow-up made today: the next one is proposed one delay later.
         if (ValeurDe<Resultat>(resultat) == Resultat::Relancee) {
             relancer->setChecked(true);
-            relance->setDate(QDate::currentDate().addDays(reglages.delaiRelance));
+            relance->setDate(relanceApres(QDate::currentDate()));
         }
     });
     QObject::connect(date, &QDateEdit::dateChanged, &dialogue, [=](const QDate& jour) {
-        if (ValeurDe<Resultat>(resultat) == Resultat::EnAttente) relance->setDate(jour.addDays(reglages.delaiRelance));
+        relance->setMinimumDate(jour);
+        if (ValeurDe<Resultat>(resultat) == Resultat::EnAttente) relance->setDate(relanceApres(jour));
     });
 
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("Enregistrer"));
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
     if (nouvelleLibre) {
         auto complet = [=] {
             boutons->button(QDialogButtonBox::Ok)->setEnabled(!employeur->text().trimmed().isEmpty() && !intitule->text().trimmed().isEmpty());
@@ -192,7 +205,7 @@ bool DialogueActivite(QWidget* parent, Activite& activite) {
     note->setTabChangesFocus(true);
     note->setFixedHeight(note->fontMetrics().lineSpacing() * 3 + 12);
     Ligne(formulaire, QStringLiteral("&Note :"), note);
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("Enregistrer"));
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
     auto complet = [=] { boutons->button(QDialogButtonBox::Ok)->setEnabled(!libelle->text().trimmed().isEmpty()); };
     complet();
     QObject::connect(libelle, &QLineEdit::textChanged, &dialogue, complet);
@@ -233,6 +246,10 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
     nom->setObjectName(QStringLiteral("EditNomJournal"));
     nom->setPlaceholderText(QStringLiteral("facultatif : imprimé sur le journal"));
     Ligne(formulaire, QStringLiteral("&Nom :"), nom);
+    auto* identifiant = new QLineEdit(EnQString(choix.reglages.identifiant), &dialogue);
+    identifiant->setObjectName(QStringLiteral("EditIdentifiantJournal"));
+    identifiant->setPlaceholderText(QStringLiteral("facultatif : imprimé sous le nom"));
+    Ligne(formulaire, QStringLiteral("&Identifiant France Travail :"), identifiant);
     auto* format = new QComboBox(&dialogue);
     format->setObjectName(QStringLiteral("ComboFormatJournal"));
     format->addItems({QStringLiteral("PDF (à imprimer ou envoyer)"), QStringLiteral("CSV (tableur)")});
@@ -253,16 +270,18 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
         borne->setEnabled(false);
         QObject::connect(periode, &QRadioButton::toggled, borne, &QWidget::setEnabled);
     }
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("Enregistrer le journal…"));
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le journal…"));
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addLayout(formulaire);
     disposition->addWidget(boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
     const QDate debut = ceMois->isChecked() ? QDate(aujourdhui.year(), aujourdhui.month(), 1) : std::min(du->date(), au->date());
-    const QDate fin = ceMois->isChecked() ? debut.addMonths(1).addDays(-1) : std::max(du->date(), au->date());
+    // This month so far: the days to come hold nothing yet.
+    const QDate fin = ceMois->isChecked() ? aujourdhui : std::max(du->date(), au->date());
     choix.du = EnJour(debut);
     choix.au = EnJour(fin);
     choix.reglages.nom = EnUTF8(nom->text().trimmed());
+    choix.reglages.identifiant = EnUTF8(identifiant->text().trimmed());
     choix.reglages.minutesParCandidature = parCandidature->value();
     choix.reglages.delaiRelance = delai->value();
     choix.pdf = format->currentIndex() == 0;

@@ -91,7 +91,7 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
 
     // Above the commands, clear of every designed control.
     ButtonSuivi = new QToolButton(this);
-    ButtonSuivi->setText(QStringLiteral("&Suivi"));
+    ButtonSuivi->setText(QStringLiteral("Suivi"));  // Alt+S opens the menu bar's "Suivi", folded form or not
     ButtonSuivi->setPopupMode(QToolButton::InstantPopup);
     ButtonSuivi->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ButtonSuivi->setFocusPolicy(Qt::StrongFocus);

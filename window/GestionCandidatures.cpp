@@ -49,7 +49,7 @@ void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {
 
 bool GestionCandidatures::SuiviOuvertSinonProposer() {
     if (session_.SuiviOuvert()) return true;
-    if (ProposerUnSuivi && ProposerUnSuivi()) emit SuiviDemande();
+    if (const auto choix = ProposerUnSuivi ? ProposerUnSuivi() : std::nullopt) emit SuiviDemande(*choix == SuiviPropose::Nouveau);
     return false;
 }
 
@@ -59,13 +59,13 @@ void GestionCandidatures::AjouterCandidature() {
         FicheCandidature fiche;
         fiche.libre = true;
         fiche.date = Aujourdhui();
-        fiche.relance = JourPlus(fiche.date, reglages.delaiRelance);
+        fiche.relance = JourDeRelance(fiche.date, reglages.delaiRelance);
         fiche.canal = Canal::Courriel;
         if (!ChoisirCandidature(fiche, reglages)) return;
         CandidatureLibre libre{fiche.employeur, fiche.intitule, fiche.lieu, fiche.lien, fiche.contact, fiche.note, fiche.canal, fiche.date};
         // What the form set beyond the record's defaults goes in afterwards, as for any application.
         ChangementCandidature suite;
-        if (fiche.relance != JourPlus(fiche.date, reglages.delaiRelance)) suite.relance = fiche.relance;
+        if (fiche.relance != JourDeRelance(fiche.date, reglages.delaiRelance)) suite.relance = fiche.relance;
         if (fiche.resultat != Resultat::EnAttente) suite.resultat = fiche.resultat;
         if (!fiche.entretien.empty()) suite.entretien = fiche.entretien;
         session_.AjouterCandidature(libre, [this, suite](std::string numero) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ public:
     std::function<bool(velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages)> ChoisirCandidature;
     std::function<bool(velmora::Activite& activite)> ChoisirActivite;
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
-    // "A suivi is needed": true when the person wants to open one.
-    std::function<bool()> ProposerUnSuivi;
+    // "A suivi is needed": what the person wants, a new one or one to open; nothing when cancelled.
+    enum class SuiviPropose { Nouveau, Ouvrir };
+    std::function<std::optional<SuiviPropose>()> ProposerUnSuivi;
 
     // Marking offers "Candidature": one offer opens its form (its
     // application as the suivi holds it, or today's); several are marked at once.
@@ -46,8 +48,8 @@ public:
 signals:
     // A sentence for the status line ("Candidature C0002 enregistrée.").
     void Information(const QString& message);
-    // No suivi open, and the person wants one.
-    void SuiviDemande();
+    // No suivi open, and the person wants one: a new one, or one to open.
+    void SuiviDemande(bool nouveau);
 
 private:
     // With no suivi open, says that one is needed and offers to open one.

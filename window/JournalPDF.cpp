@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Erreur.h"
@@ -50,6 +51,8 @@ public:
         Commencer();
         Texte(titre_, QStringLiteral("Journal de recherche d'emploi"), Points(6));
         if (!j.reglages.nom.empty()) Texte(grasse_, Q(j.reglages.nom), Points(2));
+        if (!j.reglages.identifiant.empty())
+            Texte(normale_, QStringLiteral("Identifiant France Travail : %1").arg(Q(j.reglages.identifiant)), Points(2));
         Texte(normale_, QStringLiteral("Période : du %1 au %2").arg(Date(j.du), Date(j.au)), Points(2));
         Texte(normale_, QStringLiteral("Établi le %1 avec Velmora.").arg(Date(j.faitLe)), Points(10));
 
@@ -92,7 +95,8 @@ public:
               QStringLiteral("Chaque candidature est comptée pour %1 (durée réglable dans Velmora) ; les activités pour "
                              "leur durée déclarée.")
                   .arg(Q(DureeAffichee(j.reglages.minutesParCandidature))),
-              0);
+              Points(16));
+        Certification(j);
         Finir();
     }
 
@@ -109,6 +113,16 @@ private:
         if (!c.libre) poste += QStringLiteral("\nOffre n° ") + Q(c.numero);
         return {Date(c.date), Q(c.employeur), poste, Q(c.lieu), c.canal ? Q(std::string(LibelleDe(*c.canal))) : QString(),
                 Q(c.contact), resultat, relance};
+    }
+
+    // The closing words an adviser asks for: signed by the person, with the place left to write by hand.
+    void Certification(const Journal& j) {
+        const double place = Points(70);  // the lines and the room to sign, kept on one page
+        if (y_ + place > hauteur_) NouvellePage();
+        Texte(grasse_, QStringLiteral("Je certifie l'exactitude des informations ci-dessus."), Points(8));
+        Texte(normale_, QStringLiteral("Fait à ………………………………………………, le %1").arg(Date(j.faitLe)), Points(8));
+        Texte(normale_, QStringLiteral("Signature%1 :").arg(j.reglages.nom.empty() ? QString() : QStringLiteral(" de ") + Q(j.reglages.nom)),
+              Points(40));
     }
 
     void Commencer() {
@@ -133,22 +147,42 @@ private:
         Commencer();
     }
 
-    // The text with each word wider than the cell cut where it must (an
-    // address, a long e-mail): a cell shows all of its text.
+    // The text with each word wider than the cell cut where a reader expects
+    // it: after a hyphen or a slash, before the "@" or a "." of an address;
+    // between letters only for a piece that no line holds. A cell shows all
+    // of its text, and the words that fit stay whole (the lines break between them).
     QString Coupe(const QFont& police, const QString& texte, double largeur) const {
         const QFontMetricsF mesure(police, &pdf_);
+        auto large = [&](const QString& t) { return mesure.horizontalAdvance(t) > largeur; };
         QString sortie;
         QString mot;
         auto finirMot = [&] {
+            if (!large(mot)) {
+                sortie += mot;
+                mot.clear();
+                return;
+            }
+            std::vector<QString> morceaux;
             QString morceau;
             for (const QChar c : mot) {
-                if (!morceau.isEmpty() && mesure.horizontalAdvance(morceau + c) > largeur) {
-                    sortie += morceau + QLatin1Char('\n');
-                    morceau.clear();
-                }
+                if ((c == QLatin1Char('@') || c == QLatin1Char('.')) && !morceau.isEmpty()) morceaux.push_back(std::exchange(morceau, {}));
                 morceau += c;
+                if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('_')) morceaux.push_back(std::exchange(morceau, {}));
             }
-            sortie += morceau;
+            if (!morceau.isEmpty()) morceaux.push_back(morceau);
+            QString ligne;
+            auto ajouter = [&](const QString& piece) {
+                if (!ligne.isEmpty() && large(ligne + piece)) sortie += std::exchange(ligne, {}) + QLatin1Char('\n');
+                ligne += piece;
+            };
+            for (const QString& m : morceaux) {
+                if (!large(m)) {
+                    ajouter(m);
+                    continue;
+                }
+                for (const QChar c : m) ajouter(QString(c));
+            }
+            sortie += ligne;
             mot.clear();
         };
         for (const QChar c : texte) {

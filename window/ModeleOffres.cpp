@@ -249,6 +249,22 @@ QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
         }
         case VueLe: return EnQString(l[Champ::VueLe]);
         case DisparueLe: return EnQString(l[Champ::DisparueLe]);
+        default: break;
+    }
+    const velmora::FicheCandidature* c = l.candidature.get();
+    if (!c) return {};
+    switch (colonne) {
+        case CandidatureLe: return EnQString(velmora::DateAffichee(c->date));
+        case Canal: return c->canal ? EnQString(std::string(velmora::LibelleDe(*c->canal))) : QString();
+        case Resultat: {
+            QString resultat = EnQString(std::string(velmora::LibelleDe(c->resultat)));
+            const std::string& jour = c->resultat == velmora::Resultat::Relancee ? c->relanceeLe : c->resultatLe;
+            if (c->resultat != velmora::Resultat::EnAttente && c->resultat != velmora::Resultat::Entretien && !jour.empty())
+                resultat += QStringLiteral(" le ") + EnQString(velmora::DateAffichee(jour));
+            return resultat;
+        }
+        case RelanceLe: return EnQString(velmora::DateAffichee(c->relance));
+        case Entretien: return c->entretien.empty() ? QString() : EnQString(velmora::MomentAffiche(c->entretien));
         default: return {};
     }
 }
@@ -257,6 +273,11 @@ QString ModeleOffres::Cle(const Ligne& l, int colonne) {
     if (colonne == Publiee) {
         const auto publiee = Publication(l);
         return publiee ? EnQString(velmora::EnISO(*publiee)) : QString();
+    }
+    // Days as they sort: "2026-12-02".
+    if (l.candidature && (colonne == CandidatureLe || colonne == RelanceLe || colonne == Entretien)) {
+        const std::string& jour = colonne == CandidatureLe ? l.candidature->date : colonne == RelanceLe ? l.candidature->relance : l.candidature->entretien;
+        return EnQString(jour);
     }
     // In the order of a job hunt; applications by their follow-up day.
     if (colonne == Statut && l.suivie)
@@ -426,7 +447,8 @@ QVariant ModeleOffres::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const titres[NombreDeColonnes] = {"N°",         "Intitulé", "Entreprise", "Lieu",   "Contrat",
                                                          "Salaire",    "Publiée le", "État",     "Nouvelle", "Statut",
-                                                         "Vue le",     "Disparue le"};
+                                                         "Vue le",     "Disparue le", "Candidature le", "Canal", "Résultat",
+                                                         "À relancer le", "Entretien"};
     return QString::fromUtf8(titres[section]);
 }
 

@@ -48,7 +48,13 @@ class ModeleOffres : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Colonne { Numero, Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, DisparueLe, NombreDeColonnes };
+    enum Colonne {
+        Numero, Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, DisparueLe,
+        // An application's own (the view "Mes candidatures"): sent on, through, its outcome, its follow-up, its interview.
+        CandidatureLe, Canal, Resultat, RelanceLe, Entretien,
+        NombreDeColonnes
+    };
+    static bool ColonneDeCandidature(int colonne) { return colonne >= CandidatureLe && colonne <= Entretien; }
     // Sort key of a cell (a number for Salaire, none when the offer gives no
     // figure or date: it then sorts last), and a row's text for the filter.
     static constexpr int RoleTri = Qt::UserRole + 1;
@@ -102,7 +108,10 @@ public:
     void Vider();
     // A row's offer and what the suivi knows of it, made whole from the row.
     velmora::Offre OffreDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].Offre(); }
-    std::optional<velmora::SuiviOffre> SuiviDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)].Suivi(); }
+    // Nothing for a row that is not there (-1: no offer shown).
+    std::optional<velmora::SuiviOffre> SuiviDeLaLigne(int ligne) const {
+        return ligne >= 0 && ligne < rowCount() ? lignes_[static_cast<size_t>(ligne)].Suivi() : std::nullopt;
+    }
     std::string_view NumeroDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)][Ligne::Champ::Identifiant]; }
     const Ligne& DonneesDeLaLigne(int ligne) const { return lignes_[static_cast<size_t>(ligne)]; }
     // The row of an offer by its number; -1 when absent.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,7 +56,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
 
     ComboVue = new QComboBox(this);
     ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi"), QStringLiteral("Disparues"),
-                        QStringLiteral("Masquées"), QStringLiteral("À relancer")});
+                        QStringLiteral("Masquées"), QStringLiteral("À relancer"), QStringLiteral("Mes candidatures")});
     LabelVue = new QLabel(QStringLiteral("&Afficher :"), this);
     LabelVue->setBuddy(ComboVue);
     EditFiltreOffres = new QLineEdit(this);
@@ -126,6 +127,30 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     LabelNoteEnAttente->setWordWrap(true);
     LabelNoteEnAttente->setTextFormat(Qt::PlainText);
     LabelNoteEnAttente->hide();
+    BandeauConflit = new QFrame(this);
+    BandeauConflit->setObjectName(QStringLiteral("BandeauConflit"));
+    static_cast<QFrame*>(BandeauConflit)->setFrameShape(QFrame::StyledPanel);
+    LabelConflit = new QLabel(BandeauConflit);
+    LabelConflit->setWordWrap(true);
+    LabelConflit->setTextFormat(Qt::PlainText);
+    ButtonGarderLaMienne = new QPushButton(QStringLiteral("Garder la mienne"), BandeauConflit);
+    ButtonGarderLAutre = new QPushButton(QStringLiteral("Garder l'autre"), BandeauConflit);
+    ButtonGarderLesDeux = new QPushButton(QStringLiteral("Garder les deux"), BandeauConflit);
+    auto* choixConflit = new QHBoxLayout;
+    choixConflit->addStretch(1);
+    for (auto [bouton, choix] : {std::pair{ButtonGarderLaMienne, ChoixNote::LaMienne}, {ButtonGarderLAutre, ChoixNote::LAutre},
+                                 {ButtonGarderLesDeux, ChoixNote::LesDeux}}) {
+        // Reached with Tab or the mouse, never by a key typed in the note.
+        bouton->setAutoDefault(false);
+        bouton->setFocusPolicy(Qt::TabFocus);
+        choixConflit->addWidget(bouton);
+        connect(bouton, &QPushButton::clicked, this, [this, choix = choix] { ResoudreConflit(choix); });
+    }
+    auto* pileConflit = new QVBoxLayout(BandeauConflit);
+    pileConflit->setContentsMargins(6, 4, 6, 4);
+    pileConflit->addWidget(LabelConflit);
+    pileConflit->addLayout(choixConflit);
+    BandeauConflit->hide();
 
     auto* offre = new QWidget(this);
     auto* pile = new QVBoxLayout(offre);
@@ -133,6 +158,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     pile->setSpacing(4);
     pile->addWidget(LabelDetailsOffre);
     pile->addWidget(TexteOffre, 1);
+    pile->addWidget(BandeauConflit);
     pile->addWidget(LabelNote);
     pile->addWidget(EditNote);
     pile->addWidget(LabelNoteEnAttente);
@@ -216,6 +242,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         OffresFiltrees->DefinirTexte(texte);
     });
     connect(ComboVue, &QComboBox::currentIndexChanged, this, [this] {
+        MontrerColonnesDeCandidature();
         LabelFiltre->setText(ToutLeSuivi() ? QStringLiteral("C&hercher dans le suivi :") : QStringLiteral("&Filtrer les offres :"));
         // Over a whole suivi the words go to its full-text index, not to the rows shown.
         OffresFiltrees->DefinirTexte(ToutLeSuivi() ? QString() : EditFiltreOffres->text());
@@ -269,6 +296,7 @@ void OngletOffres::AfficherSuivi(bool oui) {
     suivi_ = oui;
     for (int colonne : {ModeleOffres::Nouvelle, ModeleOffres::Statut, ModeleOffres::VueLe, ModeleOffres::DisparueLe})
         TableOffres->setColumnHidden(colonne, !oui);
+    MontrerColonnesDeCandidature();
     for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, LabelNote, EditNote})
         controle->setVisible(oui);
     if (!oui) {
@@ -464,12 +492,26 @@ void OngletOffres::ChoisirPremiere(bool focus) {
 
 bool OngletOffres::ToutLeSuivi() const { return ComboVue->currentIndex() >= 1; }
 
+bool OngletOffres::MesCandidatures() const { return ComboVue->currentIndex() == 5; }
+
+// "Mes candidatures" shows each application's own columns, in place of what the offers' views show.
+void OngletOffres::MontrerColonnesDeCandidature() {
+    const bool candidatures = suivi_ && MesCandidatures();
+    for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne)
+        if (ModeleOffres::ColonneDeCandidature(colonne)) TableOffres->setColumnHidden(colonne, !candidatures);
+    for (int colonne : {ModeleOffres::Contrat, ModeleOffres::Salaire, ModeleOffres::Publiee, ModeleOffres::Nouvelle, ModeleOffres::VueLe,
+                        ModeleOffres::DisparueLe})
+        TableOffres->setColumnHidden(colonne, candidatures || (!suivi_ && colonne >= ModeleOffres::Nouvelle));
+    ajustement_->start();
+}
+
 velmora::FiltreSuivi OngletOffres::FiltreDuSuivi() const {
     velmora::FiltreSuivi filtre;
     filtre.texte = EnUTF8(EditFiltreOffres->text());
     filtre.disparues = ComboVue->currentIndex() == 2;
     filtre.masquees = ComboVue->currentIndex() == 3 ? velmora::VueMasquees::Seules : velmora::VueMasquees::Sans;
     if (ComboVue->currentIndex() == 4) filtre.relancesAu = velmora::Aujourdhui();
+    filtre.candidatures = MesCandidatures();
     return filtre;
 }
 
@@ -479,12 +521,16 @@ void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmor
     for (const auto& [numero, suivi] : suivis)
         if (Offres->DefinirSuivi(numero, suivi) && numero == courant) courantChange = true;
     emit TitreChange();  // the count of new offers
-    if (courantChange) SuivreLaNote(LigneCourante());
+    // The offer shown may have left the view (a status or "Marquer comme
+    // vues" under a filter): the table then shows another one, or none, and
+    // the pane has followed it already.
+    if (courantChange && NumeroCourant() == courant) SuivreLaNote(LigneCourante());
 }
 
 void OngletOffres::SuivreLaNote(int ligne) {
-    if (ligneDeLaNote_ != ligne) return AfficherOffreChoisie();  // the suivi now knows the offer shown
-    const std::string enregistree = Offres->SuiviDeLaLigne(ligne)->note;
+    const std::optional<velmora::SuiviOffre> suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt;
+    if (!suivi || ligneDeLaNote_ != ligne) return AfficherOffreChoisie();  // the suivi now knows the offer shown
+    const std::string& enregistree = suivi->note;
     const std::string saisie = EnUTF8(EditNote->toPlainText());
     if (enregistree == saisie || enregistree == noteEnvoyee_) {
         noteDeBase_ = enregistree;  // saved, by this window or to the same words
@@ -511,6 +557,59 @@ void OngletOffres::MontrerNoteEnAttente() {
     LabelNoteEnAttente->setVisible(it != notesEnAttente_.end());
     if (it != notesEnAttente_.end())
         LabelNoteEnAttente->setText(QStringLiteral("Note non enregistrée, nouvel essai dans un moment : ") + it->second.first);
+}
+
+void OngletOffres::MontrerConflit(const std::string& numero, const std::string& mienne, const std::string& autre) {
+    conflits_[numero] = {mienne, autre};
+    MontrerBandeauConflit();
+}
+
+std::string OngletOffres::NumeroDuConflit() const {
+    if (conflits_.empty()) return {};
+    const std::string courant = NumeroCourant();
+    return conflits_.contains(courant) ? courant : conflits_.begin()->first;
+}
+
+void OngletOffres::MontrerBandeauConflit() {
+    const std::string numero = NumeroDuConflit();
+    BandeauConflit->setVisible(!numero.empty());
+    if (numero.empty()) return;
+    const ConflitNote& conflit = conflits_.at(numero);
+    const QString offre = numero == NumeroCourant() ? QStringLiteral("cette offre") : QStringLiteral("l'offre n° %1").arg(EnQString(numero));
+    LabelConflit->setText(QStringLiteral("Un autre programme a changé la note de %1 pendant que vous écriviez. Sa note : « %2 ». "
+                                         "Votre texte reste tel que vous le tapez ; choisissez quand vous voulez.")
+                              .arg(offre, EnQString(conflit.autre)));
+    BandeauConflit->setAccessibleName(LabelConflit->text());
+}
+
+void OngletOffres::ResoudreConflit(ChoixNote choix) {
+    const std::string numero = NumeroDuConflit();
+    if (numero.empty()) return;
+    const ConflitNote conflit = conflits_.at(numero);
+    conflits_.erase(numero);
+    const bool affichee = ligneDeLaNote_ >= 0 && NumeroDeLaLigne(ligneDeLaNote_) == numero;
+    // What is typed now, if the offer is shown: the keys typed since the conflict count too.
+    const std::string mienne = affichee ? EnUTF8(EditNote->toPlainText()) : conflit.mienne;
+    const std::string gardee = choix == ChoixNote::LaMienne ? mienne
+                               : choix == ChoixNote::LAutre ? conflit.autre
+                                                            : conflit.autre + "\n" + mienne;
+    if (affichee) {
+        if (gardee != mienne) {
+            const QSignalBlocker chargement(EditNote);
+            EditNote->setPlainText(EnQString(gardee));
+            EditNote->moveCursor(QTextCursor::End);
+        }
+        noteDeBase_ = conflit.autre;
+        noteEnvoyee_.reset();
+        if (gardee != conflit.autre) {
+            noteEnvoyee_ = gardee;
+            emit NoteModifiee(numero, conflit.autre, gardee);
+        }
+        EditNote->setFocus(Qt::OtherFocusReason);
+    } else if (gardee != conflit.autre) {
+        emit NoteModifiee(numero, conflit.autre, gardee);
+    }
+    MontrerBandeauConflit();
 }
 
 void OngletOffres::AfficherNote(const std::string& numero, const std::string& note) {
@@ -589,6 +688,7 @@ std::string OngletOffres::NumeroDeLaLigne(int ligne) const { return std::string(
 void OngletOffres::EnregistrerNote() {
     pauseNote_->stop();
     if (ligneDeLaNote_ < 0 || ligneDeLaNote_ >= Offres->rowCount() || !Offres->SuiviDeLaLigne(ligneDeLaNote_)) return;
+    if (conflits_.contains(NumeroDeLaLigne(ligneDeLaNote_))) return;  // written once the person has chosen
     const std::string note = EnUTF8(EditNote->toPlainText());
     if (note == noteEnvoyee_.value_or(noteDeBase_)) return;
     noteEnvoyee_ = note;
@@ -606,6 +706,7 @@ void OngletOffres::AfficherOffreChoisie() {
         const QSignalBlocker chargement(EditNote);
         EditNote->clear();
         EditNote->setEnabled(false);
+        MontrerBandeauConflit();
         return;
     }
     const velmora::Offre& offre = Offres->OffreDeLaLigne(ligne);
@@ -635,7 +736,11 @@ void OngletOffres::AfficherOffreChoisie() {
         EditNote->setPlainText(EnQString(attente->second.second));
         noteEnvoyee_ = attente->second.second;
     }
+    // A note in conflict comes back as the person typed it, until they choose.
+    if (const auto conflit = conflits_.find(offre.identifiant); conflit != conflits_.end())
+        EditNote->setPlainText(EnQString(conflit->second.mienne));
     MontrerNoteEnAttente();
+    MontrerBandeauConflit();
 }
 
 bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
@@ -648,7 +753,8 @@ bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
         return true;
     }
     if (objet == TableOffres && evenement->type() == QEvent::KeyPress) {
-        const int touche = static_cast<QKeyEvent*>(evenement)->key();
+        const auto* cle = static_cast<QKeyEvent*>(evenement);
+        const int touche = cle->key();
         if (touche == Qt::Key_Return || touche == Qt::Key_Enter) {
             if (const int ligne = LigneCourante(); ligne >= 0) emit OuvertureDemandee(NumeroDeLaLigne(ligne));
             return true;
@@ -657,7 +763,9 @@ bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {
             if (auto numeros = NumerosChoisis(); !numeros.empty()) emit StatutDemande(numeros, *statut);
             return true;
         }
-        if (touche == Qt::Key_Menu && TableOffres->currentIndex().isValid()) {
+        // The Menu key and Shift+F10, as everywhere on the desktop.
+        const bool menu = touche == Qt::Key_Menu || (touche == Qt::Key_F10 && cle->modifiers() == Qt::ShiftModifier);
+        if (menu && TableOffres->currentIndex().isValid()) {
             OuvrirMenu(TableOffres->viewport()->mapToGlobal(TableOffres->visualRect(TableOffres->currentIndex()).center()));
             return true;
         }

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QTableView;
@@ -52,6 +53,13 @@ public:
     QLabel* LabelNote;
     QPlainTextEdit* EditNote;       // the selected offer's note (with a suivi)
     QLabel* LabelNoteEnAttente;     // "Note non enregistrée : …" while the file refuses it
+    // Another program changed a note while it was typed here: the three
+    // choices, above the note, offered without taking the focus.
+    QWidget* BandeauConflit;
+    QLabel* LabelConflit;
+    QPushButton* ButtonGarderLaMienne;
+    QPushButton* ButtonGarderLAutre;
+    QPushButton* ButtonGarderLesDeux;
     QMenu* MenuStatut;              // the table's context menu: the statuses, "Marquer comme vues", the exclusions
     QAction* ActionMarquerVues;
     QAction* ActionMasquerEmployeur;
@@ -97,13 +105,22 @@ public:
     void EnregistrerNote();
     // A view of the suivi ("Tout le suivi", "Disparues") rather than the last run's offers.
     bool ToutLeSuivi() const;
+    // The view "Mes candidatures": every application, with or without an offer of the suivi.
+    bool MesCandidatures() const;
     // What that view reads from the suivi: the words searched, the gone offers only.
     velmora::FiltreSuivi FiltreDuSuivi() const;
     // What the suivi now holds of these offers. The note being typed stays as
     // typed; a note the person has not touched shows the suivi's.
     void DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);
-    // The shown offer's note field, when that offer is shown (a choice made after a conflict).
+    // The shown offer's note field, when that offer is shown.
     void AfficherNote(const std::string& numero, const std::string& note);
+    // The note `mienne` of that offer was not written: another program wrote
+    // `autre` meanwhile. The bar above the note asks which to keep, when the
+    // person wants; the typing goes on, and that note is not saved until then.
+    void MontrerConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
+    enum class ChoixNote { LaMienne, LAutre, LesDeux };
+    // What a button of that bar does: the note kept is written over the other program's.
+    void ResoudreConflit(ChoixNote choix);
     // The note of that offer (`note`) could not be written yet, for `raison`; or was at last (raison "").
     void DefinirNoteEnAttente(const std::string& numero, const QString& raison, const std::string& note = {});
     // The text of that offer, fetched from the suivi.
@@ -146,10 +163,14 @@ private:
     void SelectionnerLaCourante();
     void AppliquerExclusions();
     void MontrerNoteEnAttente();
+    void MontrerBandeauConflit();
+    // The offer whose conflict the bar shows: the offer shown, else the first.
+    std::string NumeroDuConflit() const;
     int LigneCourante() const;
     std::string NumeroDeLaLigne(int ligne) const;
 
     void AjusterColonnes();
+    void MontrerColonnesDeCandidature();
 
     QTimer* pauseNote_;
     QTimer* ajustement_;  // the columns' widths follow the rows, once they stop arriving
@@ -160,6 +181,10 @@ private:
     std::optional<std::string> noteEnvoyee_;
     // By offer number: why its note is not written yet, and that note.
     std::map<std::string, std::pair<QString, std::string>> notesEnAttente_;  // the last note sent to be saved, until the suivi says it holds it
+    struct ConflitNote {
+        std::string mienne, autre;
+    };
+    std::map<std::string, ConflitNote> conflits_;  // by offer number, until the person chooses
     bool suivi_ = false;
     std::vector<velmora::Exclusion> exclusions_;
     size_t masqueesDuSuivi_ = 0;

@@ -7,14 +7,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Candidatures.h"
 #include "Textes.h"
 
 namespace {
 
-// "2026-12-16 09:30, complète", "Jamais lancée".
+// "16/12/2026 09:30, complète", "Jamais lancée".
 QString DerniereExecution(const velmora::RechercheSuivie& r) {
     if (!r.derniere) return QStringLiteral("Jamais lancée");
-    QString texte = EnQString(r.derniere->debut) + QStringLiteral(", ") + EnQString(velmora::NomDeLAboutissement(r.derniere->aboutissement));
+    QString texte = EnQString(velmora::MomentAffiche(r.derniere->debut)) + QStringLiteral(", ") + EnQString(velmora::NomDeLAboutissement(r.derniere->aboutissement));
     if (!r.derniere->message.empty()) texte += QStringLiteral(" (") + EnQString(r.derniere->message) + QStringLiteral(")");
     return texte;
 }

@@ -298,7 +298,7 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
                     vue.lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
                     if (vue.lignes->size() == LignesDUnEcran) premieres(std::make_shared<std::vector<ModeleOffres::Ligne>>(*vue.lignes));
                 };
-                if (filtre.relancesAu.empty()) {
+                if (filtre.relancesAu.empty() && !filtre.candidatures) {
                     // Room for every offer of the file: untouched, it costs no memory, where growing the
                     // rows would hold them twice while they are copied.
                     FiltreSuivi toutes;
@@ -306,7 +306,7 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
                     vue.lignes->reserve(s.CompterOffres(toutes));
                     s.ParcourirOffres(filtre, ajouter, &vue.masquees);
                 } else {
-                    for (OffreSuivie& o : s.Offres(filtre, &vue.masquees))  // sorted once whole: the oldest due first
+                    for (OffreSuivie& o : s.Offres(filtre, &vue.masquees))  // sorted once whole: the oldest due, the latest sent first
                         vue.lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
                 }
             } catch (const ErreurGenerale& e) {
@@ -486,7 +486,7 @@ void SessionRecherche::LireCandidature(const std::string& numero,
                 // What marking it "candidature" would record.
                 lu.fiche.numero = numero;
                 lu.fiche.date = Aujourdhui();
-                lu.fiche.relance = JourPlus(lu.fiche.date, lu.reglages.delaiRelance);
+                lu.fiche.relance = JourDeRelance(lu.fiche.date, lu.reglages.delaiRelance);
                 if (const std::optional<OffreSuivie> offre = s.OffreNumero(numero)) {
                     lu.fiche.note = offre->suivi.note;
                     lu.fiche.intitule = offre->offre.intitule;

@@ -24,7 +24,30 @@ QString AvecCRLF(QString texte) {
     return texte;
 }
 
+namespace {
+
+// What Qt's French catalogue lacks: the file dialog's "Type" column (a
+// context Qt 6 renamed, which the catalogue does not know yet).
+class TraductionsManquantes : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* contexte, const char* source, const char* /*precision*/, int /*n*/) const override {
+        if (qstrcmp(contexte, "QAbstractFileIconProvider") != 0) return {};
+        static const std::pair<const char*, const char*> textes[] = {
+            {"Folder", "Dossier"}, {"File Folder", "Dossier de fichiers"}, {"Drive", "Lecteur"},
+            {"File", "Fichier"},   {"%1 File", "Fichier %1"},              {"Shortcut", "Raccourci"},
+        };
+        for (const auto& [anglais, francais] : textes)
+            if (qstrcmp(source, anglais) == 0) return QString::fromUtf8(francais);
+        return {};
+    }
+};
+
+}  // namespace
+
 bool ChargerTraductionFrancaise(QCoreApplication& application) {
+    QCoreApplication::installTranslator(new TraductionsManquantes(&application));
     auto* traduction = new QTranslator(&application);
     // Beside the program first (the Windows package), then Qt's own folder.
     for (const QString& dossier : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),

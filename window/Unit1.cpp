@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
@@ -42,6 +44,11 @@
 #include "Textes.h"
 
 namespace {
+
+const QString PhraseDuRepli = QStringLiteral("Formulaire replié : Alt+R pour le déplier.");
+// What the next start takes the person back to (QSettings, with a suivi only).
+const QString CleRepriseSuivi = QStringLiteral("reprise/suivi");
+const QString CleRepriseVue = QStringLiteral("reprise/vue");
 
 QFont Police(const QStringList& familles, int pixels) {
     QFont police;
@@ -137,6 +144,7 @@ void TForm1::Construire() {
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
+    disposition->setMenuBar(ConstruireMenus());
     disposition->addWidget(formulaire_);
     disposition->addWidget(Bandeau);
     disposition->addWidget(OngletsResultat, 1);
@@ -146,8 +154,28 @@ void TForm1::Construire() {
     OngletsResultat->setObjectName("OngletsResultat");
 }
 
+// The menus stay within reach whatever the form shows (folded, it hides its "Suivi" button).
+QMenuBar* TForm1::ConstruireMenus() {
+    BarreMenus = new QMenuBar(this);
+    BarreMenus->setObjectName(QStringLiteral("BarreMenus"));
+    QMenu* fichier = BarreMenus->addMenu(QStringLiteral("&Fichier"));
+    fichier->addAction(QStringLiteral("Exporter en &TXT…"), this, &TForm1::Button3Click);
+    fichier->addAction(QStringLiteral("Exporter en &CSV…"), this, &TForm1::Button4Click);
+    fichier->addAction(QStringLiteral("Exporter en &JSON…"), this, &TForm1::Button5Click);
+    fichier->addSeparator();
+    QAction* quitter = fichier->addAction(QStringLiteral("&Quitter"), this, [this] {
+        quitter_ = true;
+        close();
+    });
+    quitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    BarreMenus->addMenu(MenuSuivi);
+    QMenu* aide = BarreMenus->addMenu(QStringLiteral("&Aide"));
+    aide->addAction(QStringLiteral("À &propos de Velmora"), this, &TForm1::AProposClick);
+    return BarreMenus;
+}
+
 void TForm1::ConstruireMenuSuivi() {
-    MenuSuivi = new QMenu(ButtonSuivi);
+    MenuSuivi = new QMenu(QStringLiteral("&Suivi"), ButtonSuivi);
     MenuSuivi->addAction(QStringLiteral("&Nouveau suivi…"), this, &TForm1::NouveauSuiviClick);
     MenuSuivi->addAction(QStringLiteral("&Ouvrir un suivi…"), this, &TForm1::OuvrirSuiviClick);
     actionEnregistrerSous_ = MenuSuivi->addAction(QStringLiteral("&Enregistrer le suivi sous…"), this, &TForm1::EnregistrerSuiviSousClick);
@@ -202,15 +230,21 @@ void TForm1::Relier() {
 void TForm1::RelierSession() {
     RelierOffres(*Onglet, *Session, *Candidatures);
     RelierRecherches(*Recherches, *Session);
-    connect(Candidatures, &GestionCandidatures::SuiviDemande, this, &TForm1::OuvrirSuiviClick);
+    connect(Candidatures, &GestionCandidatures::SuiviDemande, this, [this](bool nouveau) {
+        nouveau ? NouveauSuiviClick() : OuvrirSuiviClick();
+    });
     connect(Candidatures, &GestionCandidatures::Information, this, &TForm1::Etat);
     connect(Session, &SessionRecherche::Demarree, this, &TForm1::Demarree);
     connect(Session, &SessionRecherche::Avancee, this, &TForm1::Avancee);
     connect(Session, &SessionRecherche::Terminee, this, &TForm1::Terminee);
     connect(Session, &SessionRecherche::RechercheLancee, this, &TForm1::RemplirFormulaire);
     connect(Session, &SessionRecherche::SuiviChange, this, &TForm1::SuiviChange);
+    connect(Session, &SessionRecherche::RecherchesChargees, this, &TForm1::Reprise);
+    connect(Onglet->ComboVue, &QComboBox::currentIndexChanged, this, [this](int vue) {
+        if (SuiviOuvert() && !reprise_) QSettings().setValue(CleRepriseVue, vue);
+    });
     connect(Session, &SessionRecherche::DerniereNonEnregistree, barreEtat_->ButtonEnregistrerDerniere, &QWidget::setVisible);
-    connect(Session, &SessionRecherche::NoteEnConflit, this, &TForm1::NoteEnConflit);
+    connect(Session, &SessionRecherche::NoteEnConflit, Onglet, &OngletOffres::MontrerConflit);
     for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit})
         connect(Session, relire, this, [this] { RelireLeSuivi(); });
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
@@ -352,7 +386,7 @@ void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
     // A table left fewer than 15 rows makes room by folding the form, unless the person chose this visit.
     if (!repliChoisi_ && formulaire_->isVisible() && Onglet->LignesVisibles() < 15) {
         Replier(true, false);
-        Etat(LabelProgression->text() + QStringLiteral(" Formulaire replié : Alt+R pour le déplier."));
+        Etat(LabelProgression->text() + QStringLiteral(" ") + PhraseDuRepli);
     }
     // The results take the focus, so that a screen reader says how many offers were read.
     if (OngletsResultat->currentWidget() == Onglet && Offres->rowCount() > 0)
@@ -434,25 +468,6 @@ void TForm1::OuvrirOffre(const std::string& numero) {
     if (suivi && suivi->statut == velmora::Statut::ALire) Session->MarquerLue(numero);
 }
 
-// Both notes are kept somewhere: the choice is written over the note the file now holds.
-void TForm1::NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre) {
-    switch (ResoudreConflitNote(EnQString(mienne), EnQString(autre))) {
-        case ChoixNote::LaMienne:
-            Onglet->AfficherNote(numero, mienne);
-            Session->Noter(numero, autre, mienne);
-            break;
-        case ChoixNote::LAutre:
-            Onglet->AfficherNote(numero, autre);
-            break;
-        case ChoixNote::LesDeux: {
-            const std::string lesDeux = autre + "\n" + mienne;
-            Onglet->AfficherNote(numero, lesDeux);
-            Session->Noter(numero, autre, lesDeux);
-            break;
-        }
-    }
-}
-
 // --- The suivi -------------------------------------------------------------------
 
 bool TForm1::SuiviOuvert() const { return Session->SuiviOuvert(); }
@@ -509,7 +524,42 @@ void TForm1::ReparerCopieClick() {
 }
 
 void TForm1::FermerSuiviClick() {
-    if (NotesEnAttenteReglees()) Session->FermerSuivi();
+    if (!NotesEnAttenteReglees()) return;
+    QSettings().remove(CleRepriseSuivi);  // closed by the person: the next start begins without it
+    Session->FermerSuivi();
+}
+
+void TForm1::Reprendre() {
+    const QString chemin = QSettings().value(CleRepriseSuivi).toString();
+    if (chemin.isEmpty() || !QFileInfo::exists(chemin)) return;
+    reprise_ = true;
+    OuvrirSuivi(chemin, false);
+}
+
+// The suivi reopened, its searches read: the form as the person last searched; their new offers first.
+void TForm1::Reprise(const std::vector<velmora::RechercheSuivie>& recherches) {
+    if (!std::exchange(reprise_, false)) return;
+    const velmora::RechercheSuivie* derniere = nullptr;
+    size_t nouvelles = 0;
+    for (const velmora::RechercheSuivie& r : recherches) {
+        nouvelles += r.nouvelles;
+        if (r.derniere && (!derniere || !derniere->derniere || r.derniere->debut > derniere->derniere->debut)) derniere = &r;
+    }
+    if (derniere) RemplirFormulaire(*derniere);
+    if (nouvelles == 0) {
+        Onglet->ComboVue->setCurrentIndex(std::clamp(QSettings().value(CleRepriseVue, 0).toInt(), 0, Onglet->ComboVue->count() - 1));
+        return;
+    }
+    Onglet->CheckNouvelles->setChecked(true);
+    Onglet->ComboVue->setCurrentIndex(1);
+    OngletsResultat->setCurrentWidget(Onglet);
+    auto dite = std::make_shared<QMetaObject::Connection>();
+    *dite = connect(Session, &SessionRecherche::SuiviCharge, this, [this, dite] {
+        QObject::disconnect(*dite);
+        const int n = Offres->Nouvelles();
+        if (n > 0) Etat(n == 1 ? QStringLiteral("1 nouvelle offre depuis votre dernière visite.")
+                               : QStringLiteral("%1 nouvelles offres depuis votre dernière visite.").arg(n));
+    }, Qt::QueuedConnection);
 }
 
 void TForm1::SuiviChange(const QString& chemin) {
@@ -521,6 +571,8 @@ void TForm1::SuiviChange(const QString& chemin) {
     for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionCandidature_, actionActivite_, actionVeille_}) action->setEnabled(ouvert);
     Veille->SuiviOuvert(chemin);
     setWindowTitle(Veille->TitreDeLaFenetre());
+    // The suivi the person keeps open is where the next start takes them back.
+    if (ouvert) QSettings().setValue(CleRepriseSuivi, QFileInfo(chemin).absoluteFilePath());
     Onglet->AfficherSuivi(ouvert);
     const int rang = OngletsResultat->indexOf(Recherches);
     if (ouvert && rang < 0) {
@@ -602,6 +654,9 @@ void TForm1::AfficherResume() {
 }
 
 void TForm1::Replier(bool replie, bool parLaPersonne) {
+    // Unfolded, the status line no longer says how to unfold it.
+    if (!replie && LabelProgression->text().endsWith(PhraseDuRepli))
+        Etat(LabelProgression->text().chopped(PhraseDuRepli.size()).trimmed());
     AfficherResume();
     repliChoisi_ = repliChoisi_ || parLaPersonne;
     formulaire_->setVisible(!replie);
@@ -612,7 +667,7 @@ void TForm1::Replier(bool replie, bool parLaPersonne) {
 // Never so small that a control is cut; the results take whatever is left.
 // The form (taller when its filter row takes two lines), eight lines of results, the status line.
 int TForm1::HauteurMinimale() const {
-    return Panel1->minimumHeight() + OngletsResultat->minimumHeight() + barreEtat_->sizeHint().height();
+    return BarreMenus->sizeHint().height() + Panel1->minimumHeight() + OngletsResultat->minimumHeight() + barreEtat_->sizeHint().height();
 }
 
 void TForm1::Dimensionner() {

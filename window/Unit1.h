@@ -32,6 +32,7 @@ class QCompleter;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -78,6 +79,7 @@ public:
     QSpinBox* SpinDistance;
     QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir…, Enregistrer sous…, Fermer, the journal, Veille…
     QMenu* MenuSuivi;
+    QMenuBar* BarreMenus;           // Fichier, Suivi, Aide: always within reach
     QLabel* LabelSuivi;
     QToolButton* ButtonReplier;     // folds the form into one line
     // The form folded: what it would search, and a button to unfold it.
@@ -123,9 +125,6 @@ public:
     std::function<bool(const QString& chemin)> ConfirmerRemplacement;
     // Where "Enregistrer le suivi sous…" writes its copy; "" when cancelled.
     std::function<QString()> ChoisirCopieSuivi;
-    // A note typed here and another written meanwhile by another program: which to keep.
-    enum class ChoixNote { LaMienne, LAutre, LesDeux };
-    std::function<ChoixNote(const QString& mienne, const QString& autre)> ResoudreConflitNote;
     // Notes the file has not taken yet, before the window or the suivi closes: what to do with them.
     enum class ChoixNotes { Reessayer, EnregistrerSous, Abandonner, Annuler };
     std::function<ChoixNotes(int nombre)> DemanderNotesEnAttente;
@@ -147,6 +146,10 @@ public:
     bool SuiviOuvert() const;
     // Waits until the suivi has done everything asked so far (tests, closing).
     void AttendreLeSuivi();
+    // Back where the person left (at start, without a file named): the last
+    // suivi they kept open, the form filled with its latest search, the last
+    // view; on its new offers when it has some. Nothing without a suivi.
+    void Reprendre();
     // Folds the form into its summary line, or unfolds it; the person's own choice stands for the rest of the visit.
     void Replier(bool replie, bool parLaPersonne = true);
 
@@ -180,6 +183,7 @@ protected:
 private:
     void Construire();
     void ConstruireMenuSuivi();
+    QMenuBar* ConstruireMenus();
     void Relier();
     void RelierSession();
     void OrdonnerTabulation();
@@ -194,7 +198,6 @@ private:
     void Terminee(const velmora::IssueTournee& issue);
     void AfficherResultat(const velmora::IssueTournee& issue);
     void OuvrirOffre(const std::string& numero);
-    void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
     void SuiviChange(const QString& chemin);
     // The file changed: what is on screen read again (a view of the suivi
     // replaced once, whole); `nouveau`: another file, its view shown anew.
@@ -221,4 +224,6 @@ private:
     bool quitter_ = false;  // "Quitter" from the notification area: the window closes for good
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
     bool repliChoisi_ = false;  // the person folded or unfolded the form: it no longer folds by itself
+    bool reprise_ = false;      // the suivi opened by Reprendre(): its searches fill the form once read
+    void Reprise(const std::vector<velmora::RechercheSuivie>& recherches);
 };

@@ -111,6 +111,7 @@ void VeilleSuivi::SuiviOuvert(const QString& chemin) {
 }
 
 void VeilleSuivi::Activer() {
+    parVeille_ = true;
     if (!lus_) {
         activerALaLecture_ = true;
         return;
@@ -161,6 +162,8 @@ void VeilleSuivi::Planifier() {
         if (!verrou_->tryLock(0)) {
             ailleurs_ = verrou_->error() == QLockFile::LockFailedError;
             verrou_.reset();
+            // Started to watch it (velmora --veille), this process has nothing to do.
+            if (ailleurs_ && std::exchange(parVeille_, false)) return emit DejaSurveille();
         }
     }
     if (QSystemTrayIcon::isSystemTrayAvailable()) Icone->show();

@@ -81,6 +81,8 @@ signals:
     void RelancesDemandees();
     void TitreChange();
     void QuitterDemande();
+    // Started to watch a suivi that another process already watches.
+    void DejaSurveille();
 
 private:
     void Planifier();
@@ -93,6 +95,7 @@ private:
     velmora::ReglagesVeille reglages_;
     bool lus_ = false;  // the open suivi's settings have been read
     bool activerALaLecture_ = false;
+    bool parVeille_ = false;  // turned on by Activer(): told once if another process watches already
     std::unique_ptr<QLockFile> verrou_;
     bool ailleurs_ = false;
     bool enTour_ = false;

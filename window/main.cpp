@@ -2,6 +2,7 @@
 // window, the message loop.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QIcon>
 #include <QMessageBox>
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
 
     // The application takes Qt's own options (-style, -platform…) out of what is left to read.
     QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     ChargerTraductionFrancaise(application);
@@ -113,12 +115,22 @@ int main(int argc, char** argv) {
     if (analyse.isSet(site)) Form1.OptionsMoteur.siteBase = EnUTF8(analyse.value(site));
     if (analyse.isSet(veille)) {
         // Straight into the notification area; a desktop without one gets the window, minimised.
+        // A second watch of the same suivi says so and ends, rather than sit idle beside the first.
+        QObject::connect(Form1.Veille, &VeilleSuivi::DejaSurveille, &Form1, [&Form1, &veille, &analyse] {
+            Form1.AfficherMessage(QStringLiteral("Le suivi « %1 » est déjà surveillé par un autre Velmora (voyez la zone de "
+                                                 "notification) : celui-ci s'arrête.")
+                                      .arg(QFileInfo(analyse.value(veille)).fileName()));
+            QCoreApplication::exit(0);
+        });
         Form1.Veille->Activer();
         Form1.OuvrirSuivi(analyse.value(veille), false);
         if (!QSystemTrayIcon::isSystemTrayAvailable()) Form1.showMinimized();
         return QApplication::exec();
     }
     Form1.Afficher();
-    if (!analyse.positionalArguments().isEmpty()) Form1.OuvrirSuivi(analyse.positionalArguments().first(), false);
+    if (!analyse.positionalArguments().isEmpty())
+        Form1.OuvrirSuivi(analyse.positionalArguments().first(), false);
+    else
+        Form1.Reprendre();
     return QApplication::exec();
 }
