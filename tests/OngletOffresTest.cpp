@@ -236,7 +236,16 @@ TEST(OngletLignesQuiSortent, LaVueEtLePaneSuiventSansPlanter) {
         {"Nouvelles seulement, marquées vues", [](OngletOffres& o) { o.CheckNouvelles->setChecked(true); },
          [&](OngletOffres& o, const auto& n) { definir(o, n, [](SuiviOffre& s) { s.nouvelle = false; }); }},
         {"Masquer les écartées, touche 5", [](OngletOffres& o) { o.CheckSansEcartees->setChecked(true); },
-         [&](OngletOffres& o, const auto& n) { definir(o, n, [](SuiviOffre& s) { s.statut = Statut::Ecartee; }); }},
+         [&](OngletOffres& o, const auto&) {
+             // The key on the table, the suivi's answer at once (as the session gives it, later).
+             const QMetaObject::Connection reponse =
+                 QObject::connect(&o, &OngletOffres::StatutDemande, &o, [&](const std::vector<std::string>& numeros, Statut) {
+                     definir(o, numeros, [](SuiviOffre& s) { s.statut = Statut::Ecartee; });
+                 });
+             o.TableOffres->setFocus();
+             QTest::keyClick(o.TableOffres, Qt::Key_5);
+             QObject::disconnect(reponse);
+         }},
         {"filtrée puis écartées",
          [](OngletOffres& o) {
              o.CheckSansEcartees->setChecked(true);
@@ -287,6 +296,7 @@ TEST(OngletLignesQuiSortent, LaVueEtLePaneSuiventSansPlanter) {
             if (vue.nom == std::string("employeur exclu")) EXPECT_EQ(restantes, 0);
             else EXPECT_EQ(restantes, 3 - static_cast<int>(choisis.size()));
             const std::string courant = onglet.NumeroCourant();
+            EXPECT_EQ(onglet.EditNote->toPlainText(), "");  // the note shown is the offer's: nothing typed goes astray
             if (restantes == 0) {
                 EXPECT_EQ(courant, "");
                 EXPECT_EQ(onglet.TexteOffre->toPlainText(), "");

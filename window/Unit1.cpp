@@ -30,6 +30,7 @@
 
 #include "BarreProgression.h"
 #include "ChampCommune.h"
+#include "Clavier.h"
 #include "Dialogues.h"
 #include "Export.h"
 #include "GestionCandidatures.h"
@@ -64,6 +65,7 @@ TForm1::TForm1(QWidget* parent)
       Candidatures(new GestionCandidatures(*Session, this, [this] { return Dialogues(); })) {
     Construire();
     OrdonnerTabulation();
+    GarderLesChampsDesAlt(this);  // in the window and its dialogs
 
     DialoguesParDefaut(*this);
     Relier();
