@@ -5,12 +5,14 @@
 //   goutte:    one offer whose detail page sends one byte a second;
 //   ordinaire: two results pages, accented offers, one shell page with its JSON, one 404;
 //   vide:      a search that finds nothing;
-//   vitrine:   twelve offers that read like the real site's (the README's screenshot);
+//   vitrine:   twelve offers that read like the real site's (the README's screenshot), the first
+//              three described through the site's JSON with their pay;
 //   nombreux:  5,000 offers on 250 results pages, texts of a real size (what one run can list);
 //   veille:    two offers, then four from the second search on (what a watch finds),
 //              each search counted on standard error ("recherches : 2").
 // Prints the site's base address, then serves for SECONDES seconds.
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
             {"Testeur / Testeuse logiciel (H/F)", "QUALITÉ LOGICIELLE", "86 - POITIERS", "Intérim", "Publié il y a 12 jours"},
         };
         std::string resultats = "<main><h1 class=\"title\">\n12 offres\n</h1><ul>";
+        // Pay as the site words it, for the first offers (one near the minimum wage, by the hour).
+        const char* const salaires[] = {"Horaire de 11.88 Euros", "Mensuel de 2100 Euros à 2400 Euros sur 12 mois",
+                                        "Annuel de 32000 Euros sur 12 mois"};
         int numero = 0;
         for (const Annonce& a : annonces) {
             const std::string id = "215V" + std::to_string(10 + numero++);
@@ -72,9 +77,23 @@ int main(int argc, char** argv) {
                     "\"><span class=\"media-heading-title\">" + a.intitule + "</span><p class=\"subtext\">" + a.entreprise +
                     "&nbsp;-&nbsp;<span>" + a.lieu + "</span></p><p class=\"date\">" + a.publiee +
                     "</p><p class=\"contrat\">" + a.contrat + "<span class=\"type-contrat\">Temps plein</span></p></a></li>\n";
+            const std::string ville = std::string(a.lieu).substr(5);
+            if (numero <= 3) {
+                // Described as the site does today: an empty element, the text and the pay from its JSON.
+                site.Servir("/offres/recherche/detail/" + id, {.corps = "<main><descriptif-offre></descriptif-offre></main>"});
+                const nlohmann::json descriptif = {
+                    {"numeroOffre", "Offre n° " + id},
+                    {"intituleOffre", a.intitule},
+                    {"descriptif", std::string(a.entreprise) + " recrute pour son site de " + ville +
+                                       ".\nVos missions : concevoir et faire évoluer nos applications, travailler avec "
+                                       "l'équipe produit, assurer la qualité du code.\nPoste à pourvoir dès que possible."},
+                    {"salaire", salaires[numero - 1]}};
+                site.Servir("/api-descriptifoffre/offre/" + id, {.corps = descriptif.dump(), .typeContenu = "application/json"});
+                continue;
+            }
             site.Servir("/offres/recherche/detail/" + id,
                         {.corps = PageDeDetail(id, std::string(a.intitule) + "</p><p>" + a.entreprise + " recrute pour son site de " +
-                                                       (std::string(a.lieu).substr(5)) +
+                                                       ville +
                                                        ".</p><p>Vos missions :</p><ul><li>concevoir et faire évoluer nos "
                                                        "applications ;</li><li>travailler avec l'équipe produit ;</li><li>"
                                                        "assurer la qualité du code.</li></ul><p>Salaire : selon profil. "
