@@ -947,6 +947,39 @@ protected:
     QString nom = "Dev Poitiers";
 };
 
+// Day 2: the window opened again starts where the person left: the suivi
+// kept open, the form on its latest search, and its offers new since the
+// last visit (found meanwhile by a scheduled run) shown first.
+TEST_F(FenetreSuivi, LeLendemainReprendOuLaPersonneSEtaitArretee) {
+    Ouvrir();
+    Rechercher();
+    form.reset();  // the window closed with its suivi open: the visit ends
+    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3"})});
+    site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
+    ASSERT_EQ(Executer(Cli() + " rechercher --site " + site->Base() + " --commune 86066 --metier Cuisinier --rayon 5 --suivi '" +
+                       fichier.toStdString() + "' --nom Cuisine > /dev/null").statut,
+              0);
+
+    form = std::make_unique<TForm1>();
+    form->OptionsMoteur.siteBase = site->Base();
+    form->show();
+    form->Reprendre();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert() && form->EditMetier->text() == "Cuisinier"; }));
+    EXPECT_EQ(form->EditCodeCommune->text(), "86066");
+    EXPECT_EQ(form->SpinDistance->value(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F3"}; })) << Numeros().join(' ').toStdString();
+    EXPECT_TRUE(form->Onglet->CheckNouvelles->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text() == "1 nouvelle offre depuis votre dernière visite."; }))
+        << form->LabelProgression->text().toStdString();
+
+    // Closed by the person: the next start begins without it.
+    form->FermerSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
+    form = std::make_unique<TForm1>();
+    form->Reprendre();  // decides at once: nothing to open
+    EXPECT_FALSE(form->SuiviOuvert());
+}
+
 TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     const QString texte = dossier.filePath("notes.velmora");
     {
