@@ -7,7 +7,9 @@
 #include "Exports.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX  // MinGW's headers may define it already
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else

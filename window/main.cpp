@@ -16,7 +16,9 @@
 #include "velmora-version.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX  // MinGW's headers may define it already
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // After windows.h, which it needs.
