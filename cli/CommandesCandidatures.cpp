@@ -117,7 +117,7 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, Statu
     } else {
         suivi.Marquer(numero, statut, note);
     }
-    return EcrireSortieStandard(sortie) ? Complet : Echec;
+    return DireApresEcriture(sortie, (offre ? "Offre n° " : "Candidature n° ") + affiche + " enregistrée");
 }
 
 CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
@@ -205,16 +205,16 @@ std::optional<int> CommandesCandidatures::Executer() {
 
 int CommandesCandidatures::LancerCandidature() {
     Suivi suivi(candidature_.fichier, SansCreer());
-    return EcrireSortieStandard(suivi.AjouterCandidature(libre_) + "\n") ? Complet : Echec;
+    const std::string numero = suivi.AjouterCandidature(libre_);
+    return DireApresEcriture(numero + "\n", numero + " enregistrée");
 }
 
 int CommandesCandidatures::LancerActivite() {
     Suivi suivi(activite_.fichier, SansCreer());
     suivi.AjouterActivite(activiteLue_);
-    return EcrireSortieStandard("Activité enregistrée : " + std::string(LibelleDe(activiteLue_.type)) + ", " +
-                                DateAffichee(activiteLue_.date) + ", " + DureeAffichee(activiteLue_.minutes) + ".\n")
-               ? Complet
-               : Echec;
+    return DireApresEcriture("Activité enregistrée : " + std::string(LibelleDe(activiteLue_.type)) + ", " +
+                                 DateAffichee(activiteLue_.date) + ", " + DureeAffichee(activiteLue_.minutes) + ".\n",
+                             "Activité enregistrée");
 }
 
 int CommandesCandidatures::LancerRelances() {

@@ -100,6 +100,8 @@ void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string
         std::string message = issue.resultat ? std::string() : issue.message;
         if (!issue.erreurSuivi.empty()) message += (message.empty() ? "" : " ; ") + issue.erreurSuivi;
         tournee.lignes.push_back(prefixe + " : " + aboutissement + " : " + message);
+        // Also where a scheduled task keeps it: standard error, whatever the format (a CSV has no room for it).
+        std::cerr << prefixe << " : " << aboutissement << " : " << message << '\n';
         json.update({{"offresTrouvees", issue.resultat ? issue.resultat->offresTrouvees : 0},
                      {"nouvelles", 0},
                      {"disparues", 0},

@@ -41,7 +41,8 @@ BOOL WINAPI SurControleConsole(DWORD evenement) {
 int Gravite(CodeDeSortie code) {
     switch (code) {
         case Complet: return 0;
-        case OffresEnEchec: return 1;
+        case OffresEnEchec:
+        case SortieEnEchec: return 1;
         case Usage: return 2;
         case Echec: return 3;
         case Interrompu: return 4;
@@ -142,4 +143,10 @@ bool SortieSurUnTerminal() {
 bool FinitLaVisite(Visite choix, bool versUnFichier) {
     if (choix != Visite::SelonLaSortie) return choix == Visite::Oui;
     return !versUnFichier && SortieSurUnTerminal();
+}
+
+CodeDeSortie DireApresEcriture(std::string_view texte, const std::string& ecrit) {
+    if (EcrireSortieStandard(texte)) return Complet;
+    std::cerr << ecrit << " ; la sortie n'a pas pu être écrite.\n";
+    return SortieEnEchec;
 }

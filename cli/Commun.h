@@ -16,6 +16,7 @@ enum CodeDeSortie : int {
     Echec = 1,          // the run failed, or what it produced could not be written
     Usage = 2,
     OffresEnEchec = 3,  // at least one offer failed, or a results page did: the report is complete for what it lists
+    SortieEnEchec = 4,  // what the command records is recorded; only what it prints could not be written
     Interrompu = 130,   // Ctrl-C; the partial report is on standard output
 };
 
@@ -32,6 +33,11 @@ void Ecrire(std::string_view texte);
 
 // Writes and flushes; false when standard output failed (a full disk, a closed pipe).
 bool EcrireSortieStandard(std::string_view texte);
+
+// What a command that wrote to the suivi prints: Complet, or SortieEnEchec
+// after saying on standard error that `ecrit` ("C0003 enregistrée") holds
+// (a script must not do it again).
+CodeDeSortie DireApresEcriture(std::string_view texte, const std::string& ecrit);
 
 // Progress on standard error, on one line that rewrites itself.
 velmora::Suite AfficherProgression(const velmora::Progression& p);

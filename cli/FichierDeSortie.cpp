@@ -44,21 +44,36 @@ int CreerExclusif(const fs::path& chemin) {
 #endif
 }
 
+// "Impossible d'écrire le fichier : F (le disque est plein)." in French
+// whatever the machine's language, with the kind that says what to do.
+ErreurGenerale Echec(const std::string& chemin, int numero) {
+    return ErreurGenerale("Impossible d'écrire le fichier : " + chemin + " (" + velmora::RaisonSysteme(numero) + ").",
+                          velmora::GenreSysteme(numero));
+}
+
+ErreurGenerale Echec(const std::string& chemin, const std::error_code& erreur) {
+    const std::error_condition condition = erreur.default_error_condition();
+    return ErreurGenerale("Impossible d'écrire le fichier : " + chemin + " (" + velmora::RaisonSysteme(erreur) + ").",
+                          condition.category() == std::generic_category() ? velmora::GenreSysteme(condition.value())
+                                                                          : velmora::GenreErreur::Fichier);
+}
+
 }  // namespace
 
 FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), cible_(CheminUTF8(chemin)) {
+    velmora::RefuserFichierDeTravail(chemin_);
     std::error_code erreur;
     const fs::file_status etat = fs::status(cible_, erreur);  // follows links
     if (fs::exists(etat)) {
         if (!fs::is_regular_file(etat))
-            throw ErreurGenerale("La cible n'est pas un fichier ordinaire : " + chemin_);
+            throw ErreurGenerale("La cible n'est pas un fichier ordinaire : " + chemin_, velmora::GenreErreur::Fichier);
         velmora::RefuserExportSurUnSuivi(chemin_);
         cible_ = fs::canonical(cible_, erreur);
-        if (erreur) throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin_);
+        if (erreur) throw Echec(chemin_, erreur);
         modeExistant_ = true;
         mode_ = static_cast<unsigned>(etat.permissions() & fs::perms::mask);
     } else if (fs::is_symlink(fs::symlink_status(cible_, erreur))) {
-        throw ErreurGenerale("La cible est un lien symbolique qui ne mène à aucun fichier : " + chemin_);
+        throw ErreurGenerale("La cible est un lien symbolique qui ne mène à aucun fichier : " + chemin_, velmora::GenreErreur::Fichier);
     }
     fs::path dossier = cible_.parent_path();
     if (dossier.empty()) dossier = ".";
@@ -72,8 +87,11 @@ FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), c
         descripteur_ = CreerExclusif(temporaire_);
         if (descripteur_ < 0 && errno != EEXIST) break;
     }
-    if (descripteur_ < 0)
-        throw ErreurGenerale("Impossible d'écrire dans le dossier de " + chemin_ + " : " + std::strerror(errno));
+    if (descripteur_ < 0) {
+        const int numero = errno;
+        throw ErreurGenerale("Impossible d'écrire dans le dossier de " + chemin_ + " : " + velmora::RaisonSysteme(numero) + ".",
+                             velmora::GenreSysteme(numero));
+    }
 }
 
 FichierDeSortie::~FichierDeSortie() {
@@ -87,22 +105,21 @@ FichierDeSortie::~FichierDeSortie() {
 void FichierDeSortie::Ecrire(std::string_view morceau) {
     while (!morceau.empty()) {
         const auto ecrits = ::write(descripteur_, morceau.data(), static_cast<unsigned>(std::min<size_t>(morceau.size(), 1 << 20)));
-        if (ecrits <= 0) throw ErreurGenerale("Impossible d'écrire le fichier : " + chemin_);
+        if (ecrits <= 0) throw Echec(chemin_, ecrits < 0 ? errno : ENOSPC);
         morceau.remove_prefix(static_cast<size_t>(ecrits));
     }
 }
 
 void FichierDeSortie::Valider() {
-    const ErreurGenerale echec("Impossible d'écrire le fichier : " + chemin_);
 #ifndef _WIN32
-    if (modeExistant_ && ::fchmod(descripteur_, static_cast<mode_t>(mode_)) != 0) throw echec;
-    if (::fsync(descripteur_) != 0) throw echec;
+    if (modeExistant_ && ::fchmod(descripteur_, static_cast<mode_t>(mode_)) != 0) throw Echec(chemin_, errno);
+    if (::fsync(descripteur_) != 0) throw Echec(chemin_, errno);
 #endif
     const int descripteur = descripteur_;
     descripteur_ = -1;
-    if (::close(descripteur) != 0) throw echec;
+    if (::close(descripteur) != 0) throw Echec(chemin_, errno);
     std::error_code erreur;
     fs::rename(temporaire_, cible_, erreur);
-    if (erreur) throw echec;
+    if (erreur) throw Echec(chemin_, erreur);
     temporaire_.clear();
 }

@@ -159,6 +159,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
             if (!parametres.suivi.empty() && MemeFichier(parametres.sortie, parametres.suivi))
                 throw ErreurGenerale("« " + parametres.sortie + " » est un suivi Velmora : l'export ne le remplace pas.",
                                      GenreErreur::DestinationRefusee);
+            if (!parametres.suivi.empty()) RefuserFichierDeTravail(parametres.sortie, parametres.suivi);
             fichier = std::make_unique<FichierDeSortie>(parametres.sortie);
         }
         if (!parametres.suivi.empty()) {

@@ -85,11 +85,17 @@ BaseSQLite::BaseSQLite(const std::string& chemin, bool creer, std::string nomPou
 }
 
 void BaseSQLite::Echouer(int code) {
-    // A damaged file, or a constraint the schema guarantees broken: nothing more is written to it.
-    if ((code & 0xFF) == SQLITE_CORRUPT || code == SQLITE_CONSTRAINT_CHECK || code == SQLITE_CONSTRAINT_NOTNULL) {
+    // A damaged file: nothing more is written to it.
+    if ((code & 0xFF) == SQLITE_CORRUPT) {
         endommage_ = MessageEndommage(nom_);
         throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
     }
+    // A constraint of the schema refused a write: a fault of ours, not of the
+    // file, which keeps what it held and stays writable.
+    if ((code & 0xFF) == SQLITE_CONSTRAINT)
+        throw ErreurGenerale("Velmora a tenté une écriture que le suivi « " + nom_ + " » refuse (code SQLite " + std::to_string(code) +
+                                 ") : rien n'a été changé. C'est une erreur de Velmora ; le suivi reste intact.",
+                             GenreErreur::Interne);
     throw ErreurGenerale(MessageSQLite(code, nom_), GenreSQLite(code));
 }
 
@@ -103,6 +109,7 @@ void BaseSQLite::VerifierIntegrite(const std::string& pragma) {
 
 void BaseSQLite::ExigerEcriture() {
     if (!endommage_.empty()) throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
+    if (interdite_) throw *interdite_;
     if (verifiee_) return;
     if (PragmaEntier("page_count") * PragmaEntier("page_size") <= verificationEntiere_) {
         VerifierIntegrite("quick_check");

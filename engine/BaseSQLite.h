@@ -12,6 +12,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+#include "Erreur.h"
+
 namespace velmora {
 
 class BaseSQLite;
@@ -84,6 +86,9 @@ public:
     // the first write: whole (quick_check) up to `verificationEntiere` bytes.
     void ExigerEcriture();
     void LimiterLaVerificationEntiere(int64_t octets) { verificationEntiere_ = octets; }
+    // From now on every write through this connection is refused with `raison`
+    // (a file that can be read but not brought up to date).
+    void InterdireLEcriture(ErreurGenerale raison) { interdite_ = std::move(raison); }
 
     // Raises the French message for SQLite's result `code`.
     [[noreturn]] void Echouer(int code);
@@ -97,6 +102,7 @@ private:
     bool verifiee_ = false;        // the file was checked before its first write
     int64_t verificationEntiere_ = int64_t{64} << 20;
     std::string endommage_;        // why nothing may be written any more; "" while sound
+    std::optional<ErreurGenerale> interdite_;  // why no write is allowed, for a sound file
 };
 
 // BEGIN IMMEDIATE, so that the write lock is taken (or waited for) at once;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace velmora {
 
@@ -42,5 +43,13 @@ public:
 private:
     GenreErreur genre_;
 };
+
+// The French words for a system error a file can give (errno, as the C
+// runtime gives it on Linux and on Windows): "le disque est plein". Never
+// the system's own text, which follows the machine's language.
+std::string RaisonSysteme(int numero);
+std::string RaisonSysteme(const std::error_code& erreur);
+// What a file's system error means for the person: a full disk, or a file to choose again.
+GenreErreur GenreSysteme(int numero);
 
 }  // namespace velmora

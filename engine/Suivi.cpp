@@ -368,6 +368,20 @@ void RefuserExportSurUnSuivi(const std::string& chemin) {
         throw ErreurGenerale("« " + chemin + " » est un suivi Velmora : l'export ne le remplace pas.", GenreErreur::DestinationRefusee);
 }
 
+void RefuserFichierDeTravail(const std::string& chemin, const std::string& suivi) {
+    for (std::string_view suffixe : SuffixesDeTravail) {
+        if (!chemin.ends_with(suffixe)) continue;
+        const std::string prefixe = chemin.substr(0, chemin.size() - suffixe.size());
+        std::error_code erreur;
+        const bool deCeSuivi = !suivi.empty() && std::filesystem::weakly_canonical(CheminUTF8(prefixe), erreur) ==
+                                                     std::filesystem::weakly_canonical(CheminUTF8(suivi), erreur);
+        if (deCeSuivi || CommenceCommeSQLite(prefixe))
+            throw ErreurGenerale("« " + chemin + " » est le nom d'un fichier de travail du suivi « " + prefixe +
+                                     " » : l'export ne le prend pas (choisissez un autre nom).",
+                                 GenreErreur::DestinationRefusee);
+    }
+}
+
 std::string_view NomDeLAboutissement(Aboutissement aboutissement) {
     switch (aboutissement) {
         case Aboutissement::Complete: return "complète";
@@ -452,7 +466,15 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     if (!vierge && application != IdentifiantApplication)
         throw ErreurGenerale("Le fichier " + Guillemets(chemin) + " n'est pas un suivi Velmora : il n'a pas été modifié.",
                              GenreErreur::SuiviRefuse);
-    if (version > Version && schema::VersionCompatibleDuFichier(base, version) > Version)
+    // Fields of the file, checked before anything uses them: every suivi has
+    // a version from 1 on (the same step writes it and the identifier).
+    if (!vierge && version < 1)
+        throw ErreurGenerale("Le suivi " + Guillemets(chemin) + " est endommagé : son numéro de version (" + std::to_string(version) +
+                                 ") n'a pas de sens. Il n'a pas été modifié ; « velmora-cli reparer » ou « Réparer une copie… » "
+                                 "en font un nouveau suivi avec ce qui se lit encore.",
+                             GenreErreur::SuiviEndommage);
+    // A version this program knows may still say that a newer one changed the format.
+    if (schema::VersionCompatibleDuFichier(base, version) > Version)
         throw ErreurGenerale(MessagePlusRecent(chemin), GenreErreur::SuiviRefuse);
     // A rollback journal, never WAL: the file may sit on a USB stick or a network share.
     // Pages of 16 KB hold several offer texts each, where 4 KB pages would hold one and waste the rest.
@@ -463,8 +485,15 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
             schema::Migrer(base, version);
             etat_->version = Version;
         } catch (const ErreurGenerale& e) {
-            // A file that cannot be written is still read, in the version it has.
-            if (vierge || e.Genre() != GenreErreur::SuiviLectureSeule) throw;
+            // A file that cannot be written (read-only, or on a full disk) is
+            // still read, in the version it has, and nothing is written to it.
+            if (vierge || (e.Genre() != GenreErreur::SuiviLectureSeule && e.Genre() != GenreErreur::DisquePlein)) throw;
+            if (e.Genre() == GenreErreur::DisquePlein)
+                base.InterdireLEcriture(ErreurGenerale("Le suivi " + Guillemets(chemin) +
+                                                           " vient d'une version précédente de Velmora et doit être mis à jour "
+                                                           "avant d'être modifié, mais le disque est plein : il peut être lu, "
+                                                           "rien n'y a été enregistré. Faites de la place, puis recommencez.",
+                                                       GenreErreur::DisquePlein));
         }
     }
     if (etat_->version >= 3) {

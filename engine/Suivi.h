@@ -42,6 +42,13 @@ bool CommenceCommeSQLite(const std::string& chemin);
 // Raises (DestinationRefusee) when an export to `chemin` would replace a
 // suivi: "« … » est un suivi Velmora : l'export ne le remplace pas."
 void RefuserExportSurUnSuivi(const std::string& chemin);
+// The names of a suivi's side files: SQLite's rollback journal ("F-journal"),
+// its WAL files, the watch's lock ("F.veille"). An export there would be taken
+// for them (the next command deletes a "hot journal"): raises
+// DestinationRefusee when `chemin` is one of them for `suivi`, or for an
+// existing suivi when `suivi` is "".
+inline constexpr std::string_view SuffixesDeTravail[] = {"-journal", "-wal", "-shm", ".veille"};
+void RefuserFichierDeTravail(const std::string& chemin, const std::string& suivi = {});
 
 // Removes a suivi that this command created and could not finish, with its journal.
 void EffacerSuiviCree(const std::string& chemin);

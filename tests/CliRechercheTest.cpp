@@ -217,21 +217,29 @@ protected:
 
 TEST_F(CliSortie, CiblesRefuseesAvantLaPremiereRequete) {
     std::filesystem::create_directory(dossier / "un-dossier");
+    // Another suivi here: the names of its side files are never an export's.
+    { std::ofstream(dossier / "s.velmora", std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(84, '\0'); }
     struct Cas {
         std::filesystem::path cible;
+        int statut;
         std::string message;
     } cas[] = {
-        {dossier / "absent" / "rapport.txt", "Impossible d'écrire dans le dossier de "},
-        {dossier / "un-dossier", "La cible n'est pas un fichier ordinaire : "},
-        {"/dev/null", "La cible n'est pas un fichier ordinaire : /dev/null"},
+        {dossier / "absent" / "rapport.txt", 1, "Impossible d'écrire dans le dossier de "},
+        {dossier / "absent" / "rapport.txt", 1, " : le fichier ou le dossier n'existe pas."},  // in French, whatever the locale
+        {dossier / "un-dossier", 1, "La cible n'est pas un fichier ordinaire : "},
+        {"/dev/null", 1, "La cible n'est pas un fichier ordinaire : /dev/null"},
+        {dossier / "s.velmora-journal", 2, "est le nom d'un fichier de travail du suivi"},
+        {dossier / "s.velmora-wal", 2, "est le nom d'un fichier de travail du suivi"},
+        {dossier / "s.velmora-shm", 2, "est le nom d'un fichier de travail du suivi"},
+        {dossier / "s.velmora.veille", 2, "est le nom d'un fichier de travail du suivi"},
     };
     for (const auto& c : cas) {
         auto r = Exporter(c.cible);
-        EXPECT_EQ(r.statut, 1) << c.cible;
+        EXPECT_EQ(r.statut, c.statut) << c.cible;
         EXPECT_NE(r.erreurs.find(c.message), std::string::npos) << r.erreurs;
     }
     EXPECT_TRUE(site->Requetes().empty());
-    EXPECT_EQ(Contenu(), std::vector<std::string>{"un-dossier"});
+    EXPECT_EQ(Contenu(), (std::vector<std::string>{"s.velmora", "un-dossier"}));
 }
 
 TEST_F(CliSortie, LienSuiviDroitsGardesNomPrevisibleSansEffet) {

@@ -352,6 +352,9 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
         {"activite", " --type sieste --date 03/12/2026 --duree 1h --libelle x", "Valeur inconnue pour --type : « sieste »."},
         {"activite", " --type atelier --date 03/12/2026 --duree 90 --libelle x", "Durée invalide pour --duree : « 90 »"},
         {"journal", " --format pdf", "Un journal PDF s'écrit dans un fichier : ajoutez --sortie FICHIER.pdf."},
+        // SQLite's name for the suivi's journal: the next command would take the export for it, and delete it.
+        {"journal", " --sortie '" + fichier.string() + "-journal'",
+         "« " + fichier.string() + "-journal » est le nom d'un fichier de travail du suivi « " + fichier.string() + " »"},
     };
     for (const Cas& c : refus) {
         auto r = Executer(Commande(c.commande, c.arguments));
@@ -429,6 +432,28 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     EXPECT_EQ(sansReponse.sortie, "Candidature n° C0001 : Candidature du 05/12/2026 (Sur place), à relancer le 14/12/2026 : "
                                   "Sans réponse le 10/12/2026.\n")
         << sansReponse.erreurs;
+}
+
+// What a command recorded stays said when its output cannot be written (a
+// full disk): exit 4 and a line on standard error, never as if nothing was done.
+TEST_F(CliSuivi, UneEcritureFaiteLeDitMemeSansSortie) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "/dev/full absent";
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    struct Cas {
+        std::string commande, arguments, dit;
+    } cas[] = {
+        {"candidature", " --employeur Boulangerie --intitule Vendeur", "C0001 enregistrée ; la sortie n'a pas pu être écrite.\n"},
+        {"marquer", " C2 lue", "Offre n° C2 enregistrée ; la sortie n'a pas pu être écrite.\n"},
+        {"activite", " --type atelier --date 03/12/2026 --duree 1h --libelle x", "Activité enregistrée ; la sortie n'a pas pu être écrite.\n"},
+    };
+    for (const Cas& c : cas) {
+        auto r = Executer("(" + Commande(c.commande, c.arguments) + " > /dev/full)");
+        EXPECT_EQ(r.statut, 4) << c.commande;
+        EXPECT_EQ(r.erreurs, c.dit);
+    }
+    EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM candidature WHERE numero = 'C0001'"), "1");
+    EXPECT_EQ(Valeur(fichier, "SELECT statut FROM offre WHERE numero = 'C2'"), "lue");
+    EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM activite"), "1");
 }
 
 // A file of the first release that may only be read: its applications (statuses then) still give a journal.

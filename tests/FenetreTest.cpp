@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QListWidget>
 #include <QDialog>
@@ -1678,10 +1677,11 @@ TEST(Traduction, DialoguesEtMenusEnFrancais) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // What the window remembers for the next start goes to a test folder, not the person's.
-    QStandardPaths::setTestModeEnabled(true);
+    // What the window remembers for the next start goes to a folder of this
+    // test process alone: not the person's, nor another test's running beside it.
+    QTemporaryDir reglages;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages.path());
     QApplication::setOrganizationName(QStringLiteral("Velmora-tests"));
-    QSettings().clear();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

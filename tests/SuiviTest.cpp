@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "BaseSQLite.h"
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
 #include "Exports.h"
@@ -524,6 +525,22 @@ TEST_F(SuiviSurSiteFactice, FichiersRefusesSansEtreTouches) {
     { Suivi creation(recent.string()); }
     // A newer file that says older programs cannot use it.
     SQL(recent, "PRAGMA user_version = 99; UPDATE meta SET valeur = '99' WHERE cle = 'version_compatible';");
+    // Fields of the file that make no sense: never used, never trusted.
+    const fs::path compatible = dossier / "compatible.velmora";
+    { Suivi creation(compatible.string()); }
+    SQL(compatible, "UPDATE meta SET valeur = '99' WHERE cle = 'version_compatible';");  // its own version, but a newer format
+    auto versionAbsurde = [&](const std::string& nom, int version) {
+        const fs::path f = dossier / nom;
+        { Suivi creation(f.string()); }
+        SQL(f, "PRAGMA user_version = " + std::to_string(version));
+        return f;
+    };
+    const fs::path negative = versionAbsurde("negative.velmora", -1), nulle = versionAbsurde("nulle.velmora", 0);
+    auto endommage = [](const fs::path& f, int version) {
+        return "Le suivi « " + f.string() + " » est endommagé : son numéro de version (" + std::to_string(version) +
+               ") n'a pas de sens. Il n'a pas été modifié ; « velmora-cli reparer » ou « Réparer une copie… » en font un "
+               "nouveau suivi avec ce qui se lit encore.";
+    };
     struct Cas {
         fs::path chemin;
         std::string message;
@@ -533,6 +550,10 @@ TEST_F(SuiviSurSiteFactice, FichiersRefusesSansEtreTouches) {
         {autreAvecIdentifiant, "Le fichier « " + autreAvecIdentifiant.string() + " » n'est pas un suivi Velmora : il n'a pas été modifié."},
         {recent, "Le suivi « " + recent.string() + " » a été enregistré par une version plus récente de Velmora : "
                  "mettez Velmora à jour pour l'ouvrir. Il n'a pas été modifié."},
+        {compatible, "Le suivi « " + compatible.string() + " » a été enregistré par une version plus récente de Velmora : "
+                     "mettez Velmora à jour pour l'ouvrir. Il n'a pas été modifié."},
+        {negative, endommage(negative, -1)},
+        {nulle, endommage(nulle, 0)},
         {dossier, "« " + dossier.string() + " » n'est pas un fichier : ce ne peut pas être un suivi Velmora."},
     };
     for (const Cas& c : cas) {
@@ -552,6 +573,44 @@ TEST_F(SuiviSurSiteFactice, FichiersRefusesSansEtreTouches) {
     sansCreer.creer = false;
     EXPECT_THROW(Suivi((dossier / "absent.velmora").string(), sansCreer), ErreurGenerale);
     EXPECT_FALSE(fs::exists(dossier / "absent.velmora"));
+}
+
+// A constraint of the schema that refuses a write is a fault of ours: said,
+// nothing changed, and the file stays writable for the next write.
+TEST_F(SuiviSurSiteFactice, UneContrainteRefuseeNeCondamnePasLeFichier) {
+    { Suivi creation(fichier); }
+    BaseSQLite base(fichier, false, fichier);
+    try {
+        Transaction transaction(base);
+        base.Executer("INSERT INTO activite (type, date, minutes, libelle, creeeLe) VALUES ('sieste', '2026-12-01', 60, 'x', '')");
+        ADD_FAILURE() << "la contrainte n'a rien refusé";
+    } catch (const ErreurGenerale& e) {
+        EXPECT_EQ(e.Genre(), GenreErreur::Interne) << e.what();
+    }
+    Transaction transaction(base);
+    base.Executer("INSERT INTO activite (type, date, minutes, libelle, creeeLe) VALUES ('atelier', '2026-12-01', 60, 'x', '')");
+    transaction.Valider();
+    EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM activite"), "1");
+}
+
+// A file of an earlier version on a full disk: read in the version it has;
+// a write is refused in words that say why, and the file keeps what it held.
+TEST_F(SuiviSurSiteFactice, UnAncienFichierSurUnDisquePleinSeLitEncore) {
+    fs::copy_file(fs::path(VELMORA_FIXTURES) / "suivi_v1.velmora", fichier);
+    const std::string avant = Lire(fichier);
+    OptionsSuivi plein;
+    plein.pagesMax = std::stoll(UneValeur(fichier, "PRAGMA page_count"));
+    Suivi suivi(fichier, plein);
+    EXPECT_EQ(suivi.Offres().size(), 4u);
+    EXPECT_EQ(suivi.Candidatures().size(), 1u);
+    try {
+        suivi.Marquer("V1D", Statut::Lue);
+        ADD_FAILURE() << "écrit sur un disque plein";
+    } catch (const ErreurGenerale& e) {
+        EXPECT_EQ(e.Genre(), GenreErreur::DisquePlein) << e.what();
+        EXPECT_NE(std::string(e.what()).find("il peut être lu"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Lire(fichier), avant);
 }
 
 TEST_F(SuiviSurSiteFactice, UnFichierNeufEstUnSuiviAJournalDeRetour) {
