@@ -1,6 +1,11 @@
 #include "ReparationSuivi.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
 #include <random>
 
 #include "BaseSQLite.h"
@@ -22,6 +27,8 @@ constexpr std::pair<const char*, const char*> Tables[] = {
     {"exclusion", "exclusions"}, {"candidature", "candidatures"}, {"activite", "activités"},
 };
 
+std::string Hasard() { return std::to_string(std::random_device{}()); }
+
 std::vector<std::string> Colonnes(BaseSQLite& base, const std::string& table) {
     std::vector<std::string> colonnes;
     try {
@@ -34,48 +41,158 @@ std::vector<std::string> Colonnes(BaseSQLite& base, const std::string& table) {
     return colonnes;
 }
 
-// The rows of `table` that read, into the same columns of the new file.
-TableReparee CopierTable(BaseSQLite& ancien, BaseSQLite& nouveau, const std::string& table) {
-    TableReparee bilan;
-    std::vector<std::string> communes;
-    const std::vector<std::string> lues = Colonnes(ancien, table);
-    for (const std::string& c : Colonnes(nouveau, table))
-        if (std::find(lues.begin(), lues.end(), c) != lues.end()) communes.push_back(c);
-    if (communes.empty()) return bilan;
-    std::vector<std::string> marques;
-    for (size_t i = 1; i <= communes.size(); ++i) marques.push_back(std::to_string(i).insert(0, 1, '?'));
-    const std::string liste = Joindre(communes, ", ");
-    // The new file's own facts (its compatible version) stay its own.
-    const std::string filtre = table == "meta" ? " WHERE cle <> 'version_compatible'" : "";
-    long attendues = -1;
+std::optional<int64_t> Valeur(BaseSQLite& base, const std::string& sql) {
     try {
-        Instruction compte(ancien, "SELECT count(*) FROM " + table + filtre);
-        if (compte.Suivante()) attendues = static_cast<long>(compte.Entier(0));
+        Instruction requete(base, sql);
+        if (requete.Suivante()) return requete.Entier(0);
     } catch (const ErreurGenerale&) {
     }
-    Instruction ecrire(nouveau, "INSERT INTO " + table + " (" + liste + ") VALUES (" + Joindre(marques, ", ") + ")");
-    try {
-        Instruction lire(ancien, "SELECT " + liste + " FROM " + table + filtre);
+    return std::nullopt;
+}
+
+// Copies the rows of one table that read, and counts them.
+class Copie {
+public:
+    Copie(BaseSQLite& ancien, BaseSQLite& nouveau, const std::string& table) : ancien_(ancien), table_(table) {
+        const std::vector<std::string> lues = Colonnes(ancien, table);
+        for (const std::string& c : Colonnes(nouveau, table))
+            if (std::find(lues.begin(), lues.end(), c) != lues.end()) colonnes_.push_back(c);
+        if (colonnes_.empty()) return;
+        std::vector<std::string> marques;
+        for (size_t i = 1; i <= colonnes_.size(); ++i) marques.push_back(std::to_string(i).insert(0, 1, '?'));
+        ecrire_.emplace(nouveau, "INSERT INTO " + table + " (" + Joindre(colonnes_, ", ") + ") VALUES (" + Joindre(marques, ", ") + ")");
+    }
+
+    TableReparee Faire() {
+        if (colonnes_.empty()) return bilan_;
+        // The new file's own facts (its compatible version) stay its own.
+        const std::string filtre = table_ == "meta" ? " WHERE cle <> 'version_compatible'" : "";
+        const std::optional<int64_t> attendues = Valeur(ancien_, "SELECT count(*) FROM " + table_ + filtre);
+        const bool parRowid = table_ != "meta" && Valeur(ancien_, "SELECT count(*) FROM (SELECT rowid FROM " + table_ + " LIMIT 1)");
+        if (parRowid)
+            LireParRowid();
+        else
+            LireDUnTrait(filtre);
+        // Unreadable rows are counted when the table still says how many it holds; else their number is unknown.
+        if (attendues && *attendues >= bilan_.gardees + refusees_)
+            bilan_.perdues = *attendues - bilan_.gardees;
+        else
+            bilan_.perdues = illisible_ ? std::nullopt : std::optional<long>(refusees_);
+        bilan_.illisible = illisible_;
+        return bilan_;
+    }
+
+private:
+    void Ecrire(const Instruction& ligne, int decalage) {
+        for (size_t i = 0; i < colonnes_.size(); ++i)
+            ecrire_->LierValeur(static_cast<int>(i + 1), ligne, static_cast<int>(i) + decalage);
+        try {
+            ecrire_->Executer();
+            ++bilan_.gardees;
+        } catch (const ErreurGenerale&) {
+            ++refusees_;  // a row that no longer fits (a reference to a row lost before it)
+        }
+    }
+
+    // In order, to the first damage.
+    void LireDUnTrait(const std::string& filtre) {
+        try {
+            Instruction lire(ancien_, "SELECT " + Joindre(colonnes_, ", ") + " FROM " + table_ + filtre);
+            while (lire.Suivante()) Ecrire(lire, 0);
+        } catch (const ErreurGenerale&) {
+            illisible_ = true;
+        }
+    }
+
+    // By rowid, reading on past a damaged page: after a failure the next
+    // point where reading works again is looked for.
+    void LireParRowid() {
+        Instruction lire(ancien_, "SELECT rowid, " + Joindre(colonnes_, ", ") + " FROM " + table_ + " WHERE rowid >= ?1 ORDER BY rowid");
+        constexpr int64_t fin = std::numeric_limits<int64_t>::max();
+        int64_t depuis = std::numeric_limits<int64_t>::min();
         for (;;) {
             try {
-                if (!lire.Suivante()) break;
+                lire.Lier(1, depuis);
+                while (lire.Suivante()) {
+                    const int64_t rowid = lire.Entier(0);
+                    Ecrire(lire, 1);
+                    if (rowid == fin) return;
+                    depuis = rowid + 1;
+                }
+                return;
             } catch (const ErreurGenerale&) {
-                bilan.illisible = true;
-                break;
+                illisible_ = true;
             }
-            for (size_t i = 0; i < communes.size(); ++i) ecrire.LierValeur(static_cast<int>(i + 1), lire, static_cast<int>(i));
-            try {
-                ecrire.Executer();
-                ++bilan.gardees;
-            } catch (const ErreurGenerale&) {
-                ++bilan.perdues;  // a row that no longer fits (a reference to a row lost before it)
-            }
+            const std::optional<int64_t> reprise = Reprise(depuis);
+            if (!reprise) return;
+            depuis = *reprise;
         }
-    } catch (const ErreurGenerale&) {
-        bilan.illisible = true;
     }
-    if (attendues > bilan.gardees + bilan.perdues) bilan.perdues = attendues - bilan.gardees;
-    return bilan;
+
+    // Past damage met from `depuis` on: the nearest point after it from
+    // which reading works again; nothing when none does. Probes further and
+    // further on until one reads, then back between the last two probes, so
+    // that no sound row after the damage is skipped.
+    std::optional<int64_t> Reprise(int64_t depuis) {
+        Instruction sonde(ancien_, "SELECT rowid FROM " + table_ + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
+        auto lisible = [&](int64_t point) {
+            try {
+                sonde.Lier(1, point);
+                sonde.Suivante();
+                sonde.Terminer();
+                return true;
+            } catch (const ErreurGenerale&) {
+                return false;
+            }
+        };
+        int64_t echec = depuis;  // reading from it fails
+        for (int puissance = 0; puissance < 63; ++puissance) {
+            const int64_t pas = int64_t{1} << puissance;
+            if (depuis > std::numeric_limits<int64_t>::max() - pas) break;
+            int64_t reussite = depuis + pas;
+            if (!lisible(reussite)) {
+                echec = reussite;
+                continue;
+            }
+            while (reussite - echec > 1) {
+                const int64_t milieu = echec + (reussite - echec) / 2;
+                (lisible(milieu) ? reussite : echec) = milieu;
+            }
+            return reussite;
+        }
+        return std::nullopt;
+    }
+
+    BaseSQLite& ancien_;
+    const std::string table_;
+    std::vector<std::string> colonnes_;
+    std::optional<Instruction> ecrire_;
+    TableReparee bilan_;
+    long refusees_ = 0;
+    bool illisible_ = false;
+};
+
+// A file cut short (a copy that stopped, a full disk) is grown back with
+// zeros to the size its header declares: what it still holds then reads
+// where SQLite expects it.
+void CompleterALaTailleDeclaree(const fs::path& chemin) {
+    std::ifstream flux(chemin, std::ios::binary);
+    unsigned char entete[100] = {};
+    if (!flux.read(reinterpret_cast<char*>(entete), sizeof entete)) return;
+    flux.close();
+    uint32_t page = (uint32_t{entete[16]} << 8) | entete[17];
+    if (page == 1) page = 65536;
+    const uint32_t pages = (uint32_t{entete[28]} << 24) | (uint32_t{entete[29]} << 16) | (uint32_t{entete[30]} << 8) | entete[31];
+    if (page < 512 || (page & (page - 1)) != 0 || pages == 0) return;
+    std::error_code erreur;
+    const uintmax_t declaree = uintmax_t{page} * pages, taille = fs::file_size(chemin, erreur);
+    if (!erreur && taille < declaree && declaree <= taille * 4 + (uintmax_t{64} << 20)) fs::resize_file(chemin, declaree, erreur);
+}
+
+// Removes a file and what SQLite may have left beside it.
+void Effacer(const fs::path& chemin) {
+    std::error_code ignoree;
+    for (const char* suffixe : {"", "-journal", "-wal", "-shm"}) fs::remove(fs::path(chemin).concat(suffixe), ignoree);
 }
 
 }  // namespace
@@ -83,8 +200,9 @@ TableReparee CopierTable(BaseSQLite& ancien, BaseSQLite& nouveau, const std::str
 std::vector<std::string> RapportReparation::Lignes() const {
     std::vector<std::string> lignes;
     for (const TableReparee& t : tables) {
-        std::string ligne = t.table + " : " + std::to_string(t.gardees) + " gardée(s), " + std::to_string(t.perdues) + " perdue(s)";
-        if (t.illisible) ligne += " (lecture arrêtée par le dommage)";
+        std::string ligne = t.table + " : " + std::to_string(t.gardees) + " gardée(s), " +
+                            (t.perdues ? std::to_string(*t.perdues) + " perdue(s)" : std::string("nombre de perdues inconnu"));
+        if (t.illisible) ligne += " (lecture gênée par le dommage : ce qui se lit au-delà a été repris)";
         lignes.push_back(ligne + ".");
     }
     return lignes;
@@ -96,55 +214,81 @@ bool RapportReparation::RienPerdu() const {
 
 RapportReparation ReparerSuivi(const std::string& source, const std::string& cible) {
     std::error_code erreur;
-    if (fs::exists(CheminUTF8(cible), erreur))
+    const fs::path cheminCible = CheminUTF8(cible);
+    if (fs::exists(cheminCible, erreur))
         throw ErreurGenerale("« " + cible + " » existe déjà : la copie réparée va dans un fichier nouveau.",
                              GenreErreur::DestinationRefusee);
     if (!CommenceCommeSQLite(source))
         throw ErreurGenerale("Le fichier « " + source + " » n'est pas un suivi Velmora : rien ne peut en être repris.",
                              GenreErreur::SuiviRefuse);
-    // The damaged file as it lies, read from a copy: no journal beside it is applied, and it stays untouched.
-    const std::string lecture = cible + ".velmora-lecture-" + std::to_string(std::random_device{}());
-    struct Effacer {
-        std::string chemin;
-        ~Effacer() {
-            std::error_code ignoree;
-            fs::remove(CheminUTF8(chemin), ignoree);
-        }
-    } effacer{lecture};
-    fs::copy_file(CheminUTF8(source), CheminUTF8(lecture), erreur);
-    if (erreur) throw ErreurGenerale("Impossible de lire le suivi « " + source + " ».", GenreErreur::Suivi);
+    // The damaged file as it lies, read from a copy in the temporary folder:
+    // no rollback journal beside it is applied, and it stays untouched. What
+    // a WAL beside it holds was committed: it comes along.
+    const fs::path lecture = fs::temp_directory_path(erreur) / ("velmora-reparation-" + Hasard() + ".velmora");
+    struct Nettoyer {
+        fs::path chemin;
+        ~Nettoyer() { Effacer(chemin); }
+    } nettoyer{lecture};
+    fs::copy_file(CheminUTF8(source), lecture, erreur);
+    if (erreur)
+        throw ErreurGenerale("Impossible de lire le suivi « " + source + " » : " + RaisonSysteme(erreur) + ".", GenreErreur::Suivi);
+    const fs::path wal = fs::path(CheminUTF8(source)).concat("-wal");
+    if (fs::exists(wal, erreur) && fs::file_size(wal, erreur) > 0) fs::copy_file(wal, fs::path(lecture).concat("-wal"), erreur);
+    CompleterALaTailleDeclaree(lecture);
 
+    // The new suivi is made beside its place under a name of its own, and
+    // takes that place only once complete: a command cut short leaves no
+    // half-made suivi where the person asked for one.
+    fs::path dossier = cheminCible.parent_path();
+    if (dossier.empty()) dossier = ".";
+    const fs::path temporaire = dossier / ("." + cheminCible.filename().string() + ".reparation-" + Hasard() + ".tmp");
     RapportReparation rapport;
     try {
-        { Suivi neuf(cible); }  // today's format, empty
-        BaseSQLite ancien(lecture, false, source, true);
-        BaseSQLite nouveau(cible, false, cible);
-        // Rows are taken as they read; what refers to a row lost is mended or let go afterwards.
-        nouveau.Executer("PRAGMA foreign_keys = OFF");
-        Transaction transaction(nouveau);
-        for (const auto& [table, nom] : Tables) {
-            TableReparee bilan = CopierTable(ancien, nouveau, table);
-            bilan.table = nom;
-            rapport.tables.push_back(bilan);
+        try {
+            Suivi neuf(temporaire.string());  // today's format, empty
+        } catch (const ErreurGenerale& e) {
+            throw ErreurGenerale("Impossible d'écrire le suivi réparé « " + cible + " » dans son dossier : " + e.what(),
+                                 GenreErreur::DestinationRefusee);
         }
-        auto laisser = [&](size_t rang, const char* sql) {
-            const long retirees = static_cast<long>(Instruction(nouveau, sql).Executer());
-            rapport.tables[rang].gardees -= retirees;
-            rapport.tables[rang].perdues += retirees;
-        };
-        laisser(1, "DELETE FROM execution WHERE recherche NOT IN (SELECT id FROM recherche)");
-        laisser(3, "DELETE FROM liste WHERE recherche NOT IN (SELECT id FROM recherche) OR offre NOT IN (SELECT id FROM offre)");
-        laisser(4, "DELETE FROM offre_texte WHERE offre NOT IN (SELECT id FROM offre)");
-        laisser(7, "DELETE FROM candidature WHERE offre IS NOT NULL AND offre NOT IN (SELECT id FROM offre)");
-        // An older file's applications were statuses only.
-        nouveau.Executer(std::string(schema::CandidaturesDesStatuts));
-        // An offer keeps its statuses and notes when the run that first saw it is lost.
-        nouveau.Executer("UPDATE offre SET premiereExecution = NULL WHERE premiereExecution NOT IN (SELECT id FROM execution)");
-        // The full-text index, built anew from the rows kept.
-        nouveau.Executer("INSERT INTO offre_mots (offre_mots) VALUES ('rebuild')");
-        transaction.Valider();
+        {
+            BaseSQLite ancien(lecture.string(), false, source);
+            BaseSQLite nouveau(temporaire.string(), false, cible);
+            // Rows are taken as they read; what refers to a row lost is mended or let go afterwards.
+            nouveau.Executer("PRAGMA foreign_keys = OFF");
+            Transaction transaction(nouveau);
+            for (const auto& [table, nom] : Tables) {
+                TableReparee bilan = Copie(ancien, nouveau, table).Faire();
+                bilan.table = nom;
+                rapport.tables.push_back(bilan);
+            }
+            auto laisser = [&](size_t rang, const char* sql) {
+                const long retirees = static_cast<long>(Instruction(nouveau, sql).Executer());
+                rapport.tables[rang].gardees -= retirees;
+                if (rapport.tables[rang].perdues) *rapport.tables[rang].perdues += retirees;
+            };
+            laisser(1, "DELETE FROM execution WHERE recherche NOT IN (SELECT id FROM recherche)");
+            laisser(3, "DELETE FROM liste WHERE recherche NOT IN (SELECT id FROM recherche) OR offre NOT IN (SELECT id FROM offre)");
+            laisser(4, "DELETE FROM offre_texte WHERE offre NOT IN (SELECT id FROM offre)");
+            laisser(7, "DELETE FROM candidature WHERE offre IS NOT NULL AND offre NOT IN (SELECT id FROM offre)");
+            // A file older than the applications' table kept them as statuses: they become records, as
+            // when it is opened. A newer file's lost application is lost, never made up from a status.
+            if (Valeur(ancien, "PRAGMA user_version").value_or(schema::Version) < 5)
+                nouveau.Executer(std::string(schema::CandidaturesDesStatuts));
+            // An offer keeps its statuses and notes when the run that first saw it is lost.
+            nouveau.Executer("UPDATE offre SET premiereExecution = NULL WHERE premiereExecution NOT IN (SELECT id FROM execution)");
+            // The full-text index, built anew from the rows kept.
+            nouveau.Executer("INSERT INTO offre_mots (offre_mots) VALUES ('rebuild')");
+            transaction.Valider();
+        }
+        if (fs::exists(cheminCible, erreur))
+            throw ErreurGenerale("« " + cible + " » existe déjà : la copie réparée va dans un fichier nouveau.",
+                                 GenreErreur::DestinationRefusee);
+        fs::rename(temporaire, cheminCible, erreur);
+        if (erreur)
+            throw ErreurGenerale("Impossible d'écrire le suivi réparé « " + cible + " » : " + RaisonSysteme(erreur) + ".",
+                                 GenreErreur::Fichier);
     } catch (const ErreurGenerale&) {
-        EffacerSuiviCree(cible);
+        Effacer(temporaire);
         throw;
     }
     return rapport;

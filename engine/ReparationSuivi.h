@@ -3,6 +3,7 @@
 // A new suivi made from what a damaged one still lets read: its rows, table
 // by table, into a file of today's format, whose indexes and full-text index
 // are then built anew. The damaged file is never written.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@ namespace velmora {
 struct TableReparee {
     std::string table;
     long gardees = 0;
-    long perdues = 0;
-    bool illisible = false;  // its reading stopped on damage: rows past that point are lost too
+    std::optional<long> perdues = 0;  // nothing when their number cannot be known (the table no longer says how many it held)
+    bool illisible = false;  // its reading met damage (what read past it was taken too)
 };
 
 struct RapportReparation {
@@ -24,9 +25,12 @@ struct RapportReparation {
     bool RienPerdu() const;
 };
 
-// Reads `source` (a copy of the file as it lies, without applying any journal
-// beside it) and writes the new suivi `cible`, which must not exist yet.
-// Raises ErreurGenerale when `source` is not a suivi at all or `cible` cannot be made.
+// Reads `source` (a copy of the file as it lies, without applying a rollback
+// journal beside it; a file cut short read at its declared size; each table
+// read on past a damaged page) and writes the new suivi `cible`, which must
+// not exist yet: made under another name beside it, renamed when complete.
+// Raises ErreurGenerale when `source` is not a suivi at all (SuiviRefuse) or
+// cannot be read (Suivi), or `cible` cannot be made (DestinationRefusee, Fichier).
 RapportReparation ReparerSuivi(const std::string& source, const std::string& cible);
 
 }  // namespace velmora

@@ -302,12 +302,12 @@ TEST_F(SuiviSurSiteFactice, CandidaturesEnregistreesEtRelances) {
 
     // Followed up today: the next follow-up is one delay (the suivi's) later.
     suivi.DefinirReglagesDuJournal({10, 60, "Camille"});
-    EXPECT_EQ(suivi.Postuler("B").relance, JourPlus(Aujourdhui(), 10));
+    EXPECT_EQ(suivi.Postuler("B").relance, JourDeRelance(Aujourdhui(), 10));
     ChangementCandidature relancee;
     relancee.resultat = Resultat::Relancee;
     const FicheCandidature b = suivi.Postuler("B", relancee);
     EXPECT_EQ(b.relanceeLe, Aujourdhui());
-    EXPECT_EQ(b.relance, JourPlus(Aujourdhui(), 10));
+    EXPECT_EQ(b.relance, JourDeRelance(Aujourdhui(), 10));
 
     // Without an offer of the suivi: numbered in turn, with a note of their own.
     EXPECT_EQ(suivi.AjouterCandidature({"Boulangerie Martin", "Vendeur", "Poitiers", "", "", "", Canal::SurPlace, "2026-12-01"}), "C0001");
@@ -315,7 +315,7 @@ TEST_F(SuiviSurSiteFactice, CandidaturesEnregistreesEtRelances) {
     EXPECT_EQ(suivi.NoterSi("c0001", "", "Rappeler le gérant"), std::nullopt);
     EXPECT_EQ(suivi.CandidatureDe("C0001")->note, "Rappeler le gérant");
 
-    const std::string horizon = JourPlus(Aujourdhui(), 10);
+    const std::string horizon = JourDeRelance(Aujourdhui(), 10);
     std::vector<std::string> dues;
     for (const FicheCandidature& c : suivi.Relances(horizon)) dues.push_back(c.numero + " " + c.relance);
     EXPECT_EQ(dues, (std::vector<std::string>{"C0001 2026-12-11", "B " + horizon, "C0002 " + horizon}));
@@ -351,6 +351,87 @@ TEST_F(SuiviSurSiteFactice, CandidaturesEnregistreesEtRelances) {
     const std::string copie = (dossier / "reparee.velmora").string();
     EXPECT_TRUE(ReparerSuivi(fichier, copie).RienPerdu());
     EXPECT_EQ(UneValeur(copie, "SELECT count(*) FROM candidature") + UneValeur(copie, "SELECT count(*) FROM activite"), "41");
+}
+
+// Repair reads everything that still reads: a file cut short at its declared
+// size, each table past a damaged page; it counts what it lost when it can,
+// never makes up an application, and puts the new suivi in place only once
+// complete, leaving nothing else behind.
+TEST_F(SuiviSurSiteFactice, LaReparationRepritToutCeQuiSeLit) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    Suivi(fichier).MarquerCandidature("A", {});
+    // Enough activities to fill several pages.
+    SQL(fichier, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                 "INSERT INTO activite (type, date, minutes, libelle, creeeLe) "
+                 "SELECT 'atelier', date('now', '-' || (i % 300) || ' days'), 60, 'Atelier n° ' || i, '' FROM n");
+    const fs::path reparee = dossier / "reparee.velmora";
+    auto reparer = [&](const fs::path& source) {
+        fs::remove(reparee);
+        RapportReparation rapport = ReparerSuivi(source.string(), reparee.string());
+        std::vector<std::string> restes;  // what the repair leaves in the folder
+        for (const auto& f : fs::directory_iterator(dossier)) restes.push_back(f.path().filename().string());
+        std::sort(restes.begin(), restes.end());
+        return std::pair{rapport, restes};
+    };
+    auto page = [&](const std::string& table, const char* type) {
+        return std::stoll(UneValeur(fichier, "SELECT pageno FROM dbstat WHERE name = '" + table + "' AND pagetype = '" + type +
+                                                 "' ORDER BY pageno LIMIT 1 OFFSET 2"));
+    };
+    const int64_t taillePage = std::stoll(UneValeur(fichier, "PRAGMA page_size"));
+    auto abimer = [&](const fs::path& copie, int64_t numero) {
+        fs::copy_file(fichier, copie, fs::copy_options::overwrite_existing);
+        std::fstream f(copie, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp((numero - 1) * taillePage);
+        f.write(std::string(static_cast<size_t>(taillePage), '\xFF').data(), taillePage);
+    };
+
+    // A leaf of the activities damaged: those past it are read too, and the lost ones counted.
+    const fs::path feuille = dossier / "feuille.velmora";
+    const int64_t abimee = page("activite", "leaf");
+    const long surLaPage = std::stol(UneValeur(fichier, "SELECT ncell FROM dbstat WHERE pageno = " + std::to_string(abimee)));
+    abimer(feuille, abimee);
+    auto [rapport, restes] = reparer(feuille);
+    const TableReparee& activites = rapport.tables[8];
+    EXPECT_EQ(activites.gardees, 3000 - surLaPage) << rapport.Lignes()[8];  // all but that page's
+    ASSERT_TRUE(activites.perdues) << rapport.Lignes()[8];
+    EXPECT_EQ(activites.gardees + *activites.perdues, 3000) << rapport.Lignes()[8];
+    EXPECT_FALSE(rapport.RienPerdu());
+    EXPECT_EQ(UneValeur(reparee, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(restes, (std::vector<std::string>{"feuille.velmora", "recherche.velmora", "reparee.velmora"}));
+
+    // The applications' pages damaged, their count with them: lost in an unknown number, none made up from a status.
+    const fs::path candidatures = dossier / "candidatures.velmora";
+    fs::copy_file(fichier, candidatures);
+    for (const char* nom : {"candidature", "sqlite_autoindex_candidature_1", "sqlite_autoindex_candidature_2", "candidature_date"}) {
+        const std::string pages = UneValeur(fichier, std::string("SELECT group_concat(pageno) FROM dbstat WHERE name = '") + nom + "'");
+        std::fstream f(candidatures, std::ios::in | std::ios::out | std::ios::binary);
+        for (const std::string& n : LireLignes(RemplacerTout(pages, ",", "\n"))) {
+            f.seekp((std::stoll(n) - 1) * taillePage);
+            f.write(std::string(static_cast<size_t>(taillePage), '\xFF').data(), taillePage);
+        }
+    }
+    auto [rapport2, restes2] = reparer(candidatures);
+    EXPECT_FALSE(rapport2.tables[7].perdues) << rapport2.Lignes()[7];
+    EXPECT_NE(rapport2.Lignes()[7].find("nombre de perdues inconnu"), std::string::npos) << rapport2.Lignes()[7];
+    EXPECT_EQ(UneValeur(reparee, "SELECT count(*) FROM candidature"), "0");
+    EXPECT_EQ(UneValeur(reparee, "SELECT statut FROM offre WHERE numero = 'A'"), "candidature");
+
+    // Cut short by a page: read at its declared size, nothing lost.
+    const fs::path courte = dossier / "courte.velmora";
+    fs::copy_file(fichier, courte);
+    fs::resize_file(courte, fs::file_size(courte) - static_cast<uintmax_t>(taillePage));
+    auto [rapport3, restes3] = reparer(courte);
+    EXPECT_EQ(rapport3.tables[2].gardees, 2) << rapport3.Lignes()[2];
+    EXPECT_EQ(rapport3.tables[7].gardees, 1) << rapport3.Lignes()[7];
+
+    // A target that cannot be made is named as the fault, and nothing is left.
+    try {
+        ReparerSuivi(fichier, (dossier / "absent" / "g.velmora").string());
+        ADD_FAILURE() << "réparé dans un dossier absent";
+    } catch (const ErreurGenerale& e) {
+        EXPECT_NE(std::string(e.what()).find("Impossible d'écrire le suivi réparé"), std::string::npos) << e.what();
+    }
 }
 
 // Listings too large to hold go out offer by offer, byte for byte as the whole exports write them.
