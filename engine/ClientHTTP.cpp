@@ -373,8 +373,11 @@ void ClientHTTP::Etat::Traiter(std::unique_ptr<Transfert> t, CURLcode code) {
     if (t->reception.tropVolumineux || code == CURLE_FILESIZE_EXCEEDED)
         return Echouer(std::move(t), "Réponse trop volumineuse (plus de " + Taille(options.tailleMax) + ")", GenreErreur::PageIllisible);
     if (s.silence || s.lent || code != CURLE_OK) {
-        if ((s.silence || s.lent || CoupureOuDelai(code)) && encoreUnEssai)
-            return Attendre(std::move(t), AttenteAvantEssai(*t));
+        if ((s.silence || s.lent || CoupureOuDelai(code)) && encoreUnEssai) {
+            // Worked out before `t` is moved into the call (its arguments may be evaluated in any order).
+            const std::chrono::milliseconds attente = AttenteAvantEssai(*t);
+            return Attendre(std::move(t), attente);
+        }
         const std::string delai = std::to_string(options.delaiReponse.count()) + " ms";
         if (s.silence)
             return Echouer(std::move(t), "Délai d'attente dépassé (aucune donnée reçue pendant " + delai + ")", GenreErreur::SiteMuet, true);

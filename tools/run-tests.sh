@@ -3,9 +3,10 @@
 # engine and velmora-cli cross-built for Windows and tried under Wine
 # (VELMORA_WINDOWS=0 skips it; the whole Windows zip is tools/build-windows.sh's,
 # too long for every run), then the release build and its tests, the engine
-# and command line again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the Debian package made from the release tree, installed and removed, then
-# each fuzz target briefly (its saved regressions are replayed by the tests).
+# and command line again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang: the same tree builds the fuzz targets), the Debian package made from
+# the release tree, installed and removed, then each fuzz target briefly (its
+# saved regressions are replayed by the tests).
 # VELMORA_FUZZ_SECONDES sets the fuzzing time per target (15 by default, 0
 # skips it; tools/fuzz.sh 600 is the long run).
 # Each stage's duration and the total are printed at the end, also on failure.
@@ -40,11 +41,13 @@ release() {
   cmake --build --preset release -j"$jobs"
 }
 release_tests() { ctest --test-dir build --output-on-failure -j"$jobs"; }
+# One clang tree with ASan and UBSan (the "fuzz" preset) runs the engine's
+# and the command line's tests and holds the fuzz targets: built once for both.
 sanitize() {
-  cmake --preset sanitize > /dev/null
-  cmake --build --preset sanitize -j"$jobs"
+  cmake --preset fuzz > /dev/null
+  cmake --build --preset fuzz -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+    ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 }
 paquet() { ./tools/build-deb.sh && ./tools/test-deb.sh; }
 fuzz() {
@@ -64,7 +67,7 @@ if [ "${VELMORA_WINDOWS:-1}" != 0 ]; then
 fi
 etape "Release : construction" release
 etape "Release : tests" release_tests
-etape "AddressSanitizer + UBSan : construction et tests" sanitize
+etape "AddressSanitizer + UBSan (clang) : construction et tests" sanitize
 # The package is made from the release tree built above (CPack), not rebuilt.
 etape "Paquet Debian : fait, installé, vérifié, retiré" paquet
 secondes="${VELMORA_FUZZ_SECONDES:-15}"
