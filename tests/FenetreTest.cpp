@@ -1517,7 +1517,7 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     autre.OuvrirSuivi(fichier, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return autre.Veille->AilleursSurveille(); }));
     EXPECT_FALSE(autre.Veille->Active());
-    EXPECT_TRUE(autre.Veille->Infobulle().contains("Une autre fenêtre de Velmora fait déjà cette veille."));
+    EXPECT_TRUE(autre.Veille->Infobulle().contains("Une autre fenêtre de Velmora fait déjà cette veille"));
 
     // The site down: the round fails quietly, its failure in the tooltip, the next one tried.
     site->Servir("/offres/recherche", {.statut = 503});
@@ -1527,6 +1527,11 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join("|").toStdString();
     EXPECT_TRUE(form->Veille->Infobulle().contains("Dernière veille en échec")) << form->Veille->Infobulle().toStdString();
     EXPECT_EQ(notifications.size(), 2);
+
+    // The first watcher gone: the other window takes over.
+    form->FermerSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return autre.Veille->Active(); }, 5000));
+    EXPECT_FALSE(autre.Veille->AilleursSurveille());
     qunsetenv("VELMORA_VEILLE_SECONDES");
 }
 

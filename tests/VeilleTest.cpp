@@ -1,9 +1,19 @@
-// When the watch runs its next round.
+// When the watch runs its next round, and the lock that makes one process its watcher.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "Veille.h"
+#include "Verrou.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace velmora;
 using namespace std::chrono;
@@ -44,6 +54,59 @@ TEST(Veille, ProchainTourDansLesHeuresPermises) {
     r.dernierTour = Local(16, 22);
     EXPECT_EQ(ProchainTour(r, Local(16, 22) + seconds(2), seconds(5)), Local(16, 22) + seconds(5));
     EXPECT_EQ(ProchainTour(r, Local(16, 23), seconds(5)), Local(16, 23));
+}
+
+}  // namespace
+
+
+namespace {
+
+// One watcher a suivi: the lock of the system, which a killed holder lets go
+// of and a file left behind never holds; a folder that refuses it says why.
+TEST(VerrouDeVeille, UnSeulTenantQueLaMortLibere) {
+    namespace fs = std::filesystem;
+    const fs::path dossier = fs::temp_directory_path() / ("velmora-verrou-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dossier);
+    const std::string fichier = (dossier / "recherche.velmora.veille").string();
+    velmora::VerrouExclusif a, b;
+    using Issue = velmora::VerrouExclusif::Issue;
+    ASSERT_EQ(a.Prendre(fichier), Issue::Pris);
+    EXPECT_EQ(b.Prendre(fichier), Issue::Ailleurs);
+    a.Relacher();
+    EXPECT_FALSE(fs::exists(fichier));
+    EXPECT_EQ(b.Prendre(fichier), Issue::Pris);
+    b.Relacher();
+
+    { std::ofstream(fichier) << "4242\n"; }  // left by an older Velmora, or a holder killed
+    EXPECT_EQ(a.Prendre(fichier), Issue::Pris);
+    a.Relacher();
+
+    EXPECT_EQ(a.Prendre((dossier / "absent" / "x.veille").string()), Issue::Impossible);
+    EXPECT_NE(a.Raison().find("ne peut pas être"), std::string::npos) << a.Raison();
+
+#ifndef _WIN32
+    int tube[2];
+    ASSERT_EQ(::pipe(tube), 0);
+    const pid_t enfant = ::fork();
+    if (enfant == 0) {
+        velmora::VerrouExclusif c;
+        const char pris = c.Prendre(fichier) == Issue::Pris ? '1' : '0';
+        if (::write(tube[1], &pris, 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char pris = 0;
+    ASSERT_EQ(::read(tube[0], &pris, 1), 1);
+    EXPECT_EQ(pris, '1');
+    EXPECT_EQ(a.Prendre(fichier), Issue::Ailleurs);
+    ::kill(enfant, SIGKILL);
+    ::waitpid(enfant, nullptr, 0);
+    EXPECT_EQ(a.Prendre(fichier), Issue::Pris);  // kill -9 let it go
+    a.Relacher();
+    ::close(tube[0]);
+    ::close(tube[1]);
+#endif
+    fs::remove_all(dossier);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLockFile>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -15,6 +14,7 @@
 #include "Dialogues.h"
 #include "SessionRecherche.h"
 #include "Textes.h"
+#include "Verrou.h"
 
 using namespace velmora;
 
@@ -32,6 +32,8 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
 
     minuterie_.setSingleShot(true);
     connect(&minuterie_, &QTimer::timeout, this, &VeilleSuivi::Tour);
+    reprise_.setSingleShot(true);
+    connect(&reprise_, &QTimer::timeout, this, &VeilleSuivi::Planifier);
     connect(ActionOuvrir, &QAction::triggered, this, [this] { emit OuvertureDemandee(false); });
     connect(ActionLancer, &QAction::triggered, this, &VeilleSuivi::Tour);
     connect(ActionSuspendre, &QAction::toggled, this, [this](bool suspendue) {
@@ -88,12 +90,13 @@ bool VeilleSuivi::NotificationsDisponibles() {
     return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
 }
 
-bool VeilleSuivi::Active() const { return reglages_.active && !chemin_.isEmpty() && !ailleurs_; }
+bool VeilleSuivi::Active() const { return reglages_.active && !chemin_.isEmpty() && !ailleurs_ && verrouImpossible_.isEmpty(); }
 
 void VeilleSuivi::SuiviOuvert(const QString& chemin) {
     chemin_ = chemin;
-    verrou_.reset();
+    verrou_->Relacher();
     ailleurs_ = false;
+    verrouImpossible_.clear();
     reglages_ = {};
     lus_ = false;
     echec_.clear();
@@ -146,28 +149,35 @@ bool VeilleSuivi::DemarreALaSession() const {
     return !chemin_.isEmpty() && SuiviDemarreALaSession() == QFileInfo(chemin_).absoluteFilePath();
 }
 
-// One process watches a suivi: a lock beside it, which dies with its process.
+// One process watches a suivi: a lock of the system on a file beside it,
+// which the kernel lets go of when its process ends, however it ends.
 void VeilleSuivi::Planifier() {
     minuterie_.stop();
+    reprise_.stop();
     if (!reglages_.active || chemin_.isEmpty()) {
-        verrou_.reset();
+        verrou_->Relacher();
         ailleurs_ = false;
+        verrouImpossible_.clear();
         Icone->hide();
         return;
     }
-    if (!verrou_) {
-        verrou_ = std::make_unique<QLockFile>(chemin_ + QStringLiteral(".veille"));
-        verrou_->setStaleLockTime(0);
-        // Held by another process: that one watches. A folder that refuses the lock file refuses the suivi's journal too.
-        if (!verrou_->tryLock(0)) {
-            ailleurs_ = verrou_->error() == QLockFile::LockFailedError;
-            verrou_.reset();
-            // Started to watch it (velmora --veille), this process has nothing to do.
-            if (ailleurs_ && std::exchange(parVeille_, false)) return emit DejaSurveille();
-        }
+    if (!verrou_->Tenu()) {
+        const VerrouExclusif::Issue issue = verrou_->Prendre(EnUTF8(chemin_ + QStringLiteral(".veille")));
+        ailleurs_ = issue == VerrouExclusif::Issue::Ailleurs;
+        const QString impossible = issue == VerrouExclusif::Issue::Impossible ? EnQString(verrou_->Raison()) : QString();
+        // Told once, not at every try: the folder refuses what the watch needs.
+        if (!impossible.isEmpty() && impossible != verrouImpossible_)
+            Notifier(QStringLiteral("La veille ne peut pas démarrer"),
+                     QStringLiteral("Le dossier du suivi refuse le fichier de la veille (%1).").arg(impossible));
+        verrouImpossible_ = impossible;
+        // Started to watch it (velmora --veille) while another process does: nothing to do here.
+        if (ailleurs_ && std::exchange(parVeille_, false)) return emit DejaSurveille();
+        parVeille_ = false;
+        // Another watcher may end (or the folder change): this one tries again, and takes over.
+        if (!verrou_->Tenu()) reprise_.start(SecondesDeVeilleDeTest() ? 1000 : 30000);
     }
     if (QSystemTrayIcon::isSystemTrayAvailable()) Icone->show();
-    if (ailleurs_ || ActionSuspendre->isChecked()) return MettreAJour();
+    if (!verrou_->Tenu() || ActionSuspendre->isChecked()) return MettreAJour();
     const auto maintenant = std::chrono::system_clock::now();
     const auto prochain = ProchainTour(reglages_, maintenant, SecondesDeVeilleDeTest());
     prochain_ = QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(prochain.time_since_epoch()).count());
@@ -213,7 +223,9 @@ QString VeilleSuivi::TitreNotification(const std::vector<std::pair<QString, int>
 QString VeilleSuivi::Infobulle() const {
     QStringList lignes{QStringLiteral("Velmora — veille de « %1 »").arg(QFileInfo(chemin_).fileName())};
     if (ailleurs_)
-        lignes << QStringLiteral("Une autre fenêtre de Velmora fait déjà cette veille.");
+        lignes << QStringLiteral("Une autre fenêtre de Velmora fait déjà cette veille ; celle-ci prendra le relais si elle s'arrête.");
+    else if (!verrouImpossible_.isEmpty())
+        lignes << QStringLiteral("La veille ne peut pas démarrer : le dossier du suivi refuse son fichier (%1).").arg(verrouImpossible_);
     else if (ActionSuspendre->isChecked())
         lignes << QStringLiteral("Veille suspendue");
     else if (enTour_)

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "Veille.h"
+#include "Verrou.h"
 
 class QAction;
-class QLockFile;
 class QMenu;
 class QSystemTrayIcon;
 class SessionRecherche;
@@ -96,7 +96,9 @@ private:
     bool lus_ = false;  // the open suivi's settings have been read
     bool activerALaLecture_ = false;
     bool parVeille_ = false;  // turned on by Activer(): told once if another process watches already
-    std::unique_ptr<QLockFile> verrou_;
+    std::unique_ptr<velmora::VerrouExclusif> verrou_ = std::make_unique<velmora::VerrouExclusif>();
+    QTimer reprise_;             // another process watches, or the folder refused: tried again
+    QString verrouImpossible_;   // why the folder refuses the watch's lock file ("" when it does not)
     bool ailleurs_ = false;
     bool enTour_ = false;
     QString rechercheCourante_;
