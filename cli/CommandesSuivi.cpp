@@ -224,9 +224,10 @@ int CommandeExclusions(const std::string& fichier, const std::vector<std::string
                        const std::vector<std::string>& mots, const std::vector<std::string>& retirees) {
     Suivi suivi(fichier, SansCreer());
     try {
-        for (const std::string& e : employeurs) suivi.Exclure({GenreExclusion::Employeur, e});
-        for (const std::string& m : mots) suivi.Exclure({GenreExclusion::Mot, m});
-        for (const std::string& r : retirees) suivi.RetirerExclusion(r);
+        std::vector<Exclusion> ajoutees;
+        for (const std::string& e : employeurs) ajoutees.push_back({GenreExclusion::Employeur, e});
+        for (const std::string& m : mots) ajoutees.push_back({GenreExclusion::Mot, m});
+        suivi.ChangerExclusions(ajoutees, retirees);  // one transaction: all of them, or none
     } catch (const ErreurGenerale& e) {
         if (e.Genre() != GenreErreur::Saisie) throw;
         std::cerr << e.what() << '\n';

@@ -77,13 +77,13 @@ FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), c
     }
     fs::path dossier = cible_.parent_path();
     if (dossier.empty()) dossier = ".";
+#ifdef O_TMPFILE
+    // A file without a name until it is complete: a command killed meanwhile leaves nothing behind.
+    descripteur_ = ::open(dossier.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (descripteur_ >= 0) return;
+#endif
     for (int essai = 0; essai < 100 && descripteur_ < 0; ++essai) {
-        fs::path nom = ".";
-        nom += cible_.filename();
-        nom += ".";
-        nom += NomAuHasard();
-        nom += ".tmp";
-        temporaire_ = dossier / nom;
+        temporaire_ = NomTemporaire();
         descripteur_ = CreerExclusif(temporaire_);
         if (descripteur_ < 0 && errno != EEXIST) break;
     }
@@ -92,6 +92,18 @@ FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), c
         throw ErreurGenerale("Impossible d'écrire dans le dossier de " + chemin_ + " : " + velmora::RaisonSysteme(numero) + ".",
                              velmora::GenreSysteme(numero));
     }
+}
+
+// ".rapport.txt.k3x9….tmp", beside the target.
+fs::path FichierDeSortie::NomTemporaire() const {
+    fs::path dossier = cible_.parent_path();
+    if (dossier.empty()) dossier = ".";
+    fs::path nom = ".";
+    nom += cible_.filename();
+    nom += ".";
+    nom += NomAuHasard();
+    nom += ".tmp";
+    return dossier / nom;
 }
 
 FichierDeSortie::~FichierDeSortie() {
@@ -114,6 +126,18 @@ void FichierDeSortie::Valider() {
 #ifndef _WIN32
     if (modeExistant_ && ::fchmod(descripteur_, static_cast<mode_t>(mode_)) != 0) throw Echec(chemin_, errno);
     if (::fsync(descripteur_) != 0) throw Echec(chemin_, errno);
+#endif
+#ifdef O_TMPFILE
+    if (temporaire_.empty()) {
+        // The written file gets a name beside its target, then takes the target's place.
+        const std::string anonyme = "/proc/self/fd/" + std::to_string(descripteur_);
+        for (int essai = 0; essai < 100 && temporaire_.empty(); ++essai) {
+            const fs::path nom = NomTemporaire();
+            if (::linkat(AT_FDCWD, anonyme.c_str(), AT_FDCWD, nom.c_str(), AT_SYMLINK_FOLLOW) == 0) temporaire_ = nom;
+            else if (errno != EEXIST) throw Echec(chemin_, errno);
+        }
+        if (temporaire_.empty()) throw Echec(chemin_, EEXIST);
+    }
 #endif
     const int descripteur = descripteur_;
     descripteur_ = -1;

@@ -20,8 +20,9 @@ public:
     FichierDeSortie(const FichierDeSortie&) = delete;
     FichierDeSortie& operator=(const FichierDeSortie&) = delete;
 
-    // Writes into a temporary file beside the target, created exclusively
-    // under a random name; raises velmora::ErreurGenerale when it cannot.
+    // Writes into a file of no name in the target's folder (Linux), else a
+    // temporary file beside the target, created exclusively under a random
+    // name; raises velmora::ErreurGenerale when it cannot.
     void Ecrire(std::string_view morceau);
     // Renames what was written into place, keeping an existing target's permission bits.
     void Valider();
@@ -31,9 +32,11 @@ public:
     }
 
 private:
+    std::filesystem::path NomTemporaire() const;
+
     std::string chemin_;                // as the user wrote it, for messages
     std::filesystem::path cible_;       // the file really written (links followed)
-    std::filesystem::path temporaire_;
+    std::filesystem::path temporaire_;  // empty while the file written has no name yet (Linux)
     int descripteur_ = -1;
     bool modeExistant_ = false;
     unsigned mode_ = 0;

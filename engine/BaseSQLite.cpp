@@ -30,6 +30,12 @@ std::string MessageEndommage(const std::string& nom) {
     return "Le suivi « " + nom + " » est endommagé : Velmora n'y écrira plus rien. Vous pouvez encore le lire.";
 }
 
+// A read (or a write) that met the damage itself: what was asked cannot be read any more.
+std::string MessageLectureEndommagee(const std::string& nom) {
+    return "Le suivi « " + nom + " » est endommagé là où il fallait lire : Velmora n'y écrira plus rien. "
+           "« velmora-cli reparer » ou « Réparer une copie… » en font un nouveau suivi avec tout ce qui se lit encore.";
+}
+
 // SQLite's results in French; its own English texts never reach the person,
 // its code is given where nothing else can be said.
 std::string MessageSQLite(int code, const std::string& nom) {
@@ -88,7 +94,7 @@ void BaseSQLite::Echouer(int code) {
     // A damaged file: nothing more is written to it.
     if ((code & 0xFF) == SQLITE_CORRUPT) {
         endommage_ = MessageEndommage(nom_);
-        throw ErreurGenerale(endommage_, GenreErreur::SuiviEndommage);
+        throw ErreurGenerale(MessageLectureEndommagee(nom_), GenreErreur::SuiviEndommage);
     }
     // A constraint of the schema refused a write: a fault of ours, not of the
     // file, which keeps what it held and stays writable.

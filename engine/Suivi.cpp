@@ -1017,27 +1017,38 @@ std::vector<Exclusion> Suivi::Exclusions() {
     return exclusions;
 }
 
-void Suivi::Exclure(const Exclusion& exclusion) {
-    const std::string valeur = EstUTF8Valide(exclusion.valeur) ? RetirerCaracteresDeControle(Rogner(exclusion.valeur)) : "";
-    const std::string cle = CleSansCasseNiAccentsNiEspaces(valeur);
-    if (cle.empty())
-        throw ErreurGenerale("L'exclusion est vide : dites quel employeur ou quels mots masquer.", GenreErreur::Saisie);
+void Suivi::Exclure(const Exclusion& exclusion) { ChangerExclusions({exclusion}, {}); }
+
+void Suivi::ChangerExclusions(const std::vector<Exclusion>& ajoutees, const std::vector<std::string>& retirees) {
+    struct Ajout {
+        std::string_view genre;
+        std::string valeur, cle;
+    };
+    std::vector<Ajout> ajouts;
+    for (const Exclusion& exclusion : ajoutees) {
+        if (!EstUTF8Valide(exclusion.valeur))
+            throw ErreurGenerale("L'exclusion n'est pas du texte UTF-8 valide : rien n'a été changé.", GenreErreur::Saisie);
+        std::string valeur = RetirerCaracteresDeControle(Rogner(exclusion.valeur));
+        std::string cle = CleSansCasseNiAccentsNiEspaces(valeur);
+        if (cle.empty())
+            throw ErreurGenerale("L'exclusion est vide : dites quel employeur ou quels mots masquer. Rien n'a été changé.",
+                                 GenreErreur::Saisie);
+        ajouts.push_back({NomDuGenre(exclusion.genre), std::move(valeur), std::move(cle)});
+    }
+    // All of them, or none.
     Transaction transaction(etat_->base);
-    Instruction(etat_->base, "INSERT INTO exclusion (genre, valeur, cle, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING")
-        .Lier(1, NomDuGenre(exclusion.genre))
-        .Lier(2, valeur)
-        .Lier(3, cle)
-        .Lier(4, Maintenant())
-        .Executer();
+    Instruction ajouter(etat_->base, "INSERT INTO exclusion (genre, valeur, cle, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING");
+    for (const Ajout& a : ajouts) ajouter.Lier(1, a.genre).Lier(2, a.valeur).Lier(3, a.cle).Lier(4, Maintenant()).Executer();
+    Instruction retirer(etat_->base, "DELETE FROM exclusion WHERE cle = ?1");
+    for (const std::string& valeur : retirees)
+        if (retirer.Lier(1, CleSansCasseNiAccentsNiEspaces(Rogner(valeur))).Executer() == 0)
+            throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas d'exclusion « " + Rogner(valeur) + " » : rien n'a été changé.",
+                                 GenreErreur::Saisie);
     transaction.Valider();
 }
 
 void Suivi::RetirerExclusion(std::string_view valeur) {
-    Transaction transaction(etat_->base);
-    if (Instruction(etat_->base, "DELETE FROM exclusion WHERE cle = ?1").Lier(1, CleSansCasseNiAccentsNiEspaces(Rogner(valeur))).Executer() == 0)
-        throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas d'exclusion « " + Rogner(valeur) + " ».",
-                             GenreErreur::Saisie);
-    transaction.Valider();
+    ChangerExclusions({}, {std::string(valeur)});
 }
 
 ReglagesVeille Suivi::Veille() {

@@ -241,6 +241,8 @@ public:
     void Exclure(const Exclusion& exclusion);
     // Removes the exclusions of that value (either kind); raises Saisie when there is none.
     void RetirerExclusion(std::string_view valeur);
+    // Adds and removes exclusions in one transaction: all of them, or none (Saisie for one refused).
+    void ChangerExclusions(const std::vector<Exclusion>& ajoutees, const std::vector<std::string>& retirees);
 
     // --- The watch ---
     // Its settings as the file holds them (the defaults for a file that has none).

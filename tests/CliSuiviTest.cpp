@@ -456,6 +456,24 @@ TEST_F(CliSuivi, UneEcritureFaiteLeDitMemeSansSortie) {
     EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM activite"), "1");
 }
 
+// A row taller than a page (a long note) goes on over the next pages: all
+// of its words are there, and the pages are numbered.
+TEST_F(CliSuivi, UneLigneDeJournalPlusHauteQuUnePage) {
+#ifndef VELMORA_PDF
+    GTEST_SKIP() << "velmora-cli sans PDF";
+#endif
+    if (Executer("command -v pdftotext").statut != 0) GTEST_SKIP() << "pdftotext absent";
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    std::string note;
+    for (int i = 0; i < 140; ++i) note += "Compte rendu, point " + std::to_string(i) + " : très instructif. ";
+    ASSERT_EQ(Executer(Commande("activite", " --type formation --date 03/12/2026 --duree 3h --libelle Formation --note '" + note + "'")).statut, 0);
+    const fs::path pdf = dossier / "long.pdf";
+    ASSERT_EQ(Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026 --format pdf --sortie '" + pdf.string() + "'")).statut, 0);
+    const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
+    EXPECT_NE(texte.find("point 139 : très instructif."), std::string::npos) << texte;
+    EXPECT_NE(texte.find("Page 2 sur"), std::string::npos) << texte;
+}
+
 // A file of the first release that may only be read: its applications (statuses then) still give a journal.
 TEST_F(CliSuivi, UnSuiviDeLaPremiereVersionEnLectureSeuleDonneSonJournal) {
     fs::copy_file(fs::path(VELMORA_FIXTURES) / "suivi_v1.velmora", fichier, fs::copy_options::overwrite_existing);
@@ -500,8 +518,13 @@ TEST_F(CliSuivi, LesExclusionsMasquentSansRienOublier) {
     EXPECT_EQ(Executer(Commande("exclusions", " --retirer 'entreprise C2'")).sortie, "mot : poste C3\n");
     auto inconnue = Executer(Commande("exclusions", " --retirer Personne"));
     EXPECT_EQ(inconnue.statut, 2);
-    EXPECT_EQ(inconnue.erreurs, "Le suivi « " + fichier.string() + " » n'a pas d'exclusion « Personne ».\n");
+    EXPECT_EQ(inconnue.erreurs, "Le suivi « " + fichier.string() + " » n'a pas d'exclusion « Personne » : rien n'a été changé.\n");
     EXPECT_EQ(Executer(Commande("exclusions", " --mot '  '")).statut, 2);
+    // One command, one transaction: a value refused leaves the others unwritten too; said as what it is.
+    auto invalide = Executer(Commande("exclusions", " --employeur Garage --employeur \"$(printf '\\377')\""));
+    EXPECT_EQ(invalide.statut, 2);
+    EXPECT_EQ(invalide.erreurs, "L'exclusion n'est pas du texte UTF-8 valide : rien n'a été changé.\n");
+    EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM exclusion WHERE valeur = 'Garage'"), "0");
     EXPECT_EQ(Executer(Commande("exclusions", " --retirer 'poste c3'")).sortie, "Aucune exclusion dans ce suivi.\n");
 }
 

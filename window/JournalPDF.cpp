@@ -213,7 +213,9 @@ private:
         y_ += h + apres;
     }
 
-    // One row of cells, each wrapped in its column; `entete` rows are bold on light grey.
+    // One row of cells, each wrapped in its column; `entete` rows are bold on
+    // light grey. A row taller than a page (a long note) goes on over the
+    // next pages, line by line, the header repeated; it never runs over the footer.
     void Rangee(const std::vector<Colonne>& colonnes, const std::vector<QString>& cellules, bool entete) {
         const QFont& police = entete ? grasse_ : normale_;
         const double marge = Points(2.5);
@@ -225,13 +227,19 @@ private:
             h = std::max(h, Hauteur(police, textes.back(), place));
         }
         h += 2 * marge;
+        if (!entete && h > hauteur_ - Points(60)) return RangeeSurPlusieursPages(colonnes, textes, marge);
         if (!entete && y_ + h > hauteur_) {
             NouvellePage();
             Rangee(colonnes, Titres(colonnes), true);
         }
+        Dessiner(colonnes, textes, h, entete);
+    }
+
+    void Dessiner(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double h, bool entete) {
         if (peintre_) {
+            const double marge = Points(2.5);
             double x = 0;
-            peintre_->setFont(police);
+            peintre_->setFont(entete ? grasse_ : normale_);
             for (size_t i = 0; i < colonnes.size(); ++i) {
                 const QRectF cellule(x, y_, colonnes[i].part * largeur_, h);
                 if (entete) peintre_->fillRect(cellule, QColor(225, 225, 225));
@@ -243,6 +251,64 @@ private:
             }
         }
         y_ += h;
+    }
+
+    // The lines a text takes in `largeur`, its long words already cut (Coupe): broken between words.
+    QStringList Lignes(const QFont& police, const QString& texte, double largeur) const {
+        const QFontMetricsF mesure(police, &pdf_);
+        QStringList lignes;
+        for (const QString& paragraphe : texte.split(QLatin1Char('\n'))) {
+            QString ligne;
+            for (const QString& mot : paragraphe.split(QLatin1Char(' '))) {
+                const QString essai = ligne.isEmpty() ? mot : ligne + QLatin1Char(' ') + mot;
+                if (!ligne.isEmpty() && mesure.horizontalAdvance(essai) > largeur) {
+                    lignes << ligne;
+                    ligne = mot;
+                } else {
+                    ligne = essai;
+                }
+            }
+            lignes << ligne;
+        }
+        return lignes;
+    }
+
+    void RangeeSurPlusieursPages(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double marge) {
+        std::vector<QStringList> lignes;
+        size_t total = 0;
+        for (size_t i = 0; i < colonnes.size(); ++i) {
+            lignes.push_back(Lignes(normale_, textes[i], colonnes[i].part * largeur_ - 2 * marge));
+            total = std::max(total, static_cast<size_t>(lignes.back().size()));
+        }
+        const double pas = QFontMetricsF(normale_, &pdf_).lineSpacing();
+        for (size_t fait = 0; fait < total;) {
+            const auto tiennent = static_cast<size_t>(std::max(0.0, (hauteur_ - y_ - 2 * marge) / pas));
+            if (tiennent == 0) {
+                NouvellePage();
+                Rangee(colonnes, Titres(colonnes), true);
+                continue;
+            }
+            // As many lines as the page holds, measured as they will be drawn.
+            std::vector<QString> morceaux;
+            double h = 0;
+            for (size_t n = std::min(tiennent, total - fait); n > 0; --n) {
+                morceaux.clear();
+                h = 0;
+                for (size_t i = 0; i < lignes.size(); ++i) {
+                    morceaux.push_back(lignes[i].mid(static_cast<qsizetype>(fait), static_cast<qsizetype>(n)).join(QLatin1Char('\n')));
+                    h = std::max(h, Hauteur(normale_, morceaux.back(), colonnes[i].part * largeur_ - 2 * marge));
+                }
+                if (y_ + h + 2 * marge <= hauteur_ || n == 1) {
+                    fait += n;
+                    break;
+                }
+            }
+            Dessiner(colonnes, morceaux, h + 2 * marge, false);
+            if (fait < total) {
+                NouvellePage();
+                Rangee(colonnes, Titres(colonnes), true);
+            }
+        }
     }
 
     static std::vector<QString> Titres(const std::vector<Colonne>& colonnes) {
