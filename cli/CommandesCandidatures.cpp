@@ -101,7 +101,7 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, Statu
                      "vont avec le statut candidature : rien n'a été changé.\n";
         return Usage;
     }
-    Suivi suivi(fichier, SansCreer());
+    Suivi suivi(fichier, PourEcrire());
     const bool offre = suivi.OffreNumero(numero).has_value();
     if (!offre && !(statut == Statut::Candidature && suivi.CandidatureDe(numero))) {
         std::cerr << "Le suivi « " << fichier << " » ne contient pas l'offre n° " << affiche << ".\n";
@@ -204,13 +204,13 @@ std::optional<int> CommandesCandidatures::Executer() {
 }
 
 int CommandesCandidatures::LancerCandidature() {
-    Suivi suivi(candidature_.fichier, SansCreer());
+    Suivi suivi(candidature_.fichier, PourEcrire());
     const std::string numero = suivi.AjouterCandidature(libre_);
     return DireApresEcriture(numero + "\n", numero + " enregistrée");
 }
 
 int CommandesCandidatures::LancerActivite() {
-    Suivi suivi(activite_.fichier, SansCreer());
+    Suivi suivi(activite_.fichier, PourEcrire());
     suivi.AjouterActivite(activiteLue_);
     return DireApresEcriture("Activité enregistrée : " + std::string(LibelleDe(activiteLue_.type)) + ", " +
                                  DateAffichee(activiteLue_.date) + ", " + DureeAffichee(activiteLue_.minutes) + ".\n",

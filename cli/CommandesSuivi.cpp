@@ -222,7 +222,8 @@ int CommandeSuivi(const ParametresSuivi& parametres) {
 
 int CommandeExclusions(const std::string& fichier, const std::vector<std::string>& employeurs,
                        const std::vector<std::string>& mots, const std::vector<std::string>& retirees) {
-    Suivi suivi(fichier, SansCreer());
+    const bool change = !employeurs.empty() || !mots.empty() || !retirees.empty();
+    Suivi suivi(fichier, change ? PourEcrire() : SansCreer());
     try {
         std::vector<Exclusion> ajoutees;
         for (const std::string& e : employeurs) ajoutees.push_back({GenreExclusion::Employeur, e});

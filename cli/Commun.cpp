@@ -70,6 +70,12 @@ OptionsSuivi SansCreer() {
     return options;
 }
 
+OptionsSuivi PourEcrire() {
+    OptionsSuivi options = SansCreer();
+    options.pourEcrire = true;
+    return options;
+}
+
 bool EcrireSortieStandard(std::string_view texte) {
     Ecrire(texte);
     std::cout.flush();

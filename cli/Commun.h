@@ -72,6 +72,8 @@ bool FinitLaVisite(Visite choix, bool versUnFichier);
 
 // Opening a suivi that must already exist (every command but `rechercher --suivi`).
 velmora::OptionsSuivi SansCreer();
+// The same for a command that writes: the file checked before anything is read from it.
+velmora::OptionsSuivi PourEcrire();
 
 // Exit status of a finished run.
 CodeDeSortie CodeDuResultat(const velmora::ResultatRecherche& resultat);

@@ -78,12 +78,15 @@ public:
     // A complete copy into the file `chemin` (replaced when it exists): written
     // beside it first, then renamed into place.
     void Copier(const std::string& chemin);
+    // A private copy of the whole file, in a temporary file that goes when it
+    // is closed; named in messages as this file is.
+    BaseSQLite CopieDeTravail();
 
     // Runs `pragma` (integrity_check, quick_check): a file that fails it is
     // never written through this connection again, and the failure is raised.
     void VerifierIntegrite(const std::string& pragma);
     // Before a write: raises for a damaged file, and checks the file once on
-    // the first write: whole (quick_check) up to `verificationEntiere` bytes.
+    // the first write: whole (integrity_check) up to `verificationEntiere` bytes.
     void ExigerEcriture();
     void LimiterLaVerificationEntiere(int64_t octets) { verificationEntiere_ = octets; }
     // From now on every write through this connection is refused with `raison`

@@ -24,6 +24,7 @@
 namespace velmora {
 
 class BaseSQLite;
+class ErreurGenerale;
 
 // How a run ended, as the file records it.
 enum class Aboutissement { Complete, Limitee, Interrompue, Echouee };
@@ -129,6 +130,10 @@ struct OptionsSuivi {
     // Up to this size the file is read whole (a tenth of a second) before the
     // first write; beyond, its schema and free pages, and each page as it is read.
     int64_t verificationEntiere = int64_t{64} << 20;
+    // A command that writes: the file is checked (and its write lock tried)
+    // when it opens, before anything is read from it, so that no answer comes
+    // from a damaged index.
+    bool pourEcrire = false;
 };
 
 // One connection to a tracking file; use it from one thread at a time.
@@ -274,6 +279,7 @@ public:
 
 private:
     void Ouvrir(const OptionsSuivi& options, bool creer);
+    void LireParUneCopie(const ErreurGenerale& raison);
     void AjouterCandidaturesLibres(std::vector<OffreSuivie>& offres, const FiltreSuivi& filtre);
     void TrouverLesMots(const std::string& requete);
     void EcrireFinDeVisite();

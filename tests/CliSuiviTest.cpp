@@ -279,6 +279,23 @@ TEST_F(CliSuivi, FichiersVidesOuEndommagesJamaisEcrits) {
     EXPECT_EQ(LireTout(fichier), avant);
     // Never over an existing file.
     EXPECT_EQ(Executer(Commande("reparer", " --sortie '" + repare.string() + "'")).statut, 2);
+
+    // The offers' unique index no longer finds C2 (one byte of its key
+    // changed, the pages well formed): a write says the file is damaged,
+    // never that the offer is not there.
+    const fs::path index = dossier / "index.velmora";
+    fs::copy_file(repare, index);
+    const int64_t taillePage = std::stoll(Valeur(index, "PRAGMA page_size"));
+    const int64_t racine = std::stoll(Valeur(index, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_offre_1'"));
+    std::string octets = LireTout(index);
+    const size_t cle = octets.find("C2", static_cast<size_t>((racine - 1) * taillePage));
+    ASSERT_LT(cle, static_cast<size_t>(racine * taillePage));
+    octets[cle + 1] = '9';
+    { std::ofstream(index, std::ios::binary | std::ios::trunc) << octets; }
+    auto damage = Executer(Cli() + " marquer '" + index.string() + "' C2 lue");
+    EXPECT_EQ(damage.statut, 1) << damage.erreurs;
+    EXPECT_NE(damage.erreurs.find("est endommagé"), std::string::npos) << damage.erreurs;
+    EXPECT_EQ(LireTout(index), octets);
 }
 
 // Notes are text: not UTF-8 is refused, control characters are dropped.

@@ -6,7 +6,7 @@
 
 #include "FaitsOffre.h"
 #include "SchemaSuivi.h"
-#include "SuiviInterne.h"
+#include "Interne.h"
 #include "Texte.h"
 
 namespace velmora {
@@ -15,12 +15,11 @@ namespace {
 
 using namespace interne;
 
-std::string SelectCandidatures(int64_t version) {
-    return "SELECT coalesce(c.numero, o.numero), c.offre IS NULL, c.date, c.canal, c.contact, c.relance, c.resultat, "
-           "c.entretien, c.relanceeLe, coalesce(o.entreprise, c.employeur), coalesce(o.intitule, c.intitule), "
-           "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut, c.resultatLe "
-           "FROM " + SourceCandidatures(version) + " c LEFT JOIN offre o ON o.id = c.offre ";
-}
+constexpr std::string_view SelectCandidatures =
+    "SELECT coalesce(c.numero, o.numero), c.offre IS NULL, c.date, c.canal, c.contact, c.relance, c.resultat, "
+    "c.entretien, c.relanceeLe, coalesce(o.entreprise, c.employeur), coalesce(o.intitule, c.intitule), "
+    "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut, c.resultatLe "
+    "FROM candidature c LEFT JOIN offre o ON o.id = c.offre ";
 
 FicheCandidature LireFiche(const Instruction& ligne) {
     FicheCandidature f;
@@ -145,15 +144,6 @@ void VerifierChangement(const ChangementCandidature& c, const std::string& date)
 
 namespace interne {
 
-std::string SourceCandidatures(int64_t version) {
-    if (version >= 6) return "candidature";
-    if (version == 5) return "(SELECT *, NULL AS resultatLe FROM candidature)";
-    return "(SELECT id, id AS offre, NULL AS numero, date(candidatureLe, 'localtime') AS date, NULL AS canal, "
-           "'' AS contact, date(candidatureLe, 'localtime', '+7 days') AS relance, 'en-attente' AS resultat, "
-           "NULL AS entretien, NULL AS relanceeLe, '' AS employeur, '' AS intitule, '' AS lieu, '' AS lien, "
-           "'' AS note, NULL AS resultatLe FROM offre WHERE candidatureLe IS NOT NULL)";
-}
-
 void AssurerCandidature(BaseSQLite& base, int64_t offre) {
     const std::string aujourdhui = Aujourdhui();
     Instruction(base,
@@ -163,15 +153,6 @@ void AssurerCandidature(BaseSQLite& base, int64_t offre) {
         .Lier(3, JourDeRelance(aujourdhui, DelaiRelance(base)))
         .Lier(4, Maintenant())
         .Executer();
-}
-
-std::string_view ColonneCandidature(int64_t version) {
-    if (version < 5) return "NULL";
-    if (version == 5)
-        return "(SELECT json_array(c.date, c.canal, c.contact, c.relance, c.resultat, c.entretien, c.relanceeLe, NULL) "
-               "FROM candidature c WHERE c.offre = o.id)";
-    return "(SELECT json_array(c.date, c.canal, c.contact, c.relance, c.resultat, c.entretien, c.relanceeLe, c.resultatLe) "
-           "FROM candidature c WHERE c.offre = o.id)";
 }
 
 std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& json, const Offre& offre,
@@ -284,20 +265,20 @@ void Suivi::AjouterActivite(const Activite& a) {
 }
 
 std::optional<FicheCandidature> Suivi::CandidatureDe(std::string_view numero) {
-    Instruction ligne(etat_->base, SelectCandidatures(etat_->version) + "WHERE c.numero = ?1 OR o.numero = ?1");
+    Instruction ligne(etat_->base, std::string(SelectCandidatures) + "WHERE c.numero = ?1 OR o.numero = ?1");
     if (!ligne.Lier(1, NumeroNormalise(numero)).Suivante()) return std::nullopt;
     return LireFiche(ligne);
 }
 
 std::vector<FicheCandidature> Suivi::Candidatures(std::string_view du, std::string_view au) {
-    Instruction lignes(etat_->base, SelectCandidatures(etat_->version) +
+    Instruction lignes(etat_->base, std::string(SelectCandidatures) +
                                         "WHERE (coalesce(?1, '') = '' OR c.date >= ?1) AND (coalesce(?2, '') = '' OR c.date <= ?2) ORDER BY c.date, c.id");
     lignes.Lier(1, du).Lier(2, au);
     return LireFiches(lignes);
 }
 
 std::vector<FicheCandidature> Suivi::Relances(std::string_view au) {
-    Instruction lignes(etat_->base, SelectCandidatures(etat_->version) +
+    Instruction lignes(etat_->base, std::string(SelectCandidatures) +
                                         "WHERE c.relance <= ?1 AND c.resultat IN ('en-attente', 'relancee') "
                                         "ORDER BY c.relance, c.date, c.id");
     lignes.Lier(1, au);
@@ -306,7 +287,6 @@ std::vector<FicheCandidature> Suivi::Relances(std::string_view au) {
 
 std::vector<Activite> Suivi::Activites(std::string_view du, std::string_view au) {
     std::vector<Activite> activites;
-    if (etat_->version < 5) return activites;
     Instruction lignes(etat_->base, "SELECT type, date, minutes, libelle, note FROM activite "
                                     "WHERE (coalesce(?1, '') = '' OR date >= ?1) AND (coalesce(?2, '') = '' OR date <= ?2) ORDER BY date, id");
     lignes.Lier(1, du).Lier(2, au);
@@ -318,7 +298,6 @@ std::vector<Activite> Suivi::Activites(std::string_view du, std::string_view au)
 
 ReglagesJournal Suivi::ReglagesDuJournal() {
     ReglagesJournal r;
-    if (etat_->version < 2) return r;
     BaseSQLite& base = etat_->base;
     r.delaiRelance = DelaiRelance(base);
     if (const std::optional<std::string> minutes = schema::LireReglage(base, "journal_minutes_candidature")) {

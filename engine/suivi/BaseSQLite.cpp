@@ -118,7 +118,9 @@ void BaseSQLite::ExigerEcriture() {
     if (interdite_) throw *interdite_;
     if (verifiee_) return;
     if (PragmaEntier("page_count") * PragmaEntier("page_size") <= verificationEntiere_) {
-        VerifierIntegrite("quick_check");
+        // Every index against its table too: a damaged index answers "no
+        // such offer" where the table holds it, and quick_check does not see it.
+        VerifierIntegrite("integrity_check");
     } else {
         // Reading a large file whole would cost more than the write itself:
         // its schema and free pages are checked now, and every page the
@@ -148,22 +150,31 @@ void BaseSQLite::DelaiOccupe(std::chrono::milliseconds delai) {
     sqlite3_busy_timeout(base_.get(), static_cast<int>(delai.count()));
 }
 
+namespace {
+
+// Every page of `source` into `cible`, with SQLite's backup; SQLite's result.
+int Sauvegarder(sqlite3* source, sqlite3* cible) {
+    struct Finir {
+        void operator()(sqlite3_backup* sauvegarde) const { sqlite3_backup_finish(sauvegarde); }
+    };
+    std::unique_ptr<sqlite3_backup, Finir> sauvegarde(sqlite3_backup_init(cible, "main", source, "main"));
+    if (!sauvegarde) return sqlite3_errcode(cible);
+    const int code = sqlite3_backup_step(sauvegarde.get(), -1);
+    const int fin = sqlite3_backup_finish(sauvegarde.release());
+    return code != SQLITE_DONE ? code : fin;
+}
+
+}  // namespace
+
 void BaseSQLite::Copier(const std::string& chemin) {
     const std::string nomTemporaire = chemin + ".velmora-" + std::to_string(std::random_device{}());
     const std::filesystem::path cible = CheminUTF8(chemin), temporaire = CheminUTF8(nomTemporaire);
     {
         BaseSQLite copie(nomTemporaire, true, chemin);
-        struct Finir {
-            void operator()(sqlite3_backup* sauvegarde) const { sqlite3_backup_finish(sauvegarde); }
-        };
-        std::unique_ptr<sqlite3_backup, Finir> sauvegarde(sqlite3_backup_init(copie.Poignee(), "main", Poignee(), "main"));
-        if (!sauvegarde) copie.Echouer(sqlite3_errcode(copie.Poignee()));
-        const int code = sqlite3_backup_step(sauvegarde.get(), -1);
-        const int fin = sqlite3_backup_finish(sauvegarde.release());
-        if (code != SQLITE_DONE || fin != SQLITE_OK) {
+        if (const int code = Sauvegarder(Poignee(), copie.Poignee()); code != SQLITE_OK) {
             std::error_code ignoree;
             std::filesystem::remove(temporaire, ignoree);
-            copie.Echouer(code != SQLITE_DONE ? code : fin);
+            copie.Echouer(code);
         }
     }
     std::error_code erreur;
@@ -173,6 +184,13 @@ void BaseSQLite::Copier(const std::string& chemin) {
         throw ErreurGenerale("Impossible d'écrire « " + chemin + " » : la copie du suivi n'a pas pu être mise en place.",
                              GenreErreur::Fichier);
     }
+}
+
+BaseSQLite BaseSQLite::CopieDeTravail() {
+    // "": a temporary file of SQLite's own, private to the connection, removed when it closes.
+    BaseSQLite copie("", true, nom_);
+    if (const int code = Sauvegarder(Poignee(), copie.Poignee()); code != SQLITE_OK) Echouer(code);
+    return copie;
 }
 
 Instruction::Instruction(BaseSQLite& base, std::string_view sql) : base_(&base) {

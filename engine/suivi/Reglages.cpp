@@ -1,0 +1,118 @@
+// The person's exclusions and the watch's settings, kept in the file.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <sqlite3.h>
+
+#include "BaseSQLite.h"
+#include "Erreur.h"
+#include "Interne.h"
+#include "SchemaSuivi.h"
+#include "Texte.h"
+
+namespace velmora {
+
+using namespace interne;
+
+std::vector<Exclusion> Suivi::Exclusions() {
+    std::vector<Exclusion> exclusions;
+    Instruction lignes(etat_->base, "SELECT genre, valeur FROM exclusion ORDER BY id");
+    while (lignes.Suivante())
+        exclusions.push_back({GenreNomme(lignes.Texte(0)).value_or(GenreExclusion::Mot), lignes.Texte(1)});
+    return exclusions;
+}
+
+void Suivi::Exclure(const Exclusion& exclusion) { ChangerExclusions({exclusion}, {}); }
+
+void Suivi::ChangerExclusions(const std::vector<Exclusion>& ajoutees, const std::vector<std::string>& retirees) {
+    struct Ajout {
+        std::string_view genre;
+        std::string valeur, cle;
+    };
+    std::vector<Ajout> ajouts;
+    for (const Exclusion& exclusion : ajoutees) {
+        if (!EstUTF8Valide(exclusion.valeur))
+            throw ErreurGenerale("L'exclusion n'est pas du texte UTF-8 valide : rien n'a été changé.", GenreErreur::Saisie);
+        std::string valeur = RetirerCaracteresDeControle(Rogner(exclusion.valeur));
+        std::string cle = CleSansCasseNiAccentsNiEspaces(valeur);
+        if (cle.empty())
+            throw ErreurGenerale("L'exclusion est vide : dites quel employeur ou quels mots masquer. Rien n'a été changé.",
+                                 GenreErreur::Saisie);
+        ajouts.push_back({NomDuGenre(exclusion.genre), std::move(valeur), std::move(cle)});
+    }
+    // All of them, or none.
+    Transaction transaction(etat_->base);
+    Instruction ajouter(etat_->base, "INSERT INTO exclusion (genre, valeur, cle, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT DO NOTHING");
+    for (const Ajout& a : ajouts) ajouter.Lier(1, a.genre).Lier(2, a.valeur).Lier(3, a.cle).Lier(4, Maintenant()).Executer();
+    Instruction retirer(etat_->base, "DELETE FROM exclusion WHERE cle = ?1");
+    for (const std::string& valeur : retirees)
+        if (retirer.Lier(1, CleSansCasseNiAccentsNiEspaces(Rogner(valeur))).Executer() == 0)
+            throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " n'a pas d'exclusion « " + Rogner(valeur) + " » : rien n'a été changé.",
+                                 GenreErreur::Saisie);
+    transaction.Valider();
+}
+
+void Suivi::RetirerExclusion(std::string_view valeur) {
+    ChangerExclusions({}, {std::string(valeur)});
+}
+
+ReglagesVeille Suivi::Veille() {
+    ReglagesVeille r;
+    BaseSQLite& base = etat_->base;
+    auto entier = [&](const char* cle, int defaut) {
+        const std::optional<std::string> valeur = schema::LireReglage(base, cle);
+        try {
+            return valeur ? std::stoi(*valeur) : defaut;
+        } catch (const std::exception&) {
+            return defaut;  // written by hand or by another program: the default, and nothing lost
+        }
+    };
+    r.active = entier("veille_active", 0) == 1;
+    const int heures = entier("veille_intervalle_heures", 4);
+    r.intervalle = std::chrono::hours(heures == 2 || heures == 8 || heures == 24 ? heures : 4);
+    r.heureDebut = std::clamp(entier("veille_heure_debut", 8), 0, 24);
+    r.heureFin = std::clamp(entier("veille_heure_fin", 20), 0, 24);
+    r.relancesDites = schema::LireReglage(base, "veille_relances_dites").value_or("");
+    if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour")) {
+        std::tm t{};
+        if (std::sscanf(dernier->c_str(), "%d-%d-%dT%d:%d:%dZ", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) == 6) {
+            using namespace std::chrono;
+            const sys_days jour{year{t.tm_year} / month{static_cast<unsigned>(t.tm_mon)} / day{static_cast<unsigned>(t.tm_mday)}};
+            r.dernierTour = system_clock::time_point(jour + hours{t.tm_hour} + minutes{t.tm_min} + seconds{t.tm_sec});
+        }
+    }
+    return r;
+}
+
+void Suivi::DefinirVeille(const ReglagesVeille& r) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "veille_active", r.active ? "1" : "0");
+    schema::EcrireReglage(base, "veille_intervalle_heures", std::to_string(r.intervalle.count()));
+    schema::EcrireReglage(base, "veille_heure_debut", std::to_string(r.heureDebut));
+    schema::EcrireReglage(base, "veille_heure_fin", std::to_string(r.heureFin));
+    transaction.Valider();
+}
+
+void Suivi::NoterTourDeVeille(std::chrono::system_clock::time_point debut) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "veille_dernier_tour", Horodatage(debut));
+    transaction.Valider();
+}
+
+void Suivi::NoterRelancesDites(std::string_view jour) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "veille_relances_dites", std::string(jour));
+    transaction.Valider();
+}
+
+}  // namespace velmora
