@@ -30,6 +30,18 @@ INSERT INTO candidature (offre, date, relance, creeeLe)
     FROM offre WHERE candidatureLe IS NOT NULL AND id NOT IN (SELECT offre FROM candidature WHERE offre IS NOT NULL);
 )sql";
 
+// What a file's own version (PRAGMA user_version, a field of the file) means here.
+enum class EtatVersion {
+    Invalide,  // below 1: no suivi has it
+    Ancienne,  // brought up to date by Migrer before use
+    Actuelle,  // this version, or a newer one (VersionCompatibleDuFichier says if it can be used)
+};
+EtatVersion Juger(int64_t version);
+
+// True when a file of `version` keeps applications as records (before, only
+// an offer's status said that the person had applied).
+bool GardeLesCandidatures(int64_t version);
+
 // The oldest version of the format whose program can use a file at `version`
 // (this program's own versions; a newer file says so in its meta table).
 int64_t VersionCompatible(int64_t version);

@@ -30,7 +30,13 @@ namespace {
 class GrandCache {
 public:
     explicit GrandCache(BaseSQLite& base) : base_(base) { base_.Executer("PRAGMA cache_size = -65536"); }
-    ~GrandCache() { sqlite3_exec(base_.Poignee(), ("PRAGMA cache_size = " + std::to_string(CacheOrdinaire)).c_str(), nullptr, nullptr, nullptr); }
+    ~GrandCache() {
+        try {
+            base_.Executer("PRAGMA cache_size = " + std::to_string(CacheOrdinaire));
+        } catch (const ErreurGenerale&) {
+            // Only the cache's size: the pages go with the connection.
+        }
+    }
     GrandCache(const GrandCache&) = delete;
     GrandCache& operator=(const GrandCache&) = delete;
 

@@ -143,7 +143,7 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
                              GenreErreur::SuiviRefuse);
     // Fields of the file, checked before anything uses them: every suivi has
     // a version from 1 on (the same step writes it and the identifier).
-    if (!vierge && version < 1)
+    if (!vierge && schema::Juger(version) == schema::EtatVersion::Invalide)
         throw ErreurGenerale("Le suivi " + Guillemets(chemin) + " est endommagé : son numéro de version (" + std::to_string(version) +
                                  ") n'a pas de sens. Il n'a pas été modifié ; « velmora-cli reparer » ou « Réparer une copie… » "
                                  "en font un nouveau suivi avec ce qui se lit encore.",
@@ -154,7 +154,7 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     // A rollback journal, never WAL: the file may sit on a USB stick or a network share.
     // Pages of 16 KB hold several offer texts each, where 4 KB pages would hold one and waste the rest.
     if (vierge) base.Executer("PRAGMA page_size = 16384; PRAGMA journal_mode = DELETE");
-    if (version < Version) {
+    if (vierge || schema::Juger(version) == schema::EtatVersion::Ancienne) {
         try {
             schema::Migrer(base, version);
         } catch (const ErreurGenerale& e) {

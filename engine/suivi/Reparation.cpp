@@ -272,7 +272,7 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
             laisser(7, "DELETE FROM candidature WHERE offre IS NOT NULL AND offre NOT IN (SELECT id FROM offre)");
             // A file older than the applications' table kept them as statuses: they become records, as
             // when it is opened. A newer file's lost application is lost, never made up from a status.
-            if (Valeur(ancien, "PRAGMA user_version").value_or(schema::Version) < 5)
+            if (!schema::GardeLesCandidatures(Valeur(ancien, "PRAGMA user_version").value_or(schema::Version)))
                 nouveau.Executer(std::string(schema::CandidaturesDesStatuts));
             // An offer keeps its statuses and notes when the run that first saw it is lost.
             nouveau.Executer("UPDATE offre SET premiereExecution = NULL WHERE premiereExecution NOT IN (SELECT id FROM execution)");

@@ -203,6 +203,13 @@ constexpr std::string_view CleCompatible = "version_compatible";
 
 }  // namespace
 
+EtatVersion Juger(int64_t version) {
+    if (version < 1) return EtatVersion::Invalide;
+    return version < Version ? EtatVersion::Ancienne : EtatVersion::Actuelle;
+}
+
+bool GardeLesCandidatures(int64_t version) { return version >= 5; }
+
 int64_t VersionCompatible(int64_t version) {
     int64_t compatible = 1;
     for (int64_t v = 0; v < version && v < Version; ++v) compatible = std::max(compatible, Etapes[static_cast<size_t>(v)].compatible);
