@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <unordered_set>
 
 #include "Exports.h"
 #include "ReparationSuivi.h"
@@ -57,79 +56,55 @@ std::vector<RechercheSuivie> RecherchesALancer(Suivi& suivi, const std::vector<s
     return choisies;
 }
 
-// The runs of several saved searches, and the offers new across them.
-struct Tournee {
-    std::vector<std::string> lignes;  // one per search
-    nlohmann::ordered_json recherches = nlohmann::ordered_json::array();
-    ResultatRecherche nouvelles;      // the new offers, each once, in the order met
-    std::vector<SuiviOffre> suivis;
-    size_t masquees = 0;              // new offers the person's exclusions hide
-    CodeDeSortie code = Complet;
-};
-
-void LancerUne(Suivi& suivi, const RechercheSuivie& recherche, const std::string& site, bool terminal, bool toutes,
-               Tournee& tournee, std::unordered_set<std::string>& vues) {
-    OptionsRecherche options;
-    options.siteBase = site;
-    options.arret = &interruption;
-    if (terminal) options.crochet = AfficherProgression;
-    const std::string prefixe = "Recherche « " + recherche.nom + " »";
-    const IssueTournee issue = Tourner(recherche.criteres, recherche.nom, options, AccesDirect(suivi));
-    const std::string aboutissement(NomDeLAboutissement(issue.aboutissement));
-    nlohmann::ordered_json json = {{"nom", recherche.nom}, {"aboutissement", aboutissement}};
-    if (issue.resultat && issue.bilan) {
-        const ResultatRecherche& resultat = *issue.resultat;
-        const BilanExecution& bilan = *issue.bilan;
-        for (size_t i = 0; i < resultat.offres.size(); ++i)
-            if (bilan.suivis[i].nouvelle && vues.insert(resultat.offres[i].identifiant).second) {
-                if (!toutes && bilan.masquees[i]) {
-                    ++tournee.masquees;
-                    continue;
-                }
-                tournee.nouvelles.offres.push_back(resultat.offres[i]);
-                tournee.suivis.push_back(bilan.suivis[i]);
-            }
-        tournee.lignes.push_back(prefixe + (issue.aboutissement == Aboutissement::Complete ? "" : " (" + aboutissement + ")") +
-                                 " : " + LigneDuSuivi(bilan.nouvelles, bilan.disparues));
-        json.update({{"offresTrouvees", resultat.offresTrouvees},
-                     {"nouvelles", bilan.nouvelles},
-                     {"disparues", bilan.disparues},
-                     {"message", ""}});
-        tournee.code = LePire(tournee.code, CodeDuResultat(resultat));
-    } else {
-        std::string message = issue.resultat ? std::string() : issue.message;
-        if (!issue.erreurSuivi.empty()) message += (message.empty() ? "" : " ; ") + issue.erreurSuivi;
-        tournee.lignes.push_back(prefixe + " : " + aboutissement + " : " + message);
-        // Also where a scheduled task keeps it: standard error, whatever the format (a CSV has no room for it).
-        std::cerr << prefixe << " : " << aboutissement << " : " << message << '\n';
-        json.update({{"offresTrouvees", issue.resultat ? issue.resultat->offresTrouvees : 0},
-                     {"nouvelles", 0},
-                     {"disparues", 0},
-                     {"message", message}});
-        tournee.code = LePire(tournee.code, issue.aboutissement == Aboutissement::Interrompue ? Interrompu : Echec);
-    }
-    tournee.recherches.push_back(std::move(json));
+// The report's line for one search of the round.
+std::string LigneDeLaRecherche(const BilanTournee::Recherche& r) {
+    const std::string prefixe = "Recherche « " + r.nom + " »";
+    const std::string aboutissement(NomDeLAboutissement(r.aboutissement));
+    if (!r.enregistree) return prefixe + " : " + aboutissement + " : " + r.message;
+    return prefixe + (r.aboutissement == Aboutissement::Complete ? "" : " (" + aboutissement + ")") + " : " +
+           LigneDuSuivi(r.nouvelles, r.disparues);
 }
 
-// What a round of the saved searches found, offer by offer.
-void EcrireTournee(const SortieTexte& sortie, const Tournee& tournee, const std::string& format) {
-    const ResultatRecherche& r = tournee.nouvelles;
+CodeDeSortie CodeDeLaRecherche(const BilanTournee::Recherche& r) {
+    if (r.aboutissement == Aboutissement::Interrompue) return Interrompu;
+    if (!r.enregistree) return Echec;
+    return r.offresEchouees > 0 || r.pageEnEchec ? OffresEnEchec : Complet;
+}
+
+// What a round of the saved searches found, offer by offer: the offers new for the person.
+void EcrireTournee(const SortieTexte& sortie, const BilanTournee& tournee, std::chrono::system_clock::time_point debut,
+                   const std::string& format) {
+    const std::vector<Offre>& offres = tournee.nouvelles;
     if (format == "texte") {
-        std::string texte = std::to_string(r.offres.size()) + " nouvelle(s) offre(s) dans " +
-                            std::to_string(tournee.lignes.size()) + " recherche(s).\r\n";
-        for (const std::string& ligne : tournee.lignes) texte += ligne + "\r\n";
-        if (tournee.masquees > 0) texte += LigneDesMasquees(tournee.masquees) + "\r\n";
+        std::string texte = std::to_string(offres.size()) + " nouvelle(s) offre(s) dans " +
+                            std::to_string(tournee.recherches.size()) + " recherche(s).\r\n";
+        for (const BilanTournee::Recherche& r : tournee.recherches) texte += LigneDeLaRecherche(r) + "\r\n";
+        if (tournee.nouvellesMasquees > 0) texte += LigneDesMasquees(tournee.nouvellesMasquees) + "\r\n";
         sortie(texte + "\r\n");
-        for (size_t i = 0; i < r.offres.size(); ++i) sortie(RedigerBlocOffre(i + 1, r.offres.size(), r.offres[i]));
+        for (size_t i = 0; i < offres.size(); ++i) sortie(RedigerBlocOffre(i + 1, offres.size(), offres[i]));
         return;
     }
-    if (format == "csv") return Exporter(FormatExport::CSV, r, &tournee.suivis, sortie);
-    const nlohmann::ordered_json entete = {{"date", DateLocale(r.debut)},
-                                           {"recherches", tournee.recherches},
-                                           {"offresNouvelles", r.offres.size()},
-                                           {"offresMasquees", tournee.masquees}};
-    ExportEnFlux flux(sortie, entete, r.debut);
-    for (size_t i = 0; i < r.offres.size(); ++i) flux.Ajouter(r.offres[i], &tournee.suivis.at(i));
+    if (format == "csv") {
+        ResultatRecherche resultat;
+        resultat.debut = debut;
+        resultat.offres = offres;
+        resultat.offresTrouvees = offres.size();
+        return Exporter(FormatExport::CSV, resultat, &tournee.suivisDesNouvelles, sortie);
+    }
+    nlohmann::ordered_json recherches = nlohmann::ordered_json::array();
+    for (const BilanTournee::Recherche& r : tournee.recherches)
+        recherches.push_back({{"nom", r.nom},
+                              {"aboutissement", NomDeLAboutissement(r.aboutissement)},
+                              {"offresTrouvees", r.offresTrouvees},
+                              {"nouvelles", r.nouvelles},
+                              {"disparues", r.disparues},
+                              {"message", r.message}});
+    const nlohmann::ordered_json entete = {{"date", DateLocale(debut)},
+                                           {"recherches", recherches},
+                                           {"offresNouvelles", offres.size()},
+                                           {"offresMasquees", tournee.nouvellesMasquees}};
+    ExportEnFlux flux(sortie, entete, debut);
+    for (size_t i = 0; i < offres.size(); ++i) flux.Ajouter(offres[i], &tournee.suivisDesNouvelles.at(i));
     flux.Terminer();
 }
 
@@ -148,21 +123,27 @@ int LancerRecherches(Suivi& suivi, const ParametresSuivi& parametres) {
     }
     const bool terminal = isatty(fileno(stderr));
     EcouterCtrlC();
-    Tournee tournee;
-    tournee.nouvelles.debut = std::chrono::system_clock::now();
-    std::unordered_set<std::string> vues;
-    for (size_t k = 0; k < recherches.size() && !interruption; ++k) {
+    OptionsRecherche options;
+    options.siteBase = parametres.site;
+    options.arret = &interruption;
+    if (terminal) options.crochet = AfficherProgression;
+    const auto debut = std::chrono::system_clock::now();
+    const BilanTournee tournee = LancerTournee(recherches, options, AccesDirect(suivi), parametres.toutes, [&](size_t k) {
         if (terminal)
             std::fprintf(stderr, "\rRecherche « %s » (%zu sur %zu)\033[K\n", recherches[k].nom.c_str(), k + 1, recherches.size());
-        LancerUne(suivi, recherches[k], parametres.site, terminal, parametres.toutes, tournee, vues);
-    }
+    });
     if (terminal) std::cerr << '\n';
-    tournee.nouvelles.offresTrouvees = tournee.nouvelles.offres.size();
+    CodeDeSortie code = Complet;
+    for (const BilanTournee::Recherche& r : tournee.recherches) {
+        code = LePire(code, CodeDeLaRecherche(r));
+        // Also where a scheduled task keeps it: standard error, whatever the format (a CSV has no room for it).
+        if (!r.enregistree) std::cerr << LigneDeLaRecherche(r) << '\n';
+    }
     SortieParBlocs sortie;
-    EcrireTournee(std::ref(sortie), tournee, parametres.format);
+    EcrireTournee(std::ref(sortie), tournee, debut, parametres.format);
     if (!sortie.Vider()) return Echec;
     if (FinitLaVisite(parametres.visite, false)) suivi.FinirVisite();  // what a person saw is no longer new next time
-    return tournee.code;
+    return code;
 }
 
 // One offer as `suivi --offres` lists it in text.

@@ -42,4 +42,52 @@ IssueTournee Tourner(const CriteresRecherche& criteres, const std::optional<std:
     return issue;
 }
 
+void BilanTournee::Ajouter(const std::string& nom, const IssueTournee& issue) {
+    Recherche r;
+    r.nom = nom;
+    r.aboutissement = issue.aboutissement;
+    r.enregistree = issue.resultat && issue.bilan;
+    if (issue.resultat) {
+        r.offresTrouvees = issue.resultat->offresTrouvees;
+        r.offresEchouees = issue.resultat->offresEchouees;
+        r.pageEnEchec = issue.resultat->pageEnEchec;
+    } else {
+        r.message = issue.message;
+    }
+    if (!issue.erreurSuivi.empty()) r.message += (r.message.empty() ? "" : " ; ") + issue.erreurSuivi;
+    if (r.enregistree) {
+        const ResultatRecherche& resultat = *issue.resultat;
+        const BilanExecution& bilan = *issue.bilan;
+        r.nouvelles = bilan.nouvelles;
+        r.disparues = bilan.disparues;
+        for (size_t i = 0; i < resultat.offres.size(); ++i) {
+            const Offre& offre = resultat.offres[i];
+            const bool montree = avecMasquees_ || !bilan.masquees[i];
+            if (bilan.suivis[i].nouvelle && nouvellesVues_.insert(offre.identifiant).second) {
+                if (montree) {
+                    nouvelles.push_back(offre);
+                    suivisDesNouvelles.push_back(bilan.suivis[i]);
+                } else {
+                    ++nouvellesMasquees;
+                }
+            }
+            if (bilan.premieres[i] && montree && premieresVues_.insert(offre.identifiant).second) {
+                premieres.push_back(offre);
+                ++r.premieres;
+            }
+        }
+    }
+    recherches.push_back(std::move(r));
+}
+
+BilanTournee LancerTournee(const std::vector<RechercheSuivie>& recherches, const OptionsRecherche& options,
+                           const AccesSuivi& suivi, bool avecMasquees, const std::function<void(size_t)>& avant) {
+    BilanTournee bilan(avecMasquees);
+    for (size_t k = 0; k < recherches.size() && !(options.arret && options.arret->load()); ++k) {
+        if (avant) avant(k);
+        bilan.Ajouter(recherches[k].nom, Tourner(recherches[k].criteres, recherches[k].nom, options, suivi));
+    }
+    return bilan;
+}
+
 }  // namespace velmora

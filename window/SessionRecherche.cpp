@@ -89,6 +89,7 @@ void SessionRecherche::Demarrer(ExecuteurRecherche::Travail travail, bool affich
 }
 
 void SessionRecherche::Fin(const IssueTournee& issue) {
+    if (enCours_) bilanTournee_.Ajouter(*std::exchange(enCours_, std::nullopt), issue);
     derniere_.reset();
     if (issue.resultat && issue.resultat->criteres && !issue.enregistree) derniere_ = issue.resultat;
     emit Terminee(issue);
@@ -101,6 +102,7 @@ void SessionRecherche::Fin(const IssueTournee& issue) {
 void SessionRecherche::LancerRecherches(std::vector<RechercheSuivie> recherches) {
     if (EnCours()) return;
     aLancer_ = std::move(recherches);
+    bilanTournee_ = BilanTournee();
     lancees_ = 0;
     LancerSuivante();
 }
@@ -109,14 +111,14 @@ void SessionRecherche::ToutLancer() {
     if (!suivi_->Ouvert()) return;
     suivi_->Executer<std::vector<RechercheSuivie>>([](Suivi& s) { return s.Recherches(); },
                                                    [this](std::vector<RechercheSuivie> recherches) {
-                                                       if (recherches.empty() || EnCours()) return emit TourneeFinie();
+                                                       if (recherches.empty() || EnCours()) return emit TourneeFinie(BilanTournee());
                                                        LancerRecherches(std::move(recherches));
                                                    });
 }
 
 void SessionRecherche::LancerSuivante() {
     if (aLancer_.empty()) {
-        if (!tournee_.isEmpty()) emit TourneeFinie();
+        if (!tournee_.isEmpty()) emit TourneeFinie(bilanTournee_);
         tournee_.clear();
         return;
     }
@@ -126,6 +128,7 @@ void SessionRecherche::LancerSuivante() {
     ++lancees_;
     tournee_ = QStringLiteral("Recherche « %1 » (%2 sur %3)").arg(EnQString(recherche.nom)).arg(lancees_).arg(lancees_ + aLancer_.size());
     emit RechercheLancee(recherche);
+    enCours_ = recherche.nom;
     Rechercher(recherche.criteres, recherche.nom);
 }
 

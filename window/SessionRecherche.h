@@ -136,8 +136,9 @@ signals:
     void Demarree(bool afficherLesOffres);
     void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
     void Terminee(const velmora::IssueTournee& issue);
-    // The saved searches asked for ("Tout lancer", a round of the watch) have all run.
-    void TourneeFinie();
+    // The saved searches asked for ("Tout lancer", a round of the watch) have
+    // all run: what they found, as the command line's round counts it.
+    void TourneeFinie(const velmora::BilanTournee& bilan);
     // A saved search starts: the window shows its criteria.
     void RechercheLancee(const velmora::RechercheSuivie& recherche);
     // The suivi was opened (its path) or closed ("").
@@ -184,6 +185,8 @@ private:
     std::vector<velmora::Exclusion> exclusionsDeLaVisite_;  // without a suivi
     std::optional<velmora::ResultatRecherche> derniere_;  // the last search's run, while it may be recorded after it
     std::vector<velmora::RechercheSuivie> aLancer_;
+    std::optional<std::string> enCours_;          // the saved search running in the round
+    velmora::BilanTournee bilanTournee_;          // what the round has found so far
     size_t lancees_ = 0;
     QString tournee_;
     uint64_t chargement_ = 0;  // tells the latest whole-suivi load from earlier ones

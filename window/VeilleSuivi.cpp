@@ -46,23 +46,6 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
         if (raison == QSystemTrayIcon::Trigger || raison == QSystemTrayIcon::DoubleClick) emit OuvertureDemandee(false);
     });
 
-    // What a round finds: by saved search, the offers seen for the first time and not hidden.
-    connect(session_, &SessionRecherche::RechercheLancee, this, [this](const RechercheSuivie& r) { rechercheCourante_ = EnQString(r.nom); });
-    connect(session_, &SessionRecherche::Terminee, this, [this](const IssueTournee& issue) {
-        if (!enTour_) return;
-        if (!issue.resultat) {
-            echec_ = QStringLiteral("« %1 » : %2").arg(rechercheCourante_, EnQString(issue.message));
-            return;
-        }
-        if (!issue.bilan) return;
-        int nouvelles = 0;
-        for (size_t i = 0; i < issue.resultat->offres.size() && i < issue.bilan->premieres.size(); ++i) {
-            if (!issue.bilan->premieres[i] || issue.bilan->masquees[i]) continue;
-            ++nouvelles;
-            if (titres_.size() < 3) titres_ << EnQString(issue.resultat->offres[i].intitule);
-        }
-        if (nouvelles > 0) trouvees_.emplace_back(rechercheCourante_, nouvelles);
-    });
     connect(session_, &SessionRecherche::TourneeFinie, this, &VeilleSuivi::TourneeFinie);
     // The follow-ups due, counted after each round: said once a day.
     connect(session_, &SessionRecherche::RelancesComptees, this, [this](size_t dues) {
@@ -190,19 +173,25 @@ void VeilleSuivi::Tour() {
     // At most one round in flight, and never over a run the person started: tried again in a minute.
     if (session_->EnCours() || !session_->Tournee().isEmpty()) return minuterie_.start(SecondesDeVeilleDeTest() ? 1000 : 60000);
     enTour_ = true;
-    trouvees_.clear();
-    titres_.clear();
     echec_.clear();
     reglages_.dernierTour = std::chrono::system_clock::now();
     session_->NoterTourDeVeille();
     session_->ToutLancer();
 }
 
-void VeilleSuivi::TourneeFinie() {
+void VeilleSuivi::TourneeFinie(const BilanTournee& bilan) {
     if (!std::exchange(enTour_, false)) return;
-    if (!trouvees_.empty()) {
+    // What a round finds: by saved search, the offers seen for the first time and not hidden.
+    std::vector<std::pair<QString, int>> trouvees;
+    for (const BilanTournee::Recherche& r : bilan.recherches) {
+        if (r.premieres > 0) trouvees.emplace_back(EnQString(r.nom), static_cast<int>(r.premieres));
+        if (!r.enregistree) echec_ = QStringLiteral("« %1 » : %2").arg(EnQString(r.nom), EnQString(r.message));
+    }
+    QStringList titres;
+    for (size_t i = 0; i < bilan.premieres.size() && i < 3; ++i) titres << EnQString(bilan.premieres[i].intitule);
+    if (!trouvees.empty()) {
         dernierePourRelances_ = false;
-        Notifier(TitreNotification(trouvees_), titres_.join(QLatin1Char('\n')));
+        Notifier(TitreNotification(trouvees), titres.join(QLatin1Char('\n')));
     }
     apresTour_ = true;
     session_->ChargerRecherches();  // the unseen count, the follow-ups due

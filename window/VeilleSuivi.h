@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "Tournee.h"
 #include "Veille.h"
 #include "Verrou.h"
 
@@ -87,7 +88,7 @@ signals:
 private:
     void Planifier();
     void MettreAJour();
-    void TourneeFinie();
+    void TourneeFinie(const velmora::BilanTournee& bilan);
 
     SessionRecherche* session_;
     QString chemin_;
@@ -101,9 +102,6 @@ private:
     QString verrouImpossible_;   // why the folder refuses the watch's lock file ("" when it does not)
     bool ailleurs_ = false;
     bool enTour_ = false;
-    QString rechercheCourante_;
-    std::vector<std::pair<QString, int>> trouvees_;
-    QStringList titres_;
     QString echec_;      // what the last round failed on ("" when it went well)
     int nonVues_ = 0;    // new offers the person has not seen, over the saved searches
     int relances_ = 0;   // applications to follow up today
