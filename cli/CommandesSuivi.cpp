@@ -50,7 +50,7 @@ std::vector<RechercheSuivie> RecherchesALancer(Suivi& suivi, const std::vector<s
     for (const std::string& nom : noms) {
         auto it = std::find_if(toutes.begin(), toutes.end(), [&](const RechercheSuivie& r) { return r.nom == Rogner(nom); });
         if (it == toutes.end())
-            throw ErreurGenerale("Le suivi « " + suivi.Chemin() + " » n'a pas de recherche nommée « " + Rogner(nom) + " ».");
+            throw ErreurGenerale("Le suivi « " + suivi.Chemin() + " » n'a pas de recherche nommée « " + Rogner(nom) + " ».", GenreErreur::Saisie);
         choisies.push_back(*it);
     }
     return choisies;

@@ -45,15 +45,15 @@ std::string LireFichierUTF8(const std::string& chemin) {
     std::string contenu;
     if (chemin == "-") {
         contenu.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw ErreurGenerale("Impossible de lire l'entrée standard.");
+        if (std::cin.bad()) throw ErreurGenerale("Impossible de lire l'entrée standard.", GenreErreur::Fichier);
     } else {
         std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
-        if (!fichier) throw ErreurGenerale("Impossible de lire le fichier : " + chemin);
+        if (!fichier) throw ErreurGenerale("Impossible de lire le fichier : " + chemin, GenreErreur::Fichier);
         contenu.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
-        if (fichier.bad()) throw ErreurGenerale("Impossible de lire le fichier : " + chemin);
+        if (fichier.bad()) throw ErreurGenerale("Impossible de lire le fichier : " + chemin, GenreErreur::Fichier);
     }
     if (!EstUTF8Valide(contenu))
-        throw ErreurGenerale("Le contenu n'est pas de l'UTF-8 valide : " + chemin);
+        throw ErreurGenerale("Le contenu n'est pas de l'UTF-8 valide : " + chemin, GenreErreur::Fichier);
     return contenu;
 }
 
@@ -492,12 +492,12 @@ int main(int argc, char** argv) {
             Ecrire(CRLF);
         } else if (texteJson->parsed()) {
             auto texteOffre = TexteDescriptifOffre(LireFichierUTF8(fichier));
-            if (!texteOffre) throw ErreurGenerale("Description JSON invalide ou sans \"numeroOffre\" : " + fichier);
+            if (!texteOffre) throw ErreurGenerale("Description JSON invalide ou sans \"numeroOffre\" : " + fichier, GenreErreur::Fichier);
             Ecrire(*texteOffre);
             Ecrire(CRLF);
         } else if (communes->parsed()) {
             auto trouvees = RepertoireCommunes::Integre().Chercher(texteCommune, 50);
-            if (trouvees.empty()) throw ErreurGenerale("Aucune commune ne correspond à « " + Rogner(texteCommune) + " ».");
+            if (trouvees.empty()) throw ErreurGenerale("Aucune commune ne correspond à « " + Rogner(texteCommune) + " ».", GenreErreur::Commune);
             for (const Commune* c : trouvees) Ecrire(PropositionCommune(*c) + "\n");
         } else if (offre->parsed()) {
             OptionsRecherche options;

@@ -239,7 +239,7 @@ struct ClientHTTP::Etat {
 
 Easy ClientHTTP::Etat::NouvelEasy() const {
     Easy easy(curl_easy_init());
-    if (!easy) throw ErreurGenerale("Impossible de créer le client HTTP.");
+    if (!easy) throw ErreurGenerale("Impossible de créer le client HTTP.", GenreErreur::Interne);
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_SHARE, partage.get());
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookie engine in memory, shared by the run's handles
@@ -267,7 +267,7 @@ ClientHTTP::ClientHTTP(OptionsHTTP options) : etat_(std::make_unique<Etat>()) {
     etat_->options = std::move(options);
     etat_->partage.reset(curl_share_init());
     etat_->multi.reset(curl_multi_init());
-    if (!etat_->partage || !etat_->multi) throw ErreurGenerale("Impossible de créer le client HTTP.");
+    if (!etat_->partage || !etat_->multi) throw ErreurGenerale("Impossible de créer le client HTTP.", GenreErreur::Interne);
     curl_share_setopt(etat_->partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(etat_->partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(etat_->partage.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
@@ -290,7 +290,7 @@ void ClientHTTP::Lancer(const std::string& url, std::string_view accept, Fin fin
     t->fin = std::move(fin);
     if (!etat_->Ajouter(*t)) {
         etat_->Recycler(std::move(t));
-        throw ErreurGenerale("Impossible de lancer la requête : " + url);
+        throw ErreurGenerale("Impossible de lancer la requête : " + url, GenreErreur::Interne);
     }
     CURL* easy = t->easy.get();
     etat_->enCours.emplace(easy, std::move(t));
@@ -498,7 +498,7 @@ ReponseHTTP ClientHTTP::Obtenir(const std::string& url, std::string_view accept)
     std::optional<IssueHTTP> resultat;
     Lancer(url, accept, [&resultat](IssueHTTP&& issue) { resultat = std::move(issue); });
     Attendre([&resultat] { return resultat.has_value(); });
-    if (!resultat) throw ErreurGenerale("Requête abandonnée : " + url);
+    if (!resultat) throw ErreurGenerale("Requête abandonnée : " + url, GenreErreur::Interne);
     if (!resultat->reussi) throw ErreurGenerale(resultat->erreur, resultat->genre);
     return std::move(resultat->reponse);
 }

@@ -35,7 +35,8 @@ enum class GenreErreur {
 // The one error type of the engine: a French message meant for the user, and its kind.
 class ErreurGenerale : public std::runtime_error {
 public:
-    explicit ErreurGenerale(const std::string& message, GenreErreur genre = GenreErreur::Interne)
+    // Every error says its kind: what the caller is to do about it.
+    ErreurGenerale(const std::string& message, GenreErreur genre)
         : std::runtime_error(message), genre_(genre) {}
 
     GenreErreur Genre() const { return genre_; }

@@ -41,7 +41,7 @@ Regex::Regex(std::string_view motif, uint32_t options) {
     PCRE2_SIZE position = 0;
     code_.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(motif.data()), motif.size(), drapeaux, &erreur,
                               &position, compilation.get()));
-    if (!code_) throw ErreurGenerale("Expression régulière invalide : " + MessagePCRE2(erreur));
+    if (!code_) throw ErreurGenerale("Expression régulière invalide : " + MessagePCRE2(erreur), GenreErreur::Interne);
     pcre2_jit_compile(code_.get(), PCRE2_JIT_COMPLETE);  // falls back to the interpreter on failure
     contexte_.reset(pcre2_match_context_create(nullptr));
     // The scans built on these patterns are linear; the default limits would
@@ -65,7 +65,7 @@ std::optional<Regex::Correspondance> Regex::Chercher(std::string_view sujet, siz
     int resultat = pcre2_match(code_.get(), reinterpret_cast<PCRE2_SPTR>(sujet.data()), sujet.size(), depart,
                                PCRE2_NO_UTF_CHECK, donnees, contexte_.get());
     if (resultat == PCRE2_ERROR_NOMATCH) return std::nullopt;
-    if (resultat < 0) throw ErreurGenerale("Erreur d'expression régulière : " + MessagePCRE2(resultat));
+    if (resultat < 0) throw ErreurGenerale("Erreur d'expression régulière : " + MessagePCRE2(resultat), GenreErreur::PageIllisible);
     const PCRE2_SIZE* vecteur = pcre2_get_ovector_pointer(donnees);
     Correspondance c;
     c.debut = vecteur[0];
@@ -141,7 +141,7 @@ void Regex::RemplacerToutDans(std::string_view sujet, std::string_view remplacem
 }
 
 void ExigerUTF8(std::string_view sujet) {
-    if (!EstUTF8Valide(sujet)) throw ErreurGenerale("Le texte n'est pas de l'UTF-8 valide.");
+    if (!EstUTF8Valide(sujet)) throw ErreurGenerale("Le texte n'est pas de l'UTF-8 valide.", GenreErreur::PageIllisible);
 }
 
 }  // namespace velmora

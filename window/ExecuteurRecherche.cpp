@@ -33,6 +33,8 @@ void ExecuteurRecherche::Demarrer(Travail travail, velmora::OptionsRecherche opt
             issue->genre = e.Genre();
         } catch (const std::exception& e) {
             issue->message = std::string("Erreur inattendue : ") + e.what();
+        } catch (...) {
+            issue->message = "Erreur inattendue de Velmora.";  // told, never the end of the program
         }
         QMetaObject::invokeMethod(this, [this, tour, issue] { Finir(tour, std::move(*issue)); }, Qt::QueuedConnection);
     });

@@ -1,6 +1,7 @@
 #include "ServiceSuivi.h"
 
 #include <future>
+#include <new>
 
 ServiceSuivi::ServiceSuivi(QObject* parent) : QObject(parent), travailleur_(new QObject) {
     travailleur_->moveToThread(&fil_);
@@ -26,6 +27,7 @@ void ServiceSuivi::Attendre() {
 void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(const QString& erreur)> fin) {
     const std::string utf8 = chemin.toStdString();
     Poster([this, utf8, creer, chemin, fin = std::move(fin)] {
+        SurSonFil();
         QString erreur;
         try {
             velmora::OptionsSuivi options;
@@ -34,8 +36,8 @@ void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(
             Clore();
             suivi_ = std::move(suivi);
             ++generation_;  // on this thread: nothing asked of the file before reaches this one
-        } catch (const velmora::ErreurGenerale& e) {
-            erreur = QString::fromUtf8(e.what());
+        } catch (...) {
+            erreur = QString::fromUtf8(ErreurDuFil(std::current_exception()).what());
         }
         QMetaObject::invokeMethod(this, [this, chemin, erreur, fin] {
             if (erreur.isEmpty()) chemin_ = chemin;
@@ -50,7 +52,25 @@ void ServiceSuivi::Fermer() {
     Poster([this] { Clore(); });
 }
 
+velmora::ErreurGenerale ServiceSuivi::ErreurDuFil(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const velmora::ErreurGenerale& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return velmora::ErreurGenerale("Mémoire insuffisante : rien n'a été changé dans le suivi.", velmora::GenreErreur::Interne);
+    } catch (const std::exception& e) {
+        return velmora::ErreurGenerale(std::string("Erreur inattendue de Velmora (") + e.what() +
+                                           ") : rien n'a été changé dans le suivi.",
+                                       velmora::GenreErreur::Interne);
+    } catch (...) {
+        return velmora::ErreurGenerale("Erreur inattendue de Velmora : rien n'a été changé dans le suivi.",
+                                       velmora::GenreErreur::Interne);
+    }
+}
+
 void ServiceSuivi::Clore() {
+    SurSonFil();
     if (suivi_) suivi_->FinirVisite();
     suivi_.reset();
 }
@@ -62,6 +82,7 @@ velmora::AccesSuivi ServiceSuivi::Acces() {
         std::promise<void> promesse;
         std::future<void> fin = promesse.get_future();
         Poster([this, generation, &chemin, &travail, &promesse] {
+            SurSonFil();
             try {
                 if (!suivi_ || generation != generation_)
                     throw velmora::ErreurGenerale("Le suivi « " + chemin + " » a été fermé pendant la recherche : elle n'y a pas été enregistrée.",

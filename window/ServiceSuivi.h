@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -54,6 +55,11 @@ private:
     void Poster(std::function<void()> tache);
     // On the file's thread: the person's visit of the open file ends, and the file is closed.
     void Clore();
+    // Debug builds stop where the suivi would be touched off its thread.
+    void SurSonFil() const { Q_ASSERT(QThread::currentThread() == &fil_); }
+    // What the file's thread raised, as an error of the engine: one of ours
+    // for anything else (memory, a bug), said in French.
+    static velmora::ErreurGenerale ErreurDuFil(std::exception_ptr exception);
 
     QThread fil_;
     QObject* travailleur_;                   // lives on fil_
@@ -66,13 +72,16 @@ template <typename R>
 void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin) {
     const uint64_t generation = generation_;
     Poster([this, travail = std::move(travail), fin = std::move(fin), generation] {
+        SurSonFil();
         if (!suivi_ || generation != generation_) return;
         try {
             auto resultat = std::make_shared<R>(travail(*suivi_));
             QMetaObject::invokeMethod(this, [this, fin, resultat, generation] {
                 if (generation == generation_) fin(std::move(*resultat));
             });
-        } catch (const velmora::ErreurGenerale& e) {
+        } catch (...) {
+            // Whatever is raised ends here, told as an error: never the end of the program.
+            const velmora::ErreurGenerale e = ErreurDuFil(std::current_exception());
             const QString message = QString::fromUtf8(e.what());
             const velmora::GenreErreur genre = e.Genre();
             QMetaObject::invokeMethod(this, [this, message, genre] { emit Erreur(message, genre); });

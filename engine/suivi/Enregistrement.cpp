@@ -190,7 +190,7 @@ private:
 size_t BilanExecution::NombreDeMasquees() const { return static_cast<size_t>(std::count(masquees.begin(), masquees.end(), true)); }
 
 BilanExecution Suivi::EnregistrerExecution(const ResultatRecherche& resultat, const std::optional<std::string>& nom) {
-    if (!resultat.criteres) throw ErreurGenerale("Seule une recherche peut être enregistrée dans le suivi.");
+    if (!resultat.criteres) throw ErreurGenerale("Seule une recherche peut être enregistrée dans le suivi.", GenreErreur::Interne);
     BaseSQLite& base = etat_->base;
     const GrandCache cache(base);
     Transaction transaction(base);
