@@ -162,34 +162,6 @@ std::string Reecrire(std::string_view texte, std::span<const Etape> etapes, bool
     return sortie;
 }
 
-// CR LF and lone CR become LF, then every LF becomes CR LF; into `sortie`.
-void NormaliserFinsDeLigneDans(std::string_view texte, std::string& sortie) {
-    sortie.clear();
-    sortie.reserve(texte.size() + texte.size() / 16);
-    size_t copie = 0;
-    size_t cr = texte.find('\r');
-    size_t lf = texte.find('\n');
-    while (cr != std::string_view::npos || lf != std::string_view::npos) {
-        const size_t fin = std::min(cr, lf);
-        const bool paire = fin == cr && lf == fin + 1;  // already CR LF: copied with the rest
-        if (!paire) {
-            sortie.append(texte.substr(copie, fin - copie));
-            sortie.append(CRLF);
-            copie = fin + 1;
-        }
-        const size_t suite = fin + (paire ? 2 : 1);
-        if (cr < suite) cr = texte.find('\r', suite);
-        if (lf < suite) lf = texte.find('\n', suite);
-    }
-    sortie.append(texte.substr(copie));
-}
-
-std::string NormaliserFinsDeLigne(std::string_view texte) {
-    std::string sortie;
-    NormaliserFinsDeLigneDans(texte, sortie);
-    return sortie;
-}
-
 // Remplacer, then line ends to CR LF, into `sortie`; `tampon` is scratch
 // memory. Reused from one call to the next, the two touch no new memory.
 void RemplacerPuisFinsDeLigne(std::string_view texte, bool& relancer, std::string& tampon, std::string& sortie) {

@@ -277,4 +277,34 @@ std::string FormaterDate(std::chrono::system_clock::time_point moment, const cha
     return std::string(texte, std::strftime(texte, sizeof texte, format, &date));
 }
 
+std::string NombreDOffres(size_t n) { return std::to_string(n) + (n == 1 ? " offre" : " offres"); }
+
+// CR LF and lone CR become LF, then every LF becomes CR LF; into `sortie`.
+void NormaliserFinsDeLigneDans(std::string_view texte, std::string& sortie) {
+    sortie.clear();
+    sortie.reserve(texte.size() + texte.size() / 16);
+    size_t copie = 0;
+    size_t cr = texte.find('\r');
+    size_t lf = texte.find('\n');
+    while (cr != std::string_view::npos || lf != std::string_view::npos) {
+        const size_t fin = std::min(cr, lf);
+        const bool paire = fin == cr && lf == fin + 1;  // already CR LF: copied with the rest
+        if (!paire) {
+            sortie.append(texte.substr(copie, fin - copie));
+            sortie.append(CRLF);
+            copie = fin + 1;
+        }
+        const size_t suite = fin + (paire ? 2 : 1);
+        if (cr < suite) cr = texte.find('\r', suite);
+        if (lf < suite) lf = texte.find('\n', suite);
+    }
+    sortie.append(texte.substr(copie));
+}
+
+std::string NormaliserFinsDeLigne(std::string_view texte) {
+    std::string sortie;
+    NormaliserFinsDeLigneDans(texte, sortie);
+    return sortie;
+}
+
 }  // namespace velmora

@@ -53,6 +53,12 @@ std::vector<std::string> LireLignes(std::string_view texte);
 
 // Writes every line followed by CR LF; an empty list gives the empty text.
 std::string JoindreLignes(const std::vector<std::string>& lignes);
+// CR LF and lone CR become LF, then every LF becomes CR LF (into `sortie`, replaced).
+void NormaliserFinsDeLigneDans(std::string_view texte, std::string& sortie);
+std::string NormaliserFinsDeLigne(std::string_view texte);
+
+// "171 offres", "1 offre".
+std::string NombreDOffres(size_t n);
 
 // Replaces every non-overlapping occurrence of `motif` (non-empty), left to right.
 std::string RemplacerTout(std::string_view texte, std::string_view motif, std::string_view remplacement);
