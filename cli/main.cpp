@@ -179,14 +179,14 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     // The file first: what the report says of new and gone offers is what the file now holds.
     IssueTournee issue = Tourner(*criteres, nom, options, suivi ? AccesDirect(*suivi) : AccesSuivi{});
     if (terminal) std::cerr << '\n';
-    if (!issue.erreurSuivi.empty() && issue.resultat) std::cerr << issue.erreurSuivi << '\n';
+    if (issue.erreurSuivi && issue.resultat) std::cerr << issue.erreurSuivi->what() << '\n';
     if (!issue.resultat) {
         std::cerr << BlocErreur(issue.message);
-        if (!issue.erreurSuivi.empty()) std::cerr << issue.erreurSuivi << '\n';
+        if (issue.erreurSuivi) std::cerr << issue.erreurSuivi->what() << '\n';
         return issue.aboutissement == Aboutissement::Interrompue ? Interrompu : Echec;
     }
     const ResultatRecherche& resultat = *issue.resultat;
-    const bool suiviEnEchec = !issue.erreurSuivi.empty();
+    const bool suiviEnEchec = issue.erreurSuivi.has_value();
     const BilanExecution* pourLeRapport = issue.bilan ? &*issue.bilan : nullptr;
     auto ecrire = [&](const SortieTexte& sortie, bool versUnFichier) {
         EcrireContenu(sortie, resultat, parametres.format, versUnFichier, pourLeRapport, parametres.nouvelles, parametres.toutes);

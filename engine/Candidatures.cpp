@@ -282,4 +282,12 @@ std::vector<SemaineJournal> Semaines(const Journal& journal) {
     return semaines;
 }
 
+FicheCandidature CandidatureDuJour(std::string_view jour, int delaiRelance) {
+    FicheCandidature fiche;
+    fiche.date = std::string(jour);
+    fiche.relance = JourDeRelance(jour, delaiRelance);
+    fiche.resultat = Resultat::EnAttente;
+    return fiche;
+}
+
 }  // namespace velmora

@@ -121,6 +121,11 @@ bool JourFerie(std::chrono::year_month_day jour);
 // the next working day (not a Saturday, a Sunday nor a public holiday);
 // "" when `jour` is not a day.
 std::string JourDeRelance(std::string_view jour, int jours);
+// The application a person makes on `jour` when they say nothing more: that
+// day, to be followed up `delaiRelance` days later (a working day), waiting
+// for an answer. What marking an offer "candidature" records, and what the
+// forms start from.
+FicheCandidature CandidatureDuJour(std::string_view jour, int delaiRelance);
 // Why `jour` cannot be the day a thing done happened (an application sent,
 // an activity): later than `aujourdhui`, or more than five years before it;
 // nullopt when it can. `quoi` names it: "de candidature", "de l'activité".

@@ -37,7 +37,22 @@ IssueTournee Tourner(const CriteresRecherche& criteres, const std::optional<std:
         });
         issue.enregistree = true;
     } catch (const ErreurGenerale& e) {
-        issue.erreurSuivi = e.what();
+        issue.erreurSuivi = e;
+    }
+    return issue;
+}
+
+IssueTournee EnregistrerApres(const ResultatRecherche& resultat, const AccesSuivi& suivi) {
+    IssueTournee issue;
+    issue.resultat = resultat;
+    issue.aboutissement = AboutissementDe(resultat);
+    try {
+        suivi([&](Suivi& s) {
+            if (!s.ExecutionEnregistree(resultat)) issue.bilan = s.EnregistrerExecution(resultat, std::nullopt);
+        });
+        issue.enregistree = true;
+    } catch (const ErreurGenerale& e) {
+        issue.erreurSuivi = e;
     }
     return issue;
 }
@@ -54,7 +69,7 @@ void BilanTournee::Ajouter(const std::string& nom, const IssueTournee& issue) {
     } else {
         r.message = issue.message;
     }
-    if (!issue.erreurSuivi.empty()) r.message += (r.message.empty() ? "" : " ; ") + issue.erreurSuivi;
+    if (issue.erreurSuivi) r.message += (r.message.empty() ? "" : " ; ") + std::string(issue.erreurSuivi->what());
     if (r.enregistree) {
         const ResultatRecherche& resultat = *issue.resultat;
         const BilanExecution& bilan = *issue.bilan;

@@ -23,7 +23,7 @@ struct IssueTournee {
     GenreErreur genre = GenreErreur::Interne;
     bool enregistree = false;             // a suivi was given and the run (or its failure) is in it
     std::optional<BilanExecution> bilan;  // a run recorded with its offers
-    std::string erreurSuivi;              // the suivi could not record it
+    std::optional<ErreurGenerale> erreurSuivi;  // why the suivi could not record it, with its kind
 };
 
 // Runs `travail` on the suivi, where the suivi lives (the caller's thread, or
@@ -44,6 +44,10 @@ AccesSuivi AccesDirect(Suivi& suivi);
 // cannot be written; never raises for the run itself.
 IssueTournee Tourner(const CriteresRecherche& criteres, const std::optional<std::string>& nom,
                      const OptionsRecherche& options, const AccesSuivi& suivi = {});
+
+// A run made before the suivi was opened, recorded now as it was (once: a
+// run the suivi holds already is not recorded again, and gets no bilan).
+IssueTournee EnregistrerApres(const ResultatRecherche& resultat, const AccesSuivi& suivi);
 
 // What a round of saved searches found, gathered search by search as their
 // runs end. The command line's report, "Tout lancer" and the watch all read

@@ -88,7 +88,7 @@ TEST(BilanTournee, UnRunNonEnregistreNeCompteRien) {
     IssueTournee issue = RunEnregistre({{"A", true, true, false}});
     issue.bilan.reset();
     issue.enregistree = false;
-    issue.erreurSuivi = "Le disque est plein.";
+    issue.erreurSuivi = ErreurGenerale("Le disque est plein.", GenreErreur::DisquePlein);
     BilanTournee bilan;
     bilan.Ajouter("Dev", issue);
     EXPECT_TRUE(bilan.nouvelles.empty());

@@ -56,16 +56,14 @@ bool GestionCandidatures::SuiviOuvertSinonProposer() {
 void GestionCandidatures::AjouterCandidature() {
     if (!SuiviOuvertSinonProposer()) return;
     session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
-        FicheCandidature fiche;
+        FicheCandidature fiche = CandidatureDuJour(Aujourdhui(), reglages.delaiRelance);
         fiche.libre = true;
-        fiche.date = Aujourdhui();
-        fiche.relance = JourDeRelance(fiche.date, reglages.delaiRelance);
         fiche.canal = Canal::Courriel;
         if (!ChoisirCandidature(fiche, reglages)) return;
         CandidatureLibre libre{fiche.employeur, fiche.intitule, fiche.lieu, fiche.lien, fiche.contact, fiche.note, fiche.canal, fiche.date};
         // What the form set beyond the record's defaults goes in afterwards, as for any application.
         ChangementCandidature suite;
-        if (fiche.relance != JourDeRelance(fiche.date, reglages.delaiRelance)) suite.relance = fiche.relance;
+        if (fiche.relance != CandidatureDuJour(fiche.date, reglages.delaiRelance).relance) suite.relance = fiche.relance;
         if (fiche.resultat != Resultat::EnAttente) suite.resultat = fiche.resultat;
         if (!fiche.entretien.empty()) suite.entretien = fiche.entretien;
         session_.AjouterCandidature(libre, [this, suite](std::string numero) {

@@ -195,14 +195,17 @@ void SessionRecherche::VerifierDerniere() {
 
 void SessionRecherche::EnregistrerDerniere() {
     if (!derniere_ || !suivi_->Ouvert() || EnCours()) return;
-    suivi_->Executer<BilanExecution>([derniere = *derniere_](Suivi& s) { return s.EnregistrerExecution(derniere, std::nullopt); },
-                                     [this](BilanExecution bilan) {
-                                         derniere_.reset();
-                                         emit DerniereNonEnregistree(false);
-                                         emit Information(QStringLiteral("Recherche enregistrée dans le suivi. ") +
-                                                          EnQString(LigneDuSuivi(bilan.nouvelles, bilan.disparues)));
-                                         emit SuiviReecrit();
-                                     });
+    suivi_->Executer<IssueTournee>([derniere = *derniere_](Suivi& s) { return EnregistrerApres(derniere, AccesDirect(s)); },
+                                   [this](IssueTournee issue) {
+                                       if (issue.erreurSuivi)
+                                           return emit Erreur(EnQString(issue.erreurSuivi->what()), issue.erreurSuivi->Genre());
+                                       derniere_.reset();
+                                       emit DerniereNonEnregistree(false);
+                                       if (!issue.bilan) return;
+                                       emit Information(QStringLiteral("Recherche enregistrée dans le suivi. ") +
+                                                        EnQString(LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues)));
+                                       emit SuiviReecrit();
+                                   });
 }
 
 void SessionRecherche::EnregistrerSuiviSous(const QString& chemin) {
@@ -487,9 +490,8 @@ void SessionRecherche::LireCandidature(const std::string& numero,
                 lu.fiche = *lu.lue;
             } else {
                 // What marking it "candidature" would record.
+                lu.fiche = CandidatureDuJour(Aujourdhui(), lu.reglages.delaiRelance);
                 lu.fiche.numero = numero;
-                lu.fiche.date = Aujourdhui();
-                lu.fiche.relance = JourDeRelance(lu.fiche.date, lu.reglages.delaiRelance);
                 if (const std::optional<OffreSuivie> offre = s.OffreNumero(numero)) {
                     lu.fiche.note = offre->suivi.note;
                     lu.fiche.intitule = offre->offre.intitule;

@@ -351,7 +351,7 @@ void TForm1::Terminee(const velmora::IssueTournee& issue) {
     if (ButtonAnnuler->hasFocus()) ButtonScrap->setFocus();
     DefinirOccupe(false);
     AfficherResultat(issue);
-    if (!issue.erreurSuivi.empty() && !Veille->EnTour()) AfficherErreur(EnQString(issue.erreurSuivi));
+    if (issue.erreurSuivi && !Veille->EnTour()) AfficherErreur(EnQString(issue.erreurSuivi->what()));
 }
 
 void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {

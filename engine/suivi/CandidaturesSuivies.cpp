@@ -145,12 +145,12 @@ void VerifierChangement(const ChangementCandidature& c, const std::string& date)
 namespace interne {
 
 void AssurerCandidature(BaseSQLite& base, int64_t offre) {
-    const std::string aujourdhui = Aujourdhui();
+    const FicheCandidature fiche = CandidatureDuJour(Aujourdhui(), DelaiRelance(base));
     Instruction(base,
                 "INSERT INTO candidature (offre, date, relance, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (offre) DO NOTHING")
         .Lier(1, offre)
-        .Lier(2, aujourdhui)
-        .Lier(3, JourDeRelance(aujourdhui, DelaiRelance(base)))
+        .Lier(2, fiche.date)
+        .Lier(3, fiche.relance)
         .Lier(4, Maintenant())
         .Executer();
 }
