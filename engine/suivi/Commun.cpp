@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +33,31 @@ std::string Horodatage(std::chrono::system_clock::time_point moment) {
 
 std::string Maintenant() { return Horodatage(std::chrono::system_clock::now()); }
 
-std::string DateLocale(const std::string& horodatage, bool avecHeure) {
-    int annee = 0, mois = 0, jour = 0, heure = 0, minute = 0, seconde = 0;
-    if (std::sscanf(horodatage.c_str(), "%d-%d-%dT%d:%d:%dZ", &annee, &mois, &jour, &heure, &minute, &seconde) != 6)
-        return {};
+std::optional<std::chrono::system_clock::time_point> MomentDuFichier(const std::string& horodatage) {
+    // "2026-12-16T08:30:00Z", exactly: each field read at its place.
+    if (horodatage.size() != 20 || horodatage[4] != '-' || horodatage[7] != '-' || horodatage[10] != 'T' ||
+        horodatage[13] != ':' || horodatage[16] != ':' || horodatage[19] != 'Z')
+        return std::nullopt;
+    auto champ = [&](size_t debut, size_t longueur) -> std::optional<int> {
+        int valeur = 0;
+        const char* fin = horodatage.data() + debut + longueur;
+        const auto [ou, erreur] = std::from_chars(horodatage.data() + debut, fin, valeur);
+        return erreur == std::errc() && ou == fin ? std::optional(valeur) : std::nullopt;
+    };
+    const auto annee = champ(0, 4), mois = champ(5, 2), jour = champ(8, 2), heure = champ(11, 2), minute = champ(14, 2),
+               seconde = champ(17, 2);
+    if (!annee || !mois || !jour || !heure || !minute || !seconde) return std::nullopt;
     using namespace std::chrono;
-    const sys_days jours{year{annee} / month{static_cast<unsigned>(mois)} / day{static_cast<unsigned>(jour)}};
-    return FormaterDate(jours + hours{heure} + minutes{minute} + seconds{seconde}, avecHeure ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", true);
+    // A field of the file, checked before it is counted in nanoseconds: a
+    // day that exists, in years the clock can hold.
+    const year_month_day date{year{*annee} / month{static_cast<unsigned>(*mois)} / day{static_cast<unsigned>(*jour)}};
+    if (*annee < 1970 || *annee > 2200 || !date.ok() || *heure > 23 || *minute > 59 || *seconde > 60) return std::nullopt;
+    return system_clock::time_point(sys_days{date} + hours{*heure} + minutes{*minute} + seconds{*seconde});
+}
+
+std::string DateLocale(const std::string& horodatage, bool avecHeure) {
+    const auto moment = MomentDuFichier(horodatage);
+    return moment ? FormaterDate(*moment, avecHeure ? "%Y-%m-%d %H:%M" : "%Y-%m-%d", true) : std::string();
 }
 
 std::string NumeroNormalise(std::string_view numero) { return MajusculesASCII(Rogner(numero)); }

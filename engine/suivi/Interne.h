@@ -28,7 +28,10 @@ std::string Guillemets(const std::string& chemin);
 // "2026-12-16T08:30:00Z".
 std::string Horodatage(std::chrono::system_clock::time_point moment);
 std::string Maintenant();
-// "2026-12-16" or "2026-12-16 09:30" in the machine's time zone; "" for "".
+// A moment as the file keeps it ("2026-12-16T08:30:00Z"); none for text that
+// is not one, or a day that does not exist or lies outside 1970–2200.
+std::optional<std::chrono::system_clock::time_point> MomentDuFichier(const std::string& horodatage);
+// "2026-12-16" or "2026-12-16 09:30" in the machine's time zone; "" for "" (or not a moment).
 std::string DateLocale(const std::string& horodatage, bool avecHeure = false);
 std::string NumeroNormalise(std::string_view numero);
 ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero);

@@ -80,14 +80,8 @@ ReglagesVeille Suivi::Veille() {
     r.heureDebut = std::clamp(entier("veille_heure_debut", 8), 0, 24);
     r.heureFin = std::clamp(entier("veille_heure_fin", 20), 0, 24);
     r.relancesDites = schema::LireReglage(base, "veille_relances_dites").value_or("");
-    if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour")) {
-        std::tm t{};
-        if (std::sscanf(dernier->c_str(), "%d-%d-%dT%d:%d:%dZ", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) == 6) {
-            using namespace std::chrono;
-            const sys_days jour{year{t.tm_year} / month{static_cast<unsigned>(t.tm_mon)} / day{static_cast<unsigned>(t.tm_mday)}};
-            r.dernierTour = system_clock::time_point(jour + hours{t.tm_hour} + minutes{t.tm_min} + seconds{t.tm_sec});
-        }
-    }
+    if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour"))
+        r.dernierTour = MomentDuFichier(*dernier);
     return r;
 }
 

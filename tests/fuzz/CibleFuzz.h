@@ -13,5 +13,6 @@ void PageDeResultats(std::string_view entree);
 void FluxUTF8(std::string_view entree);
 void DescriptifJSON(std::string_view entree);
 void Salaire(std::string_view entree);
+void EnteteDuSuivi(std::string_view entree);
 
 }  // namespace velmora::fuzz

@@ -17,6 +17,7 @@ TEST(RegressionsFuzz, EntreesConservees) {
         {"FluxUTF8", velmora::fuzz::FluxUTF8},
         {"DescriptifJSON", velmora::fuzz::DescriptifJSON},
         {"Salaire", velmora::fuzz::Salaire},
+        {"EnteteDuSuivi", velmora::fuzz::EnteteDuSuivi},
     };
     for (const auto& [nom, cible] : cibles) {
         std::filesystem::path dossier = std::filesystem::path(VELMORA_REGRESSIONS) / nom;
