@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QSortFilterProxyModel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QMenu>
 #include <QToolButton>
 #include <QCompleter>
@@ -504,6 +505,43 @@ TEST(FenetreDisposition, TexteAgranditSansControleCoupeNiChevauche) {
         }
     }
     qApp->setStyleSheet(QString());
+}
+
+// A screen smaller than the form (1366×768 at 150 %, a netbook's 1024×600;
+// CTest runs this again on each): the window fits the screen, the results
+// keep eight lines, and every control of the form and of the filter row is
+// brought into view whole by the form's scrolling, over no other control.
+TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    if (ecran.width() >= 1047 + 16 && ecran.height() >= 742 + 48) GTEST_SKIP() << "écran assez grand pour le formulaire entier";
+    TForm1 form;
+    form.Afficher();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(ecran.contains(form.frameGeometry())) << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+    EXPECT_GE(form.MemoLog->height(), 8 * form.MemoLog->fontMetrics().lineSpacing());
+    auto* defilement = form.findChild<QScrollArea*>("DefilementFormulaire");
+    ASSERT_NE(defilement, nullptr);
+    auto vue = [&] { return QRect(defilement->viewport()->mapTo(&form, QPoint(0, 0)), defilement->viewport()->size()); };
+    EXPECT_TRUE(form.rect().contains(vue()));
+    std::vector<std::pair<QWidget*, QRect>> places;  // in the form's own coordinates
+    for (QWidget* parent : {form.Panel1, static_cast<QWidget*>(form.PanelFiltres)}) {
+        for (QWidget* controle : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!controle->isVisible() || controle->isWindow() || controle == form.PanelFiltres) continue;
+            const QPoint centre = controle->mapTo(form.Panel1, controle->rect().center());
+            defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
+            QCoreApplication::processEvents();
+            const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+            EXPECT_TRUE(vue().contains(montre)) << controle->objectName().toStdString() << " " << montre.x() << "," << montre.y()
+                                                << " " << montre.width() << "x" << montre.height() << " dans " << vue().y() << "+"
+                                                << vue().height();
+            const QRect place(controle->mapTo(form.Panel1, QPoint(0, 0)), controle->size());
+            for (const auto& [autre, placeAutre] : places)
+                EXPECT_FALSE(place.intersects(placeAutre)) << controle->objectName().toStdString() << " / "
+                                                            << autre->objectName().toStdString();
+            places.emplace_back(controle, place);
+        }
+    }
+    EXPECT_GT(places.size(), 15u);
 }
 
 TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {

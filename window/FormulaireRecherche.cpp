@@ -193,6 +193,25 @@ int FormulaireRecherche::BasDesControles() const {
     return bas;
 }
 
+DefilementFormulaire::DefilementFormulaire(FormulaireRecherche* formulaire, QWidget* parent) : QScrollArea(parent) {
+    setObjectName("DefilementFormulaire");
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);  // the form's controls are the Tab stops, not the view around them
+    setWidgetResizable(true);     // as wide as the window where the window is wider than the form
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setWidget(formulaire);
+    viewport()->setAutoFillBackground(false);
+    connect(formulaire, &FormulaireRecherche::HauteurChangee, this, [this] { updateGeometry(); });
+}
+
+QSize DefilementFormulaire::sizeHint() const {
+    return {widget()->minimumWidth(), widget()->minimumHeight()};
+}
+
+QSize DefilementFormulaire::minimumSizeHint() const {
+    return {0, std::min(widget()->minimumHeight(), 5 * fontMetrics().lineSpacing())};
+}
+
 BandeauResume::BandeauResume(QWidget* parent) : QWidget(parent) {
     setObjectName("BandeauResume");
     LabelResume = new QLabel(this);

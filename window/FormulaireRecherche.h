@@ -2,6 +2,7 @@
 
 // The designed form (Panel1): the title, the presets, the job, the commune,
 // the radius, the offer number and the commands, each at its design place.
+#include <QScrollArea>
 #include <QWidget>
 
 #include <vector>
@@ -72,6 +73,19 @@ private:
     };
     std::vector<Ligne> lignes_;
     RangeeFiltres* rangee_ = nullptr;
+};
+
+// The form in a view that scrolls where the window is smaller than the form
+// (a small screen, a large scale): every control stays reachable, and Tab
+// brings the focused one into view. Where there is room it shows the whole
+// form and nothing else.
+class DefilementFormulaire : public QScrollArea {
+public:
+    DefilementFormulaire(FormulaireRecherche* formulaire, QWidget* parent);
+    // The whole form.
+    QSize sizeHint() const override;
+    // A few lines of it: the results keep the rest of a short window.
+    QSize minimumSizeHint() const override;
 };
 
 // The form folded into one line: what it would search, and a button to unfold it.

@@ -105,6 +105,7 @@ void TForm1::Construire() {
     std::tie(ButtonContrats, MenuContrats, ComboDepuis, ComboTri, ComboDomaine, CheckFranceTravail) =
         std::tie(r->ButtonContrats, r->MenuContrats, r->ComboDepuis, r->ComboTri, r->ComboDomaine, r->CheckFranceTravail);
     formulaire_->DefinirRangee(PanelFiltres);
+    defilement_ = new DefilementFormulaire(formulaire_, this);
     connect(formulaire_, &FormulaireRecherche::HauteurChangee, this, [this] { setMinimumHeight(HauteurMinimale()); });
 
     Bandeau = new BandeauResume(this);
@@ -147,7 +148,7 @@ void TForm1::Construire() {
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
     disposition->setMenuBar(ConstruireMenus());
-    disposition->addWidget(formulaire_);
+    disposition->addWidget(defilement_);
     disposition->addWidget(Bandeau);
     disposition->addWidget(OngletsResultat, 1);
     disposition->addWidget(barreEtat_);
@@ -661,15 +662,26 @@ void TForm1::Replier(bool replie, bool parLaPersonne) {
         Etat(LabelProgression->text().chopped(PhraseDuRepli.size()).trimmed());
     AfficherResume();
     repliChoisi_ = repliChoisi_ || parLaPersonne;
-    formulaire_->setVisible(!replie);
+    defilement_->setVisible(!replie);
     Bandeau->setVisible(replie);
     if (parLaPersonne) (replie ? static_cast<QWidget*>(ButtonDeplier) : static_cast<QWidget*>(ButtonReplier))->setFocus();
 }
 
 // Never so small that a control is cut; the results take whatever is left.
 // The form (taller when its filter row takes two lines), eight lines of results, the status line.
+// On a screen smaller than that, the window fits the screen and the form scrolls.
 int TForm1::HauteurMinimale() const {
-    return BarreMenus->sizeHint().height() + Panel1->minimumHeight() + OngletsResultat->minimumHeight() + barreEtat_->sizeHint().height();
+    const int entiere = BarreMenus->sizeHint().height() + Panel1->minimumHeight() + OngletsResultat->minimumHeight() +
+                        barreEtat_->sizeHint().height();
+    return std::min(entiere, EspaceDeLEcran().height());
+}
+
+// The room a window has on its screen: the title bar and borders are not
+// known before showing, room is kept for them.
+QSize TForm1::EspaceDeLEcran() const {
+    const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!ecran) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return ecran->availableGeometry().size() - QSize(16, 48);
 }
 
 void TForm1::Dimensionner() {
@@ -681,12 +693,9 @@ void TForm1::Dimensionner() {
     // The results keep eight lines at least, whatever their tab holds (a suivi adds its note):
     // their minimum is set, so that they are clipped rather than drawn over the form.
     OngletsResultat->setMinimumHeight(OngletsResultat->tabBar()->sizeHint().height() + 8 * MemoLog->fontMetrics().lineSpacing());
-    setMinimumSize(largeurMinimale, HauteurMinimale());
-    if (QScreen* ecran = QGuiApplication::primaryScreen()) {
-        // The title bar and borders are not known before showing: keep room for them.
-        const QRect disponible = ecran->availableGeometry();
-        resize(QSize(1047, 742).boundedTo(disponible.size() - QSize(16, 48)).expandedTo(minimumSize()));
-    }
+    formulaire_->setMinimumWidth(largeurMinimale);
+    setMinimumSize(std::min(largeurMinimale, EspaceDeLEcran().width()), HauteurMinimale());
+    resize(QSize(1047, 742).boundedTo(EspaceDeLEcran()).expandedTo(minimumSize()));
 }
 
 void TForm1::Afficher() {

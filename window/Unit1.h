@@ -20,6 +20,7 @@ class GestionCandidatures;
 class BarreEtat;
 class ChampCommune;
 class FiltreOffres;
+class DefilementFormulaire;
 class FormulaireRecherche;
 class ModeleOffres;
 class OngletOffres;
@@ -189,6 +190,7 @@ private:
     void OrdonnerTabulation();
     void Dimensionner();
     int HauteurMinimale() const;
+    QSize EspaceDeLEcran() const;
     // The status line; its text is also the progress bar's accessible value.
     void Etat(const QString& texte);
     // The criteria the form shows, or nullopt after saying on the status line what is wrong.
@@ -213,6 +215,7 @@ private:
     QString TexteDuMemo() const;
 
     FormulaireRecherche* formulaire_;
+    DefilementFormulaire* defilement_;  // the form, scrolled where the window is smaller than it
     ChampCommune* commune_;
     BarreEtat* barreEtat_;
     QAction* actionFermer_;
