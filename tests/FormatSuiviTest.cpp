@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Erreur.h"
+#include "LignesDuSuivi.h"
 #include "SQLiteDeTest.h"
 #include "Suivi.h"
 
@@ -63,11 +64,7 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
     if (GetParam().disquePlein) options.pagesMax = std::stoll(ValeurSQL(fichier.string(), "PRAGMA page_count"));
     {
         Suivi suivi(fichier.string(), options);
-        std::vector<std::string> lignes;
-        for (const OffreSuivie& o : suivi.Offres())
-            lignes.push_back(o.offre.identifiant + " " + std::string(NomDuStatut(o.suivi.statut)) + " " + o.suivi.note +
-                             (o.suivi.nouvelle ? " nouvelle" : "") + (o.suivi.disparueLe.empty() ? "" : " disparue"));
-        EXPECT_EQ(lignes, (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir", "V1B ecartee ",
+        EXPECT_EQ(LignesDesOffres(suivi), (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir", "V1B ecartee ",
                                                     "V1A candidature CV envoyé, relancer lundi disparue"}));
         const std::vector<RechercheSuivie> recherches = suivi.Recherches();
         ASSERT_EQ(recherches.size(), 1u);

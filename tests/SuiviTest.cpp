@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BaseSQLite.h"
+#include "LignesDuSuivi.h"
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
 #include "Exports.h"
@@ -895,11 +896,7 @@ TEST_F(SuiviSurSiteFactice, FormatDuFichierMigreEtVersionsCompatibles) {
     ASSERT_EQ(UneValeur(fichier, "PRAGMA user_version"), "1");
     {
         Suivi suivi(fichier);
-        std::vector<std::string> lignes;
-        for (const OffreSuivie& o : suivi.Offres())
-            lignes.push_back(o.offre.identifiant + " " + std::string(NomDuStatut(o.suivi.statut)) + " " + o.suivi.note +
-                             (o.suivi.nouvelle ? " nouvelle" : "") + (o.suivi.disparueLe.empty() ? "" : " disparue"));
-        EXPECT_EQ(lignes, (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir", "V1B ecartee ",
+        EXPECT_EQ(LignesDesOffres(suivi), (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir", "V1B ecartee ",
                                                     "V1A candidature CV envoyé, relancer lundi disparue"}));
         ASSERT_EQ(suivi.Recherches().size(), 1u);
         EXPECT_EQ(suivi.Recherches()[0].nom, "Dev Poitiers");
