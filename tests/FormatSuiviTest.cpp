@@ -64,8 +64,8 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
     if (GetParam().disquePlein) options.pagesMax = std::stoll(ValeurSQL(fichier.string(), "PRAGMA page_count"));
     {
         Suivi suivi(fichier.string(), options);
-        EXPECT_EQ(LignesDesOffres(suivi), (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir", "V1B ecartee ",
-                                                    "V1A candidature CV envoyé, relancer lundi disparue"}));
+        EXPECT_EQ(LignesDesOffres(suivi), (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir",
+                                                                    "V1B ecartee ", "V1A candidature CV envoyé, relancer lundi disparue"}));
         const std::vector<RechercheSuivie> recherches = suivi.Recherches();
         ASSERT_EQ(recherches.size(), 1u);
         EXPECT_EQ(recherches[0].nom, "Dev Poitiers");

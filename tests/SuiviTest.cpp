@@ -896,8 +896,8 @@ TEST_F(SuiviSurSiteFactice, FormatDuFichierMigreEtVersionsCompatibles) {
     ASSERT_EQ(UneValeur(fichier, "PRAGMA user_version"), "1");
     {
         Suivi suivi(fichier);
-        EXPECT_EQ(LignesDesOffres(suivi), (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir", "V1B ecartee ",
-                                                    "V1A candidature CV envoyé, relancer lundi disparue"}));
+        EXPECT_EQ(LignesDesOffres(suivi), (std::vector<std::string>{"V1D a-lire  nouvelle", "V1C interessante À voir",
+                                                                    "V1B ecartee ", "V1A candidature CV envoyé, relancer lundi disparue"}));
         ASSERT_EQ(suivi.Recherches().size(), 1u);
         EXPECT_EQ(suivi.Recherches()[0].nom, "Dev Poitiers");
         // The application that was only a status is a record now: its day, a follow-up a week later.
