@@ -98,6 +98,10 @@ TEST_F(Session, CeQuUnAutreProgrammeEcritEstVuEtJamaisEcrase) {
     QSignalSpy ailleurs(&session, &SessionRecherche::ModifieAilleurs);
     ASSERT_EQ(ExecuterSQL(fichier, "UPDATE offre SET statut = 'ecartee', note = 'Entretien le 05/01' WHERE numero = 'S1'"), "");
     ASSERT_TRUE(ailleurs.wait(2000));
+    // From here every write is the session's own, until the last one below.
+    bool ecritAilleurs = false;
+    int avantLAutre = 0;
+    QObject::connect(&session, &SessionRecherche::ModifieAilleurs, &session, [&] { avantLAutre += !ecritAilleurs; });
     session.ChargerSuivis({"S1", "S2"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return connus.count("S1") && connus["S1"].statut == Statut::Ecartee; }, 2000));
     EXPECT_EQ(connus["S1"].note, "Entretien le 05/01");
@@ -114,10 +118,15 @@ TEST_F(Session, CeQuUnAutreProgrammeEcritEstVuEtJamaisEcrase) {
     session.Noter("S2", "", "ab");
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'S2'"), "ab");
     EXPECT_EQ(conflit.size(), 1);
-    // The session's own writes are not taken for another program's.
+    // The session's own writes are not taken for another program's: the
+    // watch, alive, tells the next write from elsewhere, and only that one.
+    session.Attendre();
+    QTest::qWait(300);  // three of the watch's looks at the file, each of which would tell a write taken for another's
     ailleurs.clear();
-    QTest::qWait(300);
-    EXPECT_EQ(ailleurs.size(), 0);
+    ecritAilleurs = true;
+    ASSERT_EQ(ExecuterSQL(fichier, "UPDATE offre SET note = 'vu ailleurs' WHERE numero = 'S2'"), "");
+    ASSERT_TRUE(ailleurs.wait(2000));
+    EXPECT_EQ(avantLAutre, 0);
 }
 
 // The file removed while open: said once, writing fails by its kind, the
