@@ -16,6 +16,8 @@
 #include <QSortFilterProxyModel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QLayout>
 #include <QMenu>
 #include <QToolButton>
 #include <QCompleter>
@@ -542,6 +544,21 @@ TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
         }
     }
     EXPECT_GT(places.size(), 15u);
+
+    // The view and its filters above the table: all of them inside the window,
+    // none narrower than it needs (the row goes on to another line instead).
+    OngletOffres* o = form.Onglet;
+    form.OngletsResultat->setCurrentWidget(o);
+    ASSERT_TRUE(QTest::qWaitFor([o] { return o->isVisible(); }));
+    QCoreApplication::processEvents();
+    for (QWidget* controle : std::initializer_list<QWidget*>{o->LabelVue, o->ComboVue, o->LabelFiltre, o->EditFiltreOffres,
+                                                             o->CheckNouvelles, o->CheckSansEcartees, o->LabelSalaireMin,
+                                                             o->SpinSalaireMin, o->CheckSansSalaire}) {
+        if (!controle->isVisible()) continue;  // the suivi's views, without a suivi
+        const QRect place(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+        EXPECT_TRUE(form.rect().contains(place)) << controle->metaObject()->className() << " " << place.x() << "+" << place.width();
+        EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << controle->metaObject()->className();
+    }
 }
 
 TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {

@@ -20,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
+
+#include "DispositionEnLignes.h"
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,6 +47,20 @@ std::optional<velmora::Statut> StatutDeLaTouche(int touche) {
     if (touche >= Qt::Key_1 && touche < Qt::Key_1 + static_cast<int>(statuts.size()))
         return statuts[static_cast<size_t>(touche - Qt::Key_1)];
     return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// Controls kept side by side on one line (a label and its field).
+QWidget* Groupe(QWidget* parent, std::initializer_list<QWidget*> controles) {
+    auto* groupe = new QWidget(parent);
+    auto* rangee = new QHBoxLayout(groupe);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(6);
+    for (QWidget* controle : controles) rangee->addWidget(controle);
+    return groupe;
 }
 
 }  // namespace
@@ -169,16 +185,18 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     Separation->setStretchFactor(1, 3);
     Separation->setChildrenCollapsible(false);
 
-    auto* haut = new QHBoxLayout;
+    // The view and its filters on one line where there is room, on more where
+    // there is not; a label stays with its field, the filter field takes what is left.
+    auto* haut = new DispositionEnLignes;
     haut->setSpacing(6);
-    haut->addWidget(LabelVue);
-    haut->addWidget(ComboVue);
-    haut->addWidget(LabelFiltre);
-    haut->addWidget(EditFiltreOffres, 1);
+    haut->addWidget(Groupe(this, {LabelVue, ComboVue}));
+    QWidget* filtre = Groupe(this, {LabelFiltre, EditFiltreOffres});
+    filtre->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    EditFiltreOffres->setMinimumWidth(EditFiltreOffres->fontMetrics().averageCharWidth() * 16);
+    haut->addWidget(filtre);
     haut->addWidget(CheckNouvelles);
     haut->addWidget(CheckSansEcartees);
-    haut->addWidget(LabelSalaireMin);
-    haut->addWidget(SpinSalaireMin);
+    haut->addWidget(Groupe(this, {LabelSalaireMin, SpinSalaireMin}));
     haut->addWidget(CheckSansSalaire);
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(4, 4, 4, 4);
