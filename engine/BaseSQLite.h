@@ -57,6 +57,17 @@ private:
     bool enCours_ = false;
 };
 
+// How a connection to a suivi is set up, in one place.
+struct OptionsBase {
+    std::chrono::milliseconds attente{10000};  // another program's write is waited for this long
+    int cacheKo = 8192;                         // pages kept in memory
+    int64_t pagesMax = 0;                       // the file may not grow past this many pages (0: no limit)
+    // A new file: pages of 16 KB hold several offer texts each, where 4 KB
+    // pages would hold one and waste the rest; a rollback journal, never WAL,
+    // since the file may sit on a USB stick or a network share.
+    int taillePage = 16384;
+};
+
 // One connection to one file.
 class BaseSQLite {
 public:
@@ -74,6 +85,10 @@ public:
     // The file could only be opened for reading.
     bool LectureSeule() const;
     void DelaiOccupe(std::chrono::milliseconds delai);
+    // The connection as `options` say: its wait, foreign keys, full sync, cache and size limit.
+    void Configurer(const OptionsBase& options);
+    // A new, empty file's page size and rollback journal.
+    void PreparerNouveau(const OptionsBase& options);
 
     // A complete copy into the file `chemin` (replaced when it exists): written
     // beside it first, then renamed into place.

@@ -150,6 +150,16 @@ void BaseSQLite::DelaiOccupe(std::chrono::milliseconds delai) {
     sqlite3_busy_timeout(base_.get(), static_cast<int>(delai.count()));
 }
 
+void BaseSQLite::Configurer(const OptionsBase& options) {
+    DelaiOccupe(options.attente);
+    Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cache_size = -" + std::to_string(options.cacheKo));
+    if (options.pagesMax > 0) Executer("PRAGMA max_page_count = " + std::to_string(options.pagesMax));
+}
+
+void BaseSQLite::PreparerNouveau(const OptionsBase& options) {
+    Executer("PRAGMA page_size = " + std::to_string(options.taillePage) + "; PRAGMA journal_mode = DELETE");
+}
+
 namespace {
 
 // Every page of `source` into `cible`, with SQLite's backup; SQLite's result.

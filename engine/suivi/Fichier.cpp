@@ -129,10 +129,12 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     etat_ = std::make_unique<Etat>(chemin_, creer);
     BaseSQLite& base = etat_->base;
     const std::string& chemin = chemin_;
-    base.DelaiOccupe(options.attente);
+    OptionsBase reglage;
+    reglage.attente = options.attente;
+    reglage.cacheKo = -CacheOrdinaire;
+    reglage.pagesMax = options.pagesMax;
+    base.Configurer(reglage);
     base.LimiterLaVerificationEntiere(options.verificationEntiere);
-    base.Executer("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL; PRAGMA cache_size = " + std::to_string(CacheOrdinaire));
-    if (options.pagesMax > 0) base.Executer("PRAGMA max_page_count = " + std::to_string(options.pagesMax));
     // Read again through SQLite, which may first have rolled back a run cut short.
     const int64_t application = base.PragmaEntier("application_id");
     const int64_t version = base.PragmaEntier("user_version");
@@ -151,9 +153,7 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
     // A version this program knows may still say that a newer one changed the format.
     if (schema::VersionCompatibleDuFichier(base, version) > Version)
         throw ErreurGenerale(MessagePlusRecent(chemin), GenreErreur::SuiviRefuse);
-    // A rollback journal, never WAL: the file may sit on a USB stick or a network share.
-    // Pages of 16 KB hold several offer texts each, where 4 KB pages would hold one and waste the rest.
-    if (vierge) base.Executer("PRAGMA page_size = 16384; PRAGMA journal_mode = DELETE");
+    if (vierge) base.PreparerNouveau(reglage);
     if (vierge || schema::Juger(version) == schema::EtatVersion::Ancienne) {
         try {
             schema::Migrer(base, version);
