@@ -42,13 +42,13 @@ IssueTournee Tourner(const CriteresRecherche& criteres, const std::optional<std:
     return issue;
 }
 
-IssueTournee EnregistrerApres(const ResultatRecherche& resultat, const AccesSuivi& suivi) {
+IssueTournee EnregistrerApres(ResultatRecherche resultat, const AccesSuivi& suivi) {
     IssueTournee issue;
-    issue.resultat = resultat;
-    issue.aboutissement = AboutissementDe(resultat);
+    const ResultatRecherche& run = issue.resultat.emplace(std::move(resultat));
+    issue.aboutissement = AboutissementDe(run);
     try {
         suivi([&](Suivi& s) {
-            if (!s.ExecutionEnregistree(resultat)) issue.bilan = s.EnregistrerExecution(resultat, std::nullopt);
+            if (!s.ExecutionEnregistree(run)) issue.bilan = s.EnregistrerExecution(run, std::nullopt);
         });
         issue.enregistree = true;
     } catch (const ErreurGenerale& e) {

@@ -47,7 +47,7 @@ IssueTournee Tourner(const CriteresRecherche& criteres, const std::optional<std:
 
 // A run made before the suivi was opened, recorded now as it was (once: a
 // run the suivi holds already is not recorded again, and gets no bilan).
-IssueTournee EnregistrerApres(const ResultatRecherche& resultat, const AccesSuivi& suivi);
+IssueTournee EnregistrerApres(ResultatRecherche resultat, const AccesSuivi& suivi);
 
 // What a round of saved searches found, gathered search by search as their
 // runs end. The command line's report, "Tout lancer" and the watch all read

@@ -53,12 +53,14 @@ void DispositionEnLignes::setGeometry(const QRect& rect) {
 int DispositionEnLignes::Disposer(const QRect& rect, bool placer) const {
     const QRect zone = rect.marginsRemoved(contentsMargins());
     const int ecart = std::max(0, spacing());
-    // The items cut into lines, each as wide as its hint, or as the whole line where that is narrower.
+    // An item as wide as its hint, or as the whole line where that is narrower.
+    auto largeurDe = [&](const QLayoutItem* element) { return std::min(element->sizeHint().width(), zone.width()); };
+    // The items cut into lines.
     std::vector<std::vector<QLayoutItem*>> lignes(1);
     int x = 0;
     for (QLayoutItem* element : elements_) {
         if (element->isEmpty()) continue;
-        const int largeur = std::min(element->sizeHint().width(), zone.width());
+        const int largeur = largeurDe(element);
         if (!lignes.back().empty() && x + ecart + largeur > zone.width()) {
             lignes.emplace_back();
             x = 0;
@@ -73,14 +75,14 @@ int DispositionEnLignes::Disposer(const QRect& rect, bool placer) const {
         int utilisee = ecart * static_cast<int>(ligne.size() - 1), hauteur = 0;
         QLayoutItem* extensible = nullptr;
         for (QLayoutItem* element : ligne) {
-            utilisee += std::min(element->sizeHint().width(), zone.width());
+            utilisee += largeurDe(element);
             hauteur = std::max(hauteur, element->sizeHint().height());
             if (!extensible && (element->expandingDirections() & Qt::Horizontal)) extensible = element;
         }
         const int reste = std::max(0, zone.width() - utilisee);
         int gauche = zone.x();
         for (QLayoutItem* element : ligne) {
-            int largeur = std::min(element->sizeHint().width(), zone.width());
+            int largeur = largeurDe(element);
             if (element == extensible) largeur += reste;
             if (placer) {
                 // Each item centred on the line's height, as a row layout puts it.

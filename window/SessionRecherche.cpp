@@ -195,7 +195,7 @@ void SessionRecherche::VerifierDerniere() {
 
 void SessionRecherche::EnregistrerDerniere() {
     if (!derniere_ || !suivi_->Ouvert() || EnCours()) return;
-    suivi_->Executer<IssueTournee>([derniere = *derniere_](Suivi& s) { return EnregistrerApres(derniere, AccesDirect(s)); },
+    suivi_->Executer<IssueTournee>([derniere = *derniere_](Suivi& s) mutable { return EnregistrerApres(std::move(derniere), AccesDirect(s)); },
                                    [this](IssueTournee issue) {
                                        if (issue.erreurSuivi)
                                            return emit Erreur(EnQString(issue.erreurSuivi->what()), issue.erreurSuivi->Genre());

@@ -1,20 +1,7 @@
 // What the parts of the suivi share: its dates (UTC in the file, local on
 // screen), offer numbers, and the words that name the file.
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
-#include <sqlite3.h>
-
-#include "BaseSQLite.h"
-#include "Erreur.h"
 #include "Interne.h"
 #include "SchemaSuivi.h"
 #include "Texte.h"

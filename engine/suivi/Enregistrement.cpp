@@ -1,22 +1,10 @@
 // Recording a run: every offer it read, once, with the full-text index kept
 // in the same transaction, and those a complete run no longer lists.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
-#include <sqlite3.h>
-
-#include "BaseSQLite.h"
-#include "Erreur.h"
 #include "Interne.h"
-#include "SchemaSuivi.h"
-#include "Texte.h"
 
 namespace velmora {
 

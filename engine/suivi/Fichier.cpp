@@ -1,19 +1,11 @@
 // The suivi's file: what it must be before SQLite opens it, its identity
 // and version, the check before the first write, and a copy of it.
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 #include <sqlite3.h>
 
-#include "BaseSQLite.h"
-#include "Erreur.h"
 #include "Interne.h"
 #include "SchemaSuivi.h"
 #include "Texte.h"
@@ -170,18 +162,17 @@ void Suivi::Ouvrir(const OptionsSuivi& options, bool creer) {
 void Suivi::LireParUneCopie(const ErreurGenerale& raison) {
     BaseSQLite copie = etat_->base.CopieDeTravail();
     schema::Migrer(copie, copie.PragmaEntier("user_version"));
-    // Nothing is written to the copy: it is the file as it was, read in this version.
-    if (raison.Genre() == GenreErreur::DisquePlein)
-        copie.InterdireLEcriture(ErreurGenerale("Le suivi " + Guillemets(chemin_) +
-                                                    " vient d'une version précédente de Velmora et doit être mis à jour "
-                                                    "avant d'être modifié, mais le disque est plein : il peut être lu, "
-                                                    "rien n'y a été enregistré. Faites de la place, puis recommencez.",
-                                                GenreErreur::DisquePlein));
-    else
-        copie.InterdireLEcriture(ErreurGenerale("Le suivi " + Guillemets(chemin_) + " est en lecture seule : rien n'y a été enregistré.",
-                                                GenreErreur::SuiviLectureSeule));
+    // Nothing is written to the copy: it is the file as it was, read in this
+    // version. A write is refused as the file refused the upgrade (read-only,
+    // a folder closed to the journal), or, on a full disk, in words that say why.
+    copie.InterdireLEcriture(raison.Genre() != GenreErreur::DisquePlein
+                                 ? raison
+                                 : ErreurGenerale("Le suivi " + Guillemets(chemin_) +
+                                                      " vient d'une version précédente de Velmora et doit être mis à jour "
+                                                      "avant d'être modifié, mais le disque est plein : il peut être lu, "
+                                                      "rien n'y a été enregistré. Faites de la place, puis recommencez.",
+                                                  GenreErreur::DisquePlein));
     etat_->base = std::move(copie);
-    etat_->copie = true;
 }
 
 Suivi::~Suivi() = default;
@@ -189,7 +180,7 @@ Suivi::Suivi(Suivi&&) noexcept = default;
 Suivi& Suivi::operator=(Suivi&&) noexcept = default;
 
 void Suivi::VerifierEcriture() {
-    if (etat_->base.LectureSeule() && !etat_->copie)
+    if (etat_->base.LectureSeule())
         throw ErreurGenerale("Le suivi " + Guillemets(chemin_) + " est en lecture seule : rien n'y a été enregistré.",
                              GenreErreur::SuiviLectureSeule);
     // A write rolled back: the write lock taken, the file sound, and a

@@ -18,7 +18,6 @@ namespace velmora {
 struct Suivi::Etat {
     Etat(const std::string& chemin, bool creer) : base(chemin, creer, chemin) {}
     BaseSQLite base;
-    bool copie = false;     // an older file that could not be brought up to date, read through a private copy
     int64_t finVisite = 0;  // the end of the visit before this connection's (0 for none)
 };
 

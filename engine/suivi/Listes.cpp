@@ -3,19 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
-#include <sqlite3.h>
-
-#include "BaseSQLite.h"
-#include "Erreur.h"
 #include "Interne.h"
-#include "SchemaSuivi.h"
 #include "Texte.h"
 
 namespace velmora {

@@ -1,21 +1,8 @@
 // Words as the full-text index cuts them, what a search box asks of it,
 // and the key that finds the same offer under two numbers.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
-#include <sqlite3.h>
-
-#include "BaseSQLite.h"
-#include "Erreur.h"
 #include "Interne.h"
-#include "SchemaSuivi.h"
 #include "Texte.h"
 
 namespace velmora {

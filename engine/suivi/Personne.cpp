@@ -1,19 +1,7 @@
 // What the person makes of the offers: statuses, notes, offers opened or
 // marked as seen, and the visit that decides what is new.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
-#include <sqlite3.h>
-
-#include "BaseSQLite.h"
-#include "Erreur.h"
 #include "Interne.h"
 #include "SchemaSuivi.h"
 #include "Texte.h"

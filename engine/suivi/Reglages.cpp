@@ -1,18 +1,6 @@
 // The person's exclusions and the watch's settings, kept in the file.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
-#include <sqlite3.h>
-
-#include "BaseSQLite.h"
-#include "Erreur.h"
 #include "Interne.h"
 #include "SchemaSuivi.h"
 #include "Texte.h"
