@@ -399,40 +399,128 @@ TEST_F(Fenetre, LeFilDeLaRechercheAFiniQuandLaFinSAfficheOuALaFermeture) {
     EXPECT_TRUE(fini);
 }
 
-TEST(FenetreDisposition, NomsTextesEtPositionsDeConception) {
-    TForm1 form;
-    EXPECT_EQ(form.windowTitle(), "Velmora 1.0");
-    // The design size where the screen allows it, never below the size where every control is whole.
-    EXPECT_LE(form.width(), std::max(1047, form.minimumWidth()));
-    EXPECT_LE(form.height(), std::max(742, form.minimumHeight()));
-    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
-    if (ecran.width() >= 1100 && ecran.height() >= 800) {
-        EXPECT_EQ(form.size(), QSize(1047, 742));
-    }
-    struct Cas {
-        const char* nom;
-        QRect rect;
-        QString texte;
-    } cas[] = {
-        {"EditMetier", {208, 165, 257, 23}, "Développeur"},
-        {"EditCodeCommune", {264, 210, 121, 23}, "86194"},
-        {"EditIdentifiant", {232, 349, 121, 23}, "4589793"},
-        {"SpinDistance", {244, 277, 121, 24}, "20"},
+// The controls a person sees and uses under `racine`: not the containers that lay them out,
+// nor the parts of a control (a spin box's field).
+std::vector<QWidget*> ControlesVisibles(QWidget* racine) {
+    auto controle = [](QWidget* w) {
+        return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+               qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w);
     };
-    for (const auto& c : cas) {
-        auto* w = form.findChild<QWidget*>(c.nom);
-        ASSERT_NE(w, nullptr) << c.nom;
-        EXPECT_EQ(w->geometry(), c.rect) << c.nom;
-    }
-    // Buttons keep their designed place and grow only if the font needs it.
-    EXPECT_EQ(form.ButtonScrap->geometry().topLeft(), QPoint(552, 123));
+    std::vector<QWidget*> controles;
+    for (QWidget* w : racine->findChildren<QWidget*>())
+        if (w->isVisible() && !w->isWindow() && controle(w) && !controle(w->parentWidget())) controles.push_back(w);
+    return controles;
+}
+
+TEST(FenetreDisposition, NomsTextesEtOrdreDeConception) {
+    TForm1 form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), "Velmora 1.0");
+    // The design size where the screen allows it.
+    const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+    if (ecran.width() >= 1100 && ecran.height() >= 800) EXPECT_EQ(form.size(), QSize(1047, 742));
+    EXPECT_EQ(form.EditMetier->text(), "Développeur");
+    EXPECT_EQ(form.EditCodeCommune->text(), "86194");
+    EXPECT_EQ(form.EditIdentifiant->text(), "4589793");
+    EXPECT_EQ(form.SpinDistance->value(), 20);
+    EXPECT_EQ(form.SpinDistance->maximum(), 10000);
     EXPECT_EQ(form.ButtonScrap->text(), "Rechercher les offres par scraping");
-    EXPECT_GE(form.ButtonScrap->width(), 289);
     EXPECT_EQ(form.Button1->text(), "Copier le résultat dans le presse-papier");
     EXPECT_EQ(form.Button3->text(), "Exporter en TXT");
-    EXPECT_EQ(form.SpinDistance->maximum(), 10000);
     EXPECT_TRUE(form.MemoLog->isReadOnly());
     EXPECT_EQ(form.MemoLog->toPlainText(), "");
+    // As designed: each label on the left of its field, the fields from the top in the form's order,
+    // the commands in a column on the right of them, the filters under both.
+    auto place = [&form](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+    const std::pair<QLabel*, QWidget*> lignes[] = {{form.Label2, form.EditMetier}, {form.Label5, form.EditCodeCommune},
+                                                   {form.Label4, form.SpinDistance}, {form.Label3, form.EditIdentifiant}};
+    for (size_t i = 0; i < std::size(lignes); ++i) {
+        const auto [etiquette, champ] = lignes[i];
+        EXPECT_EQ(etiquette->buddy(), champ);
+        EXPECT_LT(place(etiquette).right(), place(champ).left());
+        EXPECT_TRUE(place(etiquette).center().y() >= place(champ).top() && place(etiquette).center().y() <= place(champ).bottom());
+        if (i > 0) EXPECT_GT(place(champ).top(), place(lignes[i - 1].second).bottom());
+        EXPECT_LT(place(champ).right(), place(form.ButtonScrap).left());
+    }
+    EXPECT_LT(place(form.Label1).bottom(), place(form.Button4).top());
+    EXPECT_LT(place(form.ButtonScrap).bottom(), place(form.Button3).top());
+    EXPECT_LT(place(form.Button3).bottom(), place(form.Button1).top());
+    EXPECT_LT(place(form.ButtonScrap).right(), place(form.ButtonAnnuler).left());
+    EXPECT_GT(place(form.PanelFiltres).top(), std::max(place(form.Button1).bottom(), place(form.EditIdentifiant).bottom()));
+}
+
+// Every screen people have (1366×768 at 100, 125 and 150 %, 1920×1080 at
+// 150 %, a netbook), each with Windows' text 25 % and 50 % larger: at the
+// room such a screen leaves a window, the window fits; the form's controls
+// lie inside the window once scrolled to, none over another; the tabs and
+// the status line are inside; after a search has folded the form, the table
+// shows as many rows as people need to work.
+TEST(FenetreDisposition, ChaqueEcranEtChaqueTailleDeTexte) {
+    struct Ecran {
+        const char* nom;
+        QSize logique;  // the screen at its scale, in Qt's pixels
+        int lignes;     // the table's rows at least, text at its size
+    } ecrans[] = {{"1366x768", {1366, 768}, 15}, {"1366x768-125", {1093, 614}, 10}, {"1366x768-150", {911, 512}, 8},
+                  {"1920x1080-150", {1280, 720}, 15}, {"1024x600", {1024, 600}, 5}};
+    for (int pixels : {12, 15, 18}) {  // the window's text, +25 %, +50 %
+        qApp->setStyleSheet(pixels == 12 ? QString() : QStringLiteral("* { font-size: %1px; }").arg(pixels));
+        for (const Ecran& e : ecrans) {
+            const std::string cas = std::string(e.nom) + " " + std::to_string(pixels) + " px";
+            const QSize place = e.logique - QSize(16, 48);  // the title bar and the borders
+            TForm1 form;
+            form.show();
+            form.resize(place);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            QCoreApplication::processEvents();
+            EXPECT_LE(form.minimumWidth(), place.width()) << cas;
+            EXPECT_LE(form.minimumHeight(), place.height()) << cas;
+            EXPECT_EQ(form.size(), place) << cas;
+
+            auto* defilement = form.findChild<QScrollArea*>("DefilementFormulaire");
+            ASSERT_NE(defilement, nullptr);
+            auto vue = [&] { return QRect(defilement->viewport()->mapTo(&form, QPoint(0, 0)), defilement->viewport()->size()); };
+            EXPECT_TRUE(form.rect().contains(vue())) << cas;
+            std::vector<std::pair<QWidget*, QRect>> places;  // in the form's own coordinates
+            const std::vector<QWidget*> controles = ControlesVisibles(form.Panel1);
+            EXPECT_GT(controles.size(), 20u) << cas;
+            for (QWidget* controle : controles) {
+                const QString nom = controle->objectName().isEmpty() ? controle->accessibleName() : controle->objectName();
+                const QPoint centre = controle->mapTo(form.Panel1, controle->rect().center());
+                defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
+                QCoreApplication::processEvents();
+                const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+                EXPECT_TRUE(vue().contains(montre)) << cas << " " << nom.toStdString() << " " << montre.x() << "," << montre.y()
+                                                    << " " << montre.width() << "x" << montre.height();
+                EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << cas << " " << nom.toStdString();
+                const QRect dansLeFormulaire(controle->mapTo(form.Panel1, QPoint(0, 0)), controle->size());
+                for (const auto& [autre, placeAutre] : places)
+                    EXPECT_FALSE(dansLeFormulaire.intersects(placeAutre)) << cas << " " << nom.toStdString() << " / "
+                                                                          << autre->objectName().toStdString();
+                places.emplace_back(controle, dansLeFormulaire);
+            }
+            for (QWidget* bord : {static_cast<QWidget*>(form.OngletsResultat->tabBar()), static_cast<QWidget*>(form.LabelProgression)})
+                EXPECT_TRUE(form.rect().contains(QRect(bord->mapTo(&form, QPoint(0, 0)), bord->size()))) << cas;
+
+            // The table as a search leaves it: the form folded where it would leave fewer than 15 rows.
+            form.OngletsResultat->setCurrentWidget(form.Onglet);
+            QCoreApplication::processEvents();
+            if (form.Onglet->LignesVisibles() < 15) form.Replier(true, false);
+            QCoreApplication::processEvents();
+            for (QWidget* controle : ControlesVisibles(form.Onglet)) {
+                const QRect place(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+                EXPECT_TRUE(form.rect().contains(place)) << cas << " " << controle->metaObject()->className();
+                EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << cas << " " << controle->metaObject()->className();
+            }
+            if (pixels == 12) EXPECT_GE(form.Onglet->LignesVisibles(), e.lignes) << cas;
+            if (pixels == 12 && e.logique.width() >= 1280) {
+                QTableView* table = form.TableOffres;
+                EXPECT_TRUE(QTest::qWaitFor([table] { return 3 * table->columnWidth(ModeleOffres::Intitule) >= table->viewport()->width(); }))
+                    << cas << " " << table->columnWidth(ModeleOffres::Intitule) << " sur " << table->viewport()->width();
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace
@@ -465,54 +553,10 @@ TEST_F(Fenetre, CompleteurDeCommuneLaisseLeCodeINSEE) {
 
 namespace {
 
-// At its minimum size every control lies whole inside the window, and the report keeps some lines.
-// Larger text, as Windows' text scaling gives it: at the design size and at
-// the minimum size, every control of the form, the filter row and the tabs
-// stays inside the window and overlaps no other; the filter row then takes
-// two lines and the form grows with it.
-TEST(FenetreDisposition, TexteAgranditSansControleCoupeNiChevauche) {
-    for (int pixels : {15, 18}) {  // the window's 12 px text, +25 % and +50 %
-        qApp->setStyleSheet(QStringLiteral("* { font-size: %1px; }").arg(pixels));
-        TForm1 form;
-        form.show();
-        QTest::qWait(20);
-        for (const QSize taille : {QSize(1047, 742), form.minimumSize()}) {
-            form.resize(taille);
-            QTest::qWait(20);
-            const QRect fenetre = form.rect();
-            std::vector<QWidget*> parents = {form.Panel1, form.PanelFiltres};
-            for (QWidget* parent : parents) {
-                std::vector<std::pair<QWidget*, QRect>> places;
-                for (QWidget* controle : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                    if (!controle->isVisible() || controle->isWindow() || controle == form.PanelFiltres) continue;
-                    const QRect place(controle->mapTo(&form, QPoint(0, 0)), controle->size());
-                    EXPECT_TRUE(fenetre.contains(place)) << pixels << " px " << taille.width() << "x" << taille.height() << " "
-                                                         << controle->objectName().toStdString();
-                    for (const auto& [autre, placeAutre] : places)
-                        EXPECT_FALSE(place.intersects(placeAutre)) << pixels << " px " << taille.width() << " "
-                                                                    << controle->objectName().toStdString() << " / "
-                                                                    << autre->objectName().toStdString();
-                    places.emplace_back(controle, place);
-                }
-            }
-            // The filter row under every designed control, the tabs under the form.
-            QRect designes;
-            for (QWidget* controle : form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                if (controle != form.PanelFiltres && controle->isVisible()) designes |= controle->geometry();
-            EXPECT_GT(form.PanelFiltres->geometry().top(), designes.bottom());
-            EXPECT_LE(form.PanelFiltres->geometry().bottom(), form.Panel1->height());
-            const QRect onglets(form.OngletsResultat->tabBar()->mapTo(&form, QPoint(0, 0)), form.OngletsResultat->tabBar()->size());
-            EXPECT_TRUE(fenetre.contains(onglets)) << pixels;
-            EXPECT_GE(onglets.top(), form.Panel1->height());
-        }
-    }
-    qApp->setStyleSheet(QString());
-}
-
-// A screen smaller than the form (1366×768 at 150 %, a netbook's 1024×600;
-// CTest runs this again on each): the window fits the screen, the results
-// keep eight lines, and every control of the form and of the filter row is
-// brought into view whole by the form's scrolling, over no other control.
+// A small screen (1366×768 at 150 %, a netbook's 1024×600; CTest runs this
+// again on each), the window shown as at start: it fits the screen, the
+// results keep five lines, and every control of the form and of the filter
+// row is brought into view whole by the form's scrolling, over no other control.
 TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
     if (ecran.width() >= 1047 + 16 && ecran.height() >= 742 + 48) GTEST_SKIP() << "écran assez grand pour le formulaire entier";
@@ -520,30 +564,27 @@ TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
     form.Afficher();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(ecran.contains(form.frameGeometry())) << form.frameGeometry().width() << "x" << form.frameGeometry().height();
-    EXPECT_GE(form.MemoLog->height(), 8 * form.MemoLog->fontMetrics().lineSpacing());
+    EXPECT_GE(form.MemoLog->height(), 5 * form.MemoLog->fontMetrics().lineSpacing());
     auto* defilement = form.findChild<QScrollArea*>("DefilementFormulaire");
     ASSERT_NE(defilement, nullptr);
     auto vue = [&] { return QRect(defilement->viewport()->mapTo(&form, QPoint(0, 0)), defilement->viewport()->size()); };
     EXPECT_TRUE(form.rect().contains(vue()));
     std::vector<std::pair<QWidget*, QRect>> places;  // in the form's own coordinates
-    for (QWidget* parent : {form.Panel1, static_cast<QWidget*>(form.PanelFiltres)}) {
-        for (QWidget* controle : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!controle->isVisible() || controle->isWindow() || controle == form.PanelFiltres) continue;
-            const QPoint centre = controle->mapTo(form.Panel1, controle->rect().center());
-            defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
-            QCoreApplication::processEvents();
-            const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
-            EXPECT_TRUE(vue().contains(montre)) << controle->objectName().toStdString() << " " << montre.x() << "," << montre.y()
-                                                << " " << montre.width() << "x" << montre.height() << " dans " << vue().y() << "+"
-                                                << vue().height();
-            const QRect place(controle->mapTo(form.Panel1, QPoint(0, 0)), controle->size());
-            for (const auto& [autre, placeAutre] : places)
-                EXPECT_FALSE(place.intersects(placeAutre)) << controle->objectName().toStdString() << " / "
-                                                            << autre->objectName().toStdString();
-            places.emplace_back(controle, place);
-        }
+    for (QWidget* controle : ControlesVisibles(form.Panel1)) {
+        const QPoint centre = controle->mapTo(form.Panel1, controle->rect().center());
+        defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
+        QCoreApplication::processEvents();
+        const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+        EXPECT_TRUE(vue().contains(montre)) << controle->objectName().toStdString() << " " << montre.x() << "," << montre.y()
+                                            << " " << montre.width() << "x" << montre.height() << " dans " << vue().y() << "+"
+                                            << vue().height();
+        const QRect place(controle->mapTo(form.Panel1, QPoint(0, 0)), controle->size());
+        for (const auto& [autre, placeAutre] : places)
+            EXPECT_FALSE(place.intersects(placeAutre)) << controle->objectName().toStdString() << " / "
+                                                        << autre->objectName().toStdString();
+        places.emplace_back(controle, place);
     }
-    EXPECT_GT(places.size(), 15u);
+    EXPECT_GT(places.size(), 20u);
 
     // The view and its filters above the table: all of them inside the window,
     // none narrower than it needs (the row goes on to another line instead).
@@ -559,36 +600,6 @@ TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
         EXPECT_TRUE(form.rect().contains(place)) << controle->metaObject()->className() << " " << place.x() << "+" << place.width();
         EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << controle->metaObject()->className();
     }
-}
-
-TEST(FenetreDisposition, TailleMinimaleSansControleCoupe) {
-    TForm1 form;
-    form.show();
-    QTest::qWait(20);
-    // The minimum once shown: the form's height depends on its filter row, laid out for the window's width.
-    form.resize(form.minimumSize());
-    QTest::qWait(20);
-    const QRect fenetre = form.rect();
-    for (QWidget* controle : form.findChildren<QWidget*>()) {
-        if (!controle->isVisible() || controle->isWindow() || controle->parentWidget() == nullptr) continue;
-        if (controle->parentWidget() != form.Panel1 && controle->parentWidget() != static_cast<QWidget*>(form.PanelFiltres)) continue;
-        const QRect dansLaFenetre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
-        EXPECT_TRUE(fenetre.contains(dansLaFenetre)) << controle->objectName().toStdString() << " "
-                                                     << dansLaFenetre.x() << "," << dansLaFenetre.y() << " "
-                                                     << dansLaFenetre.width() << "x" << dansLaFenetre.height();
-        EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << controle->objectName().toStdString();
-    }
-    EXPECT_GE(form.MemoLog->height(), 5 * form.MemoLog->fontMetrics().lineSpacing());
-
-    // Extra room goes to the results; the status line stays along the bottom.
-    const int hauteurAvant = form.OngletsResultat->height();
-    form.resize(form.minimumWidth() + 200, form.minimumHeight() + 300);
-    QTest::qWait(20);
-    EXPECT_EQ(form.Panel1->height(), 441);
-    EXPECT_EQ(form.OngletsResultat->width(), form.width());
-    EXPECT_EQ(form.OngletsResultat->height(), hauteurAvant + 300);
-    EXPECT_EQ(form.LabelProgression->mapTo(&form, QPoint(0, form.LabelProgression->height())).y(),
-              form.height() - (form.LabelProgression->parentWidget()->height() - form.LabelProgression->geometry().bottom() - 1));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DispositionEnLignes.h"
 
+#include <QHBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -94,4 +95,13 @@ int DispositionEnLignes::Disposer(const QRect& rect, bool placer) const {
         y += hauteur + ecart;
     }
     return y - ecart - zone.y() + contentsMargins().top() + contentsMargins().bottom();
+}
+
+QWidget* GroupeEnLigne(QWidget* parent, std::initializer_list<QWidget*> controles) {
+    auto* groupe = new QWidget(parent);
+    auto* rangee = new QHBoxLayout(groupe);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->setSpacing(6);
+    for (QWidget* controle : controles) rangee->addWidget(controle);
+    return groupe;
 }

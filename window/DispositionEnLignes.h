@@ -6,6 +6,9 @@
 // that expands horizontally (a search field), as in a row layout.
 #include <QLayout>
 #include <QList>
+#include <QWidget>
+
+#include <initializer_list>
 
 class DispositionEnLignes : public QLayout {
 public:
@@ -29,3 +32,6 @@ private:
 
     QList<QLayoutItem*> elements_;
 };
+
+// Controls that keep together on one line of such a row (a label and its field).
+QWidget* GroupeEnLigne(QWidget* parent, std::initializer_list<QWidget*> controles);

@@ -1,41 +1,27 @@
 #include "FormulaireRecherche.h"
 
 #include "Erreur.h"
-#include "RangeeFiltres.h"
 #include "Textes.h"
 
-#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
-
-constexpr int HauteurDessinee = 441;  // the form as designed
-constexpr int HautDesFiltres = 404;   // the filter row, under every designed control
 
 QFont PoliceInterface(int pixels) {
     QFont police;
     police.setFamilies({"Segoe UI", "Liberation Sans", "DejaVu Sans"});
     police.setPixelSize(pixels);
     return police;
-}
-
-// Places a control at its design position; it grows to its content when the
-// font in use is wider than the one it was designed with, so nothing is clipped.
-template <typename Controle>
-Controle* Placer(Controle* controle, int gauche, int haut, int largeur, int hauteur) {
-    controle->setGeometry(gauche, haut, std::max(largeur, controle->sizeHint().width()), hauteur);
-    return controle;
-}
-
-QLabel* Etiquette(QWidget* parent, const QString& texte, QWidget* champ, int gauche, int haut, int largeur, int hauteur) {
-    auto* etiquette = new QLabel(texte, parent);
-    etiquette->setBuddy(champ);
-    return Placer(etiquette, gauche, haut, largeur, hauteur);
 }
 
 QPushButton* Bouton(QWidget* parent, const QString& texte, const QFont& police) {
@@ -45,10 +31,29 @@ QPushButton* Bouton(QWidget* parent, const QString& texte, const QFont& police) 
     return bouton;
 }
 
-QLineEdit* Saisie(QWidget* parent, const QString& texte, int gauche, int haut) {
-    auto* saisie = new QLineEdit(texte, parent);
-    saisie->setGeometry(gauche, haut, 121, 23);
-    return saisie;
+// The commands as large as designed, in lines of their own text: they grow with it.
+QPushButton* Commande(QWidget* parent, const QString& texte, double lignes) {
+    QPushButton* bouton = Bouton(parent, texte, PoliceInterface(18));
+    bouton->setMinimumHeight(static_cast<int>(bouton->fontMetrics().height() * lignes));
+    bouton->setMinimumWidth(bouton->sizeHint().width() + bouton->fontMetrics().averageCharWidth() * 4);
+    return bouton;
+}
+
+QToolButton* BoutonOutil(QWidget* parent, const QString& texte) {
+    auto* bouton = new QToolButton(parent);
+    bouton->setText(texte);
+    bouton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bouton->setFocusPolicy(Qt::StrongFocus);
+    return bouton;
+}
+
+// Controls side by side, the rest of the line left empty.
+QHBoxLayout* Rangee(std::initializer_list<QWidget*> controles, int espacement = 6) {
+    auto* rangee = new QHBoxLayout;
+    rangee->setSpacing(espacement);
+    for (QWidget* controle : controles) rangee->addWidget(controle);
+    rangee->addStretch(1);
+    return rangee;
 }
 
 }  // namespace
@@ -57,71 +62,99 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     setObjectName("Panel1");
     Label1 = new QLabel(QStringLiteral("Velmora 1.0"), this);
     Label1->setFont(PoliceInterface(23));
-    Placer(Label1, 144, 72, 372, 31);
-
-    const QFont grande = PoliceInterface(18);
-    Button4 = Placer(Bouton(this, QStringLiteral("Développeur"), font()), 155, 109, 94, 25);
-    Button5 = Placer(Bouton(this, QStringLiteral("Agent administratif"), font()), 290, 109, 135, 25);
+    Button4 = Bouton(this, QStringLiteral("Développeur"), font());
+    Button5 = Bouton(this, QStringLiteral("Agent administratif"), font());
     EditMetier = new QLineEdit(QStringLiteral("Développeur"), this);
-    EditMetier->setGeometry(208, 165, 257, 23);
-    Label2 = Etiquette(this, QStringLiteral("&Métier"), EditMetier, 152, 168, 34, 15);
-    EditCodeCommune = Saisie(this, QStringLiteral("86194"), 264, 210);
-    Label5 = Etiquette(this, QStringLiteral("&Code commune"), EditCodeCommune, 152, 213, 86, 15);
+    EditCodeCommune = new QLineEdit(QStringLiteral("86194"), this);
     LabelCommune = new QLabel(this);
-    LabelCommune->setGeometry(392, 213, 150, 15);
     SpinDistance = new QSpinBox(this);
     SpinDistance->setRange(0, 10000);
     SpinDistance->setSingleStep(1);
     SpinDistance->setValue(20);
-    SpinDistance->setGeometry(244, 277, 121, 24);
-    Label4 = Etiquette(this, QStringLiteral("&Distance (kms)"), SpinDistance, 152, 280, 78, 15);
-    EditIdentifiant = Saisie(this, QStringLiteral("4589793"), 232, 349);
-    Label3 = Etiquette(this, QStringLiteral("Offre &n°"), EditIdentifiant, 160, 352, 42, 15);
-    ButtonAfficher = Placer(Bouton(this, QStringLiteral("Afficher"), font()), 361, 348, 80, 25);
+    EditIdentifiant = new QLineEdit(QStringLiteral("4589793"), this);
+    ButtonAfficher = Bouton(this, QStringLiteral("Afficher"), font());
+    auto etiquette = [this](const QString& texte, QWidget* champ) {
+        auto* libelle = new QLabel(texte, this);
+        libelle->setBuddy(champ);
+        return libelle;
+    };
+    Label2 = etiquette(QStringLiteral("&Métier"), EditMetier);
+    Label5 = etiquette(QStringLiteral("&Code commune"), EditCodeCommune);
+    Label4 = etiquette(QStringLiteral("&Distance (kms)"), SpinDistance);
+    Label3 = etiquette(QStringLiteral("Offre &n°"), EditIdentifiant);
+    // The short fields as wide as designed: about sixteen characters.
+    const int court = fontMetrics().averageCharWidth() * 18;
+    for (QWidget* champ : std::initializer_list<QWidget*>{EditCodeCommune, SpinDistance, EditIdentifiant}) champ->setFixedWidth(court);
+    EditMetier->setMinimumWidth(2 * court);
 
-    ButtonScrap = Placer(Bouton(this, QStringLiteral("Rechercher les offres par scraping"), grande), 552, 123, 289, 65);
-    ButtonAnnuler = Bouton(this, QStringLiteral("Annuler"), grande);
-    Placer(ButtonAnnuler, ButtonScrap->geometry().right() + 13, 123, 140, 65);
+    ButtonScrap = Commande(this, QStringLiteral("Rechercher les offres par scraping"), 3.1);
+    ButtonAnnuler = Commande(this, QStringLiteral("Annuler"), 3.1);
     ButtonAnnuler->setEnabled(false);
     // A click leaves the keyboard focus where it was.
     ButtonScrap->setFocusPolicy(Qt::TabFocus);
     ButtonAfficher->setFocusPolicy(Qt::TabFocus);
-    Button3 = Placer(Bouton(this, QStringLiteral("Exporter en TXT"), grande), 552, 213, 211, 58);
-    Button1 = Placer(Bouton(this, QStringLiteral("Copier le résultat dans le presse-papier"), grande), 576, 307, 417, 46);
+    Button3 = Commande(this, QStringLiteral("Exporter en TXT"), 2.75);
+    Button1 = Commande(this, QStringLiteral("Copier le résultat dans le presse-papier"), 2.2);
 
-    // Above the commands, clear of every designed control.
-    ButtonSuivi = new QToolButton(this);
-    ButtonSuivi->setText(QStringLiteral("Suivi"));  // Alt+S opens the menu bar's "Suivi", folded form or not
+    ButtonSuivi = BoutonOutil(this, QStringLiteral("Suivi"));  // Alt+S opens the menu bar's "Suivi", folded form or not
     ButtonSuivi->setPopupMode(QToolButton::InstantPopup);
-    ButtonSuivi->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ButtonSuivi->setFocusPolicy(Qt::StrongFocus);
     ButtonSuivi->setAccessibleName(QStringLiteral("Suivi"));
-    Placer(ButtonSuivi, 552, 72, 70, 26);
     LabelSuivi = new QLabel(QStringLiteral("Aucun suivi ouvert"), this);
-    LabelSuivi->setGeometry(ButtonSuivi->geometry().right() + 10, 77, 330, 18);
-    ButtonReplier = new QToolButton(this);
-    ButtonReplier->setText(QStringLiteral("▲ &Replier le formulaire"));
-    ButtonReplier->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ButtonReplier->setFocusPolicy(Qt::StrongFocus);
-    ButtonReplier->adjustSize();
-    ButtonReplier->move(1047 - ButtonReplier->width() - 12, 8);
-    ButtonAPropos = new QToolButton(this);
-    ButtonAPropos->setText(QStringLiteral("À propos"));
+    LabelSuivi->setTextFormat(Qt::PlainText);
+    ButtonReplier = BoutonOutil(this, QStringLiteral("▲ &Replier le formulaire"));
+    ButtonAPropos = BoutonOutil(this, QStringLiteral("À propos"));
     ButtonAPropos->setToolTip(QStringLiteral("À propos de Velmora (F1)"));
     ButtonAPropos->setAccessibleName(QStringLiteral("À propos de Velmora"));
-    ButtonAPropos->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ButtonAPropos->setFocusPolicy(Qt::StrongFocus);
-    ButtonAPropos->adjustSize();
-    ButtonAPropos->move(ButtonReplier->x() - ButtonAPropos->width() - 8, 8);
 
-    for (auto [etiquette, suite] : std::initializer_list<std::pair<QLabel*, std::vector<QWidget*>>>{
-             {Label2, {EditMetier}}, {Label5, {EditCodeCommune, LabelCommune}}, {Label4, {SpinDistance}},
-             {Label3, {EditIdentifiant, ButtonAfficher}}}) {
-        Ligne ligne{etiquette, {}};
-        for (QWidget* controle : suite) ligne.suite.emplace_back(controle, controle->x());
-        lignes_.push_back(ligne);
-    }
-    setFixedHeight(HauteurDessinee);
+    // Left: the title, the presets, the fields with their labels.
+    gauche_ = new QWidget(this);
+    auto* champs = new QFormLayout;
+    champs->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    champs->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    champs->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    champs->setVerticalSpacing(fontMetrics().height());
+    champs->addRow(Label2, EditMetier);
+    // The commune's name takes what the line leaves, at least a common name's width: a longer one is elided.
+    LabelCommune->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LabelCommune->setMinimumWidth(fontMetrics().averageCharWidth() * 22);
+    auto* commune = new QHBoxLayout;
+    commune->setSpacing(12);
+    commune->addWidget(EditCodeCommune);
+    commune->addWidget(LabelCommune, 1);
+    champs->addRow(Label5, commune);
+    champs->addRow(Label4, Rangee({SpinDistance}));
+    champs->addRow(Label3, Rangee({EditIdentifiant, ButtonAfficher}, 12));
+    auto* pileGauche = new QVBoxLayout(gauche_);
+    pileGauche->setContentsMargins(0, 0, 0, 0);
+    pileGauche->addWidget(Label1);
+    pileGauche->addLayout(Rangee({Button4, Button5}, 40));
+    pileGauche->addSpacing(fontMetrics().height());
+    pileGauche->addLayout(champs);
+    pileGauche->addStretch(1);
+
+    // Right: the suivi, then the commands.
+    droite_ = new QWidget(this);
+    auto* pileDroite = new QVBoxLayout(droite_);
+    pileDroite->setContentsMargins(0, 0, 0, 0);
+    pileDroite->setSpacing(fontMetrics().height());
+    pileDroite->addLayout(Rangee({ButtonSuivi, LabelSuivi}, 10));
+    pileDroite->addLayout(Rangee({ButtonScrap, ButtonAnnuler}, 13));
+    pileDroite->addLayout(Rangee({Button3}));
+    pileDroite->addLayout(Rangee({Button1}));
+    pileDroite->addStretch(1);
+
+    colonnes_ = new QGridLayout;
+    colonnes_->setHorizontalSpacing(4 * fontMetrics().height());
+    colonnes_->setVerticalSpacing(fontMetrics().height());
+    auto* haut = new QHBoxLayout;
+    haut->addStretch(1);
+    haut->addWidget(ButtonAPropos);
+    haut->addWidget(ButtonReplier);
+    auto* pile = new QVBoxLayout(this);
+    pile->setContentsMargins(8, 8, 8, 8);
+    pile->addLayout(haut);
+    pile->addLayout(colonnes_);
+    Disposer(std::numeric_limits<int>::max());
 
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"}, {Label5, "Label5"},
@@ -133,67 +166,35 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
         controle->setObjectName(nom);
 }
 
-void FormulaireRecherche::AjusterAuTexte() {
-    // Nothing of the left column reaches into the right one: the last of a line gives up width.
-    const int limite = ButtonScrap->x() - 8;
-    for (const Ligne& ligne : lignes_) {
-        ligne.etiquette->resize(std::max(ligne.etiquette->width(), ligne.etiquette->sizeHint().width()), ligne.etiquette->height());
-        const int decalage = std::max(0, ligne.etiquette->geometry().right() + 7 - ligne.suite.front().second);
-        for (const auto& [controle, gauche] : ligne.suite) controle->move(gauche + decalage, controle->y());
-        QWidget* dernier = ligne.suite.back().first;
-        if (dernier->geometry().right() > limite) dernier->resize(std::max(40, limite - dernier->x()), dernier->height());
-    }
+void FormulaireRecherche::AjouterDessous(QWidget* rangee) {
+    static_cast<QVBoxLayout*>(layout())->addSpacing(fontMetrics().height() / 2);
+    static_cast<QVBoxLayout*>(layout())->addWidget(rangee);
 }
 
-void FormulaireRecherche::DefinirRangee(RangeeFiltres* rangee) {
-    rangee_ = rangee;
-    PlacerRangee();
-}
-
-void FormulaireRecherche::PlacerRangee() {
-    if (!rangee_) return;
-    const int hauteur = rangee_->Adapter(width() - 16);
-    const int avant = height();
-    setFixedHeight(std::max(HauteurDessinee, HautDesFiltres + hauteur + 6));
-    rangee_->setGeometry(8, HautDesFiltres, width() - 16, hauteur);
-    if (height() != avant) emit HauteurChangee();
-}
-
-void FormulaireRecherche::changeEvent(QEvent* evenement) {
-    QWidget::changeEvent(evenement);
-    if (evenement->type() == QEvent::FontChange || evenement->type() == QEvent::StyleChange) {
-        AjusterAuTexte();
-        PlacerRangee();
-    }
-}
-
-void FormulaireRecherche::resizeEvent(QResizeEvent* evenement) {
-    QWidget::resizeEvent(evenement);
-    // Above every designed control, along the right edge, wherever that is.
-    ButtonReplier->move(width() - ButtonReplier->width() - 12, 8);
-    ButtonAPropos->move(ButtonReplier->x() - ButtonAPropos->width() - 8, 8);
-    PlacerRangee();
-}
-
-void FormulaireRecherche::showEvent(QShowEvent* evenement) {
-    QWidget::showEvent(evenement);
-    AjusterAuTexte();
-    PlacerRangee();
+void FormulaireRecherche::Disposer(int largeur) {
+    const int marges = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    const bool uneColonne = gauche_->minimumSizeHint().width() + colonnes_->horizontalSpacing() +
+                                droite_->minimumSizeHint().width() + marges > largeur;
+    if (uneColonne == uneColonne_ && colonnes_->count() > 0) return;
+    uneColonne_ = uneColonne;
+    colonnes_->removeWidget(gauche_);
+    colonnes_->removeWidget(droite_);
+    // Side by side, the two columns keep together in the middle of a wide window, as designed.
+    colonnes_->addWidget(gauche_, 0, 1);
+    colonnes_->addWidget(droite_, uneColonne ? 1 : 0, uneColonne ? 1 : 2);
+    colonnes_->setColumnStretch(0, uneColonne ? 0 : 1);
+    colonnes_->setColumnStretch(3, uneColonne ? 0 : 1);
+    colonnes_->setColumnStretch(1, uneColonne ? 1 : 0);
 }
 
 std::vector<QWidget*> FormulaireRecherche::Controles() const {
-    // The designed order, then what was added around it.
+    // The left column from the top, then the right one, then what was added around them.
     return {Button4,     Button5,       EditMetier, EditCodeCommune, SpinDistance, EditIdentifiant, ButtonAfficher,
             ButtonScrap, ButtonAnnuler, Button3,    Button1,         ButtonSuivi,  ButtonAPropos, ButtonReplier};
 }
 
-int FormulaireRecherche::BasDesControles() const {
-    int bas = 0;
-    for (QWidget* controle : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) bas = std::max(bas, controle->geometry().bottom());
-    return bas;
-}
-
-DefilementFormulaire::DefilementFormulaire(FormulaireRecherche* formulaire, QWidget* parent) : QScrollArea(parent) {
+DefilementFormulaire::DefilementFormulaire(FormulaireRecherche* formulaire, QWidget* parent)
+    : QScrollArea(parent), formulaire_(formulaire) {
     setObjectName("DefilementFormulaire");
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);  // the form's controls are the Tab stops, not the view around them
@@ -201,15 +202,24 @@ DefilementFormulaire::DefilementFormulaire(FormulaireRecherche* formulaire, QWid
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     setWidget(formulaire);
     viewport()->setAutoFillBackground(false);
-    connect(formulaire, &FormulaireRecherche::HauteurChangee, this, [this] { updateGeometry(); });
 }
 
 QSize DefilementFormulaire::sizeHint() const {
-    return {widget()->minimumWidth(), widget()->minimumHeight()};
+    const QSize forme = formulaire_->minimumSizeHint();
+    const int largeur = std::max(viewport()->width(), forme.width());
+    return {forme.width(), formulaire_->hasHeightForWidth() ? formulaire_->heightForWidth(largeur) : forme.height()};
 }
 
 QSize DefilementFormulaire::minimumSizeHint() const {
-    return {0, std::min(widget()->minimumHeight(), 5 * fontMetrics().lineSpacing())};
+    return {0, std::min(sizeHint().height(), 5 * fontMetrics().lineSpacing())};
+}
+
+// The form laid out for the width the window gives it, not for its own: it never gets narrower than it can be.
+void DefilementFormulaire::resizeEvent(QResizeEvent* evenement) {
+    const bool avant = formulaire_->EnUneColonne();
+    formulaire_->Disposer(viewport()->width());
+    QScrollArea::resizeEvent(evenement);
+    if (formulaire_->EnUneColonne() != avant) updateGeometry();
 }
 
 BandeauResume::BandeauResume(QWidget* parent) : QWidget(parent) {

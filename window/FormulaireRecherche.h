@@ -1,7 +1,10 @@
 #pragma once
 
-// The designed form (Panel1): the title, the presets, the job, the commune,
-// the radius, the offer number and the commands, each at its design place.
+// The search form (Panel1): the title, the presets, the job, the commune,
+// the radius and the offer number on the left; the suivi and the commands on
+// the right; what the window puts under them (the site's filters) below.
+// Laid out, never placed: the two columns go one under the other where the
+// width does not hold both side by side (a small screen, a large scale).
 #include <QScrollArea>
 #include <QWidget>
 
@@ -9,8 +12,8 @@
 
 #include "Criteres.h"
 
+class QGridLayout;
 class QLabel;
-class RangeeFiltres;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -46,33 +49,18 @@ public:
 
     // As the screen reads: the left column from the top, then the right column.
     std::vector<QWidget*> Controles() const;
-    // The lowest point of the designed controls.
-    int BasDesControles() const;
+    // A row under the columns, as wide as the form (the site's filters).
+    void AjouterDessous(QWidget* rangee);
 
-    // The filter row, along the bottom of the form: on one line or two, the
-    // form's height following it.
-    void DefinirRangee(RangeeFiltres* rangee);
-
-signals:
-    // The form took another height (its filter row on one line or two).
-    void HauteurChangee();
-
-protected:
-    void changeEvent(QEvent* evenement) override;
-    void resizeEvent(QResizeEvent* evenement) override;
-    void showEvent(QShowEvent* evenement) override;
+    // The columns side by side when `largeur` holds them both, else one under the other.
+    void Disposer(int largeur);
+    bool EnUneColonne() const { return uneColonne_; }
 
 private:
-    // Each label keeps its whole text: a field it would cover moves right, with what follows it on its line.
-    void AjusterAuTexte();
-    void PlacerRangee();
-
-    struct Ligne {
-        QLabel* etiquette;
-        std::vector<std::pair<QWidget*, int>> suite;  // the field, then what follows it, with their designed left edges
-    };
-    std::vector<Ligne> lignes_;
-    RangeeFiltres* rangee_ = nullptr;
+    QWidget* gauche_;
+    QWidget* droite_;
+    QGridLayout* colonnes_;
+    bool uneColonne_ = false;
 };
 
 // The form in a view that scrolls where the window is smaller than the form
@@ -82,10 +70,16 @@ private:
 class DefilementFormulaire : public QScrollArea {
 public:
     DefilementFormulaire(FormulaireRecherche* formulaire, QWidget* parent);
-    // The whole form.
+    // The whole form, as the width it has lays it out.
     QSize sizeHint() const override;
     // A few lines of it: the results keep the rest of a short window.
     QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* evenement) override;
+
+private:
+    FormulaireRecherche* formulaire_;
 };
 
 // The form folded into one line: what it would search, and a button to unfold it.

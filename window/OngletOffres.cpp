@@ -51,20 +51,6 @@ std::optional<velmora::Statut> StatutDeLaTouche(int touche) {
 
 }  // namespace
 
-namespace {
-
-// Controls kept side by side on one line (a label and its field).
-QWidget* Groupe(QWidget* parent, std::initializer_list<QWidget*> controles) {
-    auto* groupe = new QWidget(parent);
-    auto* rangee = new QHBoxLayout(groupe);
-    rangee->setContentsMargins(0, 0, 0, 0);
-    rangee->setSpacing(6);
-    for (QWidget* controle : controles) rangee->addWidget(controle);
-    return groupe;
-}
-
-}  // namespace
-
 OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     Offres = new ModeleOffres(this);
     OffresFiltrees = new FiltreOffres(this);
@@ -189,14 +175,14 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     // there is not; a label stays with its field, the filter field takes what is left.
     auto* haut = new DispositionEnLignes;
     haut->setSpacing(6);
-    haut->addWidget(Groupe(this, {LabelVue, ComboVue}));
-    QWidget* filtre = Groupe(this, {LabelFiltre, EditFiltreOffres});
+    haut->addWidget(GroupeEnLigne(this, {LabelVue, ComboVue}));
+    QWidget* filtre = GroupeEnLigne(this, {LabelFiltre, EditFiltreOffres});
     filtre->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     EditFiltreOffres->setMinimumWidth(EditFiltreOffres->fontMetrics().averageCharWidth() * 16);
     haut->addWidget(filtre);
     haut->addWidget(CheckNouvelles);
     haut->addWidget(CheckSansEcartees);
-    haut->addWidget(Groupe(this, {LabelSalaireMin, SpinSalaireMin}));
+    haut->addWidget(GroupeEnLigne(this, {LabelSalaireMin, SpinSalaireMin}));
     haut->addWidget(CheckSansSalaire);
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(4, 4, 4, 4);
@@ -348,8 +334,8 @@ void OngletOffres::AjusterColonnes() {
             return TableOffres->columnWidth(a) < TableOffres->columnWidth(b);
         });
         const int largeur = TableOffres->columnWidth(*large);
-        if (largeur <= 56) break;
-        const int retrait = std::min({exces, largeur - 56, 10});
+        if (largeur <= 50) break;
+        const int retrait = std::min({exces, largeur - 50, 10});
         TableOffres->setColumnWidth(*large, largeur - retrait);
         exces -= retrait;
     }

@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +12,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "DispositionEnLignes.h"
 #include "Texte.h"
 #include "Textes.h"
 
@@ -79,41 +79,15 @@ RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
     LabelDepuis = etiquette(QStringLiteral("&Publiées depuis"), ComboDepuis);
     LabelTri = etiquette(QStringLiteral("&Trier par"), ComboTri);
     LabelDomaine = etiquette(QStringLiteral("Domain&e"), ComboDomaine);
-    // Two groups on one line, or one above the other when the line is too
-    // narrow for both (larger text, as Windows' text scaling makes it).
-    auto groupe = [](std::initializer_list<QWidget*> controles) {
-        auto* ligne = new QHBoxLayout;
-        ligne->setContentsMargins(0, 0, 0, 0);
-        ligne->setSpacing(6);
-        for (QWidget* controle : controles) ligne->addWidget(controle);
-        return ligne;
-    };
-    premier_ = groupe({ButtonContrats, LabelDepuis, ComboDepuis, LabelTri, ComboTri});
-    second_ = groupe({LabelDomaine, ComboDomaine, CheckFranceTravail});
-    premier_->insertSpacing(1, 8);
-    premier_->insertSpacing(4, 8);
-    premier_->addStretch(1);  // on a line of its own, it keeps to the left
-    second_->setStretch(1, 1);
-    second_->insertSpacing(2, 8);
-    rangees_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    rangees_->setContentsMargins(0, 0, 0, 0);
-    rangees_->setSpacing(14);
-    rangees_->addLayout(premier_);
-    rangees_->addLayout(second_, 1);
-}
-
-int RangeeFiltres::Adapter(int largeur) {
-    const bool uneLigne = premier_->minimumSize().width() + 14 + second_->minimumSize().width() <= largeur;
-    rangees_->setDirection(uneLigne ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    rangees_->setSpacing(uneLigne ? 14 : 4);
-    rangees_->activate();
-    return sizeHint().height();
-}
-
-QSize RangeeFiltres::minimumSizeHint() const {
-    // Its groups one above the other: as narrow as it can be.
-    const QSize a = premier_->minimumSize(), b = second_->minimumSize();
-    return {std::max(a.width(), b.width()), a.height() + 4 + b.height()};
+    // One line where there is room, more where there is not (larger text, as
+    // Windows' text scaling makes it); a label stays with its field.
+    auto* rangee = new DispositionEnLignes(this);
+    rangee->setContentsMargins(0, 0, 0, 0);
+    rangee->addWidget(ButtonContrats);
+    rangee->addWidget(GroupeEnLigne(this, {LabelDepuis, ComboDepuis}));
+    rangee->addWidget(GroupeEnLigne(this, {LabelTri, ComboTri}));
+    rangee->addWidget(GroupeEnLigne(this, {LabelDomaine, ComboDomaine}));
+    rangee->addWidget(CheckFranceTravail);
 }
 
 std::vector<QWidget*> RangeeFiltres::Controles() const {

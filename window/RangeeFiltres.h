@@ -7,9 +7,7 @@
 
 #include "Criteres.h"
 
-class QBoxLayout;
 class QCheckBox;
-class QHBoxLayout;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -38,11 +36,6 @@ public:
     // In the order Tab visits them.
     std::vector<QWidget*> Controles() const;
 
-    // Lays the filters out for `largeur`: one line when both groups fit, else
-    // two; gives the height they then need.
-    int Adapter(int largeur);
-    QSize minimumSizeHint() const override;
-
 signals:
     void Modifies();
 
@@ -51,8 +44,4 @@ protected:
 
 private:
     void AfficherContratsChoisis();
-
-    QBoxLayout* rangees_;
-    QHBoxLayout* premier_;  // contract types, age, order
-    QHBoxLayout* second_;   // domain, France Travail's own offers
 };

@@ -104,9 +104,8 @@ void TForm1::Construire() {
     RangeeFiltres* const r = PanelFiltres = new RangeeFiltres(formulaire_);
     std::tie(ButtonContrats, MenuContrats, ComboDepuis, ComboTri, ComboDomaine, CheckFranceTravail) =
         std::tie(r->ButtonContrats, r->MenuContrats, r->ComboDepuis, r->ComboTri, r->ComboDomaine, r->CheckFranceTravail);
-    formulaire_->DefinirRangee(PanelFiltres);
+    formulaire_->AjouterDessous(PanelFiltres);
     defilement_ = new DefilementFormulaire(formulaire_, this);
-    connect(formulaire_, &FormulaireRecherche::HauteurChangee, this, [this] { setMinimumHeight(HauteurMinimale()); });
 
     Bandeau = new BandeauResume(this);
     LabelResume = Bandeau->LabelResume;
@@ -667,15 +666,6 @@ void TForm1::Replier(bool replie, bool parLaPersonne) {
     if (parLaPersonne) (replie ? static_cast<QWidget*>(ButtonDeplier) : static_cast<QWidget*>(ButtonReplier))->setFocus();
 }
 
-// Never so small that a control is cut; the results take whatever is left.
-// The form (taller when its filter row takes two lines), eight lines of results, the status line.
-// On a screen smaller than that, the window fits the screen and the form scrolls.
-int TForm1::HauteurMinimale() const {
-    const int entiere = BarreMenus->sizeHint().height() + Panel1->minimumHeight() + OngletsResultat->minimumHeight() +
-                        barreEtat_->sizeHint().height();
-    return std::min(entiere, EspaceDeLEcran().height());
-}
-
 // The room a window has on its screen: the title bar and borders are not
 // known before showing, room is kept for them.
 QSize TForm1::EspaceDeLEcran() const {
@@ -684,18 +674,14 @@ QSize TForm1::EspaceDeLEcran() const {
     return ecran->availableGeometry().size() - QSize(16, 48);
 }
 
+// The layouts give the window its least size; on a screen smaller than that, it fits the screen and the form scrolls.
 void TForm1::Dimensionner() {
-    QRect boite;
-    for (QWidget* controle : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (controle != PanelFiltres && controle != ButtonReplier && controle != formulaire_->ButtonAPropos)
-            boite |= controle->geometry();  // the two along the top follow the right edge
-    const int largeurMinimale = std::max(boite.right() + 1, PanelFiltres->minimumSizeHint().width() + 16) + 8;
-    // The results keep eight lines at least, whatever their tab holds (a suivi adds its note):
-    // their minimum is set, so that they are clipped rather than drawn over the form.
-    OngletsResultat->setMinimumHeight(OngletsResultat->tabBar()->sizeHint().height() + 8 * MemoLog->fontMetrics().lineSpacing());
-    formulaire_->setMinimumWidth(largeurMinimale);
-    setMinimumSize(std::min(largeurMinimale, EspaceDeLEcran().width()), HauteurMinimale());
-    resize(QSize(1047, 742).boundedTo(EspaceDeLEcran()).expandedTo(minimumSize()));
+    // The results keep a few lines, whatever their tab holds: clipped rather than drawn over the form.
+    OngletsResultat->setMinimumHeight(OngletsResultat->tabBar()->sizeHint().height() + 5 * MemoLog->fontMetrics().lineSpacing());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize ecran = EspaceDeLEcran();
+    setMinimumSize(minimumSizeHint().boundedTo(ecran));
+    resize(QSize(1047, 742).boundedTo(ecran).expandedTo(minimumSize()));
 }
 
 void TForm1::Afficher() {
@@ -703,7 +689,7 @@ void TForm1::Afficher() {
     if (!ecran) return show();
     const QRect disponible = ecran->availableGeometry();
     // The results at least half the window: the form, the tabs' bar and the status line take the other half at most.
-    const int hauteur = 2 * (Panel1->height() + OngletsResultat->tabBar()->sizeHint().height() + barreEtat_->sizeHint().height());
+    const int hauteur = 2 * (defilement_->sizeHint().height() + OngletsResultat->tabBar()->sizeHint().height() + barreEtat_->sizeHint().height());
     if (hauteur > disponible.height() - 48) return showMaximized();
     // The design size at least, where the screen has room for it.
     const int largeur = std::clamp(disponible.width() * 3 / 4, std::min(1047, disponible.width() - 16), disponible.width() - 16);

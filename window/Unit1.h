@@ -189,7 +189,6 @@ private:
     void RelierSession();
     void OrdonnerTabulation();
     void Dimensionner();
-    int HauteurMinimale() const;
     QSize EspaceDeLEcran() const;
     // The status line; its text is also the progress bar's accessible value.
     void Etat(const QString& texte);
