@@ -74,9 +74,9 @@ protected:
         site->Servir("/offres/recherche/detail/F2", {.corps = PageDeDetail("F2", "Poste à Buxerolles")});
         form = std::make_unique<TForm1>();
         form->OptionsMoteur.siteBase = site->Base();
-        form->AfficherMessage = [this](const QString& m) { messages << m; };
-        form->AfficherErreur = [this](const QString& m) { erreurs << m; };
-        form->ConfirmerRemplacement = [this](const QString& chemin) {
+        form->Dialogues.AfficherMessage = [this](const QString& m) { messages << m; };
+        form->Dialogues.AfficherErreur = [this](const QString& m) { erreurs << m; };
+        form->Dialogues.ConfirmerRemplacement = [this](const QString& chemin) {
             questions << chemin;
             return remplacer;
         };
@@ -177,7 +177,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     Rechercher();
     QTemporaryDir dossier;
     QString propose;
-    form->ChoisirFichier = [&](const QString& nom, QString&) {
+    form->Dialogues.ChoisirFichier = [&](const QString& nom, QString&) {
         propose = nom;
         return dossier.filePath("offres");
     };
@@ -209,7 +209,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     ASSERT_TRUE(protege.open(QIODevice::ReadOnly));
     const QByteArray contenu = protege.readAll();
     protege.close();
-    form->ChoisirFichier = [](const QString&, QString&) { return QStringLiteral("/proc/version"); };
+    form->Dialogues.ChoisirFichier = [](const QString&, QString&) { return QStringLiteral("/proc/version"); };
     messages.clear();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_EQ(erreurs.size(), 1);
@@ -219,7 +219,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     EXPECT_EQ(protege.readAll(), contenu);
 
     // A cancelled dialog does nothing.
-    form->ChoisirFichier = [](const QString&, QString&) { return QString(); };
+    form->Dialogues.ChoisirFichier = [](const QString&, QString&) { return QString(); };
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -322,7 +322,7 @@ TEST(FenetrePetite, LeFormulaireSeReplieSaufChoixDeLaPersonne) {
     for (const int hauteur : {650, 1000}) {
         TForm1 form;
         form.OptionsMoteur.siteBase = site.Base();
-        form.AfficherMessage = [](const QString&) {};
+        form.Dialogues.AfficherMessage = [](const QString&) {};
         form.show();
         form.resize(1100, hauteur);
         QCoreApplication::processEvents();
@@ -811,7 +811,7 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
 
     // Selecting shows the text; double-click or Entrée opens the offer's page.
     QList<QUrl> ouvertes;
-    form->OuvrirLien = [&](const QUrl& adresse) {
+    form->Dialogues.OuvrirLien = [&](const QUrl& adresse) {
         ouvertes << adresse;
         return true;
     };
@@ -831,7 +831,7 @@ TEST_F(Fenetre, ExportCSVEtJSONSelonLeFiltreDuDialogue) {
     Rechercher();
     QTemporaryDir dossier;
     for (auto [filtre, extension] : {std::pair{"Tableur CSV (*.csv)", ".csv"}, {"JSON (*.json)", ".json"}}) {
-        form->ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
+        form->Dialogues.ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
             choisi = filtre;
             return dossier.filePath("offres");
         };
@@ -906,7 +906,7 @@ TEST_F(Fenetre, UneOffreParSonNumero) {
 // Without a browser, the offer's address comes in a message box, to copy.
 TEST_F(Fenetre, UneOffreQuiNePeutPasSOuvrirDonneSonAdresse) {
     Rechercher();
-    form->OuvrirLien = [](const QUrl&) { return false; };
+    form->Dialogues.OuvrirLien = [](const QUrl&) { return false; };
     form->TableOffres->setFocus();
     QTest::keyClick(form->TableOffres, Qt::Key_Return);
     ASSERT_EQ(erreurs.size(), 1);
@@ -985,9 +985,9 @@ protected:
         Fenetre::SetUp();
         ASSERT_TRUE(dossier.isValid());
         fichier = dossier.filePath("recherche.velmora");
-        form->ChoisirSuivi = [this](bool nouveau) { return nouveau ? fichier : aOuvrir; };
-        form->DemanderNom = [this](const QString&) { return nom; };
-        form->Confirmer = [](const QString&) { return true; };
+        form->Dialogues.ChoisirSuivi = [this](bool nouveau) { return nouveau ? fichier : aOuvrir; };
+        form->Dialogues.DemanderNom = [this](const QString&) { return nom; };
+        form->Dialogues.Confirmer = [](const QString&) { return true; };
     }
     void Ouvrir() {
         form->NouveauSuiviClick();
@@ -1074,9 +1074,9 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
 
     // "Nouveau suivi…" on a file that exists asks; "no" asks for another name, and the file stays as it was.
     QStringList proposes{texte, dossier.filePath("autre")};
-    form->ChoisirSuivi = [&](bool) { return proposes.isEmpty() ? QString() : proposes.takeFirst(); };
+    form->Dialogues.ChoisirSuivi = [&](bool) { return proposes.isEmpty() ? QString() : proposes.takeFirst(); };
     QStringList demandes;
-    form->Confirmer = [&](const QString& question) {
+    form->Dialogues.Confirmer = [&](const QString& question) {
         demandes << question;
         return false;
     };
@@ -1109,7 +1109,7 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
     form->TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
     QTemporaryDir sorties;
     auto exporter = [&](const char* filtre, const char* sortie) {
-        form->ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
+        form->Dialogues.ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
             choisi = filtre;
             return sorties.filePath(sortie);
         };
@@ -1317,7 +1317,7 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
     // An offer opened in the browser becomes "lue" unless it has a later status.
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F9"})});
     Rechercher();
-    form->OuvrirLien = [](const QUrl&) { return true; };
+    form->Dialogues.OuvrirLien = [](const QUrl&) { return true; };
     form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(1, 0));
     form->TableOffres->setFocus();
     QTest::keyClick(form->TableOffres, Qt::Key_Return);
@@ -1343,8 +1343,8 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
 TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     // Without a suivi, the journal says one is needed and offers to open one.
     int propositions = 0;
-    form->Candidatures->ProposerUnSuivi = [&]() -> std::optional<GestionCandidatures::SuiviPropose> {
-        if (++propositions == 2) return GestionCandidatures::SuiviPropose::Ouvrir;
+    form->Candidatures->ProposerUnSuivi = [&]() -> std::optional<SuiviPropose> {
+        if (++propositions == 2) return SuiviPropose::Ouvrir;
         return std::nullopt;
     };
     form->Candidatures->Journal();
@@ -1411,7 +1411,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
         << statutDeF2().toStdString();
     form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(static_cast<int>(Numeros().indexOf("F2")), 0));
     const QString agenda = dossier.filePath("entretien");
-    form->ChoisirFichier = [&](const QString&, QString& filtre) {
+    form->Dialogues.ChoisirFichier = [&](const QString&, QString& filtre) {
         EXPECT_EQ(filtre, "Agenda iCalendar (*.ics)");
         return agenda;
     };
@@ -1433,7 +1433,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     for (const bool pdf : {false, true}) {
         demande.pdf = pdf;
         const QString chemin = dossier.filePath(pdf ? "journal.pdf" : "journal.csv");
-        form->ChoisirFichier = [&](const QString& propose, QString&) {
+        form->Dialogues.ChoisirFichier = [&](const QString& propose, QString&) {
             EXPECT_TRUE(propose.startsWith("Journal_recherche_emploi_"));
             return chemin;
         };
@@ -1611,7 +1611,7 @@ TEST_F(FenetreSuivi, LaVeilleALOuvertureDeSession) {
     fichier = dossier.filePath("mes \"offres\" $HOME `x` 100% \\ à.velmora");
     Ouvrir();
     auto choisir = [this](bool active, bool aLaSession) {
-        form->ChoisirVeille = [=](velmora::ReglagesVeille& r, bool& session) {
+        form->Dialogues.ChoisirVeille = [=](velmora::ReglagesVeille& r, bool& session) {
             r.active = active;
             session = aLaSession;
             return true;
@@ -1667,10 +1667,10 @@ TEST_F(FenetreSuivi, UnSuiviSupprimeSeSauveSousUnAutreNom) {
     EXPECT_TRUE(form->Onglet->LabelNoteEnAttente->text().startsWith("Note non enregistrée"));
     QList<int> demandes;
     const QString copie = dossier.filePath("sauve");
-    form->ChoisirCopieSuivi = [&] { return copie; };
-    form->DemanderNotesEnAttente = [&](int nombre) {
+    form->Dialogues.ChoisirCopieSuivi = [&](const QString&) { return copie; };
+    form->Dialogues.DemanderNotesEnAttente = [&](int nombre, const QString&) {
         demandes << nombre;
-        return demandes.size() == 1 ? TForm1::ChoixNotes::Annuler : TForm1::ChoixNotes::EnregistrerSous;
+        return demandes.size() == 1 ? DialoguesFenetre::ChoixNotes::Annuler : DialoguesFenetre::ChoixNotes::EnregistrerSous;
     };
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());

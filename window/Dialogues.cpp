@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
 #include <QPushButton>
@@ -21,11 +22,9 @@
 #include <QMessageBox>
 
 #include "Export.h"
-#include "GestionCandidatures.h"
 #include "Suivi.h"
 #include "Textes.h"
-#include "Unit1.h"
-#include "VeilleSuivi.h"
+#include "Veille.h"
 
 namespace {
 
@@ -37,19 +36,6 @@ void Boite(QWidget* parent, QMessageBox::Icon icone, const QString& message) {
 }
 
 }  // namespace
-
-const QString& TitreFenetre() {
-    static const QString titre = QStringLiteral("Velmora 1.0");
-    return titre;
-}
-
-QString TexteAPropos() {
-    return QStringLiteral("Velmora %1\n\nLes offres d'emploi du site candidat de France Travail : une recherche, "
-                          "chaque offre lue, un tableau et un rapport texte, et un suivi de votre recherche "
-                          "d'emploi.\n\nQt %2, SQLite %3.")
-        .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0") : QCoreApplication::applicationVersion(),
-             QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite()));
-}
 
 bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aLaSession) {
     QDialog dialogue(parent);
@@ -82,7 +68,7 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
     etiquetteHeures->setBuddy(debut);
     formulaire->addRow(etiquetteHeures, heuresLigne);
     auto* explication = new QLabel(
-        VeilleSuivi::NotificationsDisponibles()
+        QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()
             ? QStringLiteral("Fenêtre fermée, Velmora reste dans la zone de notification et vous prévient des nouvelles offres.")
             : QStringLiteral("Les notifications ne sont pas disponibles sur ce bureau : la veille tourne quand même, fenêtre ouverte, "
                              "et l'onglet Offres compte les nouvelles offres."),
@@ -108,61 +94,47 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
     return true;
 }
 
-void DialoguesParDefaut(TForm1& fenetre) {
-    TForm1* const f = &fenetre;
-    f->ChoisirFichier = [f](const QString& nomPropose, QString& filtre) {
+DialoguesFenetre DialoguesParDefaut(QWidget* f) {
+    DialoguesFenetre d;
+    d.ChoisirFichier = [f](const QString& nomPropose, QString& filtre) {
         return QFileDialog::getSaveFileName(f, QStringLiteral("Exporter"), nomPropose, filtre == FiltreTexte() ? FiltresExport() : filtre,
                                             &filtre, QFileDialog::DontConfirmOverwrite);
     };
-    f->ChoisirSuivi = [f](bool nouveau) {
+    d.ChoisirSuivi = [f](bool nouveau) {
         const QString filtre = QStringLiteral("Suivi Velmora (*.velmora)");
         return nouveau ? QFileDialog::getSaveFileName(f, QStringLiteral("Nouveau suivi"), QStringLiteral("recherche.velmora"), filtre,
                                                       nullptr, QFileDialog::DontConfirmOverwrite)
                        : QFileDialog::getOpenFileName(f, QStringLiteral("Ouvrir un suivi"), QString(), filtre);
     };
-    f->DemanderNom = [f](const QString& propose) {
+    d.DemanderNom = [f](const QString& propose) {
         return QInputDialog::getText(f, QStringLiteral("Enregistrer la recherche"), QStringLiteral("Nom de la recherche :"),
                                      QLineEdit::Normal, propose);
     };
-    f->Confirmer = [f](const QString& question) {
+    d.Confirmer = [f](const QString& question) {
         return QMessageBox::question(f, TitreFenetre(), question) == QMessageBox::Yes;
     };
-    f->OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
-    f->ChoisirVeille = [f](velmora::ReglagesVeille& reglages, bool& aLaSession) { return DialogueVeille(f, reglages, aLaSession); };
-    f->Candidatures->ProposerUnSuivi = [f]() -> std::optional<GestionCandidatures::SuiviPropose> {
-        QMessageBox boite(QMessageBox::Question, TitreFenetre(),
-                          QStringLiteral("Vos candidatures, vos activités et le journal de recherche d'emploi se tiennent dans "
-                                         "un suivi, un fichier à vous.\n\nCréer un suivi, ou en ouvrir un ?"),
-                          QMessageBox::NoButton, f);
-        QPushButton* nouveau = boite.addButton(QStringLiteral("&Nouveau suivi…"), QMessageBox::AcceptRole);
-        QPushButton* ouvrir = boite.addButton(QStringLiteral("&Ouvrir un suivi…"), QMessageBox::ActionRole);
-        boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-        boite.setDefaultButton(nouveau);
-        boite.exec();
-        if (boite.clickedButton() == nouveau) return GestionCandidatures::SuiviPropose::Nouveau;
-        if (boite.clickedButton() == ouvrir) return GestionCandidatures::SuiviPropose::Ouvrir;
-        return std::nullopt;
-    };
-    f->AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
-    f->AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
-    f->ConfirmerRemplacement = [f](const QString& chemin) {
+    d.OuvrirLien = [](const QUrl& adresse) { return QDesktopServices::openUrl(adresse); };
+    d.ChoisirVeille = [f](velmora::ReglagesVeille& reglages, bool& aLaSession) { return DialogueVeille(f, reglages, aLaSession); };
+    d.AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
+    d.AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
+    d.ConfirmerRemplacement = [f](const QString& chemin) {
         return QMessageBox::question(f, TitreFenetre(),
                                      QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
                                          .arg(QDir::toNativeSeparators(chemin))) == QMessageBox::Yes;
     };
-    f->ChoisirCopieSuivi = [f] {
+    d.ChoisirCopieSuivi = [f](const QString& cheminOuvert) {
         // Beside the open suivi, under a name of its own.
-        const QFileInfo ouvert(f->Session->CheminSuivi());
+        const QFileInfo ouvert(cheminOuvert);
         const QString propose = ouvert.absoluteDir().filePath(ouvert.completeBaseName() + QStringLiteral(" (copie).velmora"));
         return QFileDialog::getSaveFileName(f, QStringLiteral("Enregistrer le suivi sous"), propose,
                                             QStringLiteral("Suivi Velmora (*.velmora)"));
     };
-    f->DemanderNotesEnAttente = [f](int nombre) {
+    d.DemanderNotesEnAttente = [f](int nombre, const QString& chemin) {
         QMessageBox boite(QMessageBox::Warning, TitreFenetre(),
                           QStringLiteral("%1 note(s) n'ont pas encore pu être enregistrées dans le suivi « %2 ».\n\n"
                                          "Réessayer, enregistrer le suivi sous un autre nom, ou abandonner ces notes ?")
                               .arg(nombre)
-                              .arg(f->Session->CheminSuivi()),
+                              .arg(chemin),
                           QMessageBox::NoButton, f);
         QPushButton* reessayer = boite.addButton(QStringLiteral("&Réessayer"), QMessageBox::AcceptRole);
         QPushButton* ailleurs = boite.addButton(QStringLiteral("&Enregistrer le suivi sous…"), QMessageBox::ActionRole);
@@ -170,9 +142,10 @@ void DialoguesParDefaut(TForm1& fenetre) {
         boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
         boite.setDefaultButton(reessayer);
         boite.exec();
-        return boite.clickedButton() == reessayer    ? TForm1::ChoixNotes::Reessayer
-               : boite.clickedButton() == ailleurs   ? TForm1::ChoixNotes::EnregistrerSous
-               : boite.clickedButton() == abandonner ? TForm1::ChoixNotes::Abandonner
-                                                     : TForm1::ChoixNotes::Annuler;
+        return boite.clickedButton() == reessayer    ? DialoguesFenetre::ChoixNotes::Reessayer
+               : boite.clickedButton() == ailleurs   ? DialoguesFenetre::ChoixNotes::EnregistrerSous
+               : boite.clickedButton() == abandonner ? DialoguesFenetre::ChoixNotes::Abandonner
+                                                     : DialoguesFenetre::ChoixNotes::Annuler;
     };
+    return d;
 }

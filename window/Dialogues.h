@@ -1,24 +1,44 @@
 #pragma once
 
-// The window's dialogs and message boxes, as the person meets them: TForm1's
-// seams, which the tests replace with their own.
+// The window's dialogs and message boxes, as the person meets them: leaf
+// functions that take values and give values back. The window asks through
+// a DialoguesFenetre, which tests fill with their own answers.
 #include <QString>
+#include <QUrl>
 
-class TForm1;
-
-// "Velmora 1.0", the title of the window and of its boxes.
-const QString& TitreFenetre();
-
-// Sets every seam of `fenetre` to its dialog.
-void DialoguesParDefaut(TForm1& fenetre);
+#include <functional>
 
 namespace velmora {
 struct ReglagesVeille;
 }
 class QWidget;
 
+struct DialoguesFenetre {
+    // Gets the proposed name and the kind's filter, which it may change; "" when cancelled.
+    std::function<QString(const QString& nomPropose, QString& filtre)> ChoisirFichier;
+    // The suivi to create (nouveau) or to open; "" when cancelled.
+    std::function<QString(bool nouveau)> ChoisirSuivi;
+    // A saved search's name; "" when cancelled.
+    std::function<QString(const QString& propose)> DemanderNom;
+    // A yes-or-no question (a saved search deleted, an existing suivi opened); true for yes.
+    std::function<bool(const QString& question)> Confirmer;
+    // The default browser; false when it could not be started.
+    std::function<bool(const QUrl& adresse)> OuvrirLien;
+    std::function<void(const QString& message)> AfficherMessage;
+    std::function<void(const QString& message)> AfficherErreur;
+    // Asked before an export replaces an existing file; true to replace it.
+    std::function<bool(const QString& chemin)> ConfirmerRemplacement;
+    // Where "Enregistrer le suivi sous…" writes its copy of the suivi at `ouvert`; "" when cancelled.
+    std::function<QString(const QString& ouvert)> ChoisirCopieSuivi;
+    // Notes the suivi at `chemin` has not taken yet, before the window or the suivi closes: what to do with them.
+    enum class ChoixNotes { Reessayer, EnregistrerSous, Abandonner, Annuler };
+    std::function<ChoixNotes(int nombre, const QString& chemin)> DemanderNotesEnAttente;
+    // "Veille…": the watch's settings and its start at log-on, changed in place; false when cancelled.
+    std::function<bool(velmora::ReglagesVeille& reglages, bool& aLaSession)> ChoisirVeille;
+};
+
+// Every dialog as a box over `parent`.
+DialoguesFenetre DialoguesParDefaut(QWidget* parent);
+
 // "Veille…": on or off, how often, between which hours, started at log-on; false when cancelled.
 bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aLaSession);
-
-// "Velmora 1.0.0", what it does, and the versions of Qt and SQLite it runs with.
-QString TexteAPropos();

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include "Clavier.h"
-#include "Dialogues.h"
 #include "Textes.h"
 
 using namespace velmora;
@@ -298,4 +298,19 @@ ChangementCandidature ChangementEntre(const FicheCandidature& avant, const Fiche
     if (apres.entretien != avant.entretien) c.entretien = apres.entretien;
     if (apres.note != avant.note) c.note = apres.note;
     return c;
+}
+
+std::optional<SuiviPropose> DialogueProposerSuivi(QWidget* parent) {
+    QMessageBox boite(QMessageBox::Question, TitreFenetre(),
+                      QStringLiteral("Vos candidatures, vos activités et le journal de recherche d'emploi se tiennent dans "
+                                     "un suivi, un fichier à vous.\n\nCréer un suivi, ou en ouvrir un ?"),
+                      QMessageBox::NoButton, parent);
+    QPushButton* nouveau = boite.addButton(QStringLiteral("&Nouveau suivi…"), QMessageBox::AcceptRole);
+    QPushButton* ouvrir = boite.addButton(QStringLiteral("&Ouvrir un suivi…"), QMessageBox::ActionRole);
+    boite.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    boite.setDefaultButton(nouveau);
+    boite.exec();
+    if (boite.clickedButton() == nouveau) return SuiviPropose::Nouveau;
+    if (boite.clickedButton() == ouvrir) return SuiviPropose::Ouvrir;
+    return std::nullopt;
 }

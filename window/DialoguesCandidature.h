@@ -4,6 +4,8 @@
 // suivi, or without one), an activity, and the journal's period and settings.
 #include "Candidatures.h"
 
+#include <optional>
+
 class QWidget;
 
 // An application's date, channel, contact, follow-up day, outcome (with the
@@ -26,3 +28,7 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix);
 
 // The change that turns `avant` into `apres`: only the fields the person changed.
 velmora::ChangementCandidature ChangementEntre(const velmora::FicheCandidature& avant, const velmora::FicheCandidature& apres);
+
+// "A suivi is needed": what the person wants, a new one or one to open; nothing when cancelled.
+enum class SuiviPropose { Nouveau, Ouvrir };
+std::optional<SuiviPropose> DialogueProposerSuivi(QWidget* parent);

@@ -31,6 +31,7 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     };
     ChoisirActivite = [this](Activite& activite) { return DialogueActivite(fenetre_, activite); };
     ChoisirJournal = [this](ChoixJournal& choix) { return DialogueJournal(fenetre_, choix); };
+    ProposerUnSuivi = [this] { return DialogueProposerSuivi(fenetre_); };
 }
 
 void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {

@@ -31,7 +31,6 @@ public:
     std::function<bool(velmora::Activite& activite)> ChoisirActivite;
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
     // "A suivi is needed": what the person wants, a new one or one to open; nothing when cancelled.
-    enum class SuiviPropose { Nouveau, Ouvrir };
     std::function<std::optional<SuiviPropose>()> ProposerUnSuivi;
 
     // Marking offers "Candidature": one offer opens its form (its

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "Suivi.h"
 #include "Texte.h"
 
 QString EnQString(std::string_view texte) { return QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size())); }
@@ -56,4 +57,17 @@ bool ChargerTraductionFrancaise(QCoreApplication& application) {
             return QCoreApplication::installTranslator(traduction);
     delete traduction;
     return false;
+}
+
+const QString& TitreFenetre() {
+    static const QString titre = QStringLiteral("Velmora 1.0");
+    return titre;
+}
+
+QString TexteAPropos() {
+    return QStringLiteral("Velmora %1\n\nLes offres d'emploi du site candidat de France Travail : une recherche, "
+                          "chaque offre lue, un tableau et un rapport texte, et un suivi de votre recherche "
+                          "d'emploi.\n\nQt %2, SQLite %3.")
+        .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0") : QCoreApplication::applicationVersion(),
+             QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite()));
 }

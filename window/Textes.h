@@ -20,3 +20,9 @@ QString AvecCRLF(QString texte);
 // Loads Qt's own French translation (dialogs, context menus), whatever the
 // system's language; false when it cannot be found.
 bool ChargerTraductionFrancaise(QCoreApplication& application);
+
+// "Velmora 1.0", the title of the window and of its boxes.
+const QString& TitreFenetre();
+
+// "Velmora 1.0.0", what it does, and the versions of Qt and SQLite it runs with.
+QString TexteAPropos();

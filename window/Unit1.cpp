@@ -62,12 +62,12 @@ QFont Police(const QStringList& familles, int pixels) {
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur), Veille(new VeilleSuivi(Session, this)),
-      Candidatures(new GestionCandidatures(*Session, this, [this] { return Dialogues(); })) {
+      Candidatures(new GestionCandidatures(*Session, this, [this] { return PourExporter(); })) {
     Construire();
     OrdonnerTabulation();
     GarderLesChampsDesAlt(this);  // in the window and its dialogs
 
-    DialoguesParDefaut(*this);
+    Dialogues = DialoguesParDefaut(this);
     Relier();
     RelierSession();
     Dimensionner();
@@ -251,7 +251,7 @@ void TForm1::RelierSession() {
         connect(Session, relire, this, [this] { RelireLeSuivi(); });
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
     // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
-    connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : AfficherErreur(message); });
+    connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : Dialogues.AfficherErreur(message); });
     connect(Veille, &VeilleSuivi::OuvertureDemandee, this, &TForm1::Revenir);
     connect(Veille, &VeilleSuivi::TitreChange, this, [this] { setWindowTitle(Veille->TitreDeLaFenetre()); });
     connect(Veille, &VeilleSuivi::RelancesDemandees, this, [this] {
@@ -287,7 +287,7 @@ std::optional<velmora::CriteresRecherche> TForm1::CriteresDuFormulaire() {
     if (!commune_->Resoudre(message)) {
         Etat(message);
         // A commune that matches nothing needs the user: said aloud too. Several are listed to choose from.
-        if (!commune_->ListeOuverte()) AfficherErreur(message);
+        if (!commune_->ListeOuverte()) Dialogues.AfficherErreur(message);
         EditCodeCommune->setFocus();
         return std::nullopt;
     }
@@ -351,7 +351,7 @@ void TForm1::Terminee(const velmora::IssueTournee& issue) {
     if (ButtonAnnuler->hasFocus()) ButtonScrap->setFocus();
     DefinirOccupe(false);
     AfficherResultat(issue);
-    if (issue.erreurSuivi && !Veille->EnTour()) AfficherErreur(EnQString(issue.erreurSuivi->what()));
+    if (issue.erreurSuivi && !Veille->EnTour()) Dialogues.AfficherErreur(EnQString(issue.erreurSuivi->what()));
 }
 
 void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
@@ -421,22 +421,22 @@ QString TForm1::TexteDuMemo() const { return AvecCRLF(MemoLog->toPlainText()); }
 // The report; with a suivi and the offers in front, the rows they show, as a spreadsheet takes a paste.
 void TForm1::Button1Click() {
     const bool tableau = SuiviOuvert() && OngletsResultat->currentWidget() == Onglet && Onglet->OffresFiltrees->rowCount() > 0;
-    if (!tableau && MemoLog->toPlainText().isEmpty()) return AfficherMessage(QStringLiteral("Le mémo est vide."));
+    if (!tableau && MemoLog->toPlainText().isEmpty()) return Dialogues.AfficherMessage(QStringLiteral("Le mémo est vide."));
     QGuiApplication::clipboard()->setText(tableau ? TexteDuTableau(Onglet->Affichees(nullptr)) : TexteDuMemo());
-    AfficherMessage(QStringLiteral("Le contenu a été copié dans le presse-papiers."));
+    Dialogues.AfficherMessage(QStringLiteral("Le contenu a été copié dans le presse-papiers."));
 }
 
-DialoguesExport TForm1::Dialogues() {
-    return {ChoisirFichier, ConfirmerRemplacement, AfficherMessage, AfficherErreur};
+DialoguesExport TForm1::PourExporter() {
+    return {Dialogues.ChoisirFichier, Dialogues.ConfirmerRemplacement, Dialogues.AfficherMessage, Dialogues.AfficherErreur};
 }
 
 // The report as text (what MemoLog shows), or the offers the table shows as CSV or JSON.
 void TForm1::Button3Click() {
-    ExporterResultats(Dialogues(), MemoLog->toPlainText(), Onglet->Affichees(derniereRecherche_ ? &*derniereRecherche_ : nullptr),
+    ExporterResultats(PourExporter(), MemoLog->toPlainText(), Onglet->Affichees(derniereRecherche_ ? &*derniereRecherche_ : nullptr),
                       [this](const auto& numeros, auto fin) { Session->ChargerTextes(numeros, std::move(fin)); });
 }
 
-void TForm1::AProposClick() { AfficherMessage(TexteAPropos()); }
+void TForm1::AProposClick() { Dialogues.AfficherMessage(TexteAPropos()); }
 
 void TForm1::Button4Click() { EditMetier->setText(QStringLiteral("Développeur")); }
 
@@ -461,8 +461,8 @@ void TForm1::OuvrirOffre(const std::string& numero) {
     const int ligne = Offres->LigneDuNumero(numero);
     if (ligne < 0) return;
     const QString adresse = EnQString(Offres->OffreDeLaLigne(ligne).adresse);
-    if (!OuvrirLien(QUrl(adresse))) {
-        AfficherErreur(QStringLiteral("Le navigateur n'a pas pu être ouvert. Voici l'adresse de l'offre, à copier dans "
+    if (!Dialogues.OuvrirLien(QUrl(adresse))) {
+        Dialogues.AfficherErreur(QStringLiteral("Le navigateur n'a pas pu être ouvert. Voici l'adresse de l'offre, à copier dans "
                                       "votre navigateur :\n\n") + adresse);
         return;
     }
@@ -482,11 +482,11 @@ bool TForm1::NotesEnAttenteReglees() {
     Onglet->EnregistrerNote();
     Session->Attendre();
     while (Session->NotesEnAttente() > 0) {
-        switch (DemanderNotesEnAttente(static_cast<int>(Session->NotesEnAttente()))) {
-            case ChoixNotes::Reessayer: Session->ReessayerNotes(); break;
-            case ChoixNotes::EnregistrerSous: EnregistrerSuiviSousClick(); break;
-            case ChoixNotes::Abandonner: Session->AbandonnerNotes(); return true;
-            case ChoixNotes::Annuler: return false;
+        switch (Dialogues.DemanderNotesEnAttente(static_cast<int>(Session->NotesEnAttente()), Session->CheminSuivi())) {
+            case DialoguesFenetre::ChoixNotes::Reessayer: Session->ReessayerNotes(); break;
+            case DialoguesFenetre::ChoixNotes::EnregistrerSous: EnregistrerSuiviSousClick(); break;
+            case DialoguesFenetre::ChoixNotes::Abandonner: Session->AbandonnerNotes(); return true;
+            case DialoguesFenetre::ChoixNotes::Annuler: return false;
         }
         for (int etape = 0; etape < 3; ++etape) Session->Attendre();  // the copy, its opening, the notes written
     }
@@ -496,23 +496,23 @@ bool TForm1::NotesEnAttenteReglees() {
 // An existing file is never emptied (it may be someone's job hunt): opened if the person says so, else another name.
 void TForm1::NouveauSuiviClick() {
     if (!NotesEnAttenteReglees()) return;
-    for (QString chemin = ChoisirSuivi(true); !chemin.isEmpty(); chemin = ChoisirSuivi(true)) {
+    for (QString chemin = Dialogues.ChoisirSuivi(true); !chemin.isEmpty(); chemin = Dialogues.ChoisirSuivi(true)) {
         if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".velmora");
         if (!QFileInfo::exists(chemin)) return OuvrirSuivi(chemin, true);
-        if (Confirmer(QStringLiteral("« %1 » existe déjà.\nL'ouvrir ? (Non : choisir un autre nom)").arg(QDir::toNativeSeparators(chemin))))
+        if (Dialogues.Confirmer(QStringLiteral("« %1 » existe déjà.\nL'ouvrir ? (Non : choisir un autre nom)").arg(QDir::toNativeSeparators(chemin))))
             return OuvrirSuivi(chemin, false);
     }
 }
 
 void TForm1::OuvrirSuiviClick() {
     if (!NotesEnAttenteReglees()) return;
-    const QString chemin = ChoisirSuivi(false);
+    const QString chemin = Dialogues.ChoisirSuivi(false);
     if (!chemin.isEmpty()) OuvrirSuivi(chemin, false);
 }
 
 // A complete copy of the open suivi, which becomes the open one: what a file removed while open is saved by.
 void TForm1::EnregistrerSuiviSousClick() {
-    QString chemin = ChoisirCopieSuivi();
+    QString chemin = Dialogues.ChoisirCopieSuivi(Session->CheminSuivi());
     if (chemin.isEmpty()) return;
     if (QFileInfo(chemin).suffix().isEmpty()) chemin += QStringLiteral(".velmora");
     Onglet->EnregistrerNote();
@@ -521,8 +521,8 @@ void TForm1::EnregistrerSuiviSousClick() {
 
 // A damaged suivi is read, never written: what still reads goes into a new file, which is then opened.
 void TForm1::ReparerCopieClick() {
-    if (const QString chemin = ChoisirCopieSuivi(); !chemin.isEmpty())
-        Session->ReparerCopie(chemin, [this](const QString& rapport) { AfficherMessage(rapport); });
+    if (const QString chemin = Dialogues.ChoisirCopieSuivi(Session->CheminSuivi()); !chemin.isEmpty())
+        Session->ReparerCopie(chemin, [this](const QString& rapport) { Dialogues.AfficherMessage(rapport); });
 }
 
 void TForm1::FermerSuiviClick() {
@@ -603,7 +603,7 @@ void TForm1::RemplirFormulaire(const velmora::RechercheSuivie& recherche) {
 void TForm1::EnregistrerRechercheClick() {
     std::optional<velmora::CriteresRecherche> criteres = CriteresDuFormulaire();
     if (!criteres || !SuiviOuvert()) return;
-    const QString nom = DemanderNom(Recherches->NomChoisi().isEmpty() ? EditMetier->text() : Recherches->NomChoisi()).trimmed();
+    const QString nom = Dialogues.DemanderNom(Recherches->NomChoisi().isEmpty() ? EditMetier->text() : Recherches->NomChoisi()).trimmed();
     if (nom.isEmpty()) return;
     Session->EnregistrerRecherche(EnUTF8(nom), *criteres);
     Etat(QStringLiteral("Recherche « %1 » enregistrée.").arg(nom));
@@ -619,7 +619,7 @@ void TForm1::ToutLancerClick() { Session->LancerRecherches(Recherches->Recherche
 
 void TForm1::SupprimerRechercheClick() {
     const QString nom = Recherches->NomChoisi();
-    if (nom.isEmpty() || !Confirmer(QStringLiteral("Supprimer la recherche « %1 » et l'historique de ses lancements ?\n"
+    if (nom.isEmpty() || !Dialogues.Confirmer(QStringLiteral("Supprimer la recherche « %1 » et l'historique de ses lancements ?\n"
                                                    "Les offres, leurs statuts et vos notes restent dans le suivi.").arg(nom)))
         return;
     Session->SupprimerRecherche(EnUTF8(nom));
@@ -635,7 +635,7 @@ void TForm1::ChargerVue(bool premierEcran) {
 }
 
 void TForm1::VeilleClick() {
-    if (const QString erreur = Veille->Modifier(ChoisirVeille); !erreur.isEmpty()) AfficherErreur(erreur);
+    if (const QString erreur = Veille->Modifier(Dialogues.ChoisirVeille); !erreur.isEmpty()) Dialogues.AfficherErreur(erreur);
 }
 
 void TForm1::Revenir(bool nouvellesSeulement) {

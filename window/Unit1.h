@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Dialogues.h"
 #include "Export.h"
 #include "SessionRecherche.h"
 #include "Suivi.h"
@@ -109,28 +110,8 @@ public:
     FiltreOffres* OffresFiltrees;
     PanneauRecherches* Recherches;
 
-    // Seams for the tests; by default dialogs and message boxes.
-    // ChoisirFichier gets the proposed name and the kind's filter, which it may change.
-    std::function<QString(const QString& nomPropose, QString& filtre)> ChoisirFichier;
-    // The suivi to create (nouveau) or to open; "" when cancelled.
-    std::function<QString(bool nouveau)> ChoisirSuivi;
-    // A saved search's name; "" when cancelled.
-    std::function<QString(const QString& propose)> DemanderNom;
-    // Asked before a saved search is deleted; true to delete it.
-    std::function<bool(const QString& question)> Confirmer;
-    // The default browser; false when it could not be started.
-    std::function<bool(const QUrl& adresse)> OuvrirLien;
-    std::function<void(const QString& message)> AfficherMessage;
-    std::function<void(const QString& message)> AfficherErreur;
-    // Asked before an export replaces an existing file; true to replace it.
-    std::function<bool(const QString& chemin)> ConfirmerRemplacement;
-    // Where "Enregistrer le suivi sous…" writes its copy; "" when cancelled.
-    std::function<QString()> ChoisirCopieSuivi;
-    // Notes the file has not taken yet, before the window or the suivi closes: what to do with them.
-    enum class ChoixNotes { Reessayer, EnregistrerSous, Abandonner, Annuler };
-    std::function<ChoixNotes(int nombre)> DemanderNotesEnAttente;
-    // "Veille…": the watch's settings and its start at log-on, changed in place; false when cancelled.
-    std::function<bool(velmora::ReglagesVeille& reglages, bool& aLaSession)> ChoisirVeille;
+    // The dialogs and message boxes the window asks through (tests put their own).
+    DialoguesFenetre Dialogues;
     // The watch from the notification area.
     VeilleSuivi* Veille;
     // Applications, activities and the journal (their forms are its seams).
@@ -210,7 +191,7 @@ private:
     void ChargerVue(bool premierEcran = true);
     void RemplirFormulaire(const velmora::RechercheSuivie& recherche);
     void AfficherResume();
-    DialoguesExport Dialogues();
+    DialoguesExport PourExporter();
     QString TexteDuMemo() const;
 
     FormulaireRecherche* formulaire_;

@@ -11,7 +11,6 @@
 
 #include "Candidatures.h"
 #include "DemarrageSession.h"
-#include "Dialogues.h"
 #include "SessionRecherche.h"
 #include "Textes.h"
 #include "Verrou.h"

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         // Straight into the notification area; a desktop without one gets the window, minimised.
         // A second watch of the same suivi says so and ends, rather than sit idle beside the first.
         QObject::connect(Form1.Veille, &VeilleSuivi::DejaSurveille, &Form1, [&Form1, &veille, &analyse] {
-            Form1.AfficherMessage(QStringLiteral("Le suivi « %1 » est déjà surveillé par un autre Velmora (voyez la zone de "
+            Form1.Dialogues.AfficherMessage(QStringLiteral("Le suivi « %1 » est déjà surveillé par un autre Velmora (voyez la zone de "
                                                  "notification) : celui-ci s'arrête.")
                                       .arg(QFileInfo(analyse.value(veille)).fileName()));
             QCoreApplication::exit(0);
