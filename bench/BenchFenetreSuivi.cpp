@@ -25,6 +25,8 @@
 #include "Suivi.h"
 #include "OffresInventees.h"
 #include "OngletOffres.h"
+#include "AccesFenetre.h"
+#include "Composition.h"
 #include "Unit1.h"
 
 namespace {
@@ -62,8 +64,8 @@ void MontrerToutLeSuivi(TForm1& form, int nombre) {
     form.show();
     form.OuvrirSuivi(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
     Attendre([&] { return form.SuiviOuvert(); });
-    form.Onglet->ComboVue->setCurrentIndex(1);
-    Attendre([&] { return form.Offres->rowCount() == nombre; });
+    Acces(form).Onglet->ComboVue->setCurrentIndex(1);
+    Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
 }
 
 // Until the table shows every offer; the counters: until it shows its first
@@ -74,20 +76,21 @@ void OuvrirToutLeSuivi(benchmark::State& etat) {
     double premieres = 0;
     for (auto _ : etat) {
         etat.PauseTiming();
-        TForm1 form;
+        Composition app;
+        TForm1& form = app.Fenetre();
         form.show();
         form.OuvrirSuivi(QString::fromStdString(chemin), false);
         Attendre([&] { return form.SuiviOuvert(); });
         etat.ResumeTiming();
         QElapsedTimer chrono;
         chrono.start();
-        form.Onglet->ComboVue->setCurrentIndex(1);
-        Attendre([&] { return form.Offres->rowCount() > 0; });
+        Acces(form).Onglet->ComboVue->setCurrentIndex(1);
+        Attendre([&] { return Acces(form).Offres->rowCount() > 0; });
         QCoreApplication::processEvents();  // the first rows painted
         premieres += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
-        Attendre([&] { return form.Offres->rowCount() == nombre; });
+        Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
         QCoreApplication::processEvents();  // the table painted
-        if (form.Offres->rowCount() != nombre) etat.SkipWithError("le tableau ne s'est pas rempli");
+        if (Acces(form).Offres->rowCount() != nombre) etat.SkipWithError("le tableau ne s'est pas rempli");
     }
     etat.counters["premieres_lignes_ms"] = premieres / static_cast<double>(etat.iterations());
     etat.counters["pic_memoire_Mo"] = PicDeMemoire();
@@ -99,11 +102,12 @@ BENCHMARK(OuvrirToutLeSuivi)->ArgName("offres")->Arg(20000)->Arg(100000)->Unit(b
 // the first sort by it).
 void TrierToutLeSuivi(benchmark::State& etat) {
     const auto nombre = static_cast<int>(etat.range(0));
-    TForm1 form;
+    Composition app;
+    TForm1& form = app.Fenetre();
     MontrerToutLeSuivi(form, nombre);
     int colonne = ModeleOffres::Intitule;
     for (auto _ : etat) {
-        form.Onglet->TableOffres->sortByColumn(colonne, Qt::AscendingOrder);
+        Acces(form).Onglet->TableOffres->sortByColumn(colonne, Qt::AscendingOrder);
         QCoreApplication::processEvents();
         colonne = colonne == ModeleOffres::Intitule ? ModeleOffres::Entreprise : ModeleOffres::Intitule;
     }
@@ -126,21 +130,22 @@ void MarquerPendantUneAction(benchmark::State& etat) {
     const double seul = (marquer() + marquer() + marquer()) / 3;
     double attente = 0;
     for (auto _ : etat) {
-        TForm1 form;
+        Composition app;
+        TForm1& form = app.Fenetre();
         form.show();
         form.OuvrirSuivi(QString::fromStdString(chemin), false);
         Attendre([&] { return form.SuiviOuvert(); });
-        form.Session->Attendre();
+        Acces(form).Session->Attendre();
         switch (etat.range(0)) {
-            case 0: form.Onglet->ComboVue->setCurrentIndex(1); break;
-            case 1: form.Session->ChargerRecherches(); break;
+            case 0: Acces(form).Onglet->ComboVue->setCurrentIndex(1); break;
+            case 1: Acces(form).Session->ChargerRecherches(); break;
             case 2:
-                form.Onglet->ComboVue->setCurrentIndex(1);
-                Attendre([&] { return form.Offres->rowCount() == nombre; });
-                form.Onglet->EditFiltreOffres->setText(QString::fromStdString(Redacteur().Mot(0)));
+                Acces(form).Onglet->ComboVue->setCurrentIndex(1);
+                Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
+                Acces(form).Onglet->EditFiltreOffres->setText(QString::fromStdString(Redacteur().Mot(0)));
                 QThread::msleep(200);  // the pause that waits for the typing to stop
                 break;
-            case 3: form.Session->MarquerVuesDeLaRecherche("Dev"); break;
+            case 3: Acces(form).Session->MarquerVuesDeLaRecherche("Dev"); break;
         }
         QCoreApplication::processEvents();
         QThread::msleep(20);
@@ -148,7 +153,7 @@ void MarquerPendantUneAction(benchmark::State& etat) {
         std::thread autre([&] { duree = marquer(); });
         Attendre([&] { return duree > 0; });
         autre.join();
-        form.Session->Attendre();
+        Acces(form).Session->Attendre();
         attente = std::max(attente, duree - seul);
     }
     etat.counters["marquer_seul_ms"] = seul;
@@ -163,7 +168,8 @@ BENCHMARK(MarquerPendantUneAction)->ArgNames({"action", "offres"})->ArgsProduct(
 // all of it. The window waits 200 ms for the typing to stop before it asks.
 void TaperDansLaRecherche(benchmark::State& etat, size_t rangDuMot) {
     const auto nombre = static_cast<int>(etat.range(0));
-    TForm1 form;
+    Composition app;
+    TForm1& form = app.Fenetre();
     MontrerToutLeSuivi(form, nombre);
     Redacteur redacteur;
     const QString mot = QString::fromStdString(redacteur.Mot(rangDuMot));
@@ -182,23 +188,23 @@ void TaperDansLaRecherche(benchmark::State& etat, size_t rangDuMot) {
         }
     };
     for (auto _ : etat) {
-        form.EditFiltreOffres->clear();
-        Attendre([&] { return form.Offres->rowCount() == nombre; });
+        Acces(form).EditFiltreOffres->clear();
+        Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
         for (QChar lettre : mot) {
-            form.EditFiltreOffres->insert(QString(lettre));  // as a key typed in it would
+            Acces(form).EditFiltreOffres->insert(QString(lettre));  // as a key typed in it would
             Boucler(120, [] { return false; });
         }
         QElapsedTimer resultats;
         resultats.start();
-        Boucler(30000, [&] { return form.Offres->rowCount() < nombre; });
+        Boucler(30000, [&] { return Acces(form).Offres->rowCount() < nombre; });
         premierEcran = std::max(premierEcran, static_cast<double>(resultats.elapsed()) + 120);
-        Boucler(30000, [&] { return form.Offres->rowCount() > static_cast<int>(SessionRecherche::LignesDUnEcran); });
+        Boucler(30000, [&] { return Acces(form).Offres->rowCount() > static_cast<int>(SessionRecherche::LignesDUnEcran); });
         tout = std::max(tout, static_cast<double>(resultats.elapsed()) + 120);
     }
     etat.counters["passe_la_plus_longue_ms"] = plusLonguePasse;
     etat.counters["derniere_touche_au_premier_ecran_ms"] = premierEcran;
     etat.counters["derniere_touche_aux_resultats_ms"] = tout;
-    etat.counters["offres_trouvees"] = form.Offres->rowCount();
+    etat.counters["offres_trouvees"] = Acces(form).Offres->rowCount();
 }
 // A word in about one offer in two (20,000: 12,287 found), and the most frequent one.
 BENCHMARK_CAPTURE(TaperDansLaRecherche, mot_courant, 40)->ArgName("offres")->Arg(20000)->Arg(100000)

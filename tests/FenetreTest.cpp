@@ -55,6 +55,9 @@
 #include "SiteFactice.h"
 #include "Texte.h"
 #include "Textes.h"
+#include "AccesFenetre.h"
+#include "Composition.h"
+#include "SessionRecherche.h"
 #include "Unit1.h"
 #include "VeilleSuivi.h"
 #include "velmora-version.h"
@@ -72,8 +75,7 @@ protected:
         site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2"})});
         site->Servir("/offres/recherche/detail/F1", {.corps = PageDeDetail("F1", "Poste à Poitiers")});
         site->Servir("/offres/recherche/detail/F2", {.corps = PageDeDetail("F2", "Poste à Buxerolles")});
-        form = std::make_unique<TForm1>();
-        form->OptionsMoteur.siteBase = site->Base();
+        Demarrer();
         form->Dialogues.AfficherMessage = [this](const QString& m) { messages << m; };
         form->Dialogues.AfficherErreur = [this](const QString& m) { erreurs << m; };
         form->Dialogues.ConfirmerRemplacement = [this](const QString& chemin) {
@@ -87,14 +89,28 @@ protected:
         if (focus) focus->setFocus();
     }
     void TearDown() override {
-        form.reset();
+        Arreter();
         site.reset();
     }
 
+    // The program started on the local site, as at the person's start; and closed.
+    void Demarrer() {
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        app = std::make_unique<Composition>(options);
+        form = &app->Fenetre();
+        ui.emplace(*form);
+    }
+    void Arreter() {
+        ui.reset();
+        form = nullptr;
+        app.reset();
+    }
+
     void Rechercher() {
-        QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+        QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RechercheEnCours(); }));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     }
     std::string Rapport() const {
         OptionsRecherche options;
@@ -103,7 +119,9 @@ protected:
     }
 
     std::unique_ptr<SiteFactice> site;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Composition> app;
+    TForm1* form = nullptr;
+    std::optional<AccesFenetre> ui;  // the window's own controls
     QStringList messages;
     QStringList erreurs;
     QStringList questions;  // files the window asked before replacing
@@ -112,10 +130,10 @@ protected:
 
 TEST_F(Fenetre, RechercheReussieAfficheLeRapportDepuisSonDebut) {
     Rechercher();
-    EXPECT_EQ(form->MemoLog->toPlainText(), Q(RemplacerTout(Rapport(), "\r\n", "\n")));
-    EXPECT_EQ(form->MemoLog->textCursor().position(), 0);
-    EXPECT_TRUE(form->ButtonScrap->isEnabled());
-    EXPECT_FALSE(form->ButtonAnnuler->isEnabled());
+    EXPECT_EQ(ui->MemoLog->toPlainText(), Q(RemplacerTout(Rapport(), "\r\n", "\n")));
+    EXPECT_EQ(ui->MemoLog->textCursor().position(), 0);
+    EXPECT_TRUE(ui->ButtonScrap->isEnabled());
+    EXPECT_FALSE(ui->ButtonAnnuler->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -130,15 +148,15 @@ TEST_F(Fenetre, ErreursDeSaisie) {
         {"Développeur", "86194", 150, "La distance doit être comprise entre 0 et 100 km."},
     };
     for (const auto& c : cas) {
-        form->EditMetier->setText(c.metier);
-        form->EditCodeCommune->setText(c.commune);
-        form->SpinDistance->selectAll();
-        QTest::keyClicks(form->SpinDistance, QString::number(c.distance));
-        ASSERT_EQ(form->SpinDistance->value(), c.distance);
+        ui->EditMetier->setText(c.metier);
+        ui->EditCodeCommune->setText(c.commune);
+        ui->SpinDistance->selectAll();
+        QTest::keyClicks(ui->SpinDistance, QString::number(c.distance));
+        ASSERT_EQ(ui->SpinDistance->value(), c.distance);
         Rechercher();
         // On the status line, whatever tab is in front; the last report stays.
-        EXPECT_EQ(form->LabelProgression->text(), Q(c.message));
-        EXPECT_EQ(form->MemoLog->toPlainText(), "");
+        EXPECT_EQ(ui->LabelProgression->text(), Q(c.message));
+        EXPECT_EQ(ui->MemoLog->toPlainText(), "");
     }
     EXPECT_TRUE(site->Requetes().empty());
 }
@@ -146,29 +164,29 @@ TEST_F(Fenetre, ErreursDeSaisie) {
 // An error of the form leaves the last results as they were, and says so where it is seen.
 TEST_F(Fenetre, UneErreurDuFormulaireNeTouchePasAuxResultats) {
     Rechercher();
-    ASSERT_EQ(form->Offres->rowCount(), 2);
-    const QString rapport = form->MemoLog->toPlainText();
-    form->OngletsResultat->setCurrentIndex(0);
-    form->EditCodeCommune->setText("zzzz");
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    ASSERT_EQ(ui->Offres->rowCount(), 2);
+    const QString rapport = ui->MemoLog->toPlainText();
+    ui->OngletsResultat->setCurrentIndex(0);
+    ui->EditCodeCommune->setText("zzzz");
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     const QString message = "Aucune commune ne correspond à « zzzz ».";
-    EXPECT_EQ(form->LabelProgression->text(), message);
+    EXPECT_EQ(ui->LabelProgression->text(), message);
     EXPECT_EQ(erreurs, QStringList{message});  // a message box: a screen reader reads it as an alert
-    EXPECT_EQ(form->Offres->rowCount(), 2);
-    EXPECT_EQ(form->MemoLog->toPlainText(), rapport);
-    EXPECT_EQ(form->OngletsResultat->currentIndex(), 0);
+    EXPECT_EQ(ui->Offres->rowCount(), 2);
+    EXPECT_EQ(ui->MemoLog->toPlainText(), rapport);
+    EXPECT_EQ(ui->OngletsResultat->currentIndex(), 0);
     EXPECT_EQ(site->NombreRequetes("/offres/recherche"), 1u);
 }
 
 TEST_F(Fenetre, CopieEtExportAvantToutRecherche) {
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button3, Qt::LeftButton);
     EXPECT_EQ(messages, (QStringList{"Le mémo est vide.", "Aucune offre à exporter."}));
 }
 
 TEST_F(Fenetre, CopieDuRapportEnCRLF) {
     Rechercher();
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Q(Rapport()));
     EXPECT_EQ(messages, (QStringList{"Le contenu a été copié dans le presse-papiers."}));
 }
@@ -188,7 +206,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
 
     // Replacing an existing file is asked first, on the name really written; "Non" keeps it.
     remplacer = false;
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::mouseClick(ui->Button3, Qt::LeftButton);
     EXPECT_EQ(questions, QStringList{dossier.filePath("offres.txt")});
     EXPECT_TRUE(messages.isEmpty());
     ASSERT_TRUE(existant.open(QIODevice::ReadOnly));
@@ -196,7 +214,7 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     existant.close();
 
     remplacer = true;
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::mouseClick(ui->Button3, Qt::LeftButton);
     EXPECT_TRUE(QRegularExpression(R"(^Offres_\d{4}-\d\d-\d\d_\d\d-\d\d\.txt$)").match(propose).hasMatch()) << propose.toStdString();
     ASSERT_TRUE(existant.open(QIODevice::ReadOnly));
     EXPECT_EQ(existant.readAll().toStdString(), "\xef\xbb\xbf" + Rapport());
@@ -204,38 +222,38 @@ TEST_F(Fenetre, ExportAvecBOMExtensionAjouteeEtEchecSansDegat) {
     EXPECT_EQ(messages, (QStringList{"Export terminé : " + dossier.filePath("offres.txt")}));
 
     // A target that cannot be replaced: it stays as it was, and the memo keeps its text.
-    const QString avant = form->MemoLog->toPlainText();
+    const QString avant = ui->MemoLog->toPlainText();
     QFile protege("/proc/version");
     ASSERT_TRUE(protege.open(QIODevice::ReadOnly));
     const QByteArray contenu = protege.readAll();
     protege.close();
     form->Dialogues.ChoisirFichier = [](const QString&, QString&) { return QStringLiteral("/proc/version"); };
     messages.clear();
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::mouseClick(ui->Button3, Qt::LeftButton);
     EXPECT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(form->MemoLog->toPlainText(), avant);
+    EXPECT_EQ(ui->MemoLog->toPlainText(), avant);
     ASSERT_TRUE(protege.open(QIODevice::ReadOnly));
     EXPECT_EQ(protege.readAll(), contenu);
 
     // A cancelled dialog does nothing.
     form->Dialogues.ChoisirFichier = [](const QString&, QString&) { return QString(); };
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::mouseClick(ui->Button3, Qt::LeftButton);
     EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(Fenetre, AProposDonneLaVersion) {
-    QTest::mouseClick(form->Panel1->findChild<QToolButton*>("ButtonAPropos"), Qt::LeftButton);
+    QTest::mouseClick(ui->Panel1->findChild<QToolButton*>("ButtonAPropos"), Qt::LeftButton);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Velmora ")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("SQLite 3."));
 }
 
 TEST_F(Fenetre, Preselections) {
-    QTest::mouseClick(form->Button5, Qt::LeftButton);
-    EXPECT_EQ(form->EditMetier->text(), "Agent administratif");
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
-    EXPECT_EQ(form->EditMetier->text(), "Développeur");
+    QTest::mouseClick(ui->Button5, Qt::LeftButton);
+    EXPECT_EQ(ui->EditMetier->text(), "Agent administratif");
+    QTest::mouseClick(ui->Button4, Qt::LeftButton);
+    EXPECT_EQ(ui->EditMetier->text(), "Développeur");
 }
 
 TEST_F(Fenetre, FiltresChoisisDansLAdresseEtLeRapport) {
@@ -249,64 +267,64 @@ TEST_F(Fenetre, FiltresChoisisDansLAdresseEtLeRapport) {
     EXPECT_EQ(adresseEnvoyee(),
               "/offres/recherche?lieux=86194&motsCles=D%C3%A9veloppeur&offresPartenaires=true&rayon=20&tri=0");
 
-    for (QAction* action : form->MenuContrats->actions())
+    for (QAction* action : ui->MenuContrats->actions())
         if (action->data().toString() == "CDD" || action->data().toString() == "MIS") action->setChecked(true);
-    EXPECT_EQ(form->ButtonContrats->text(), "Contrats : CDD, MIS");
-    form->ComboDepuis->setCurrentIndex(form->ComboDepuis->findText("1 semaine"));
-    form->ComboTri->setCurrentIndex(form->ComboTri->findText("Date"));
-    form->ComboDomaine->setCurrentIndex(form->ComboDomaine->findText("Informatique / Télécommunication"));
-    QTest::mouseClick(form->CheckFranceTravail, Qt::LeftButton, {}, QPoint(4, form->CheckFranceTravail->height() / 2));
+    EXPECT_EQ(ui->ButtonContrats->text(), "Contrats : CDD, MIS");
+    ui->ComboDepuis->setCurrentIndex(ui->ComboDepuis->findText("1 semaine"));
+    ui->ComboTri->setCurrentIndex(ui->ComboTri->findText("Date"));
+    ui->ComboDomaine->setCurrentIndex(ui->ComboDomaine->findText("Informatique / Télécommunication"));
+    QTest::mouseClick(ui->CheckFranceTravail, Qt::LeftButton, {}, QPoint(4, ui->CheckFranceTravail->height() / 2));
     Rechercher();
     EXPECT_EQ(adresseEnvoyee(), "/offres/recherche?domaine=M18&emission=7&lieux=86194&motsCles=D%C3%A9veloppeur"
                                 "&offresPartenaires=false&rayon=20&tri=1&typeContrat=CDD,MIS");
-    EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(
+    EXPECT_TRUE(ui->MemoLog->toPlainText().startsWith(
         "2 offre(s) trouvée(s)\nFiltres : CDD, MIS ; publiées depuis 7 jours ; tri par date ; "
         "domaine Informatique / Télécommunication ; offres France Travail uniquement\n\nOFFRE 1 SUR 2\n"))
-        << form->MemoLog->toPlainText().left(300).toStdString();
+        << ui->MemoLog->toPlainText().left(300).toStdString();
 }
 
 TEST_F(Fenetre, AttenteDemandeeParLeSiteAfficheeDansLaLigneDEtat) {
     site->ServirSuite("/offres/recherche", {{.statut = 503, .entetes = {{"Retry-After", "1"}}},
                                             {.corps = PageDeResultats({"F1", "F2"})}});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] {
-        return form->LabelProgression->text() == "Le site demande d'attendre : nouvel essai dans 1 s";
+        return ui->LabelProgression->text() == "Le site demande d'attendre : nouvel essai dans 1 s";
     }));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
-    EXPECT_EQ(form->MemoLog->toPlainText(), Q(RemplacerTout(Rapport(), "\r\n", "\n")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
+    EXPECT_EQ(ui->MemoLog->toPlainText(), Q(RemplacerTout(Rapport(), "\r\n", "\n")));
 }
 
 TEST_F(Fenetre, PendantUneRechercheLaFenetreRepondEtPeutAnnuler) {
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text() == "Offre 1 sur 2"; }));
-    EXPECT_FALSE(form->ButtonScrap->isEnabled());
-    EXPECT_TRUE(form->ButtonAnnuler->isEnabled());
-    EXPECT_EQ(form->ProgressRecherche->value(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text() == "Offre 1 sur 2"; }));
+    EXPECT_FALSE(ui->ButtonScrap->isEnabled());
+    EXPECT_TRUE(ui->ButtonAnnuler->isEnabled());
+    EXPECT_EQ(ui->ProgressRecherche->value(), 1);
 
     // The other commands still work, on what the window shows.
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    QTest::mouseClick(form->Button5, Qt::LeftButton);
-    EXPECT_EQ(form->EditMetier->text(), "Agent administratif");
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
+    QTest::mouseClick(ui->Button5, Qt::LeftButton);
+    EXPECT_EQ(ui->EditMetier->text(), "Agent administratif");
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Téléchargement des offres détaillées...\r\n");
 
-    QTest::mouseClick(form->ButtonAnnuler, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
-    EXPECT_TRUE(form->MemoLog->toPlainText().endsWith("Recherche interrompue : 1 offre(s) sur 2 traitée(s).\n"));
+    QTest::mouseClick(ui->ButtonAnnuler, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
+    EXPECT_TRUE(ui->MemoLog->toPlainText().endsWith("Recherche interrompue : 1 offre(s) sur 2 traitée(s).\n"));
     EXPECT_EQ(site->NombreRequetes("/offres/recherche"), 1u);
 }
 
 TEST_F(Fenetre, AnnulationPendantLaRechercheDesPages) {
     site->Servir("/offres/recherche", {.bloquer = true});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche") == 1; }));
-    QTest::mouseClick(form->ButtonAnnuler, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    QTest::mouseClick(ui->ButtonAnnuler, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     // Nothing was read yet: a cancellation, not an error.
-    EXPECT_EQ(form->LabelProgression->text(), "Recherche annulée : 0 offres lues");
-    EXPECT_FALSE(form->MemoLog->toPlainText().contains("ERREUR"));
+    EXPECT_EQ(ui->LabelProgression->text(), "Recherche annulée : 0 offres lues");
+    EXPECT_FALSE(ui->MemoLog->toPlainText().contains("ERREUR"));
 }
 
 // Cancelling a few pages in keeps what was read, in the table and the report.
@@ -320,50 +338,52 @@ TEST(FenetrePetite, LeFormulaireSeReplieSaufChoixDeLaPersonne) {
         return SiteFactice::Reponse{.corps = PageDeDetail(chemin.substr(chemin.rfind('/') + 1), "Poste à Poitiers")};
     });
     for (const int hauteur : {650, 1000}) {
-        TForm1 form;
-        form.OptionsMoteur.siteBase = site.Base();
+        OptionsRecherche options;
+        options.siteBase = site.Base();
+        Composition app(options);
+        TForm1& form = app.Fenetre();
         form.Dialogues.AfficherMessage = [](const QString&) {};
         form.show();
         form.resize(1100, hauteur);
         QCoreApplication::processEvents();
         auto rechercher = [&] {
-            QTest::mouseClick(form.ButtonScrap, Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !form.RechercheEnCours() && form.ButtonScrap->isEnabled(); }));
+            QTest::mouseClick(Acces(form).ButtonScrap, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !form.RechercheEnCours() && Acces(form).ButtonScrap->isEnabled(); }));
         };
         rechercher();
         const bool replie = hauteur < 1000;
-        EXPECT_EQ(form.ButtonDeplier->isVisibleTo(&form), replie) << hauteur;
-        EXPECT_EQ(form.LabelProgression->text().endsWith(" Formulaire replié : Alt+R pour le déplier."), replie) << hauteur;
+        EXPECT_EQ(Acces(form).ButtonDeplier->isVisibleTo(&form), replie) << hauteur;
+        EXPECT_EQ(Acces(form).LabelProgression->text().endsWith(" Formulaire replié : Alt+R pour le déplier."), replie) << hauteur;
         if (!replie) continue;
-        EXPECT_GE(form.Onglet->LignesVisibles(), 15);
-        QTest::mouseClick(form.ButtonDeplier, Qt::LeftButton);  // the person unfolds it (Alt+R)
-        ASSERT_TRUE(form.ButtonScrap->isVisibleTo(&form));
+        EXPECT_GE(Acces(form).Onglet->LignesVisibles(), 15);
+        QTest::mouseClick(Acces(form).ButtonDeplier, Qt::LeftButton);  // the person unfolds it (Alt+R)
+        ASSERT_TRUE(Acces(form).ButtonScrap->isVisibleTo(&form));
         rechercher();
-        EXPECT_TRUE(form.ButtonScrap->isVisibleTo(&form));
+        EXPECT_TRUE(Acces(form).ButtonScrap->isVisibleTo(&form));
     }
 }
 
 TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2"}, "/offres/recherche/p2")});
     site->Servir("/offres/recherche/p2", {.bloquer = true});
-    form->OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    app->Session().OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(site->AttendreRequete("/offres/recherche/p2"));
     for (auto id : {"F1", "F2"}) ASSERT_TRUE(site->AttendreRequete(std::string("/offres/recherche/detail/") + id));
     QTest::qWait(100);  // the two offers, already asked for, have time to arrive
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
-    const QString rapport = form->MemoLog->toPlainText();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
+    const QString rapport = ui->MemoLog->toPlainText();
     const int lues = static_cast<int>(rapport.count("\nOFFRE ")) + rapport.startsWith("OFFRE ");
     EXPECT_TRUE(rapport.startsWith("2 offre(s) trouvée(s)\n")) << rapport.toStdString();
     EXPECT_TRUE(rapport.endsWith(QStringLiteral("Recherche interrompue : %1 offre(s) sur 2 traitée(s).\n").arg(lues))) << rapport.toStdString();
-    EXPECT_EQ(form->Offres->rowCount(), lues);
-    EXPECT_EQ(form->LabelProgression->text(), QStringLiteral("Recherche annulée : %1 offre%2 lue%2.").arg(lues).arg(lues > 1 ? "s" : ""));
+    EXPECT_EQ(ui->Offres->rowCount(), lues);
+    EXPECT_EQ(ui->LabelProgression->text(), QStringLiteral("Recherche annulée : %1 offre%2 lue%2.").arg(lues).arg(lues > 1 ? "s" : ""));
 }
 
 TEST_F(Fenetre, FermerPendantUneRechercheAttendLaFin) {
     site->Servir("/offres/recherche/detail/F1", {.bloquer = true});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 1; }));
     form->close();
     EXPECT_FALSE(form->RechercheEnCours());
@@ -383,7 +403,7 @@ struct TemoinDeFil {
 // frees the same per-thread state and must never run beside it.
 TEST_F(Fenetre, LeFilDeLaRechercheAFiniQuandLaFinSAfficheOuALaFermeture) {
     std::atomic<bool> fini{false};
-    form->OptionsMoteur.crochet = [&fini](const Progression&) {
+    app->Session().OptionsMoteur.crochet = [&fini](const Progression&) {
         thread_local TemoinDeFil temoin;
         temoin.fini = &fini;
         return Suite::Continuer;
@@ -393,7 +413,7 @@ TEST_F(Fenetre, LeFilDeLaRechercheAFiniQuandLaFinSAfficheOuALaFermeture) {
 
     fini = false;
     site->Servir("/offres/recherche/detail/F1", {.bloquer = true});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 2; }));
     form->close();
     EXPECT_TRUE(fini);
@@ -413,41 +433,42 @@ std::vector<QWidget*> ControlesVisibles(QWidget* racine) {
 }
 
 TEST(FenetreDisposition, NomsTextesEtOrdreDeConception) {
-    TForm1 form;
+    Composition app;
+    TForm1& form = app.Fenetre();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.windowTitle(), "Velmora 1.0");
     // The design size where the screen allows it.
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
     if (ecran.width() >= 1100 && ecran.height() >= 800) EXPECT_EQ(form.size(), QSize(1047, 742));
-    EXPECT_EQ(form.EditMetier->text(), "Développeur");
-    EXPECT_EQ(form.EditCodeCommune->text(), "86194");
-    EXPECT_EQ(form.EditIdentifiant->text(), "4589793");
-    EXPECT_EQ(form.SpinDistance->value(), 20);
-    EXPECT_EQ(form.SpinDistance->maximum(), 10000);
-    EXPECT_EQ(form.ButtonScrap->text(), "Rechercher les offres par scraping");
-    EXPECT_EQ(form.Button1->text(), "Copier le résultat dans le presse-papier");
-    EXPECT_EQ(form.Button3->text(), "Exporter en TXT");
-    EXPECT_TRUE(form.MemoLog->isReadOnly());
-    EXPECT_EQ(form.MemoLog->toPlainText(), "");
+    EXPECT_EQ(Acces(form).EditMetier->text(), "Développeur");
+    EXPECT_EQ(Acces(form).EditCodeCommune->text(), "86194");
+    EXPECT_EQ(Acces(form).EditIdentifiant->text(), "4589793");
+    EXPECT_EQ(Acces(form).SpinDistance->value(), 20);
+    EXPECT_EQ(Acces(form).SpinDistance->maximum(), 10000);
+    EXPECT_EQ(Acces(form).ButtonScrap->text(), "Rechercher les offres par scraping");
+    EXPECT_EQ(Acces(form).Button1->text(), "Copier le résultat dans le presse-papier");
+    EXPECT_EQ(Acces(form).Button3->text(), "Exporter en TXT");
+    EXPECT_TRUE(Acces(form).MemoLog->isReadOnly());
+    EXPECT_EQ(Acces(form).MemoLog->toPlainText(), "");
     // As designed: each label on the left of its field, the fields from the top in the form's order,
     // the commands in a column on the right of them, the filters under both.
     auto place = [&form](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
-    const std::pair<QLabel*, QWidget*> lignes[] = {{form.Label2, form.EditMetier}, {form.Label5, form.EditCodeCommune},
-                                                   {form.Label4, form.SpinDistance}, {form.Label3, form.EditIdentifiant}};
+    const std::pair<QLabel*, QWidget*> lignes[] = {{Acces(form).Label2, Acces(form).EditMetier}, {Acces(form).Label5, Acces(form).EditCodeCommune},
+                                                   {Acces(form).Label4, Acces(form).SpinDistance}, {Acces(form).Label3, Acces(form).EditIdentifiant}};
     for (size_t i = 0; i < std::size(lignes); ++i) {
         const auto [etiquette, champ] = lignes[i];
         EXPECT_EQ(etiquette->buddy(), champ);
         EXPECT_LT(place(etiquette).right(), place(champ).left());
         EXPECT_TRUE(place(etiquette).center().y() >= place(champ).top() && place(etiquette).center().y() <= place(champ).bottom());
         if (i > 0) EXPECT_GT(place(champ).top(), place(lignes[i - 1].second).bottom());
-        EXPECT_LT(place(champ).right(), place(form.ButtonScrap).left());
+        EXPECT_LT(place(champ).right(), place(Acces(form).ButtonScrap).left());
     }
-    EXPECT_LT(place(form.Label1).bottom(), place(form.Button4).top());
-    EXPECT_LT(place(form.ButtonScrap).bottom(), place(form.Button3).top());
-    EXPECT_LT(place(form.Button3).bottom(), place(form.Button1).top());
-    EXPECT_LT(place(form.ButtonScrap).right(), place(form.ButtonAnnuler).left());
-    EXPECT_GT(place(form.PanelFiltres).top(), std::max(place(form.Button1).bottom(), place(form.EditIdentifiant).bottom()));
+    EXPECT_LT(place(Acces(form).Label1).bottom(), place(Acces(form).Button4).top());
+    EXPECT_LT(place(Acces(form).ButtonScrap).bottom(), place(Acces(form).Button3).top());
+    EXPECT_LT(place(Acces(form).Button3).bottom(), place(Acces(form).Button1).top());
+    EXPECT_LT(place(Acces(form).ButtonScrap).right(), place(Acces(form).ButtonAnnuler).left());
+    EXPECT_GT(place(Acces(form).PanelFiltres).top(), std::max(place(Acces(form).Button1).bottom(), place(Acces(form).EditIdentifiant).bottom()));
 }
 
 // Every screen people have (1366×768 at 100, 125 and 150 %, 1920×1080 at
@@ -468,7 +489,8 @@ TEST(FenetreDisposition, ChaqueEcranEtChaqueTailleDeTexte) {
         for (const Ecran& e : ecrans) {
             const std::string cas = std::string(e.nom) + " " + std::to_string(pixels) + " px";
             const QSize place = e.logique - QSize(16, 48);  // the title bar and the borders
-            TForm1 form;
+            Composition app;
+            TForm1& form = app.Fenetre();
             form.show();
             form.resize(place);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -482,39 +504,39 @@ TEST(FenetreDisposition, ChaqueEcranEtChaqueTailleDeTexte) {
             auto vue = [&] { return QRect(defilement->viewport()->mapTo(&form, QPoint(0, 0)), defilement->viewport()->size()); };
             EXPECT_TRUE(form.rect().contains(vue())) << cas;
             std::vector<std::pair<QWidget*, QRect>> places;  // in the form's own coordinates
-            const std::vector<QWidget*> controles = ControlesVisibles(form.Panel1);
+            const std::vector<QWidget*> controles = ControlesVisibles(Acces(form).Panel1);
             EXPECT_GT(controles.size(), 20u) << cas;
             for (QWidget* controle : controles) {
                 const QString nom = controle->objectName().isEmpty() ? controle->accessibleName() : controle->objectName();
-                const QPoint centre = controle->mapTo(form.Panel1, controle->rect().center());
+                const QPoint centre = controle->mapTo(Acces(form).Panel1, controle->rect().center());
                 defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
                 QCoreApplication::processEvents();
                 const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
                 EXPECT_TRUE(vue().contains(montre)) << cas << " " << nom.toStdString() << " " << montre.x() << "," << montre.y()
                                                     << " " << montre.width() << "x" << montre.height();
                 EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << cas << " " << nom.toStdString();
-                const QRect dansLeFormulaire(controle->mapTo(form.Panel1, QPoint(0, 0)), controle->size());
+                const QRect dansLeFormulaire(controle->mapTo(Acces(form).Panel1, QPoint(0, 0)), controle->size());
                 for (const auto& [autre, placeAutre] : places)
                     EXPECT_FALSE(dansLeFormulaire.intersects(placeAutre)) << cas << " " << nom.toStdString() << " / "
                                                                           << autre->objectName().toStdString();
                 places.emplace_back(controle, dansLeFormulaire);
             }
-            for (QWidget* bord : {static_cast<QWidget*>(form.OngletsResultat->tabBar()), static_cast<QWidget*>(form.LabelProgression)})
+            for (QWidget* bord : {static_cast<QWidget*>(Acces(form).OngletsResultat->tabBar()), static_cast<QWidget*>(Acces(form).LabelProgression)})
                 EXPECT_TRUE(form.rect().contains(QRect(bord->mapTo(&form, QPoint(0, 0)), bord->size()))) << cas;
 
             // The table as a search leaves it: the form folded where it would leave fewer than 15 rows.
-            form.OngletsResultat->setCurrentWidget(form.Onglet);
+            Acces(form).OngletsResultat->setCurrentWidget(Acces(form).Onglet);
             QCoreApplication::processEvents();
-            if (form.Onglet->LignesVisibles() < 15) form.Replier(true, false);
+            if (Acces(form).Onglet->LignesVisibles() < 15) form.Replier(true, false);
             QCoreApplication::processEvents();
-            for (QWidget* controle : ControlesVisibles(form.Onglet)) {
+            for (QWidget* controle : ControlesVisibles(Acces(form).Onglet)) {
                 const QRect place(controle->mapTo(&form, QPoint(0, 0)), controle->size());
                 EXPECT_TRUE(form.rect().contains(place)) << cas << " " << controle->metaObject()->className();
                 EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << cas << " " << controle->metaObject()->className();
             }
-            if (pixels == 12) EXPECT_GE(form.Onglet->LignesVisibles(), e.lignes) << cas;
+            if (pixels == 12) EXPECT_GE(Acces(form).Onglet->LignesVisibles(), e.lignes) << cas;
             if (pixels == 12 && e.logique.width() >= 1280) {
-                QTableView* table = form.TableOffres;
+                QTableView* table = Acces(form).TableOffres;
                 EXPECT_TRUE(QTest::qWaitFor([table] { return 3 * table->columnWidth(ModeleOffres::Intitule) >= table->viewport()->width(); }))
                     << cas << " " << table->columnWidth(ModeleOffres::Intitule) << " sur " << table->viewport()->width();
             }
@@ -529,24 +551,24 @@ TEST(FenetreDisposition, ChaqueEcranEtChaqueTailleDeTexte) {
 namespace {
 
 TEST_F(Fenetre, CompleteurDeCommuneLaisseLeCodeINSEE) {
-    EXPECT_EQ(form->LabelCommune->text(), "Poitiers (86)");
-    form->EditCodeCommune->clear();
-    form->EditCodeCommune->setFocus();
-    QTest::keyClicks(form->EditCodeCommune, "saint etien");
-    QAbstractItemView* popup = form->CompleterCommune->popup();
+    EXPECT_EQ(ui->LabelCommune->text(), "Poitiers (86)");
+    ui->EditCodeCommune->clear();
+    ui->EditCodeCommune->setFocus();
+    QTest::keyClicks(ui->EditCodeCommune, "saint etien");
+    QAbstractItemView* popup = ui->CompleterCommune->popup();
     ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
     EXPECT_EQ(popup->model()->index(0, 0).data().toString(), "Saint-Étienne (42) — 42218");
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
-    EXPECT_EQ(form->EditCodeCommune->text(), "42218");
-    EXPECT_EQ(form->LabelCommune->text(), "Saint-Étienne (42)");
+    EXPECT_EQ(ui->EditCodeCommune->text(), "42218");
+    EXPECT_EQ(ui->LabelCommune->text(), "Saint-Étienne (42)");
 
     Rechercher();
     EXPECT_NE(site->Requetes()[0].cible.find("lieux=42218&"), std::string::npos);
 
     // An unknown code shows no name and is sent as typed.
-    form->EditCodeCommune->setText("99999");
-    EXPECT_EQ(form->LabelCommune->text(), "");
+    ui->EditCodeCommune->setText("99999");
+    EXPECT_EQ(ui->LabelCommune->text(), "");
 }
 
 }  // namespace
@@ -560,25 +582,26 @@ namespace {
 TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
     if (ecran.width() >= 1047 + 16 && ecran.height() >= 742 + 48) GTEST_SKIP() << "écran assez grand pour le formulaire entier";
-    TForm1 form;
+    Composition app;
+    TForm1& form = app.Fenetre();
     form.Afficher();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(ecran.contains(form.frameGeometry())) << form.frameGeometry().width() << "x" << form.frameGeometry().height();
-    EXPECT_GE(form.MemoLog->height(), 5 * form.MemoLog->fontMetrics().lineSpacing());
+    EXPECT_GE(Acces(form).MemoLog->height(), 5 * Acces(form).MemoLog->fontMetrics().lineSpacing());
     auto* defilement = form.findChild<QScrollArea*>("DefilementFormulaire");
     ASSERT_NE(defilement, nullptr);
     auto vue = [&] { return QRect(defilement->viewport()->mapTo(&form, QPoint(0, 0)), defilement->viewport()->size()); };
     EXPECT_TRUE(form.rect().contains(vue()));
     std::vector<std::pair<QWidget*, QRect>> places;  // in the form's own coordinates
-    for (QWidget* controle : ControlesVisibles(form.Panel1)) {
-        const QPoint centre = controle->mapTo(form.Panel1, controle->rect().center());
+    for (QWidget* controle : ControlesVisibles(Acces(form).Panel1)) {
+        const QPoint centre = controle->mapTo(Acces(form).Panel1, controle->rect().center());
         defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
         QCoreApplication::processEvents();
         const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
         EXPECT_TRUE(vue().contains(montre)) << controle->objectName().toStdString() << " " << montre.x() << "," << montre.y()
                                             << " " << montre.width() << "x" << montre.height() << " dans " << vue().y() << "+"
                                             << vue().height();
-        const QRect place(controle->mapTo(form.Panel1, QPoint(0, 0)), controle->size());
+        const QRect place(controle->mapTo(Acces(form).Panel1, QPoint(0, 0)), controle->size());
         for (const auto& [autre, placeAutre] : places)
             EXPECT_FALSE(place.intersects(placeAutre)) << controle->objectName().toStdString() << " / "
                                                         << autre->objectName().toStdString();
@@ -588,8 +611,8 @@ TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
 
     // The view and its filters above the table: all of them inside the window,
     // none narrower than it needs (the row goes on to another line instead).
-    OngletOffres* o = form.Onglet;
-    form.OngletsResultat->setCurrentWidget(o);
+    OngletOffres* o = Acces(form).Onglet;
+    Acces(form).OngletsResultat->setCurrentWidget(o);
     ASSERT_TRUE(QTest::qWaitFor([o] { return o->isVisible(); }));
     QCoreApplication::processEvents();
     for (QWidget* controle : std::initializer_list<QWidget*>{o->LabelVue, o->ComboVue, o->LabelFiltre, o->EditFiltreOffres,
@@ -614,15 +637,15 @@ protected:
         if (QGuiApplication::platformName() == "offscreen") GTEST_SKIP() << "demande un vrai serveur X (xvfb-run)";
         Fenetre::SetUp();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     }
     // Types into the commune field with the keyboard, as a person would.
     QAbstractItemView* Taper(const QString& texte) {
-        form->EditCodeCommune->setFocus();
-        form->EditCodeCommune->selectAll();
-        QTest::keyClick(form->EditCodeCommune, Qt::Key_Backspace);
-        QTest::keyClicks(form->EditCodeCommune, texte);
-        QAbstractItemView* popup = form->CompleterCommune->popup();
+        ui->EditCodeCommune->setFocus();
+        ui->EditCodeCommune->selectAll();
+        QTest::keyClick(ui->EditCodeCommune, Qt::Key_Backspace);
+        QTest::keyClicks(ui->EditCodeCommune, texte);
+        QAbstractItemView* popup = ui->CompleterCommune->popup();
         EXPECT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
         return popup;
     }
@@ -639,26 +662,26 @@ TEST_F(FenetreReelle, ChoixAuClavierLaisseLeCodeEtNeLancePasLaRecherche) {
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(form->EditCodeCommune->text(), "42218");
-    EXPECT_EQ(form->LabelCommune->text(), "Saint-Étienne (42)");
+    EXPECT_EQ(ui->EditCodeCommune->text(), "42218");
+    EXPECT_EQ(ui->LabelCommune->text(), "Saint-Étienne (42)");
     QTest::qWait(50);
     EXPECT_EQ(Recherches(), 0u);  // that Entrée only chose
 
-    QTest::keyClick(form->EditCodeCommune, Qt::Key_Return);
+    QTest::keyClick(ui->EditCodeCommune, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Recherches() == 1; }));
     EXPECT_NE(site->Requetes()[0].cible.find("lieux=42218&"), std::string::npos);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     // At the end the results take the focus, and their name says how many offers were read.
-    EXPECT_EQ(QApplication::focusWidget(), form->TableOffres);
-    EXPECT_EQ(form->TableOffres->accessibleName(), "Offres : 2 offres lues");
+    EXPECT_EQ(QApplication::focusWidget(), ui->TableOffres);
+    EXPECT_EQ(ui->TableOffres->accessibleName(), "Offres : 2 offres lues");
 }
 
 TEST_F(FenetreReelle, ChoixALaSouris) {
     QAbstractItemView* popup = Taper("poitiers");
     const QModelIndex premiere = popup->model()->index(0, 0);
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(premiere).center());
-    EXPECT_EQ(form->EditCodeCommune->text(), "86194");
-    EXPECT_EQ(form->LabelCommune->text(), "Poitiers (86)");
+    EXPECT_EQ(ui->EditCodeCommune->text(), "86194");
+    EXPECT_EQ(ui->LabelCommune->text(), "Poitiers (86)");
 }
 
 // With the suggestion list open, one click on the button or one Entrée
@@ -668,7 +691,7 @@ TEST_F(FenetreReelle, LaListeDesCommunesNeMangePasLaPremiereAction) {
         const char* nom;
         std::function<void(QAbstractItemView*)> action;
     } cas[] = {
-        {"clic sur Rechercher", [this](QAbstractItemView*) { QTest::mouseClick(form->ButtonScrap, Qt::LeftButton); }},
+        {"clic sur Rechercher", [this](QAbstractItemView*) { QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton); }},
         {"Entrée", [](QAbstractItemView* liste) { QTest::keyClick(liste, Qt::Key_Return); }},
     };
     size_t recherches = 0;
@@ -682,39 +705,39 @@ TEST_F(FenetreReelle, LaListeDesCommunesNeMangePasLaPremiereAction) {
         for (const auto& requete : site->Requetes())
             if (requete.cible.starts_with("/offres/recherche?")) adresse = requete.cible;
         EXPECT_NE(adresse.find("lieux=86194&"), std::string::npos) << c.nom;
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     }
 
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(site->AttendreRequete("/offres/recherche/detail/F2"));
     QAbstractItemView* liste = Taper("poitiers");
     QTest::keyClick(liste, Qt::Key_Escape);
     EXPECT_FALSE(liste->isVisible());
     QTest::qWait(50);
     EXPECT_TRUE(form->RechercheEnCours());  // the run goes on
-    QTest::keyClick(form->EditCodeCommune, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    QTest::keyClick(ui->EditCodeCommune, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 }
 
 TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
-    form->EditMetier->setFocus();
-    QTest::keyClick(form->EditMetier, Qt::Key_Return);
+    ui->EditMetier->setFocus();
+    QTest::keyClick(ui->EditMetier, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
     EXPECT_TRUE(form->RechercheEnCours());
-    EXPECT_EQ(QApplication::focusWidget(), form->EditMetier);
-    EXPECT_FALSE(form->EditCodeCommune->hasSelectedText());
-    QTest::keyClick(form->EditMetier, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
-    EXPECT_TRUE(form->MemoLog->toPlainText().contains("Recherche interrompue"));
+    EXPECT_EQ(QApplication::focusWidget(), ui->EditMetier);
+    EXPECT_FALSE(ui->EditCodeCommune->hasSelectedText());
+    QTest::keyClick(ui->EditMetier, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
+    EXPECT_TRUE(ui->MemoLog->toPlainText().contains("Recherche interrompue"));
 
     // A click on the button leaves the focus in the field too.
-    form->SpinDistance->setFocus();
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), form->SpinDistance);
+    ui->SpinDistance->setFocus();
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), ui->SpinDistance);
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 }
 
 }  // namespace
@@ -735,42 +758,42 @@ TEST_F(Fenetre, NomSansChoixResoluOuListeOuMessage) {
     };
     for (const auto& c : cas) {
         const size_t avant = site->NombreRequetes("/offres/recherche");
-        form->EditCodeCommune->setText(c.saisie);
-        QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
-        EXPECT_EQ(form->EditCodeCommune->text(), c.champApres) << c.saisie.toStdString();
+        ui->EditCodeCommune->setText(c.saisie);
+        QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
+        EXPECT_EQ(ui->EditCodeCommune->text(), c.champApres) << c.saisie.toStdString();
         EXPECT_EQ(site->NombreRequetes("/offres/recherche"), avant + (c.recherche ? 1 : 0)) << c.saisie.toStdString();
         if (!c.debutMemo.isEmpty()) {
-            EXPECT_EQ(form->LabelProgression->text(), c.debutMemo) << c.saisie.toStdString();
+            EXPECT_EQ(ui->LabelProgression->text(), c.debutMemo) << c.saisie.toStdString();
         }
     }
     EXPECT_EQ(erreurs, QStringList{"Aucune commune ne correspond à « Zzqxwv »."});
     // Several communes: their list opens, for a choice.
-    form->EditCodeCommune->setText("Saint-Denis");
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    EXPECT_EQ(form->CompleterCommune->completionCount(),
+    ui->EditCodeCommune->setText("Saint-Denis");
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(ui->CompleterCommune->completionCount(),
               static_cast<int>(ResoudreCommune("Saint-Denis").candidates.size()));
-    EXPECT_GE(form->CompleterCommune->completionCount(), 2);
-    EXPECT_EQ(form->LabelProgression->text(), "Plusieurs communes correspondent : choisissez-en une.");
+    EXPECT_GE(ui->CompleterCommune->completionCount(), 2);
+    EXPECT_EQ(ui->LabelProgression->text(), "Plusieurs communes correspondent : choisissez-en une.");
 }
 
 TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3"})});
     site->Servir("/offres/recherche/detail/F2", {.corps = PageDeDetail("F2", "Poste à Buxerolles")});
     site->Servir("/offres/recherche/detail/F3", {.bloquer = true});
-    form->OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
+    app->Session().OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     // Rows appear as offers are read, before the run ends.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 2; }));
     EXPECT_TRUE(form->RechercheEnCours());
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2)");
-    EXPECT_EQ(form->OngletsResultat->currentIndex(), 0);
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (2)");
+    EXPECT_EQ(ui->OngletsResultat->currentIndex(), 0);
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 
     site->Servir("/offres/recherche/detail/F3", {.statut = 404});
     Rechercher();
-    QAbstractItemModel* vue = form->TableOffres->model();
+    QAbstractItemModel* vue = ui->TableOffres->model();
     ASSERT_EQ(vue->rowCount(), 3);
     EXPECT_EQ(vue->index(0, 0).data().toString(), "F1");
     EXPECT_EQ(vue->index(0, 1).data().toString(), "Poste F1");
@@ -784,30 +807,30 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
     // A failed offer says why in plain words, its error in a tooltip and in the pane; the tab counts it.
     EXPECT_EQ(vue->index(2, ModeleOffres::Etat).data().toString(), "Offre retirée du site");
     EXPECT_TRUE(vue->index(2, ModeleOffres::Etat).data(Qt::ToolTipRole).toString().startsWith("Erreur HTTP 404"));
-    EXPECT_FALSE(form->TableOffres->isColumnHidden(ModeleOffres::Etat));  // shown only when an offer failed
+    EXPECT_FALSE(ui->TableOffres->isColumnHidden(ModeleOffres::Etat));  // shown only when an offer failed
     EXPECT_EQ(vue->index(0, ModeleOffres::Etat).data().toString(), "");
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2, 1 en échec)");
-    form->TableOffres->setCurrentIndex(vue->index(2, 0));
-    EXPECT_TRUE(form->TexteOffre->toPlainText().startsWith("Offre retirée du site\n\nOffre n° F3\nErreur pendant le "
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (2, 1 en échec)");
+    ui->TableOffres->setCurrentIndex(vue->index(2, 0));
+    EXPECT_TRUE(ui->TexteOffre->toPlainText().startsWith("Offre retirée du site\n\nOffre n° F3\nErreur pendant le "
                                                           "téléchargement : Erreur HTTP 404"));
     // The first row is selected when the results arrive; the pane shows the company, contract and place.
-    form->TableOffres->setCurrentIndex(vue->index(0, 0));
-    EXPECT_EQ(form->Onglet->LabelDetailsOffre->text(), "ENTREPRISE F1 · CDI · 86 - POITIERS");
+    ui->TableOffres->setCurrentIndex(vue->index(0, 0));
+    EXPECT_EQ(ui->Onglet->LabelDetailsOffre->text(), "ENTREPRISE F1 · CDI · 86 - POITIERS");
 
     // A click on a header sorts; a second one reverses.
-    QHeaderView* entetes = form->TableOffres->horizontalHeader();
+    QHeaderView* entetes = ui->TableOffres->horizontalHeader();
     QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(2) + 5, 5));
     QTest::mouseClick(entetes->viewport(), Qt::LeftButton, {}, QPoint(entetes->sectionViewportPosition(2) + 5, 5));
     EXPECT_EQ(vue->index(0, 2).data().toString(), "ENTREPRISE F3");
 
     // The filter ignores case and accents, over every column.
-    QTest::keyClicks(form->EditFiltreOffres, "entreprise f2");
+    QTest::keyClicks(ui->EditFiltreOffres, "entreprise f2");
     ASSERT_EQ(vue->rowCount(), 1);
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1 sur 3)");
-    form->EditFiltreOffres->clear();
-    QTest::keyClicks(form->EditFiltreOffres, "POITIÈRS");
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (1 sur 3)");
+    ui->EditFiltreOffres->clear();
+    QTest::keyClicks(ui->EditFiltreOffres, "POITIÈRS");
     EXPECT_EQ(vue->rowCount(), 3);
-    form->EditFiltreOffres->setText("f2");
+    ui->EditFiltreOffres->setText("f2");
 
     // Selecting shows the text; double-click or Entrée opens the offer's page.
     QList<QUrl> ouvertes;
@@ -815,14 +838,14 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
         ouvertes << adresse;
         return true;
     };
-    form->TableOffres->setCurrentIndex(vue->index(0, 0));
-    EXPECT_TRUE(form->TexteOffre->toPlainText().contains("Poste à Buxerolles"));
-    const QRect cellule = form->TableOffres->visualRect(vue->index(0, 0));
-    QTest::mouseClick(form->TableOffres->viewport(), Qt::LeftButton, {}, cellule.center());  // the press a double-click follows
-    QTest::mouseDClick(form->TableOffres->viewport(), Qt::LeftButton, {}, cellule.center());
+    ui->TableOffres->setCurrentIndex(vue->index(0, 0));
+    EXPECT_TRUE(ui->TexteOffre->toPlainText().contains("Poste à Buxerolles"));
+    const QRect cellule = ui->TableOffres->visualRect(vue->index(0, 0));
+    QTest::mouseClick(ui->TableOffres->viewport(), Qt::LeftButton, {}, cellule.center());  // the press a double-click follows
+    QTest::mouseDClick(ui->TableOffres->viewport(), Qt::LeftButton, {}, cellule.center());
     EXPECT_EQ(ouvertes.size(), 1);
-    form->TableOffres->setFocus();
-    QTest::keyClick(form->TableOffres, Qt::Key_Return);
+    ui->TableOffres->setFocus();
+    QTest::keyClick(ui->TableOffres, Qt::Key_Return);
     const QUrl attendue(Q(site->Base() + "/offres/recherche/detail/F2"));
     EXPECT_EQ(ouvertes, (QList<QUrl>{attendue, attendue}));
 }
@@ -835,7 +858,7 @@ TEST_F(Fenetre, ExportCSVEtJSONSelonLeFiltreDuDialogue) {
             choisi = filtre;
             return dossier.filePath("offres");
         };
-        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        QTest::mouseClick(ui->Button3, Qt::LeftButton);
         QFile fichier(dossier.filePath(QStringLiteral("offres") + extension));
         ASSERT_TRUE(fichier.open(QIODevice::ReadOnly)) << extension;
         const QByteArray contenu = fichier.readAll();
@@ -855,23 +878,23 @@ TEST_F(Fenetre, ExportCSVEtJSONSelonLeFiltreDuDialogue) {
 // front: as the screen reads, with no trap in the table or the report.
 TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
     Rechercher();
-    QTabBar* onglets = form->OngletsResultat->tabBar();
+    QTabBar* onglets = ui->OngletsResultat->tabBar();
     const std::vector<QWidget*> formulaire = {
-        form->EditMetier,     form->EditCodeCommune, form->SpinDistance, form->EditIdentifiant, form->ButtonAfficher,
-        form->ButtonScrap,    form->Button3,         form->Button1,      form->ButtonSuivi,     form->Panel1->findChild<QWidget*>("ButtonAPropos"),
-        form->ButtonReplier,
-        form->ButtonContrats, form->ComboDepuis,     form->ComboTri,     form->ComboDomaine,    form->CheckFranceTravail,
+        ui->EditMetier,     ui->EditCodeCommune, ui->SpinDistance, ui->EditIdentifiant, ui->ButtonAfficher,
+        ui->ButtonScrap,    ui->Button3,         ui->Button1,      ui->ButtonSuivi,     ui->Panel1->findChild<QWidget*>("ButtonAPropos"),
+        ui->ButtonReplier,
+        ui->ButtonContrats, ui->ComboDepuis,     ui->ComboTri,     ui->ComboDomaine,    ui->CheckFranceTravail,
         onglets};
     struct Cas {
         int onglet;
         std::vector<QWidget*> resultats;
-    } cas[] = {{0, {form->EditFiltreOffres, form->Onglet->SpinSalaireMin, form->TableOffres, form->TexteOffre}}, {1, {form->MemoLog}}};
+    } cas[] = {{0, {ui->EditFiltreOffres, ui->Onglet->SpinSalaireMin, ui->TableOffres, ui->TexteOffre}}, {1, {ui->MemoLog}}};
     for (const Cas& c : cas) {
-        form->OngletsResultat->setCurrentIndex(c.onglet);
+        ui->OngletsResultat->setCurrentIndex(c.onglet);
         std::vector<QWidget*> attendu = formulaire;
         attendu.insert(attendu.end(), c.resultats.begin(), c.resultats.end());
-        attendu.insert(attendu.end(), {form->Button4, form->Button5, form->EditMetier});
-        form->EditMetier->setFocus();
+        attendu.insert(attendu.end(), {ui->Button4, ui->Button5, ui->EditMetier});
+        ui->EditMetier->setFocus();
         std::vector<QWidget*> visites = {form->focusWidget()};
         for (size_t i = 1; i < attendu.size() && visites.back(); ++i) {
             QTest::keyClick(visites.back(), Qt::Key_Tab);
@@ -885,20 +908,20 @@ TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
 
 TEST_F(Fenetre, UneOffreParSonNumero) {
     site->Servir("/offres/recherche/detail/F1", {.corps = PageDeDetail("F1", "Poste à Poitiers")});
-    form->EditIdentifiant->setText(" f1 ");
-    form->EditIdentifiant->setFocus();
-    QTest::mouseClick(form->ButtonAfficher, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    ui->EditIdentifiant->setText(" f1 ");
+    ui->EditIdentifiant->setFocus();
+    QTest::mouseClick(ui->ButtonAfficher, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     OptionsRecherche options;
     options.siteBase = site->Base();
-    EXPECT_EQ(form->MemoLog->toPlainText(), Q(RemplacerTout(LireOffre("F1", options).rapport, "\r\n", "\n")));
-    EXPECT_TRUE(form->MemoLog->toPlainText().startsWith("OFFRE 1 SUR 1\n"));
+    EXPECT_EQ(ui->MemoLog->toPlainText(), Q(RemplacerTout(LireOffre("F1", options).rapport, "\r\n", "\n")));
+    EXPECT_TRUE(ui->MemoLog->toPlainText().startsWith("OFFRE 1 SUR 1\n"));
     EXPECT_EQ(site->NombreRequetes("/offres/recherche"), 0u);
 
-    form->EditIdentifiant->setText("INCONNUE");
-    QTest::mouseClick(form->ButtonAfficher, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
-    EXPECT_EQ(form->MemoLog->toPlainText(),
+    ui->EditIdentifiant->setText("INCONNUE");
+    QTest::mouseClick(ui->ButtonAfficher, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
+    EXPECT_EQ(ui->MemoLog->toPlainText(),
               "Offre n° INCONNUE\nErreur pendant le téléchargement : Erreur HTTP 404 pour l'URL : " +
                   Q(site->Base()) + "/offres/recherche/detail/INCONNUE\n\n" + Q(Regle()) + "\n\n");
 }
@@ -907,8 +930,8 @@ TEST_F(Fenetre, UneOffreParSonNumero) {
 TEST_F(Fenetre, UneOffreQuiNePeutPasSOuvrirDonneSonAdresse) {
     Rechercher();
     form->Dialogues.OuvrirLien = [](const QUrl&) { return false; };
-    form->TableOffres->setFocus();
-    QTest::keyClick(form->TableOffres, Qt::Key_Return);
+    ui->TableOffres->setFocus();
+    QTest::keyClick(ui->TableOffres, Qt::Key_Return);
     ASSERT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(erreurs[0].endsWith(Q(site->Base()) + "/offres/recherche/detail/F1")) << erreurs[0].toStdString();
 }
@@ -916,65 +939,65 @@ TEST_F(Fenetre, UneOffreQuiNePeutPasSOuvrirDonneSonAdresse) {
 // The offer pane never keeps an earlier offer; ticking contract types leaves their menu open.
 TEST_F(Fenetre, RienDePerimeEtLesPetitesChoses) {
     Rechercher();
-    ASSERT_TRUE(form->TableOffres->currentIndex().isValid());  // the first row, selected when results arrive
-    EXPECT_TRUE(form->TexteOffre->toPlainText().contains("Poste à Poitiers"));
+    ASSERT_TRUE(ui->TableOffres->currentIndex().isValid());  // the first row, selected when results arrive
+    EXPECT_TRUE(ui->TexteOffre->toPlainText().contains("Poste à Poitiers"));
     site->Servir("/offres/recherche", {.bloquer = true});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    EXPECT_EQ(form->TexteOffre->toPlainText(), "");
-    EXPECT_EQ(form->Onglet->LabelDetailsOffre->text(), "");
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(ui->TexteOffre->toPlainText(), "");
+    EXPECT_EQ(ui->Onglet->LabelDetailsOffre->text(), "");
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 
-    form->MenuContrats->popup(form->ButtonContrats->mapToGlobal(QPoint(0, form->ButtonContrats->height())));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->MenuContrats->isVisible(); }));
+    ui->MenuContrats->popup(ui->ButtonContrats->mapToGlobal(QPoint(0, ui->ButtonContrats->height())));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->MenuContrats->isVisible(); }));
     for (int i : {0, 1}) {
-        QAction* action = form->MenuContrats->actions()[i];
-        QTest::mouseClick(form->MenuContrats, Qt::LeftButton, {}, form->MenuContrats->actionGeometry(action).center());
+        QAction* action = ui->MenuContrats->actions()[i];
+        QTest::mouseClick(ui->MenuContrats, Qt::LeftButton, {}, ui->MenuContrats->actionGeometry(action).center());
         EXPECT_TRUE(action->isChecked());
-        EXPECT_TRUE(form->MenuContrats->isVisible());
+        EXPECT_TRUE(ui->MenuContrats->isVisible());
     }
-    EXPECT_EQ(form->ButtonContrats->text(), "Contrats : CDI, CDD");
-    form->MenuContrats->hide();
+    EXPECT_EQ(ui->ButtonContrats->text(), "Contrats : CDI, CDD");
+    ui->MenuContrats->hide();
 
     // The title takes the width the others leave.
-    EXPECT_EQ(form->TableOffres->horizontalHeader()->sectionResizeMode(ModeleOffres::Intitule), QHeaderView::Stretch);
+    EXPECT_EQ(ui->TableOffres->horizontalHeader()->sectionResizeMode(ModeleOffres::Intitule), QHeaderView::Stretch);
     // "Plusieurs communes…" goes once one is chosen.
-    form->EditCodeCommune->setText("Saint-Denis");
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    EXPECT_EQ(form->LabelProgression->text(), "Plusieurs communes correspondent : choisissez-en une.");
-    emit form->CompleterCommune->activated(QStringLiteral("93066"));
-    EXPECT_EQ(form->LabelProgression->text(), "");
-    EXPECT_EQ(form->EditCodeCommune->text(), "93066");
+    ui->EditCodeCommune->setText("Saint-Denis");
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
+    EXPECT_EQ(ui->LabelProgression->text(), "Plusieurs communes correspondent : choisissez-en une.");
+    emit ui->CompleterCommune->activated(QStringLiteral("93066"));
+    EXPECT_EQ(ui->LabelProgression->text(), "");
+    EXPECT_EQ(ui->EditCodeCommune->text(), "93066");
 }
 
 // Folded, the form is one line that says what it would search, and the offers take the room.
 TEST_F(Fenetre, FormulaireReplieEnUneLigne) {
-    for (QAction* action : form->MenuContrats->actions())
+    for (QAction* action : ui->MenuContrats->actions())
         if (action->data().toString() == "CDI" || action->data().toString() == "CDD") action->setChecked(true);
-    form->ComboDepuis->setCurrentIndex(form->ComboDepuis->findText("1 semaine"));
+    ui->ComboDepuis->setCurrentIndex(ui->ComboDepuis->findText("1 semaine"));
     Rechercher();
     form->resize(1366, 705);  // a 1366×768 screen, maximised under a title bar and a panel
-    form->OngletsResultat->setCurrentIndex(0);
-    QTest::mouseClick(form->ButtonReplier, Qt::LeftButton);
+    ui->OngletsResultat->setCurrentIndex(0);
+    QTest::mouseClick(ui->ButtonReplier, Qt::LeftButton);
     QTest::qWait(20);
-    EXPECT_FALSE(form->Panel1->isVisible());
-    EXPECT_TRUE(form->ButtonDeplier->isVisible());
-    EXPECT_EQ(form->LabelResume->text(), "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine");
-    const int lignes = form->TableOffres->viewport()->height() / form->TableOffres->verticalHeader()->defaultSectionSize();
+    EXPECT_FALSE(ui->Panel1->isVisible());
+    EXPECT_TRUE(ui->ButtonDeplier->isVisible());
+    EXPECT_EQ(ui->LabelResume->text(), "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine");
+    const int lignes = ui->TableOffres->viewport()->height() / ui->TableOffres->verticalHeader()->defaultSectionSize();
     EXPECT_GE(lignes, 20);
-    form->ButtonDeplier->setFocus();
-    QTest::keyClick(form->ButtonDeplier, Qt::Key_Space);
-    EXPECT_TRUE(form->Panel1->isVisible());
-    EXPECT_FALSE(form->ButtonDeplier->isVisible());
+    ui->ButtonDeplier->setFocus();
+    QTest::keyClick(ui->ButtonDeplier, Qt::Key_Space);
+    EXPECT_TRUE(ui->Panel1->isVisible());
+    EXPECT_FALSE(ui->ButtonDeplier->isVisible());
     // One shortcut both ways.
-    for (QAbstractButton* bouton : std::initializer_list<QAbstractButton*>{form->ButtonReplier, form->ButtonDeplier})
+    for (QAbstractButton* bouton : std::initializer_list<QAbstractButton*>{ui->ButtonReplier, ui->ButtonDeplier})
         EXPECT_EQ(QKeySequence::mnemonic(bouton->text()), QKeySequence(Qt::ALT | Qt::Key_R)) << bouton->text().toStdString();
 
     // Échap in the filter clears it, and goes no further.
-    form->EditFiltreOffres->setFocus();
-    QTest::keyClicks(form->EditFiltreOffres, "poitiers");
-    QTest::keyClick(form->EditFiltreOffres, Qt::Key_Escape);
-    EXPECT_EQ(form->EditFiltreOffres->text(), "");
+    ui->EditFiltreOffres->setFocus();
+    QTest::keyClicks(ui->EditFiltreOffres, "poitiers");
+    QTest::keyClick(ui->EditFiltreOffres, Qt::Key_Escape);
+    EXPECT_EQ(ui->EditFiltreOffres->text(), "");
 }
 
 // The window with a tracking file: opened or refused, searches saved and run,
@@ -1000,9 +1023,9 @@ protected:
     }
     QStringList Numeros() const {
         QStringList numeros;
-        for (int i = 0; i < form->OffresFiltrees->rowCount(); ++i)
+        for (int i = 0; i < ui->OffresFiltrees->rowCount(); ++i)
             numeros << QString::fromStdString(
-                form->Offres->OffreDeLaLigne(form->OffresFiltrees->mapToSource(form->OffresFiltrees->index(i, 0)).row()).identifiant);
+                ui->Offres->OffreDeLaLigne(ui->OffresFiltrees->mapToSource(ui->OffresFiltrees->index(i, 0)).row()).identifiant);
         return numeros;
     }
 
@@ -1018,29 +1041,29 @@ protected:
 TEST_F(FenetreSuivi, LeLendemainReprendOuLaPersonneSEtaitArretee) {
     Ouvrir();
     Rechercher();
-    form.reset();  // the window closed with its suivi open: the visit ends
+    Arreter();  // the window closed with its suivi open: the visit ends
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
     ASSERT_EQ(Executer(Cli() + " rechercher --site " + site->Base() + " --commune 86066 --metier Cuisinier --rayon 5 --suivi '" +
                        fichier.toStdString() + "' --nom Cuisine > /dev/null").statut,
               0);
 
-    form = std::make_unique<TForm1>();
-    form->OptionsMoteur.siteBase = site->Base();
+    Demarrer();
     form->show();
     form->Reprendre();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert() && form->EditMetier->text() == "Cuisinier"; }));
-    EXPECT_EQ(form->EditCodeCommune->text(), "86066");
-    EXPECT_EQ(form->SpinDistance->value(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert() && ui->EditMetier->text() == "Cuisinier"; }));
+    EXPECT_EQ(ui->EditCodeCommune->text(), "86066");
+    EXPECT_EQ(ui->SpinDistance->value(), 5);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F3"}; })) << Numeros().join(' ').toStdString();
-    EXPECT_TRUE(form->Onglet->CheckNouvelles->isChecked());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text() == "1 nouvelle offre depuis votre dernière visite."; }))
-        << form->LabelProgression->text().toStdString();
+    EXPECT_TRUE(ui->Onglet->CheckNouvelles->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text() == "1 nouvelle offre depuis votre dernière visite."; }))
+        << ui->LabelProgression->text().toStdString();
 
     // Closed by the person: the next start begins without it.
     form->FermerSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
-    form = std::make_unique<TForm1>();
+    Arreter();
+    Demarrer();
     form->Reprendre();  // decides at once: nothing to open
     EXPECT_FALSE(form->SuiviOuvert());
 }
@@ -1057,12 +1080,12 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !erreurs.isEmpty(); }));
     EXPECT_EQ(erreurs, QStringList{"Le fichier « " + texte + " » n'est pas un suivi Velmora : il n'a pas été modifié."});
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
-    EXPECT_EQ(form->OngletsResultat->count(), 2);
+    EXPECT_EQ(ui->OngletsResultat->count(), 2);
 
     Ouvrir();
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — recherche.velmora");
-    EXPECT_EQ(form->OngletsResultat->count(), 3);
-    EXPECT_EQ(form->OngletsResultat->tabText(2), "Mes recherches");
+    EXPECT_EQ(ui->OngletsResultat->count(), 3);
+    EXPECT_EQ(ui->OngletsResultat->tabText(2), "Mes recherches");
     // A refused file leaves the open one open.
     erreurs.clear();
     form->OuvrirSuiviClick();
@@ -1070,7 +1093,7 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — recherche.velmora");
     form->FermerSuiviClick();
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
-    EXPECT_EQ(form->OngletsResultat->count(), 2);
+    EXPECT_EQ(ui->OngletsResultat->count(), 2);
 
     // "Nouveau suivi…" on a file that exists asks; "no" asks for another name, and the file stays as it was.
     QStringList proposes{texte, dossier.filePath("autre")};
@@ -1097,23 +1120,23 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
     Rechercher();
-    form->Onglet->Choisir("F2");
-    form->TableOffres->setFocus();
-    QTest::keyClick(form->TableOffres, Qt::Key_3);
-    QTest::keyClicks(form->Onglet->EditNote, "relancer; lundi");
-    form->Onglet->EnregistrerNote();
+    ui->Onglet->Choisir("F2");
+    ui->TableOffres->setFocus();
+    QTest::keyClick(ui->TableOffres, Qt::Key_3);
+    QTest::keyClicks(ui->Onglet->EditNote, "relancer; lundi");
+    ui->Onglet->EnregistrerNote();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F2'") == "relancer; lundi"; }));
 
-    form->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": F1 is gone from the last run
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3; }));
-    form->TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
+    ui->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": F1 is gone from the last run
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 3; }));
+    ui->TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
     QTemporaryDir sorties;
     auto exporter = [&](const char* filtre, const char* sortie) {
         form->Dialogues.ChoisirFichier = [&, filtre = QString(filtre)](const QString&, QString& choisi) {
             choisi = filtre;
             return sorties.filePath(sortie);
         };
-        QTest::mouseClick(form->Button3, Qt::LeftButton);
+        QTest::mouseClick(ui->Button3, Qt::LeftButton);
         QFile ecrit(sorties.filePath(sortie));
         EXPECT_TRUE(QTest::qWaitFor([&] { return ecrit.exists(); })) << sortie;
         return ecrit.open(QIODevice::ReadOnly) ? ecrit.readAll() : QByteArray();
@@ -1135,19 +1158,19 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
     EXPECT_FALSE(json["offres"][0]["disparueLe"].is_null());
     EXPECT_FALSE(json.contains("criteres"));
 
-    QTest::keyClicks(form->EditFiltreOffres, "relancer");  // the notes are searched too
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 1; }));
+    QTest::keyClicks(ui->EditFiltreOffres, "relancer");  // the notes are searched too
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 1; }));
     EXPECT_EQ(exporter("Tableur CSV (*.csv)", "filtre.csv").count('\n'), 2);
-    form->OngletsResultat->setCurrentWidget(form->Onglet);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ui->OngletsResultat->setCurrentWidget(ui->Onglet);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     const QString copie = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copie.startsWith("Numéro\tIntitulé\t")) << copie.toStdString();
     EXPECT_TRUE(copie.contains("\r\nF2\tPoste F2\t")) << copie.toStdString();
     EXPECT_TRUE(copie.endsWith("\tinteressante\t" + QDate::currentDate().toString(Qt::ISODate) + "\t\trelancer; lundi\t" +
                                QDate::currentDate().toString("dd/MM/yyyy") + "\t\t\r\n"));
     // With the report in front, "Copier" copies the report, as always.
-    form->OngletsResultat->setCurrentWidget(form->MemoLog);
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    ui->OngletsResultat->setCurrentWidget(ui->MemoLog);
+    QTest::mouseClick(ui->Button1, Qt::LeftButton);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("2 offre(s) trouvée(s)\r\n"));
 }
 
@@ -1171,21 +1194,21 @@ TEST_F(FenetreSuivi, UnSuiviOuvertApresLaRechercheLaRelie) {
     form->OuvrirSuiviClick();
     auto* enregistrer = form->findChild<QPushButton*>("ButtonEnregistrerDerniere");
     ASSERT_TRUE(QTest::qWaitFor([&] { return enregistrer->isVisible(); }));
-    EXPECT_TRUE(form->LabelProgression->text().startsWith("Cette recherche n'est pas enregistrée dans le suivi"));
-    form->Onglet->Choisir("F1");
-    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Intéressante");
-    EXPECT_TRUE(form->Onglet->EditNote->isEnabled());
-    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Appeler Mme Martin");
-    form->TableOffres->setFocus();
-    QTest::keyClick(form->TableOffres, Qt::Key_5);
+    EXPECT_TRUE(ui->LabelProgression->text().startsWith("Cette recherche n'est pas enregistrée dans le suivi"));
+    ui->Onglet->Choisir("F1");
+    EXPECT_EQ(ui->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Intéressante");
+    EXPECT_TRUE(ui->Onglet->EditNote->isEnabled());
+    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Appeler Mme Martin");
+    ui->TableOffres->setFocus();
+    QTest::keyClick(ui->TableOffres, Qt::Key_5);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT statut FROM offre WHERE numero = 'F1'") == "ecartee"; }));
 
     QTest::mouseClick(enregistrer, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !enregistrer->isVisible(); }));
-    EXPECT_EQ(form->LabelProgression->text(),
+    EXPECT_EQ(ui->LabelProgression->text(),
               "Recherche enregistrée dans le suivi. 1 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s).");
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->OngletsResultat->tabText(0) == "Offres (2, 1 nouvelle)"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->OngletsResultat->tabText(0) == "Offres (2, 1 nouvelle)"; }));
     // Opened again, the suivi holds the search: nothing to offer.
     form->FermerSuiviClick();
     form->OuvrirSuiviClick();
@@ -1203,136 +1226,136 @@ TEST_F(FenetreSuivi, ExclusionsMasquentEtSeRetirent) {
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil, cariste")});
     Rechercher();
-    form->Onglet->Choisir("F1");
-    form->Onglet->ActionMasquerEmployeur->trigger();
+    ui->Onglet->Choisir("F1");
+    ui->Onglet->ActionMasquerEmployeur->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2", "F3"}); }));
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (3, 3 nouvelles, 1 masquée)");
-    form->Onglet->DemanderMots = [](const QString&) { return QStringLiteral("CARISTE"); };
-    form->Onglet->MenuStatut->actions()[form->Onglet->MenuStatut->actions().size() - 2]->trigger();
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (3, 3 nouvelles, 1 masquée)");
+    ui->Onglet->DemanderMots = [](const QString&) { return QStringLiteral("CARISTE"); };
+    ui->Onglet->MenuStatut->actions()[ui->Onglet->MenuStatut->actions().size() - 2]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2"}); }));
     EXPECT_EQ(Valeur("SELECT group_concat(genre || ':' || valeur, '|') FROM exclusion"), "employeur:ENTREPRISE F1|mot:CARISTE");
 
-    form->Onglet->ComboVue->setCurrentIndex(3);  // "Masquées"
+    ui->Onglet->ComboVue->setCurrentIndex(3);  // "Masquées"
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F3", "F1"}); }));
-    form->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": hidden ones counted
+    ui->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": hidden ones counted
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2"}); }));
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1, 1 nouvelle, 2 masquées)");
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (1, 1 nouvelle, 2 masquées)");
 
-    form->Onglet->MontrerDialogue = [](QDialog& dialogue) {
+    ui->Onglet->MontrerDialogue = [](QDialog& dialogue) {
         auto* liste = dialogue.findChild<QListWidget*>("ListeExclusions");
         ASSERT_EQ(liste->count(), 2);
         liste->setCurrentRow(0);
         QTest::mouseClick(dialogue.findChild<QPushButton*>("ButtonRetirerExclusion"), Qt::LeftButton);
         EXPECT_EQ(liste->count(), 1);
     };
-    form->Onglet->GererExclusions();
+    ui->Onglet->GererExclusions();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2", "F1"}); }));
 
     // From the command line, on the same file: the window follows within its watch.
     ASSERT_EQ(Executer(Cli() + " exclusions '" + fichier.toStdString() + "' --employeur 'entreprise f2'").statut, 0);
     EXPECT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F1"}); }, 2500));
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1, 1 nouvelle, 2 masquées)");
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (1, 1 nouvelle, 2 masquées)");
 }
 
 TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     Ouvrir();
     form->EnregistrerRechercheClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 1; }));
-    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Dev Poitiers");
-    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(2), "Jamais lancée");
-    form->Recherches->ListeRecherches->setCurrentItem(form->Recherches->ListeRecherches->topLevelItem(0));
-    QTest::mouseClick(form->Recherches->ButtonLancer, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RechercheEnCours() && form->ButtonScrap->isEnabled(); }));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
-    EXPECT_TRUE(form->Recherches->ListeRecherches->topLevelItem(0)->text(2).endsWith(", complète"));
-    EXPECT_TRUE(form->MemoLog->toPlainText().startsWith(
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItemCount() == 1; }));
+    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Dev Poitiers");
+    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(2), "Jamais lancée");
+    ui->Recherches->ListeRecherches->setCurrentItem(ui->Recherches->ListeRecherches->topLevelItem(0));
+    QTest::mouseClick(ui->Recherches->ButtonLancer, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RechercheEnCours() && ui->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
+    EXPECT_TRUE(ui->Recherches->ListeRecherches->topLevelItem(0)->text(2).endsWith(", complète"));
+    EXPECT_TRUE(ui->MemoLog->toPlainText().startsWith(
         "2 offre(s) trouvée(s)\n2 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\n"));
-    EXPECT_FALSE(form->TableOffres->isColumnHidden(ModeleOffres::Nouvelle));
-    EXPECT_TRUE(form->Onglet->EditNote->isEnabled());  // the selected offer's note, once the suivi knows it
-    EXPECT_TRUE(form->TableOffres->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(ui->TableOffres->isColumnHidden(ModeleOffres::Nouvelle));
+    EXPECT_TRUE(ui->Onglet->EditNote->isEnabled());  // the selected offer's note, once the suivi knows it
+    EXPECT_TRUE(ui->TableOffres->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
 
     // The site changes: F1 goes, F3 comes. Every run made with the suivi open is recorded.
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
     Rechercher();
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
-    EXPECT_TRUE(form->LabelProgression->text().endsWith("1 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s)."))
-        << form->LabelProgression->text().toStdString();
+    EXPECT_TRUE(ui->LabelProgression->text().endsWith("1 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s)."))
+        << ui->LabelProgression->text().toStdString();
     // New since the visit began: a second run takes nothing away; "Marquer comme vues" does.
-    form->Onglet->CheckNouvelles->setChecked(true);
+    ui->Onglet->CheckNouvelles->setChecked(true);
     EXPECT_EQ(Numeros(), (QStringList{"F2", "F3"}));
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (2 sur 2, 2 nouvelles)");
-    form->Onglet->Choisir("F2");
-    form->Onglet->ActionMarquerVues->trigger();
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (2 sur 2, 2 nouvelles)");
+    ui->Onglet->Choisir("F2");
+    ui->Onglet->ActionMarquerVues->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F3"}; }));
-    EXPECT_EQ(form->OngletsResultat->tabText(0), "Offres (1 sur 2, 1 nouvelle)");
+    EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (1 sur 2, 1 nouvelle)");
     EXPECT_EQ(Valeur("SELECT group_concat(numero) FROM offre WHERE connueLe IS NOT NULL"), "F2");
-    form->Onglet->CheckNouvelles->setChecked(false);
+    ui->Onglet->CheckNouvelles->setChecked(false);
     // "Mes recherches" counts what is new (F1, gone but never looked at, and F3), what went, what is listed.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
-    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(4), "1");
-    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(5), "2");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
+    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(4), "1");
+    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(5), "2");
 
     // The whole suivi: every offer ever seen, and its texts searched.
-    form->Onglet->ComboVue->setCurrentIndex(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3; }));
+    ui->Onglet->ComboVue->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 3; }));
     EXPECT_EQ(Numeros(), (QStringList{"F3", "F2", "F1"}));
-    QTest::keyClicks(form->EditFiltreOffres, "chasseneuil");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 1; }));
+    QTest::keyClicks(ui->EditFiltreOffres, "chasseneuil");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 1; }));
     EXPECT_EQ(Numeros(), QStringList{"F3"});
-    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->TexteOffre->toPlainText().contains("Poste à Chasseneuil"); }));
+    ui->TableOffres->setCurrentIndex(ui->TableOffres->model()->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->TexteOffre->toPlainText().contains("Poste à Chasseneuil"); }));
 
     // The gone offers, and only them: dated, greyed, and said so in words.
-    form->EditFiltreOffres->clear();
-    form->Onglet->ComboVue->setCurrentIndex(2);
+    ui->EditFiltreOffres->clear();
+    ui->Onglet->ComboVue->setCurrentIndex(2);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F1"}; }));
-    EXPECT_FALSE(form->TableOffres->isColumnHidden(ModeleOffres::DisparueLe));
-    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::DisparueLe).data().toString(),
+    EXPECT_FALSE(ui->TableOffres->isColumnHidden(ModeleOffres::DisparueLe));
+    EXPECT_EQ(ui->TableOffres->model()->index(0, ModeleOffres::DisparueLe).data().toString(),
               QDate::currentDate().toString(Qt::ISODate));
-    EXPECT_EQ(form->TableOffres->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
+    EXPECT_EQ(ui->TableOffres->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
 }
 
 TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
     Ouvrir();
     Rechercher();
-    form->OngletsResultat->setCurrentIndex(0);
+    ui->OngletsResultat->setCurrentIndex(0);
     // Both rows, then "4": candidature.
-    form->TableOffres->setFocus();
-    form->TableOffres->selectAll();
-    QTest::keyClick(form->TableOffres, Qt::Key_4);
+    ui->TableOffres->setFocus();
+    ui->TableOffres->selectAll();
+    QTest::keyClick(ui->TableOffres, Qt::Key_4);
     form->AttendreLeSuivi();  // the table shows what was written
     // Several offers at once take today's application without a form.
-    EXPECT_TRUE(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString().startsWith("Candidature · à relancer le "));
+    EXPECT_TRUE(ui->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString().startsWith("Candidature · à relancer le "));
     EXPECT_EQ(Valeur("SELECT count(*) FROM offre WHERE statut = 'candidature'"), "2");
     EXPECT_EQ(Valeur("SELECT count(*) FROM candidature"), "2");
     // The menu, on the first row only.
-    form->TableOffres->selectRow(0);
-    form->Onglet->MenuStatut->actions()[4]->trigger();  // Écartée
+    ui->TableOffres->selectRow(0);
+    ui->Onglet->MenuStatut->actions()[4]->trigger();  // Écartée
     EXPECT_EQ(Valeur("SELECT statut FROM offre WHERE numero = 'F1'"), "ecartee");
-    form->Onglet->CheckSansEcartees->setChecked(true);
+    ui->Onglet->CheckSansEcartees->setChecked(true);
     EXPECT_EQ(Numeros(), QStringList{"F2"});
-    form->Onglet->CheckSansEcartees->setChecked(false);
+    ui->Onglet->CheckSansEcartees->setChecked(false);
 
     // An offer opened in the browser becomes "lue" unless it has a later status.
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F9"})});
     Rechercher();
     form->Dialogues.OuvrirLien = [](const QUrl&) { return true; };
-    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(1, 0));
-    form->TableOffres->setFocus();
-    QTest::keyClick(form->TableOffres, Qt::Key_Return);
-    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
-    QTest::keyClick(form->TableOffres, Qt::Key_Return);
+    ui->TableOffres->setCurrentIndex(ui->TableOffres->model()->index(1, 0));
+    ui->TableOffres->setFocus();
+    QTest::keyClick(ui->TableOffres, Qt::Key_Return);
+    ui->TableOffres->setCurrentIndex(ui->TableOffres->model()->index(0, 0));
+    QTest::keyClick(ui->TableOffres, Qt::Key_Return);
     EXPECT_EQ(Valeur("SELECT group_concat(numero || ':' || statut, ' ') FROM offre ORDER BY numero"),
               "F1:ecartee F2:candidature F9:lue");
 
     // The note is in the file soon after the typing stops, without closing anything.
-    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(1, 0));
-    form->Onglet->EditNote->setFocus();
-    QTest::keyClicks(form->Onglet->EditNote, "Relancer lundi");
+    ui->TableOffres->setCurrentIndex(ui->TableOffres->model()->index(1, 0));
+    ui->Onglet->EditNote->setFocus();
+    QTest::keyClicks(ui->Onglet->EditNote, "Relancer lundi");
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F9'") == "Relancer lundi"; }));
     // And what is typed just before another search starts is not lost either.
-    QTest::keyClicks(form->Onglet->EditNote, " !");
+    QTest::keyClicks(ui->Onglet->EditNote, " !");
     Rechercher();
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F9'"), "Relancer lundi !");
 }
@@ -1343,22 +1366,22 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
 TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     // Without a suivi, the journal says one is needed and offers to open one.
     int propositions = 0;
-    form->Candidatures->ProposerUnSuivi = [&]() -> std::optional<SuiviPropose> {
+    ui->Candidatures->ProposerUnSuivi = [&]() -> std::optional<SuiviPropose> {
         if (++propositions == 2) return SuiviPropose::Ouvrir;
         return std::nullopt;
     };
-    form->Candidatures->Journal();
+    ui->Candidatures->Journal();
     EXPECT_FALSE(form->SuiviOuvert());
     { Suivi creation(fichier.toStdString()); }
     aOuvrir = fichier;
-    form->Candidatures->Journal();
+    ui->Candidatures->Journal();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
     EXPECT_EQ(propositions, 2);
     Rechercher();
-    form->OngletsResultat->setCurrentIndex(0);
+    ui->OngletsResultat->setCurrentIndex(0);
     const std::string hier = JourPlus(Aujourdhui(), -1);
     int formulaires = 0;
-    form->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal& reglages) {
+    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal& reglages) {
         ++formulaires;
         EXPECT_EQ(reglages.delaiRelance, 7);
         if (fiche.libre) {
@@ -1376,46 +1399,46 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
         fiche.relance = hier;
         return true;
     };
-    form->TableOffres->selectRow(1);
-    form->Onglet->MenuStatut->actions()[3]->trigger();  // Candidature
+    ui->TableOffres->selectRow(1);
+    ui->Onglet->MenuStatut->actions()[3]->trigger();  // Candidature
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT count(*) FROM candidature") == "1"; }));
     form->AttendreLeSuivi();
     EXPECT_EQ(formulaires, 1);
     EXPECT_EQ(Valeur("SELECT o.numero || ' ' || o.statut || ' ' || c.canal || ' ' || c.contact || ' ' || c.relance "
                      "FROM candidature c JOIN offre o ON o.id = c.offre"),
               "F2 candidature courriel m.durand@exemple.fr " + hier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->OngletsResultat->tabText(0).contains("1 à relancer"); }))
-        << form->OngletsResultat->tabText(0).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->OngletsResultat->tabText(0).contains("1 à relancer"); }))
+        << ui->OngletsResultat->tabText(0).toStdString();
 
     // An application without an offer of the suivi, already due.
-    form->Candidatures->AjouterCandidature();
+    ui->Candidatures->AjouterCandidature();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT numero FROM candidature WHERE offre IS NULL") == "C0001"; }));
-    form->Onglet->ComboVue->setCurrentIndex(4);  // À relancer: the oldest due first
+    ui->Onglet->ComboVue->setCurrentIndex(4);  // À relancer: the oldest due first
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"C0001", "F2"}); })) << Numeros().join(' ').toStdString();
 
     // The interview, once set, saved for a calendar.
-    form->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal&) {
+    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal&) {
         fiche.resultat = Resultat::Entretien;
         fiche.entretien = "2026-12-22 14:30";
         return true;
     };
-    form->TableOffres->selectRow(1);
-    QTest::keyClick(form->TableOffres, Qt::Key_4);
+    ui->TableOffres->selectRow(1);
+    QTest::keyClick(ui->TableOffres, Qt::Key_4);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT resultat FROM candidature WHERE offre IS NOT NULL") == "entretien"; }));
-    form->Onglet->ComboVue->setCurrentIndex(1);
+    ui->Onglet->ComboVue->setCurrentIndex(1);
     auto statutDeF2 = [this] {
         const int ligne = static_cast<int>(Numeros().indexOf("F2"));
-        return ligne < 0 ? QString() : form->TableOffres->model()->index(ligne, ModeleOffres::Statut).data().toString();
+        return ligne < 0 ? QString() : ui->TableOffres->model()->index(ligne, ModeleOffres::Statut).data().toString();
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Numeros().contains("C0001") && statutDeF2() == "Candidature · Entretien"; }))
         << statutDeF2().toStdString();
-    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(static_cast<int>(Numeros().indexOf("F2")), 0));
+    ui->TableOffres->setCurrentIndex(ui->TableOffres->model()->index(static_cast<int>(Numeros().indexOf("F2")), 0));
     const QString agenda = dossier.filePath("entretien");
     form->Dialogues.ChoisirFichier = [&](const QString&, QString& filtre) {
         EXPECT_EQ(filtre, "Agenda iCalendar (*.ics)");
         return agenda;
     };
-    form->Onglet->ActionEntretien->trigger();
+    ui->Onglet->ActionEntretien->trigger();
     QFile ics(agenda + ".ics");
     ASSERT_TRUE(ics.open(QIODevice::ReadOnly));
     const QByteArray evenement = ics.readAll();
@@ -1424,7 +1447,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
 
     // The journal: the period, the name kept in the suivi, then CSV or PDF.
     ChoixJournal demande;
-    form->Candidatures->ChoisirJournal = [&](ChoixJournal& choix) {
+    ui->Candidatures->ChoisirJournal = [&](ChoixJournal& choix) {
         EXPECT_EQ(choix.reglages.nom, demande.reglages.nom);  // remembered from the last time
         choix = {JourPlus(Aujourdhui(), -10), JourPlus(Aujourdhui(), 1), {7, 60, "Camille Martin"}, demande.pdf};
         demande = choix;
@@ -1438,7 +1461,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
             return chemin;
         };
         messages.clear();
-        form->Candidatures->Journal();
+        ui->Candidatures->Journal();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.isEmpty(); }));
         QFile fichierJournal(chemin);
         ASSERT_TRUE(fichierJournal.open(QIODevice::ReadOnly));
@@ -1458,12 +1481,12 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
         nom = n;
         form->EnregistrerRechercheClick();
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Recherches->ListeRecherches->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItemCount() == 2; }));
     const size_t avant = site->NombreRequetes("/offres/recherche");
-    QTest::mouseClick(form->Recherches->ButtonToutLancer, Qt::LeftButton);
-    EXPECT_TRUE(form->LabelProgression->text().startsWith("Recherche « Deux » (1 sur 2)")) << form->LabelProgression->text().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return site->NombreRequetes("/offres/recherche") == avant + 2 && form->ButtonScrap->isEnabled(); }));
-    EXPECT_TRUE(form->LabelProgression->text().startsWith("Recherche « Une » (2 sur 2)")) << form->LabelProgression->text().toStdString();
+    QTest::mouseClick(ui->Recherches->ButtonToutLancer, Qt::LeftButton);
+    EXPECT_TRUE(ui->LabelProgression->text().startsWith("Recherche « Deux » (1 sur 2)")) << ui->LabelProgression->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site->NombreRequetes("/offres/recherche") == avant + 2 && ui->ButtonScrap->isEnabled(); }));
+    EXPECT_TRUE(ui->LabelProgression->text().startsWith("Recherche « Une » (2 sur 2)")) << ui->LabelProgression->text().toStdString();
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "3");
 }
 
@@ -1476,63 +1499,63 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
 TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
     Ouvrir();
     Rechercher();
-    form->OngletsResultat->setCurrentIndex(0);
-    form->TableOffres->setCurrentIndex(form->TableOffres->model()->index(0, 0));
+    ui->OngletsResultat->setCurrentIndex(0);
+    ui->TableOffres->setCurrentIndex(ui->TableOffres->model()->index(0, 0));
     ASSERT_EQ(Numeros().first(), "F1");
     const std::string suivi = "'" + fichier.toStdString() + "'";
     const std::string cli = Cli() + " ";
     ASSERT_EQ(Executer(cli + "marquer " + suivi + " F1 ecartee --note 'Entretien le 05/01 à 10h'").statut, 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Onglet->EditNote->toPlainText() == "Entretien le 05/01 à 10h"; }, 2500));
-    EXPECT_EQ(form->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Écartée");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Onglet->EditNote->toPlainText() == "Entretien le 05/01 à 10h"; }, 2500));
+    EXPECT_EQ(ui->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Écartée");
 
     // Typing goes on from the other program's note.
-    form->Onglet->EditNote->moveCursor(QTextCursor::End);
-    QTest::keyClicks(form->Onglet->EditNote, ", salle 2");
-    form->Onglet->EnregistrerNote();
+    ui->Onglet->EditNote->moveCursor(QTextCursor::End);
+    QTest::keyClicks(ui->Onglet->EditNote, ", salle 2");
+    ui->Onglet->EnregistrerNote();
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Entretien le 05/01 à 10h, salle 2");
 
     // Written elsewhere while the person types: nothing is overwritten, a bar
     // above the note offers the choice without taking the keyboard, and every
     // key typed meanwhile stays in the note.
-    form->Onglet->EditNote->setFocus();
-    QTest::keyClicks(form->Onglet->EditNote, " !");
+    ui->Onglet->EditNote->setFocus();
+    QTest::keyClicks(ui->Onglet->EditNote, " !");
     ASSERT_EQ(Executer(cli + "marquer " + suivi + " F1 ecartee --note 'Annulé par le recruteur'").statut, 0);
-    form->Onglet->EnregistrerNote();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Onglet->BandeauConflit->isVisibleTo(form.get()); }, 2500));
-    EXPECT_TRUE(form->Onglet->LabelConflit->text().contains("Annulé par le recruteur"));
-    QTest::keyClicks(form->Onglet->EditNote, " Oui");
-    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Entretien le 05/01 à 10h, salle 2 ! Oui");
-    form->Onglet->EnregistrerNote();  // held until the person chooses
+    ui->Onglet->EnregistrerNote();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Onglet->BandeauConflit->isVisibleTo(form); }, 2500));
+    EXPECT_TRUE(ui->Onglet->LabelConflit->text().contains("Annulé par le recruteur"));
+    QTest::keyClicks(ui->Onglet->EditNote, " Oui");
+    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Entretien le 05/01 à 10h, salle 2 ! Oui");
+    ui->Onglet->EnregistrerNote();  // held until the person chooses
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Annulé par le recruteur");
-    QTest::mouseClick(form->Onglet->ButtonGarderLesDeux, Qt::LeftButton);
-    EXPECT_FALSE(form->Onglet->BandeauConflit->isVisibleTo(form.get()));
+    QTest::mouseClick(ui->Onglet->ButtonGarderLesDeux, Qt::LeftButton);
+    EXPECT_FALSE(ui->Onglet->BandeauConflit->isVisibleTo(form));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return Valeur("SELECT note FROM offre WHERE numero = 'F1'") == "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui"; },
         2500));
-    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui");
+    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui");
 
     // A run recorded by the command line: in "Mes recherches" and in the whole suivi, without reopening.
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
-    form->Onglet->ComboVue->setCurrentIndex(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 2; }));
+    ui->Onglet->ComboVue->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 2; }));
     ASSERT_EQ(Executer(cli + "rechercher --site " + site->Base() + " --commune 86194 --metier Cuisinier --rayon 5 --suivi " + suivi +
                        " --nom Cuisine").statut, 0);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form->Offres->rowCount() == 3 && form->Recherches->ListeRecherches->topLevelItemCount() == 1; }, 2500));
-    EXPECT_EQ(form->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Cuisine");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 3 && ui->Recherches->ListeRecherches->topLevelItemCount() == 1; }, 2500));
+    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Cuisine");
 
     // The whole suivi read again after another program wrote: the offer shown
     // stays shown, and a note being typed goes on where the cursor was.
-    form->Onglet->Choisir("F3");
-    form->Onglet->EditNote->setFocus();
-    QTest::keyClicks(form->Onglet->EditNote, "Rappeler");
+    ui->Onglet->Choisir("F3");
+    ui->Onglet->EditNote->setFocus();
+    QTest::keyClicks(ui->Onglet->EditNote, "Rappeler");
     ASSERT_EQ(Executer(cli + "marquer " + suivi + " F2 lue").statut, 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->Offres->SuiviDeLaLigne(form->Offres->LigneDuNumero("F2"))->statut == Statut::Lue; }, 2500));
-    EXPECT_EQ(form->Onglet->NumeroCourant(), "F3");
-    QTest::keyClicks(form->Onglet->EditNote, " demain");
-    EXPECT_EQ(form->Onglet->EditNote->toPlainText(), "Rappeler demain");
-    EXPECT_TRUE(form->Onglet->EditNote->isEnabled());
-    form->Onglet->EnregistrerNote();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->SuiviDeLaLigne(ui->Offres->LigneDuNumero("F2"))->statut == Statut::Lue; }, 2500));
+    EXPECT_EQ(ui->Onglet->NumeroCourant(), "F3");
+    QTest::keyClicks(ui->Onglet->EditNote, " demain");
+    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Rappeler demain");
+    EXPECT_TRUE(ui->Onglet->EditNote->isEnabled());
+    ui->Onglet->EnregistrerNote();
     EXPECT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F3'") == "Rappeler demain"; }, 2500));
 }
 
@@ -1558,17 +1581,17 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
     site->Servir("/offres/recherche/detail/F4", {.corps = PageDeDetail("F4", "Poste à Jaunay")});
     QStringList notifications;
-    form->Veille->Notifier = [&](const QString& titre, const QString& texte) { notifications << titre + " | " + texte; };
+    ui->Veille->Notifier = [&](const QString& titre, const QString& texte) { notifications << titre + " | " + texte; };
     aOuvrir = fichier;
     form->OuvrirSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
-    form->Veille->Activer();
+    ui->Veille->Activer();
     // The new offers, then (once a day) the follow-ups due.
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000)) << notifications.join("|").toStdString();
     EXPECT_EQ(notifications.first(), "2 nouvelles offres — Dev (2) | Poste F3\nPoste F4");
     EXPECT_EQ(notifications.last(), "1 candidature à relancer aujourd'hui | Dans Velmora : Afficher → À relancer.");
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_relances_dites'"), Aujourdhui());  // once a day, whoever watches
-    EXPECT_TRUE(form->Veille->Infobulle().contains("1 candidature à relancer")) << form->Veille->Infobulle().toStdString();
+    EXPECT_TRUE(ui->Veille->Infobulle().contains("1 candidature à relancer")) << ui->Veille->Infobulle().toStdString();
     // No notification area here (offscreen): the title carries what was found.
     if (!VeilleSuivi::NotificationsDisponibles()) {
         EXPECT_TRUE(form->windowTitle().endsWith(" (2 nouvelles offres)")) << form->windowTitle().toStdString();
@@ -1578,26 +1601,28 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
 
     // Another window on the same file sees it watched, and does not run rounds of its own.
-    TForm1 autre;
-    autre.OptionsMoteur.siteBase = site->Base();
+    OptionsRecherche options;
+    options.siteBase = site->Base();
+    Composition deuxieme(options);
+    TForm1& autre = deuxieme.Fenetre();
     autre.OuvrirSuivi(fichier, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return autre.Veille->AilleursSurveille(); }));
-    EXPECT_FALSE(autre.Veille->Active());
-    EXPECT_TRUE(autre.Veille->Infobulle().contains("Une autre fenêtre de Velmora fait déjà cette veille"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Acces(autre).Veille->AilleursSurveille(); }));
+    EXPECT_FALSE(Acces(autre).Veille->Active());
+    EXPECT_TRUE(Acces(autre).Veille->Infobulle().contains("Une autre fenêtre de Velmora fait déjà cette veille"));
 
     // The site down: the round fails quietly, its failure in the tooltip, the next one tried.
     site->Servir("/offres/recherche", {.statut = 503});
     const std::string avant = Valeur("SELECT count(*) FROM execution WHERE aboutissement = 'échouée'");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Valeur("SELECT count(*) FROM execution WHERE aboutissement = 'échouée'") != avant; }, 15000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Veille->EnTour(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui->Veille->EnTour(); }, 5000));
     EXPECT_TRUE(erreurs.isEmpty()) << erreurs.join("|").toStdString();
-    EXPECT_TRUE(form->Veille->Infobulle().contains("Dernière veille en échec")) << form->Veille->Infobulle().toStdString();
+    EXPECT_TRUE(ui->Veille->Infobulle().contains("Dernière veille en échec")) << ui->Veille->Infobulle().toStdString();
     EXPECT_EQ(notifications.size(), 2);
 
     // The first watcher gone: the other window takes over.
     form->FermerSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return autre.Veille->Active(); }, 5000));
-    EXPECT_FALSE(autre.Veille->AilleursSurveille());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Acces(autre).Veille->Active(); }, 5000));
+    EXPECT_FALSE(Acces(autre).Veille->AilleursSurveille());
     qunsetenv("VELMORA_VEILLE_SECONDES");
 }
 
@@ -1625,7 +1650,7 @@ TEST_F(FenetreSuivi, LaVeilleALOuvertureDeSession) {
     EXPECT_TRUE(contenu.contains("\nExec=\"" + QCoreApplication::applicationFilePath() +
                                  "\" --veille \"" + dossier.path() + "/mes \\\\\"offres\\\\\" \\\\$HOME \\\\`x\\\\` 100%% \\\\\\\\ à.velmora\"\n"))
         << contenu.toStdString();
-    EXPECT_TRUE(form->Veille->DemarreALaSession());
+    EXPECT_TRUE(ui->Veille->DemarreALaSession());
     EXPECT_TRUE(erreurs.isEmpty());
     choisir(true, false);
     EXPECT_FALSE(QFile::exists(entree));
@@ -1644,27 +1669,27 @@ TEST(Veille, TitreDeLaNotification) {
 TEST_F(FenetreSuivi, UnSuiviSupprimeSeSauveSousUnAutreNom) {
     Ouvrir();
     Rechercher();
-    form->OngletsResultat->setCurrentIndex(0);
-    form->TableOffres->setFocus();
-    form->TableOffres->selectRow(1);
-    QTest::keyClick(form->TableOffres, Qt::Key_3);
+    ui->OngletsResultat->setCurrentIndex(0);
+    ui->TableOffres->setFocus();
+    ui->TableOffres->selectRow(1);
+    QTest::keyClick(ui->TableOffres, Qt::Key_3);
     EXPECT_EQ(Valeur("SELECT statut FROM offre WHERE numero = 'F2'"), "interessante");
     QFile::remove(fichier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text().startsWith("Le suivi « " + fichier + " » n'existe plus : "); }, 2500));
-    QTest::keyClick(form->TableOffres, Qt::Key_5);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text().startsWith("Le suivi « " + fichier + " » n'existe plus : "); }, 2500));
+    QTest::keyClick(ui->TableOffres, Qt::Key_5);
     form->AttendreLeSuivi();
     ASSERT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(erreurs[0].startsWith("Le suivi « " + fichier + " » n'existe plus : ")) << erreurs[0].toStdString();
-    EXPECT_EQ(form->TableOffres->model()->index(1, ModeleOffres::Statut).data().toString(), "Intéressante");
-    EXPECT_EQ(form->Offres->rowCount(), 2);
+    EXPECT_EQ(ui->TableOffres->model()->index(1, ModeleOffres::Statut).data().toString(), "Intéressante");
+    EXPECT_EQ(ui->Offres->rowCount(), 2);
     EXPECT_FALSE(QFile::exists(fichier));
 
     // A note typed now cannot be written: it is kept, said beside the field, and closing asks.
-    QTest::keyClicks(form->Onglet->EditNote, "Appeler mardi");
-    form->Onglet->EnregistrerNote();
+    QTest::keyClicks(ui->Onglet->EditNote, "Appeler mardi");
+    ui->Onglet->EnregistrerNote();
     form->AttendreLeSuivi();
-    EXPECT_TRUE(form->Onglet->LabelNoteEnAttente->isVisible());
-    EXPECT_TRUE(form->Onglet->LabelNoteEnAttente->text().startsWith("Note non enregistrée"));
+    EXPECT_TRUE(ui->Onglet->LabelNoteEnAttente->isVisible());
+    EXPECT_TRUE(ui->Onglet->LabelNoteEnAttente->text().startsWith("Note non enregistrée"));
     QList<int> demandes;
     const QString copie = dossier.filePath("sauve");
     form->Dialogues.ChoisirCopieSuivi = [&](const QString&) { return copie; };
@@ -1697,7 +1722,7 @@ TEST(FenetreLigneDeCommande, AideVersionEtOptionInconnue) {
 TEST_F(Fenetre, ArbreDAccessibilite) {
     Rechercher();
     for (int onglet : {0, 1}) {
-        form->OngletsResultat->setCurrentIndex(onglet);
+        ui->OngletsResultat->setCurrentIndex(onglet);
         QTest::qWait(10);
         QStringList lettres;
         for (QWidget* w : form->findChildren<QWidget*>()) {
@@ -1720,21 +1745,21 @@ TEST_F(Fenetre, ArbreDAccessibilite) {
         EXPECT_GE(lettres.size(), 7);
         EXPECT_EQ(QSet<QString>(lettres.begin(), lettres.end()).size(), lettres.size()) << lettres.join(' ').toStdString();
     }
-    EXPECT_EQ(qobject_cast<QFrame*>(form->Panel1), nullptr);
-    EXPECT_NE(QAccessible::queryAccessibleInterface(form->Panel1)->role(), QAccessible::Border);
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->EditCodeCommune)->text(QAccessible::Description), "Poitiers (86)");
-    for (QAction* action : form->MenuContrats->actions()) {
+    EXPECT_EQ(qobject_cast<QFrame*>(ui->Panel1), nullptr);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(ui->Panel1)->role(), QAccessible::Border);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(ui->EditCodeCommune)->text(QAccessible::Description), "Poitiers (86)");
+    for (QAction* action : ui->MenuContrats->actions()) {
         auto* coche = qobject_cast<QCheckBox*>(static_cast<QWidgetAction*>(action)->defaultWidget());
         ASSERT_NE(coche, nullptr);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(coche)->role(), QAccessible::CheckBox);
     }
 
     site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
-    QTest::mouseClick(form->ButtonScrap, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->LabelProgression->text() == "Offre 1 sur 2"; }));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->ProgressRecherche)->text(QAccessible::Value), "Offre 1 sur 2");
+    QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text() == "Offre 1 sur 2"; }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(ui->ProgressRecherche)->text(QAccessible::Value), "Offre 1 sur 2");
     form->ButtonAnnulerClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 }
 
 TEST(Traduction, DialoguesEtMenusEnFrancais) {

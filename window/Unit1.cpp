@@ -60,9 +60,9 @@ QFont Police(const QStringList& familles, int pixels) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent), Session(new SessionRecherche(this)), OptionsMoteur(Session->OptionsMoteur), Veille(new VeilleSuivi(Session, this)),
-      Candidatures(new GestionCandidatures(*Session, this, [this] { return PourExporter(); })) {
+TForm1::TForm1(SessionRecherche& session, VeilleSuivi& veille, QWidget* parent)
+    : QMainWindow(parent), Session(&session), Veille(&veille),
+      Candidatures(new GestionCandidatures(session, this, [this] { return PourExporter(); })) {
     Construire();
     OrdonnerTabulation();
     GarderLesChampsDesAlt(this);  // in the window and its dialogs
@@ -74,10 +74,9 @@ TForm1::TForm1(QWidget* parent)
     EditMetier->setFocus();
 }
 
-TForm1::~TForm1() {
-    Onglet->EnregistrerNote();
-    delete Session;  // its run and its suivi end before the panels they speak to
-}
+TForm1::~TForm1() = default;
+
+void TForm1::EnregistrerNote() { Onglet->EnregistrerNote(); }
 
 void TForm1::Construire() {
     setObjectName("Form1");
@@ -143,10 +142,12 @@ void TForm1::Construire() {
     LabelProgression = barreEtat_->LabelProgression;
     ProgressRecherche = barreEtat_->ProgressRecherche;
 
-    auto* disposition = new QVBoxLayout(this);
+    setMenuBar(ConstruireMenus());
+    auto* centre = new QWidget(this);
+    setCentralWidget(centre);
+    auto* disposition = new QVBoxLayout(centre);
     disposition->setContentsMargins(0, 0, 0, 0);
     disposition->setSpacing(0);
-    disposition->setMenuBar(ConstruireMenus());
     disposition->addWidget(defilement_);
     disposition->addWidget(Bandeau);
     disposition->addWidget(OngletsResultat, 1);
@@ -171,6 +172,21 @@ QMenuBar* TForm1::ConstruireMenus() {
     });
     quitter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     BarreMenus->addMenu(MenuSuivi);
+    QMenu* affichage = BarreMenus->addMenu(QStringLiteral("Affic&hage"));
+    actionReplie_ = affichage->addAction(QStringLiteral("Formulaire &replié"));
+    actionReplie_->setCheckable(true);
+    connect(actionReplie_, &QAction::triggered, this, [this](bool replie) { Replier(replie, true); });
+    affichage->addSeparator();
+    for (auto [texte, touche, page] : {std::tuple{QStringLiteral("&Offres"), Qt::Key_1, 0}, {QStringLiteral("R&apport"), Qt::Key_2, 1},
+                                       {QStringLiteral("&Mes recherches"), Qt::Key_3, 2}}) {
+        QAction* action = affichage->addAction(texte, this, [this, page = page] {
+            QWidget* pages[] = {Onglet, MemoLog, Recherches};
+            if (OngletsResultat->indexOf(pages[page]) < 0) return;
+            OngletsResultat->setCurrentWidget(pages[page]);
+            pages[page]->setFocus();
+        });
+        action->setShortcut(QKeySequence(Qt::CTRL | touche));
+    }
     QMenu* aide = BarreMenus->addMenu(QStringLiteral("&Aide"));
     aide->addAction(QStringLiteral("À &propos de Velmora"), this, &TForm1::AProposClick);
     return BarreMenus;
@@ -256,11 +272,20 @@ void TForm1::RelierSession() {
     connect(Veille, &VeilleSuivi::TitreChange, this, [this] { setWindowTitle(Veille->TitreDeLaFenetre()); });
     connect(Veille, &VeilleSuivi::RelancesDemandees, this, [this] {
         Revenir(false);
-        if (SuiviOuvert()) OngletsResultat->setCurrentWidget(Onglet), Onglet->ComboVue->setCurrentIndex(4);
+        if (!SuiviOuvert()) return;
+        OngletsResultat->setCurrentWidget(Onglet);
+        Onglet->ComboVue->setCurrentIndex(4);
     });
-    connect(Veille, &VeilleSuivi::QuitterDemande, this, [this] { quitter_ = true, close() ? QCoreApplication::quit() : void(quitter_ = false); });
+    // "Quitter" from the notification area: the window closes for good, unless the person keeps it for their notes.
+    connect(Veille, &VeilleSuivi::QuitterDemande, this, [this] {
+        quitter_ = true;
+        if (close()) return QCoreApplication::quit();
+        quitter_ = false;
+    });
     connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes, size_t masquees) {
-        if (Onglet->ToutLeSuivi()) Onglet->Remplacer(std::move(*lignes)), Onglet->DefinirMasqueesDuSuivi(masquees);
+        if (!Onglet->ToutLeSuivi()) return;
+        Onglet->Remplacer(std::move(*lignes));
+        Onglet->DefinirMasqueesDuSuivi(masquees);
     });
 }
 
@@ -364,7 +389,9 @@ void TForm1::AfficherResultat(const velmora::IssueTournee& issue) {
         // A failed run: its error in the report, which comes to the front (unless the watch ran it).
         MemoLog->setPlainText(EnQString(velmora::BlocErreur(issue.message)));
         Etat(QStringLiteral("La recherche a échoué : ") + EnQString(issue.message));
-        if (!Veille->EnTour()) OngletsResultat->setCurrentWidget(MemoLog), MemoLog->setFocus();
+        if (Veille->EnTour()) return;
+        OngletsResultat->setCurrentWidget(MemoLog);
+        MemoLog->setFocus();
         return;
     }
     const velmora::ResultatRecherche& resultat = *issue.resultat;
@@ -408,7 +435,10 @@ void TForm1::ButtonAnnulerClick() {
 
 void TForm1::closeEvent(QCloseEvent* evenement) {
     if (!quitter_ && Veille->Active() && QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (NotesEnAttenteReglees()) hide(), Session->RecommencerVisite();  // the visit ends: what the watch finds is new next time
+        if (NotesEnAttenteReglees()) {
+            hide();
+            Session->RecommencerVisite();  // the visit ends: what the watch finds is new next time
+        }
         return evenement->ignore();
     }
     if (RechercheEnCours()) Session->ArreterEtAttendre(), QApplication::restoreOverrideCursor();
@@ -641,7 +671,8 @@ void TForm1::VeilleClick() {
 void TForm1::Revenir(bool nouvellesSeulement) {
     if (isMinimized()) showNormal();
     if (!isVisible()) Afficher();
-    raise(), activateWindow();
+    raise();
+    activateWindow();
     if (!nouvellesSeulement || !SuiviOuvert()) return;
     OngletsResultat->setCurrentWidget(Onglet);
     Onglet->ComboVue->setCurrentIndex(1);
@@ -663,6 +694,7 @@ void TForm1::Replier(bool replie, bool parLaPersonne) {
     repliChoisi_ = repliChoisi_ || parLaPersonne;
     defilement_->setVisible(!replie);
     Bandeau->setVisible(replie);
+    actionReplie_->setChecked(replie);
     if (parLaPersonne) (replie ? static_cast<QWidget*>(ButtonDeplier) : static_cast<QWidget*>(ButtonReplier))->setFocus();
 }
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QUrl>
-#include <QWidget>
+#include <QMainWindow>
 
 #include <functional>
 #include <optional>
@@ -43,79 +43,20 @@ class QTabWidget;
 class QTableView;
 class QToolButton;
 
-// The main window. It assembles the panels: the designed form (Panel1), the
+// The main window. It assembles the panels: the search form (Panel1), the
 // filter row, the results tabs (the offers, the report, the saved searches
-// of an open suivi) and the status line, and shows what its session
-// (SessionRecherche: the runs and the suivi, off the window's thread) tells.
-// Controls are public, like a designer form's fields, so that tests can drive them.
-class TForm1 : public QWidget {
+// of an open suivi) and the status line, and shows what the session it is
+// given (SessionRecherche: the runs and the suivi, off the window's thread)
+// tells. Its controls are its own; tests reach them through a test peer.
+class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    TForm1(SessionRecherche& session, VeilleSuivi& veille, QWidget* parent = nullptr);
     ~TForm1() override;
-
-    SessionRecherche* Session;
-    // The engine's settings for the next searches (the site's base address): the session's.
-    velmora::OptionsRecherche& OptionsMoteur;
-
-    // The designed form.
-    QWidget* Panel1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QPushButton* Button1;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QPushButton* Button5;
-    QPushButton* ButtonScrap;
-    QPushButton* ButtonAnnuler;
-    QLineEdit* EditMetier;
-    QLineEdit* EditCodeCommune;
-    QLabel* LabelCommune;           // name of the commune whose code is in EditCodeCommune
-    QCompleter* CompleterCommune;   // "Poitiers (86) — 86194" while typing a name or a postcode
-    QLineEdit* EditIdentifiant;
-    QPushButton* ButtonAfficher;    // shows the offer whose number is in EditIdentifiant
-    QSpinBox* SpinDistance;
-    QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir…, Enregistrer sous…, Fermer, the journal, Veille…
-    QMenu* MenuSuivi;
-    QMenuBar* BarreMenus;           // Fichier, Suivi, Aide: always within reach
-    QLabel* LabelSuivi;
-    QToolButton* ButtonReplier;     // folds the form into one line
-    // The form folded: what it would search, and a button to unfold it.
-    BandeauResume* Bandeau;
-    QLabel* LabelResume;
-    QToolButton* ButtonDeplier;
-    // The site's filters, in one row under the form.
-    RangeeFiltres* PanelFiltres;
-    QToolButton* ButtonContrats;
-    QMenu* MenuContrats;
-    QComboBox* ComboDepuis;
-    QComboBox* ComboTri;
-    QComboBox* ComboDomaine;
-    QCheckBox* CheckFranceTravail;
-    // The status line, visible whatever the tab: progress, the end of a run, errors of the form.
-    QLabel* LabelProgression;
-    QProgressBar* ProgressRecherche;
-    // The results: "Offres (N)", "Rapport" (MemoLog) and, with a suivi, "Mes recherches".
-    QTabWidget* OngletsResultat;
-    QPlainTextEdit* MemoLog;
-    OngletOffres* Onglet;
-    QLineEdit* EditFiltreOffres;
-    QTableView* TableOffres;
-    QPlainTextEdit* TexteOffre;
-    ModeleOffres* Offres;
-    FiltreOffres* OffresFiltrees;
-    PanneauRecherches* Recherches;
 
     // The dialogs and message boxes the window asks through (tests put their own).
     DialoguesFenetre Dialogues;
-    // The watch from the notification area.
-    VeilleSuivi* Veille;
-    // Applications, activities and the journal (their forms are its seams).
-    GestionCandidatures* Candidatures;
 
     bool RechercheEnCours() const;
     // The filters the controls show.
@@ -134,6 +75,8 @@ public:
     void Reprendre();
     // Folds the form into its summary line, or unfolds it; the person's own choice stands for the rest of the visit.
     void Replier(bool replie, bool parLaPersonne = true);
+    // Writes the note being typed (before the window or the session ends).
+    void EnregistrerNote();
 
 public slots:
     void ButtonScrapClick();
@@ -163,6 +106,66 @@ protected:
     void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
+    friend class AccesFenetre;  // the tests' peer
+
+    SessionRecherche* Session;
+
+    // The designed form.
+    QWidget* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QPushButton* Button1;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QPushButton* Button5;
+    QPushButton* ButtonScrap;
+    QPushButton* ButtonAnnuler;
+    QLineEdit* EditMetier;
+    QLineEdit* EditCodeCommune;
+    QLabel* LabelCommune;           // name of the commune whose code is in EditCodeCommune
+    QCompleter* CompleterCommune;   // "Poitiers (86) — 86194" while typing a name or a postcode
+    QLineEdit* EditIdentifiant;
+    QPushButton* ButtonAfficher;    // shows the offer whose number is in EditIdentifiant
+    QSpinBox* SpinDistance;
+    QToolButton* ButtonSuivi;       // Nouveau suivi…, Ouvrir…, Enregistrer sous…, Fermer, the journal, Veille…
+    QMenu* MenuSuivi;
+    QMenuBar* BarreMenus;           // Fichier, Suivi, Affichage, Aide: always within reach
+    QLabel* LabelSuivi;
+    QToolButton* ButtonReplier;     // folds the form into one line
+    // The form folded: what it would search, and a button to unfold it.
+    BandeauResume* Bandeau;
+    QLabel* LabelResume;
+    QToolButton* ButtonDeplier;
+    // The site's filters, in one row under the form.
+    RangeeFiltres* PanelFiltres;
+    QToolButton* ButtonContrats;
+    QMenu* MenuContrats;
+    QComboBox* ComboDepuis;
+    QComboBox* ComboTri;
+    QComboBox* ComboDomaine;
+    QCheckBox* CheckFranceTravail;
+    // The status line, visible whatever the tab: progress, the end of a run, errors of the form.
+    QLabel* LabelProgression;
+    QProgressBar* ProgressRecherche;
+    // The results: "Offres (N)", "Rapport" (MemoLog) and, with a suivi, "Mes recherches".
+    QTabWidget* OngletsResultat;
+    QPlainTextEdit* MemoLog;
+    OngletOffres* Onglet;
+    QLineEdit* EditFiltreOffres;
+    QTableView* TableOffres;
+    QPlainTextEdit* TexteOffre;
+    ModeleOffres* Offres;
+    FiltreOffres* OffresFiltrees;
+    PanneauRecherches* Recherches;
+
+    // The watch from the notification area.
+    VeilleSuivi* Veille;
+    // Applications, activities and the journal (their forms are its seams).
+    GestionCandidatures* Candidatures;
+
     void Construire();
     void ConstruireMenuSuivi();
     QMenuBar* ConstruireMenus();
@@ -204,6 +207,7 @@ private:
     QAction* actionCandidature_;
     QAction* actionActivite_;
     QAction* actionVeille_;
+    QAction* actionReplie_;  // Affichage: the form folded
     bool quitter_ = false;  // "Quitter" from the notification area: the window closes for good
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
     bool repliChoisi_ = false;  // the person folded or unfolded the form: it no longer folds by itself

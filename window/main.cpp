@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "Composition.h"
 #include "Textes.h"
 #include "Unit1.h"
 #include "VeilleSuivi.h"
@@ -85,9 +86,14 @@ QStringList ArgumentsDuProgramme(int argc, char** argv) {
 int main(int argc, char** argv) {
     // --help and --version need no display: answered before the application starts.
     const QStringList tels = ArgumentsDuProgramme(argc, argv);
-    if (tels.contains(QStringLiteral("--help")) || tels.contains(QStringLiteral("-h"))) return Dire(argc, argv, QString::fromUtf8(Aide), false), 0;
-    if (tels.contains(QStringLiteral("--version")))
-        return Dire(argc, argv, QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION)), false), 0;
+    if (tels.contains(QStringLiteral("--help")) || tels.contains(QStringLiteral("-h"))) {
+        Dire(argc, argv, QString::fromUtf8(Aide), false);
+        return 0;
+    }
+    if (tels.contains(QStringLiteral("--version"))) {
+        Dire(argc, argv, QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION)), false);
+        return 0;
+    }
 
     // The application takes Qt's own options (-style, -platform…) out of what is left to read.
     QApplication application(argc, argv);
@@ -110,29 +116,34 @@ int main(int argc, char** argv) {
                                 analyse.unknownOptionNames().first());
     else if (analyse.positionalArguments().size() + analyse.isSet(veille) > 1)
         erreur = QStringLiteral("Un seul suivi s'ouvre à la fois : %1.").arg(analyse.positionalArguments().join(QStringLiteral(", ")));
-    if (!erreur.isEmpty()) return Dire(argc, argv, erreur + QStringLiteral("\n\n") + QString::fromUtf8(Aide), true), 2;
+    if (!erreur.isEmpty()) {
+        Dire(argc, argv, erreur + QStringLiteral("\n\n") + QString::fromUtf8(Aide), true);
+        return 2;
+    }
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
-    TForm1 Form1;
-    if (analyse.isSet(site)) Form1.OptionsMoteur.siteBase = EnUTF8(analyse.value(site));
+    velmora::OptionsRecherche options;
+    if (analyse.isSet(site)) options.siteBase = EnUTF8(analyse.value(site));
+    Composition velmora(options);
+    TForm1& fenetre = velmora.Fenetre();
     if (analyse.isSet(veille)) {
         // Straight into the notification area; a desktop without one gets the window, minimised.
         // A second watch of the same suivi says so and ends, rather than sit idle beside the first.
-        QObject::connect(Form1.Veille, &VeilleSuivi::DejaSurveille, &Form1, [&Form1, &veille, &analyse] {
-            Form1.Dialogues.AfficherMessage(QStringLiteral("Le suivi « %1 » est déjà surveillé par un autre Velmora (voyez la zone de "
-                                                 "notification) : celui-ci s'arrête.")
-                                      .arg(QFileInfo(analyse.value(veille)).fileName()));
+        QObject::connect(&velmora.Veille(), &VeilleSuivi::DejaSurveille, &fenetre, [&fenetre, &veille, &analyse] {
+            fenetre.Dialogues.AfficherMessage(QStringLiteral("Le suivi « %1 » est déjà surveillé par un autre Velmora (voyez la zone de "
+                                                             "notification) : celui-ci s'arrête.")
+                                                  .arg(QFileInfo(analyse.value(veille)).fileName()));
             QCoreApplication::exit(0);
         });
-        Form1.Veille->Activer();
-        Form1.OuvrirSuivi(analyse.value(veille), false);
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) Form1.showMinimized();
+        velmora.Veille().Activer();
+        fenetre.OuvrirSuivi(analyse.value(veille), false);
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) fenetre.showMinimized();
         return QApplication::exec();
     }
-    Form1.Afficher();
+    fenetre.Afficher();
     if (!analyse.positionalArguments().isEmpty())
-        Form1.OuvrirSuivi(analyse.positionalArguments().first(), false);
+        fenetre.OuvrirSuivi(analyse.positionalArguments().first(), false);
     else
-        Form1.Reprendre();
+        fenetre.Reprendre();
     return QApplication::exec();
 }
