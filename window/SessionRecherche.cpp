@@ -285,12 +285,12 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
     const uint64_t chargement = ++chargement_;
     filtre.avecTexte = false;
     struct Vue {
-        std::shared_ptr<std::vector<ModeleOffres::Ligne>> lignes = std::make_shared<std::vector<ModeleOffres::Ligne>>();
+        std::shared_ptr<std::vector<LigneOffre>> lignes = std::make_shared<std::vector<LigneOffre>>();
         size_t masquees = 0;
         std::string erreur;  // words that search nothing: said, not a failure
     };
     // The first screenful goes to the table as soon as it is read; the whole view follows.
-    auto premieres = [this, chargement, premierEcran](std::shared_ptr<std::vector<ModeleOffres::Ligne>> lignes) {
+    auto premieres = [this, chargement, premierEcran](std::shared_ptr<std::vector<LigneOffre>> lignes) {
         if (!premierEcran) return;
         QMetaObject::invokeMethod(this, [this, chargement, lignes] {
             if (chargement == chargement_) emit SuiviCharge(lignes, 0);
@@ -301,8 +301,8 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
             Vue vue;
             try {
                 auto ajouter = [&](OffreSuivie& o) {
-                    vue.lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
-                    if (vue.lignes->size() == LignesDUnEcran) premieres(std::make_shared<std::vector<ModeleOffres::Ligne>>(*vue.lignes));
+                    vue.lignes->push_back(LigneOffre(o.offre, o.suivi, false));
+                    if (vue.lignes->size() == LignesDUnEcran) premieres(std::make_shared<std::vector<LigneOffre>>(*vue.lignes));
                 };
                 if (filtre.relancesAu.empty() && !filtre.candidatures) {
                     // Room for every offer of the file: untouched, it costs no memory, where growing the
@@ -313,7 +313,7 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
                     s.ParcourirOffres(filtre, ajouter, &vue.masquees);
                 } else {
                     for (OffreSuivie& o : s.Offres(filtre, &vue.masquees))  // sorted once whole: the oldest due, the latest sent first
-                        vue.lignes->push_back(ModeleOffres::Preparer(std::move(o.offre), std::move(o.suivi), false));
+                        vue.lignes->push_back(LigneOffre(o.offre, o.suivi, false));
                 }
             } catch (const ErreurGenerale& e) {
                 if (e.Genre() != GenreErreur::Saisie) throw;

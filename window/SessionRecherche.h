@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ExecuteurRecherche.h"
-#include "ModeleOffres.h"
+#include "LigneOffre.h"
 #include "ServiceSuivi.h"
 #include "Suivi.h"
 
@@ -145,7 +145,7 @@ signals:
     void SuiviChange(const QString& chemin);
     void RecherchesChargees(const std::vector<velmora::RechercheSuivie>& recherches);
     // The rows of a view of the suivi, and how many of its offers the exclusions hid.
-    void SuiviCharge(const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes, size_t masquees);
+    void SuiviCharge(const std::shared_ptr<std::vector<LigneOffre>>& lignes, size_t masquees);
     void ExclusionsChargees(const std::vector<velmora::Exclusion>& exclusions);
     void TexteCharge(const std::string& numero, const std::string& texte);
     // What the suivi now holds of these offers (their status, note, dates).

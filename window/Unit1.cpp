@@ -35,6 +35,7 @@
 #include "Export.h"
 #include "GestionCandidatures.h"
 #include "Liaisons.h"
+#include "ModeleOffres.h"
 #include "FormulaireRecherche.h"
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
@@ -282,7 +283,7 @@ void TForm1::RelierSession() {
         if (close()) return QCoreApplication::quit();
         quitter_ = false;
     });
-    connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<ModeleOffres::Ligne>>& lignes, size_t masquees) {
+    connect(Session, &SessionRecherche::SuiviCharge, this, [this](const std::shared_ptr<std::vector<LigneOffre>>& lignes, size_t masquees) {
         if (!Onglet->ToutLeSuivi()) return;
         Onglet->Remplacer(std::move(*lignes));
         Onglet->DefinirMasqueesDuSuivi(masquees);
