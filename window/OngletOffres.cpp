@@ -251,6 +251,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         // Over a whole suivi the words go to its full-text index, not to the rows shown.
         OffresFiltrees->DefinirTexte(ToutLeSuivi() ? QString() : EditFiltreOffres->text());
         AppliquerExclusions();
+        emit VueChoisieChangee(VueChoisie());
         emit VueChangee();
     });
     connect(CheckNouvelles, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirNouvellesSeulement);
@@ -307,7 +308,7 @@ void OngletOffres::AfficherSuivi(bool oui) {
         aRelancer_ = 0;
         CheckNouvelles->setChecked(false);
         CheckSansEcartees->setChecked(false);
-        ComboVue->setCurrentIndex(0);
+        Montrer(Vue::DerniereRecherche);
     }
 }
 
@@ -460,7 +461,7 @@ QString OngletOffres::Titre() const {
                                               : QString::number(total);
     if (const int nouvelles = Offres->Nouvelles(); suivi_ && nouvelles > 0)
         compte += nouvelles == 1 ? QStringLiteral(", 1 nouvelle") : QStringLiteral(", %1 nouvelles").arg(nouvelles);
-    const size_t masquees = ToutLeSuivi() ? (ComboVue->currentIndex() == 3 ? 0 : masqueesDuSuivi_) : static_cast<size_t>(Offres->Masquees());
+    const size_t masquees = ToutLeSuivi() ? (VueChoisie() == Vue::Masquees ? 0 : masqueesDuSuivi_) : static_cast<size_t>(Offres->Masquees());
     if (masquees > 0) compte += masquees == 1 ? QStringLiteral(", 1 masquée") : QStringLiteral(", %1 masquées").arg(masquees);
     if (aRelancer_ > 0) compte += QStringLiteral(", %1 à relancer").arg(aRelancer_);
     return QStringLiteral("Offres (%1)").arg(compte);
@@ -494,9 +495,17 @@ void OngletOffres::ChoisirPremiere(bool focus) {
     if (focus) TableOffres->setFocus(Qt::OtherFocusReason);
 }
 
-bool OngletOffres::ToutLeSuivi() const { return ComboVue->currentIndex() >= 1; }
+std::vector<QWidget*> OngletOffres::Controles() const {
+    return {ComboVue, EditFiltreOffres, CheckNouvelles, CheckSansEcartees, SpinSalaireMin, CheckSansSalaire, TableOffres, TexteOffre, EditNote};
+}
 
-bool OngletOffres::MesCandidatures() const { return ComboVue->currentIndex() == 5; }
+OngletOffres::Vue OngletOffres::VueChoisie() const { return static_cast<Vue>(std::max(0, ComboVue->currentIndex())); }
+
+void OngletOffres::Montrer(Vue vue) { ComboVue->setCurrentIndex(static_cast<int>(vue)); }
+
+bool OngletOffres::ToutLeSuivi() const { return VueChoisie() != Vue::DerniereRecherche; }
+
+bool OngletOffres::MesCandidatures() const { return VueChoisie() == Vue::MesCandidatures; }
 
 // "Mes candidatures" shows each application's own columns, in place of what the offers' views show.
 void OngletOffres::MontrerColonnesDeCandidature() {
@@ -512,9 +521,9 @@ void OngletOffres::MontrerColonnesDeCandidature() {
 velmora::FiltreSuivi OngletOffres::FiltreDuSuivi() const {
     velmora::FiltreSuivi filtre;
     filtre.texte = EnUTF8(EditFiltreOffres->text());
-    filtre.disparues = ComboVue->currentIndex() == 2;
-    filtre.masquees = ComboVue->currentIndex() == 3 ? velmora::VueMasquees::Seules : velmora::VueMasquees::Sans;
-    if (ComboVue->currentIndex() == 4) filtre.relancesAu = velmora::Aujourdhui();
+    filtre.disparues = VueChoisie() == Vue::Disparues;
+    filtre.masquees = VueChoisie() == Vue::Masquees ? velmora::VueMasquees::Seules : velmora::VueMasquees::Sans;
+    if (VueChoisie() == Vue::ARelancer) filtre.relancesAu = velmora::Aujourdhui();
     filtre.candidatures = MesCandidatures();
     return filtre;
 }

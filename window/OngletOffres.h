@@ -37,6 +37,12 @@ class OngletOffres : public QWidget {
 public:
     explicit OngletOffres(QWidget* parent = nullptr);
 
+    // What the table shows, in the order of the "Afficher" list: the last
+    // run's offers, or a view of the suivi (with a suivi).
+    enum class Vue { DerniereRecherche, ToutLeSuivi, Disparues, Masquees, ARelancer, MesCandidatures };
+    Vue VueChoisie() const;
+    void Montrer(Vue vue);
+
     QLabel* LabelVue;
     QComboBox* ComboVue;            // the last run's offers, or every offer of the suivi (with a suivi)
     QLabel* LabelFiltre;
@@ -70,6 +76,9 @@ public:
     std::function<void(QDialog& dialogue)> MontrerDialogue;
     ModeleOffres* Offres;
     FiltreOffres* OffresFiltrees;
+
+    // In the order Tab visits them: the view and its filters, the table, the offer, its note.
+    std::vector<QWidget*> Controles() const;
 
     void Vider();
     // Every row at once (a whole suivi), the offer shown staying shown when it is among them.
@@ -147,6 +156,8 @@ signals:
     void NoteModifiee(const std::string& numero, const std::string& attendue, const std::string& note);
     // The view changed between the last run and the whole suivi, or the words searched in it.
     void VueChangee();
+    // The person chose another view in the list.
+    void VueChoisieChangee(OngletOffres::Vue vue);
     // The selected offer's text is still in the suivi.
     void TexteDemande(const std::string& numero);
     // "Ajouter l'entretien à l'agenda…" on an application.

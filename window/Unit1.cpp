@@ -259,8 +259,8 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::RechercheLancee, this, &TForm1::RemplirFormulaire);
     connect(Session, &SessionRecherche::SuiviChange, this, &TForm1::SuiviChange);
     connect(Session, &SessionRecherche::RecherchesChargees, this, &TForm1::Reprise);
-    connect(Onglet->ComboVue, &QComboBox::currentIndexChanged, this, [this](int vue) {
-        if (SuiviOuvert() && !reprise_) QSettings().setValue(CleRepriseVue, vue);
+    connect(Onglet, &OngletOffres::VueChoisieChangee, this, [this](OngletOffres::Vue vue) {
+        if (SuiviOuvert() && !reprise_) QSettings().setValue(CleRepriseVue, static_cast<int>(vue));
     });
     connect(Session, &SessionRecherche::DerniereNonEnregistree, barreEtat_->ButtonEnregistrerDerniere, &QWidget::setVisible);
     connect(Session, &SessionRecherche::NoteEnConflit, Onglet, &OngletOffres::MontrerConflit);
@@ -275,7 +275,7 @@ void TForm1::RelierSession() {
         Revenir(false);
         if (!SuiviOuvert()) return;
         OngletsResultat->setCurrentWidget(Onglet);
-        Onglet->ComboVue->setCurrentIndex(4);
+        Onglet->Montrer(OngletOffres::Vue::ARelancer);
     });
     // "Quitter" from the notification area: the window closes for good, unless the person keeps it for their notes.
     connect(Veille, &VeilleSuivi::QuitterDemande, this, [this] {
@@ -295,8 +295,10 @@ void TForm1::RelierSession() {
 void TForm1::OrdonnerTabulation() {
     std::vector<QWidget*> ordre = formulaire_->Controles();
     for (QWidget* controle : PanelFiltres->Controles()) ordre.push_back(controle);
-    ordre.insert(ordre.end(), std::initializer_list<QWidget*>{ButtonDeplier, OngletsResultat->tabBar(), Onglet->ComboVue, EditFiltreOffres, Onglet->CheckNouvelles, Onglet->CheckSansEcartees,
-                               Onglet->SpinSalaireMin, Onglet->CheckSansSalaire, TableOffres, TexteOffre, Onglet->EditNote, MemoLog});
+    ordre.push_back(ButtonDeplier);
+    ordre.push_back(OngletsResultat->tabBar());
+    for (QWidget* controle : Onglet->Controles()) ordre.push_back(controle);
+    ordre.push_back(MemoLog);
     for (QWidget* controle : Recherches->Controles()) ordre.push_back(controle);
     ordre.push_back(barreEtat_->ButtonEnregistrerDerniere);
     for (size_t i = 1; i < ordre.size(); ++i) setTabOrder(ordre[i - 1], ordre[i]);
@@ -342,7 +344,7 @@ void TForm1::ButtonAfficherClick() { if (!RechercheEnCours()) Session->AfficherO
 
 void TForm1::Demarree(bool afficherLesOffres) {
     Onglet->Vider();
-    if (Onglet->ToutLeSuivi()) Onglet->ComboVue->setCurrentIndex(0);  // a run shows its own offers
+    if (Onglet->ToutLeSuivi()) Onglet->Montrer(OngletOffres::Vue::DerniereRecherche);  // a run shows its own offers
     derniereRecherche_.reset();
     if (!Veille->EnTour()) OngletsResultat->setCurrentWidget(afficherLesOffres ? static_cast<QWidget*>(Onglet) : MemoLog);
     ButtonAnnuler->setEnabled(true);
@@ -580,11 +582,13 @@ void TForm1::Reprise(const std::vector<velmora::RechercheSuivie>& recherches) {
     }
     if (derniere) RemplirFormulaire(*derniere);
     if (nouvelles == 0) {
-        Onglet->ComboVue->setCurrentIndex(std::clamp(QSettings().value(CleRepriseVue, 0).toInt(), 0, Onglet->ComboVue->count() - 1));
+        const int vue = QSettings().value(CleRepriseVue, 0).toInt();
+        const int derniere = static_cast<int>(OngletOffres::Vue::MesCandidatures);
+        Onglet->Montrer(static_cast<OngletOffres::Vue>(std::clamp(vue, 0, derniere)));
         return;
     }
     Onglet->CheckNouvelles->setChecked(true);
-    Onglet->ComboVue->setCurrentIndex(1);
+    Onglet->Montrer(OngletOffres::Vue::ToutLeSuivi);
     OngletsResultat->setCurrentWidget(Onglet);
     auto dite = std::make_shared<QMetaObject::Connection>();
     *dite = connect(Session, &SessionRecherche::SuiviCharge, this, [this, dite] {
@@ -676,7 +680,7 @@ void TForm1::Revenir(bool nouvellesSeulement) {
     activateWindow();
     if (!nouvellesSeulement || !SuiviOuvert()) return;
     OngletsResultat->setCurrentWidget(Onglet);
-    Onglet->ComboVue->setCurrentIndex(1);
+    Onglet->Montrer(OngletOffres::Vue::ToutLeSuivi);
     Onglet->CheckNouvelles->setChecked(true);
 }
 
