@@ -17,6 +17,7 @@
 
 #include "Candidatures.h"
 #include "ModeleOffres.h"
+#include "NoteOffre.h"
 #include "OngletOffres.h"
 #include "Textes.h"
 
@@ -191,7 +192,7 @@ TEST(OngletSalaires, TriEtFiltreParSalaireEtDate) {
 // The note field and what the suivi says meanwhile: an untouched note
 // follows it, a note being typed stays as typed and is sent over the note it started from.
 TEST_F(Onglet, LaNoteTapeeNEstJamaisRemplacee) {
-    QSignalSpy note(&onglet, &OngletOffres::NoteModifiee);
+    QSignalSpy note(onglet.Note, &NoteOffre::NoteModifiee);
     onglet.Choisir("A1");
     SuiviOffre ecrite;
     ecrite.note = "Écrite ailleurs";

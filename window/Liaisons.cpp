@@ -1,6 +1,7 @@
 #include "Liaisons.h"
 
 #include "GestionCandidatures.h"
+#include "NoteOffre.h"
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
 #include "SessionRecherche.h"
@@ -16,13 +17,14 @@ void RelierOffres(OngletOffres& onglet, SessionRecherche& session, GestionCandid
     QObject::connect(&onglet, &OngletOffres::VuesDemandees, &session, &SessionRecherche::MarquerVues);
     QObject::connect(&onglet, &OngletOffres::ExclusionDemandee, &session, &SessionRecherche::Exclure);
     QObject::connect(&onglet, &OngletOffres::RetraitExclusionDemande, &session, &SessionRecherche::RetirerExclusion);
-    QObject::connect(&onglet, &OngletOffres::NoteModifiee, &session, &SessionRecherche::Noter);
+    QObject::connect(onglet.Note, &NoteOffre::NoteModifiee, &session, &SessionRecherche::Noter);
     QObject::connect(&onglet, &OngletOffres::TexteDemande, &session, &SessionRecherche::ChargerTexte);
     QObject::connect(&session, &SessionRecherche::SuivisChanges, &onglet, &OngletOffres::DefinirSuivis);
     QObject::connect(&session, &SessionRecherche::TexteCharge, &onglet, &OngletOffres::DefinirTexte);
-    QObject::connect(&session, &SessionRecherche::NoteEnAttente, &onglet, &OngletOffres::DefinirNoteEnAttente);
-    QObject::connect(&session, &SessionRecherche::NoteEnregistree, &onglet,
-                     [&onglet](const std::string& numero) { onglet.DefinirNoteEnAttente(numero, {}); });
+    QObject::connect(&session, &SessionRecherche::NoteEnAttente, onglet.Note, &NoteOffre::DefinirEnAttente);
+    QObject::connect(&session, &SessionRecherche::NoteEnregistree, onglet.Note,
+                     [note = onglet.Note](const std::string& numero) { note->DefinirEnAttente(numero, {}); });
+    QObject::connect(&session, &SessionRecherche::NoteEnConflit, onglet.Note, &NoteOffre::MontrerConflit);
     QObject::connect(&session, &SessionRecherche::ExclusionsChargees, &onglet, &OngletOffres::DefinirExclusions);
 }
 

@@ -30,6 +30,7 @@
 #include <tuple>
 
 #include "ModeleOffres.h"
+#include "NoteOffre.h"
 #include "Textes.h"
 
 namespace {
@@ -118,41 +119,10 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     TexteOffre->setTabChangesFocus(true);
     TexteOffre->setFont(PoliceFixe());
     TexteOffre->setAccessibleName(QStringLiteral("Texte de l'offre"));
-    LabelNote = new QLabel(QStringLiteral("N&ote :"), this);
-    EditNote = new QPlainTextEdit(this);
-    EditNote->setTabChangesFocus(true);
-    EditNote->setPlaceholderText(QStringLiteral("Vos remarques sur cette offre (enregistrées au fil de la frappe)"));
-    EditNote->setMaximumHeight(70);
-    EditNote->setEnabled(false);
-    LabelNote->setBuddy(EditNote);
-    LabelNoteEnAttente = new QLabel(this);
-    LabelNoteEnAttente->setWordWrap(true);
-    LabelNoteEnAttente->setTextFormat(Qt::PlainText);
-    LabelNoteEnAttente->hide();
-    BandeauConflit = new QFrame(this);
-    BandeauConflit->setObjectName(QStringLiteral("BandeauConflit"));
-    static_cast<QFrame*>(BandeauConflit)->setFrameShape(QFrame::StyledPanel);
-    LabelConflit = new QLabel(BandeauConflit);
-    LabelConflit->setWordWrap(true);
-    LabelConflit->setTextFormat(Qt::PlainText);
-    ButtonGarderLaMienne = new QPushButton(QStringLiteral("Garder la mienne"), BandeauConflit);
-    ButtonGarderLAutre = new QPushButton(QStringLiteral("Garder l'autre"), BandeauConflit);
-    ButtonGarderLesDeux = new QPushButton(QStringLiteral("Garder les deux"), BandeauConflit);
-    auto* choixConflit = new QHBoxLayout;
-    choixConflit->addStretch(1);
-    for (auto [bouton, choix] : {std::pair{ButtonGarderLaMienne, ChoixNote::LaMienne}, {ButtonGarderLAutre, ChoixNote::LAutre},
-                                 {ButtonGarderLesDeux, ChoixNote::LesDeux}}) {
-        // Reached with Tab or the mouse, never by a key typed in the note.
-        bouton->setAutoDefault(false);
-        bouton->setFocusPolicy(Qt::TabFocus);
-        choixConflit->addWidget(bouton);
-        connect(bouton, &QPushButton::clicked, this, [this, choix = choix] { ResoudreConflit(choix); });
-    }
-    auto* pileConflit = new QVBoxLayout(BandeauConflit);
-    pileConflit->setContentsMargins(6, 4, 6, 4);
-    pileConflit->addWidget(LabelConflit);
-    pileConflit->addLayout(choixConflit);
-    BandeauConflit->hide();
+    Note = new NoteOffre(this);
+    std::tie(LabelNote, EditNote, LabelNoteEnAttente, BandeauConflit, LabelConflit, ButtonGarderLaMienne, ButtonGarderLAutre,
+             ButtonGarderLesDeux) = std::tie(Note->LabelNote, Note->EditNote, Note->LabelNoteEnAttente, Note->BandeauConflit,
+                                             Note->LabelConflit, Note->ButtonGarderLaMienne, Note->ButtonGarderLAutre, Note->ButtonGarderLesDeux);
 
     auto* offre = new QWidget(this);
     auto* pile = new QVBoxLayout(offre);
@@ -160,10 +130,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     pile->setSpacing(4);
     pile->addWidget(LabelDetailsOffre);
     pile->addWidget(TexteOffre, 1);
-    pile->addWidget(BandeauConflit);
-    pile->addWidget(LabelNote);
-    pile->addWidget(EditNote);
-    pile->addWidget(LabelNoteEnAttente);
+    pile->addWidget(Note);
     Separation = new QSplitter(Qt::Horizontal, this);
     Separation->addWidget(TableOffres);
     Separation->addWidget(offre);
@@ -227,15 +194,6 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
                                                     "(sans tenir compte des majuscules ni des accents) ne seront plus montrées :"),
                                      QLineEdit::Normal, propose);
     };
-
-    pauseNote_ = new QTimer(this);
-    pauseNote_->setSingleShot(true);
-    pauseNote_->setInterval(300);
-    connect(pauseNote_, &QTimer::timeout, this, &OngletOffres::EnregistrerNote);
-    // Saved after a short pause in the typing, and at once when the offer or the run changes.
-    connect(EditNote, &QPlainTextEdit::textChanged, this, [this] {
-        if (ligneDeLaNote_ >= 0) pauseNote_->start();
-    });
 
     pauseRecherche_ = new QTimer(this);
     pauseRecherche_->setSingleShot(true);
@@ -407,14 +365,10 @@ void OngletOffres::GererExclusions() {
 }
 
 void OngletOffres::Vider() {
-    EnregistrerNote();
+    Note->Montrer({}, std::nullopt);
     Offres->Vider();
     TexteOffre->clear();
     LabelDetailsOffre->clear();
-    ligneDeLaNote_ = -1;
-    const QSignalBlocker chargement(EditNote);
-    EditNote->clear();
-    EditNote->setEnabled(false);
 }
 
 void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
@@ -423,8 +377,6 @@ void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
     const bool enVue = !courant.empty() && TableOffres->viewport()->rect().intersects(place);
     const int defilement = TableOffres->verticalScrollBar()->value();
     EnregistrerNote();
-    const bool avecNote = ligneDeLaNote_ >= 0;
-    ligneDeLaNote_ = -1;  // the rows move
     relecture_ = true;
     Offres->Remplacer(std::move(lignes));
     const bool garde = !courant.empty() && Offres->LigneDuNumero(courant) >= 0;
@@ -436,7 +388,6 @@ void OngletOffres::Remplacer(std::vector<ModeleOffres::Ligne> lignes) {
     } else {
         // The same offer read again, not a new choice: the pane and the note field stay as they are.
         const int ligne = LigneCourante();
-        ligneDeLaNote_ = avecNote ? ligne : -1;
         if (!Offres->TexteCharge(ligne)) emit TexteDemande(courant);
         SuivreLaNote(ligne);
         // In view if it was, else the table where the person scrolled it; once the new rows are laid out.
@@ -542,96 +493,8 @@ void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmor
 
 void OngletOffres::SuivreLaNote(int ligne) {
     const std::optional<velmora::SuiviOffre> suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt;
-    if (!suivi || ligneDeLaNote_ != ligne) return AfficherOffreChoisie();  // the suivi now knows the offer shown
-    const std::string& enregistree = suivi->note;
-    const std::string saisie = EnUTF8(EditNote->toPlainText());
-    if (enregistree == saisie || enregistree == noteEnvoyee_) {
-        noteDeBase_ = enregistree;  // saved, by this window or to the same words
-        if (enregistree == noteEnvoyee_) noteEnvoyee_.reset();
-    } else if (saisie == noteDeBase_) {
-        // Untouched since it was shown: the field follows what another program wrote.
-        const QSignalBlocker chargement(EditNote);
-        EditNote->setPlainText(EnQString(enregistree));
-        noteDeBase_ = enregistree;
-    }
-    // Otherwise the person is typing over an older note: saving it will ask which to keep.
-}
-
-void OngletOffres::DefinirNoteEnAttente(const std::string& numero, const QString& raison, const std::string& note) {
-    if (raison.isEmpty())
-        notesEnAttente_.erase(numero);
-    else
-        notesEnAttente_[numero] = {raison, note};
-    MontrerNoteEnAttente();
-}
-
-void OngletOffres::MontrerNoteEnAttente() {
-    const auto it = notesEnAttente_.find(NumeroCourant());
-    LabelNoteEnAttente->setVisible(it != notesEnAttente_.end());
-    if (it != notesEnAttente_.end())
-        LabelNoteEnAttente->setText(QStringLiteral("Note non enregistrée, nouvel essai dans un moment : ") + it->second.first);
-}
-
-void OngletOffres::MontrerConflit(const std::string& numero, const std::string& mienne, const std::string& autre) {
-    conflits_[numero] = {mienne, autre};
-    MontrerBandeauConflit();
-}
-
-std::string OngletOffres::NumeroDuConflit() const {
-    if (conflits_.empty()) return {};
-    const std::string courant = NumeroCourant();
-    return conflits_.contains(courant) ? courant : conflits_.begin()->first;
-}
-
-void OngletOffres::MontrerBandeauConflit() {
-    const std::string numero = NumeroDuConflit();
-    BandeauConflit->setVisible(!numero.empty());
-    if (numero.empty()) return;
-    const ConflitNote& conflit = conflits_.at(numero);
-    const QString offre = numero == NumeroCourant() ? QStringLiteral("cette offre") : QStringLiteral("l'offre n° %1").arg(EnQString(numero));
-    LabelConflit->setText(QStringLiteral("Un autre programme a changé la note de %1 pendant que vous écriviez. Sa note : « %2 ». "
-                                         "Votre texte reste tel que vous le tapez ; choisissez quand vous voulez.")
-                              .arg(offre, EnQString(conflit.autre)));
-    BandeauConflit->setAccessibleName(LabelConflit->text());
-}
-
-void OngletOffres::ResoudreConflit(ChoixNote choix) {
-    const std::string numero = NumeroDuConflit();
-    if (numero.empty()) return;
-    const ConflitNote conflit = conflits_.at(numero);
-    conflits_.erase(numero);
-    const bool affichee = ligneDeLaNote_ >= 0 && NumeroDeLaLigne(ligneDeLaNote_) == numero;
-    // What is typed now, if the offer is shown: the keys typed since the conflict count too.
-    const std::string mienne = affichee ? EnUTF8(EditNote->toPlainText()) : conflit.mienne;
-    const std::string gardee = choix == ChoixNote::LaMienne ? mienne
-                               : choix == ChoixNote::LAutre ? conflit.autre
-                                                            : conflit.autre + "\n" + mienne;
-    if (affichee) {
-        if (gardee != mienne) {
-            const QSignalBlocker chargement(EditNote);
-            EditNote->setPlainText(EnQString(gardee));
-            EditNote->moveCursor(QTextCursor::End);
-        }
-        noteDeBase_ = conflit.autre;
-        noteEnvoyee_.reset();
-        if (gardee != conflit.autre) {
-            noteEnvoyee_ = gardee;
-            emit NoteModifiee(numero, conflit.autre, gardee);
-        }
-        EditNote->setFocus(Qt::OtherFocusReason);
-    } else if (gardee != conflit.autre) {
-        emit NoteModifiee(numero, conflit.autre, gardee);
-    }
-    MontrerBandeauConflit();
-}
-
-void OngletOffres::AfficherNote(const std::string& numero, const std::string& note) {
-    if (ligneDeLaNote_ < 0 || NumeroDeLaLigne(ligneDeLaNote_) != numero) return;
-    pauseNote_->stop();
-    const QSignalBlocker chargement(EditNote);
-    EditNote->setPlainText(EnQString(note));
-    noteDeBase_ = Offres->SuiviDeLaLigne(ligneDeLaNote_)->note;
-    noteEnvoyee_ = note;
+    if (!suivi || !Note->Modifiable() || Note->Numero() != NumeroDeLaLigne(ligne)) return AfficherOffreChoisie();  // the suivi now knows the offer shown
+    Note->NoteDuSuivi(Note->Numero(), suivi->note);
 }
 
 void OngletOffres::DefinirTexte(const std::string& numero, const std::string& texte) {
@@ -698,28 +561,15 @@ int OngletOffres::LigneCourante() const {
 
 std::string OngletOffres::NumeroDeLaLigne(int ligne) const { return std::string(Offres->NumeroDeLaLigne(ligne)); }
 
-void OngletOffres::EnregistrerNote() {
-    pauseNote_->stop();
-    if (ligneDeLaNote_ < 0 || ligneDeLaNote_ >= Offres->rowCount() || !Offres->SuiviDeLaLigne(ligneDeLaNote_)) return;
-    if (conflits_.contains(NumeroDeLaLigne(ligneDeLaNote_))) return;  // written once the person has chosen
-    const std::string note = EnUTF8(EditNote->toPlainText());
-    if (note == noteEnvoyee_.value_or(noteDeBase_)) return;
-    noteEnvoyee_ = note;
-    emit NoteModifiee(NumeroDeLaLigne(ligneDeLaNote_), noteDeBase_, note);
-}
+void OngletOffres::EnregistrerNote() { Note->Enregistrer(); }
 
 void OngletOffres::AfficherOffreChoisie() {
     if (relecture_) return;
-    EnregistrerNote();
     const int ligne = LigneCourante();
-    ligneDeLaNote_ = -1;
     if (ligne < 0) {
+        Note->Montrer({}, std::nullopt);
         TexteOffre->clear();
         LabelDetailsOffre->clear();
-        const QSignalBlocker chargement(EditNote);
-        EditNote->clear();
-        EditNote->setEnabled(false);
-        MontrerBandeauConflit();
         return;
     }
     const velmora::Offre& offre = Offres->OffreDeLaLigne(ligne);
@@ -738,22 +588,7 @@ void OngletOffres::AfficherOffreChoisie() {
     else
         TexteOffre->setPlainText(AvecLF(offre.texte));
     const auto& suivi = Offres->SuiviDeLaLigne(ligne);
-    EditNote->setEnabled(suivi.has_value());
-    const QSignalBlocker chargement(EditNote);  // loading a note is not typing one
-    EditNote->setPlainText(suivi ? EnQString(suivi->note) : QString());
-    ligneDeLaNote_ = suivi ? ligne : -1;
-    noteDeBase_ = suivi ? suivi->note : std::string();
-    noteEnvoyee_.reset();
-    // A note the file has not taken yet is shown as typed, and stays on its way.
-    if (const auto attente = notesEnAttente_.find(offre.identifiant); attente != notesEnAttente_.end()) {
-        EditNote->setPlainText(EnQString(attente->second.second));
-        noteEnvoyee_ = attente->second.second;
-    }
-    // A note in conflict comes back as the person typed it, until they choose.
-    if (const auto conflit = conflits_.find(offre.identifiant); conflit != conflits_.end())
-        EditNote->setPlainText(EnQString(conflit->second.mienne));
-    MontrerNoteEnAttente();
-    MontrerBandeauConflit();
+    Note->Montrer(offre.identifiant, suivi ? std::optional(suivi->note) : std::nullopt);
 }
 
 bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {

@@ -21,6 +21,7 @@ class QAction;
 class QCheckBox;
 class QDialog;
 class QComboBox;
+class NoteOffre;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -56,11 +57,10 @@ public:
     QSplitter* Separation;          // table | offer, dragged by the user
     QLabel* LabelDetailsOffre;      // company, contract, salary, place
     QPlainTextEdit* TexteOffre;
+    NoteOffre* Note;                // the selected offer's note (with a suivi)
     QLabel* LabelNote;
-    QPlainTextEdit* EditNote;       // the selected offer's note (with a suivi)
-    QLabel* LabelNoteEnAttente;     // "Note non enregistrée : …" while the file refuses it
-    // Another program changed a note while it was typed here: the three
-    // choices, above the note, offered without taking the focus.
+    QPlainTextEdit* EditNote;
+    QLabel* LabelNoteEnAttente;
     QWidget* BandeauConflit;
     QLabel* LabelConflit;
     QPushButton* ButtonGarderLaMienne;
@@ -121,17 +121,6 @@ public:
     // What the suivi now holds of these offers. The note being typed stays as
     // typed; a note the person has not touched shows the suivi's.
     void DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis);
-    // The shown offer's note field, when that offer is shown.
-    void AfficherNote(const std::string& numero, const std::string& note);
-    // The note `mienne` of that offer was not written: another program wrote
-    // `autre` meanwhile. The bar above the note asks which to keep, when the
-    // person wants; the typing goes on, and that note is not saved until then.
-    void MontrerConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
-    enum class ChoixNote { LaMienne, LAutre, LesDeux };
-    // What a button of that bar does: the note kept is written over the other program's.
-    void ResoudreConflit(ChoixNote choix);
-    // The note of that offer (`note`) could not be written yet, for `raison`; or was at last (raison "").
-    void DefinirNoteEnAttente(const std::string& numero, const QString& raison, const std::string& note = {});
     // The text of that offer, fetched from the suivi.
     void DefinirTexte(const std::string& numero, const std::string& texte);
     // The person's exclusions: the last run's rows they hide are not shown, and counted in the title.
@@ -173,29 +162,15 @@ private:
     void OuvrirMenu(const QPoint& position);
     void SelectionnerLaCourante();
     void AppliquerExclusions();
-    void MontrerNoteEnAttente();
-    void MontrerBandeauConflit();
-    // The offer whose conflict the bar shows: the offer shown, else the first.
-    std::string NumeroDuConflit() const;
     int LigneCourante() const;
     std::string NumeroDeLaLigne(int ligne) const;
 
     void AjusterColonnes();
     void MontrerColonnesDeCandidature();
 
-    QTimer* pauseNote_;
     QTimer* ajustement_;  // the columns' widths follow the rows, once they stop arriving
     QTimer* pauseRecherche_;  // words typed over a whole suivi are searched after a pause
-    int ligneDeLaNote_ = -1;  // the model row whose note EditNote shows
     bool relecture_ = false;  // the rows are being replaced: the offer shown is chosen again after
-    std::string noteDeBase_;    // the suivi's note when the person last saw it in the field
-    std::optional<std::string> noteEnvoyee_;
-    // By offer number: why its note is not written yet, and that note.
-    std::map<std::string, std::pair<QString, std::string>> notesEnAttente_;  // the last note sent to be saved, until the suivi says it holds it
-    struct ConflitNote {
-        std::string mienne, autre;
-    };
-    std::map<std::string, ConflitNote> conflits_;  // by offer number, until the person chooses
     bool suivi_ = false;
     std::vector<velmora::Exclusion> exclusions_;
     size_t masqueesDuSuivi_ = 0;

@@ -263,7 +263,6 @@ void TForm1::RelierSession() {
         if (SuiviOuvert() && !reprise_) QSettings().setValue(CleRepriseVue, static_cast<int>(vue));
     });
     connect(Session, &SessionRecherche::DerniereNonEnregistree, barreEtat_->ButtonEnregistrerDerniere, &QWidget::setVisible);
-    connect(Session, &SessionRecherche::NoteEnConflit, Onglet, &OngletOffres::MontrerConflit);
     for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit})
         connect(Session, relire, this, [this] { RelireLeSuivi(); });
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
