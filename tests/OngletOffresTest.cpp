@@ -10,6 +10,10 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QSplitter>
 #include <QTest>
 
 #include <functional>
@@ -353,3 +357,34 @@ TEST(OngletRemplace, LOffreChoisieResteEnVue) {
     EXPECT_EQ(table.verticalScrollBar()->value(), defilement);
     EXPECT_EQ(onglet.NumeroCourant(), "N1500");
 }
+
+namespace {
+
+// Where the person dragged the pane's edge and a column's edge is where they
+// find them at the next start.
+TEST_F(Onglet, LaSeparationEtLesLargeursDeLaPersonneRestent) {
+    QSettings().remove(QStringLiteral("offres"));
+    QHeaderView* entetes = onglet.TableOffres->horizontalHeader();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onglet));
+
+    QSplitterHandle* poignee = onglet.Separation->handle(1);
+    const int avant = onglet.Separation->sizes().at(0);
+    const QPoint centre = poignee->rect().center();
+    QTest::mousePress(poignee, Qt::LeftButton, {}, centre);
+    QMouseEvent glisse(QEvent::MouseMove, QPointF(centre - QPoint(120, 0)), poignee->mapToGlobal(QPointF(centre - QPoint(120, 0))),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(poignee, &glisse);
+    QTest::mouseRelease(poignee, Qt::LeftButton, {}, centre - QPoint(120, 0));
+    ASSERT_LT(onglet.Separation->sizes().at(0), avant);
+    entetes->resizeSection(ModeleOffres::Entreprise, 211);  // what a drag of its edge does
+
+    OngletOffres suivant;
+    suivant.resize(900, 500);
+    suivant.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&suivant));
+    EXPECT_EQ(suivant.Separation->sizes().at(0), onglet.Separation->sizes().at(0));
+    EXPECT_EQ(suivant.TableOffres->columnWidth(ModeleOffres::Entreprise), 211);
+    QSettings().remove(QStringLiteral("offres"));
+}
+
+}  // namespace

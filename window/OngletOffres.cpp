@@ -24,6 +24,8 @@
 #include "DispositionEnLignes.h"
 #include <QTableView>
 #include <QTimer>
+#include <QScopedValueRollback>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +36,9 @@
 #include "Textes.h"
 
 namespace {
+
+const QString CleSeparation = QStringLiteral("offres/separation");
+const QString CleColonnes = QStringLiteral("offres/colonnes");
 
 QFont PoliceFixe() {
     QFont police;
@@ -137,6 +142,21 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     Separation->setStretchFactor(0, 7);
     Separation->setStretchFactor(1, 3);
     Separation->setChildrenCollapsible(false);
+    // Where the person left the pane and the columns, from one start to the next.
+    Separation->restoreState(QSettings().value(CleSeparation).toByteArray());
+    connect(Separation, &QSplitter::splitterMoved, this, [this] { QSettings().setValue(CleSeparation, Separation->saveState()); });
+    const QVariantList largeurs = QSettings().value(CleColonnes).toList();
+    for (int colonne = 0; colonne < std::min<int>(static_cast<int>(largeurs.size()), ModeleOffres::NombreDeColonnes); ++colonne)
+        if (colonne != ModeleOffres::Intitule && largeurs[colonne].toInt() > 0) TableOffres->setColumnWidth(colonne, largeurs[colonne].toInt());
+    largeursChoisies_ = !largeurs.isEmpty();
+    connect(TableOffres->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int colonne, int avant, int largeur) {
+        // Not a column shown or hidden with the suivi, nor the title that takes what is left.
+        if (ajustementEnCours_ || avant == 0 || largeur == 0 || colonne == ModeleOffres::Intitule) return;
+        largeursChoisies_ = true;  // sized by the person: kept as they are, here and at the next start
+        QVariantList largeurs;
+        for (int c = 0; c < ModeleOffres::NombreDeColonnes; ++c) largeurs << (TableOffres->isColumnHidden(c) ? 0 : TableOffres->columnWidth(c));
+        QSettings().setValue(CleColonnes, largeurs);
+    });
 
     // The view and its filters on one line where there is room, on more where
     // there is not; a label stays with its field, the filter field takes what is left.
@@ -274,6 +294,8 @@ void OngletOffres::AfficherSuivi(bool oui) {
 // keeps a third of the table at least (the widest columns give way, their
 // texts in tooltips) and takes what is left.
 void OngletOffres::AjusterColonnes() {
+    if (largeursChoisies_) return;
+    const QScopedValueRollback ajustement(ajustementEnCours_, true);
     std::vector<int> colonnes;
     int largeurs = 0;
     for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne) {

@@ -170,6 +170,8 @@ private:
 
     QTimer* ajustement_;  // the columns' widths follow the rows, once they stop arriving
     QTimer* pauseRecherche_;  // words typed over a whole suivi are searched after a pause
+    bool largeursChoisies_ = false;  // the person sized the columns: they are no longer fitted to the rows
+    bool ajustementEnCours_ = false;
     bool relecture_ = false;  // the rows are being replaced: the offer shown is chosen again after
     bool suivi_ = false;
     std::vector<velmora::Exclusion> exclusions_;
