@@ -100,6 +100,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     TableOffres->verticalHeader()->setDefaultSectionSize(TableOffres->fontMetrics().height() + 6);
     QHeaderView* entetes = TableOffres->horizontalHeader();
     entetes->setStretchLastSection(false);
+    entetes->setMinimumSectionSize(50);  // what fitting the columns to the rows goes down to
     // Narrow enough that the title keeps most of the width of a 1366-pixel screen.
     for (auto [colonne, largeur] : {std::pair{ModeleOffres::Numero, 62}, {ModeleOffres::Entreprise, 120}, {ModeleOffres::Lieu, 100},
                                     {ModeleOffres::Contrat, 55}, {ModeleOffres::Salaire, 110}, {ModeleOffres::Publiee, 80},
@@ -113,7 +114,6 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     connect(ajustement_, &QTimer::timeout, this, &OngletOffres::AjusterColonnes);
     // The title takes the width left: it is what one reads first.
     entetes->setSectionResizeMode(ModeleOffres::Intitule, QHeaderView::Stretch);
-    entetes->setMinimumSectionSize(60);
 
     LabelDetailsOffre = new QLabel(this);
     LabelDetailsOffre->setWordWrap(true);
