@@ -364,21 +364,18 @@ TEST(FenetrePetite, LeFormulaireSeReplieSaufChoixDeLaPersonne) {
 }
 
 TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
-    site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2"}, "/offres/recherche/p2")});
-    site->Servir("/offres/recherche/p2", {.bloquer = true});
+    site->Servir("/offres/recherche/detail/F2", {.bloquer = true});
     app->Session().OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
     QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
-    ASSERT_TRUE(site->AttendreRequete("/offres/recherche/p2"));
-    for (auto id : {"F1", "F2"}) ASSERT_TRUE(site->AttendreRequete(std::string("/offres/recherche/detail/") + id));
-    QTest::qWait(100);  // the two offers, already asked for, have time to arrive
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 1; }));  // F1 read, F2 still awaited
     form->ButtonAnnulerClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     const QString rapport = ui->MemoLog->toPlainText();
-    const int lues = static_cast<int>(rapport.count("\nOFFRE ")) + rapport.startsWith("OFFRE ");
     EXPECT_TRUE(rapport.startsWith("2 offre(s) trouvée(s)\n")) << rapport.toStdString();
-    EXPECT_TRUE(rapport.endsWith(QStringLiteral("Recherche interrompue : %1 offre(s) sur 2 traitée(s).\n").arg(lues))) << rapport.toStdString();
-    EXPECT_EQ(ui->Offres->rowCount(), lues);
-    EXPECT_EQ(ui->LabelProgression->text(), QStringLiteral("Recherche annulée : %1 offre%2 lue%2.").arg(lues).arg(lues > 1 ? "s" : ""));
+    EXPECT_EQ(rapport.count("OFFRE "), 1) << rapport.toStdString();
+    EXPECT_TRUE(rapport.endsWith("Recherche interrompue : 1 offre(s) sur 2 traitée(s).\n")) << rapport.toStdString();
+    EXPECT_EQ(ui->Offres->rowCount(), 1);
+    EXPECT_EQ(ui->LabelProgression->text(), "Recherche annulée : 1 offre lue.");
 }
 
 TEST_F(Fenetre, FermerPendantUneRechercheAttendLaFin) {
@@ -664,8 +661,9 @@ TEST_F(FenetreReelle, ChoixAuClavierLaisseLeCodeEtNeLancePasLaRecherche) {
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(ui->EditCodeCommune->text(), "42218");
     EXPECT_EQ(ui->LabelCommune->text(), "Saint-Étienne (42)");
-    QTest::qWait(50);
-    EXPECT_EQ(Recherches(), 0u);  // that Entrée only chose
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->RechercheEnCours());  // that Entrée only chose (a search starts at once)
+    EXPECT_EQ(Recherches(), 0u);
 
     QTest::keyClick(ui->EditCodeCommune, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Recherches() == 1; }));
@@ -714,8 +712,10 @@ TEST_F(FenetreReelle, LaListeDesCommunesNeMangePasLaPremiereAction) {
     QAbstractItemView* liste = Taper("poitiers");
     QTest::keyClick(liste, Qt::Key_Escape);
     EXPECT_FALSE(liste->isVisible());
-    QTest::qWait(50);
-    EXPECT_TRUE(form->RechercheEnCours());  // the run goes on
+    QCoreApplication::processEvents();
+    // The run goes on: a stop would have turned "Annuler" off at once.
+    EXPECT_TRUE(form->RechercheEnCours());
+    EXPECT_TRUE(ui->ButtonAnnuler->isEnabled());
     QTest::keyClick(ui->EditCodeCommune, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 }
@@ -979,12 +979,10 @@ TEST_F(Fenetre, FormulaireReplieEnUneLigne) {
     form->resize(1366, 705);  // a 1366×768 screen, maximised under a title bar and a panel
     ui->OngletsResultat->setCurrentIndex(0);
     QTest::mouseClick(ui->ButtonReplier, Qt::LeftButton);
-    QTest::qWait(20);
     EXPECT_FALSE(ui->Panel1->isVisible());
     EXPECT_TRUE(ui->ButtonDeplier->isVisible());
     EXPECT_EQ(ui->LabelResume->text(), "Développeur · Poitiers (86) · 20 km · CDI, CDD · 1 semaine");
-    const int lignes = ui->TableOffres->viewport()->height() / ui->TableOffres->verticalHeader()->defaultSectionSize();
-    EXPECT_GE(lignes, 20);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui->Onglet->LignesVisibles() >= 20; })) << ui->Onglet->LignesVisibles();
     ui->ButtonDeplier->setFocus();
     QTest::keyClick(ui->ButtonDeplier, Qt::Key_Space);
     EXPECT_TRUE(ui->Panel1->isVisible());
@@ -1723,7 +1721,7 @@ TEST_F(Fenetre, ArbreDAccessibilite) {
     Rechercher();
     for (int onglet : {0, 1}) {
         ui->OngletsResultat->setCurrentIndex(onglet);
-        QTest::qWait(10);
+        QCoreApplication::processEvents();
         QStringList lettres;
         for (QWidget* w : form->findChildren<QWidget*>()) {
             if (!w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
