@@ -116,7 +116,7 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     champs->addRow(Label2, EditMetier);
     // The commune's name takes what the line leaves, at least a common name's width: a longer one is elided.
     LabelCommune->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    LabelCommune->setMinimumWidth(fontMetrics().averageCharWidth() * 22);
+    LabelCommune->setMinimumWidth(fontMetrics().averageCharWidth() * 14);
     auto* commune = new QHBoxLayout;
     commune->setSpacing(12);
     commune->addWidget(EditCodeCommune);
@@ -144,7 +144,7 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     pileDroite->addStretch(1);
 
     colonnes_ = new QGridLayout;
-    colonnes_->setHorizontalSpacing(4 * fontMetrics().height());
+    colonnes_->setHorizontalSpacing(3 * fontMetrics().height());
     colonnes_->setVerticalSpacing(fontMetrics().height());
     auto* haut = new QHBoxLayout;
     haut->addStretch(1);
