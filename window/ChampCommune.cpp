@@ -26,6 +26,7 @@ ChampCommune::ChampCommune(QLineEdit* champ, QLabel* nom, QObject* parent) : QOb
     champ_->setCompleter(completeur_);
     // After the completer's own filter, so that this one sees the popup's events first.
     completeur_->popup()->installEventFilter(this);
+    nom_->installEventFilter(this);  // the name elided again to the width it is given
     connect(champ_, &QLineEdit::textEdited, this, &ChampCommune::Edite);
     connect(champ_, &QLineEdit::textChanged, this, &ChampCommune::AfficherNom);
     connect(completeur_, qOverload<const QString&>(&QCompleter::activated), this, &ChampCommune::Choisie);
@@ -116,6 +117,7 @@ void ChampCommune::AfficherNom() {
 // with what is typed; Échap closes the list, nothing more.
 bool ChampCommune::eventFilter(QObject* objet, QEvent* evenement) {
     QAbstractItemView* liste = completeur_->popup();
+    if (objet == nom_ && (evenement->type() == QEvent::Resize || evenement->type() == QEvent::FontChange)) AfficherNom();
     if (objet != liste) return QObject::eventFilter(objet, evenement);
     if (evenement->type() == QEvent::MouseButtonPress) {
         const QPointF global = static_cast<QMouseEvent*>(evenement)->globalPosition();

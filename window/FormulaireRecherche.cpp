@@ -3,6 +3,7 @@
 #include "Erreur.h"
 #include "Textes.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -117,6 +118,7 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     // The commune's name takes what the line leaves, at least a common name's width: a longer one is elided.
     LabelCommune->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelCommune->setMinimumWidth(fontMetrics().averageCharWidth() * 14);
+    LabelCommune->installEventFilter(this);  // and as the text grows
     auto* commune = new QHBoxLayout;
     commune->setSpacing(12);
     commune->addWidget(EditCodeCommune);
@@ -164,6 +166,12 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
              {ButtonAfficher, "ButtonAfficher"}, {SpinDistance, "SpinDistance"}, {ButtonSuivi, "ButtonSuivi"},
              {LabelSuivi, "LabelSuivi"}, {ButtonReplier, "ButtonReplier"}, {ButtonAPropos, "ButtonAPropos"}})
         controle->setObjectName(nom);
+}
+
+bool FormulaireRecherche::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == LabelCommune && evenement->type() == QEvent::FontChange)
+        LabelCommune->setMinimumWidth(LabelCommune->fontMetrics().averageCharWidth() * 14);
+    return QWidget::eventFilter(objet, evenement);
 }
 
 void FormulaireRecherche::AjouterDessous(QWidget* rangee) {

@@ -56,6 +56,9 @@ public:
     void Disposer(int largeur);
     bool EnUneColonne() const { return uneColonne_; }
 
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
 private:
     QWidget* gauche_;
     QWidget* droite_;
