@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -31,11 +32,19 @@ QDate EnQDate(const std::string& jour) {
 
 std::string EnJour(const QDate& date) { return EnUTF8(date.toString(Qt::ISODate)); }
 
+// Wide enough for the widest value `modele` and the calendar's button, whatever the style draws
+// around them (Windows' own style gave less than the text needs).
+void AssezLarge(QAbstractSpinBox* champ, const QString& modele) {
+    const int bouton = champ->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, champ);
+    champ->setMinimumWidth(champ->fontMetrics().horizontalAdvance(modele) + 2 * bouton + 16);
+}
+
 QDateEdit* ChampDate(QWidget* parent, const QString& nom, const std::string& jour) {
     auto* champ = new QDateEdit(EnQDate(jour), parent);
     champ->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     champ->setCalendarPopup(true);
     champ->setObjectName(nom);
+    AssezLarge(champ, QStringLiteral("00/00/0000"));
     return champ;
 }
 
@@ -125,6 +134,7 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     entretien->setObjectName(QStringLiteral("DateEntretien"));
     entretien->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     entretien->setCalendarPopup(true);
+    AssezLarge(entretien, QStringLiteral("00/00/0000 00:00"));
     entretien->setDateRange(QDate::currentDate().addYears(-5), QDate::currentDate().addYears(2));
     entretien->setDateTime(fiche.entretien.size() == 16
                                ? QDateTime::fromString(EnQString(fiche.entretien), QStringLiteral("yyyy-MM-dd HH:mm"))
