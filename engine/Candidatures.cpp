@@ -1,5 +1,7 @@
 #include "Candidatures.h"
 
+#include <charconv>
+
 #include <chrono>
 #include <cstdio>
 
@@ -179,6 +181,27 @@ std::optional<int> DureeSaisie(std::string_view texte) {
     return total > 0 && total <= 24 * 60 ? std::optional(total) : std::nullopt;
 }
 
+std::optional<int> HeuresHebdomadairesSaisies(std::string_view texte) {
+    std::string t;
+    for (char c : Rogner(texte))
+        if (c != ' ') t += static_cast<char>(c == 'H' ? 'h' : c);
+    if (t.ends_with("h")) t.pop_back();  // "15h", "15 h"
+    const size_t separateur = t.find_first_of("h:");
+    auto nombre = [](std::string_view chiffres, int plafond) -> std::optional<int> {
+        int valeur = 0;
+        if (chiffres.empty() || chiffres.size() > 2 || chiffres.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+        const auto [fin, erreur] = std::from_chars(chiffres.data(), chiffres.data() + chiffres.size(), valeur);
+        if (erreur != std::errc() || fin != chiffres.data() + chiffres.size() || valeur > plafond) return std::nullopt;
+        return valeur;
+    };
+    const std::optional<int> h = nombre(std::string_view(t).substr(0, separateur), 35);
+    const std::optional<int> m = separateur == std::string::npos ? std::optional(0) : nombre(std::string_view(t).substr(separateur + 1), 59);
+    if (!h || !m || *h * 60 + *m > MinutesEngagementMaximum) return std::nullopt;
+    return *h * 60 + *m;
+}
+
+std::string HeuresAffichees(int minutes) { return minutes == 0 ? "0 h" : DureeAffichee(minutes); }
+
 std::string DureeAffichee(int minutes) {
     const int h = minutes / 60, m = minutes % 60;
     if (h == 0) return std::to_string(m) + " min";
@@ -279,7 +302,26 @@ std::vector<SemaineJournal> Semaines(const Journal& journal) {
         }
     for (const Activite& a : journal.activites)
         if (SemaineJournal* s = semaineDe(a.date)) s->minutesActivites += a.minutes;
+    for (SemaineJournal& s : semaines) s.objectif = ObjectifDeLaSemaine(journal.engagements, s.dimanche);
     return semaines;
+}
+
+std::optional<int> ObjectifDeLaSemaine(const std::vector<Engagement>& engagements, std::string_view dimanche) {
+    const Engagement* enVigueur = nullptr;
+    for (const Engagement& e : engagements)  // "AAAA-MM-JJ" compares as days do
+        if (e.depuis <= dimanche && (!enVigueur || e.depuis >= enVigueur->depuis)) enVigueur = &e;
+    return enVigueur ? std::optional(enVigueur->minutes) : std::nullopt;
+}
+
+std::string BilanDeLaSemaine(const SemaineJournal& semaine) {
+    if (!semaine.objectif) return {};
+    if (*semaine.objectif == 0) return "dispensé";
+    if (semaine.Minutes() >= *semaine.objectif) return "atteint";
+    return "manque " + HeuresAffichees(*semaine.objectif - semaine.Minutes());
+}
+
+std::string HeuresSurObjectif(int minutes, std::optional<int> objectif) {
+    return HeuresAffichees(minutes) + (objectif ? " sur " + HeuresAffichees(*objectif) : std::string());
 }
 
 FicheCandidature CandidatureDuJour(std::string_view jour, int delaiRelance) {

@@ -78,6 +78,15 @@ struct ReglagesJournal {
     std::string identifiant;         // the person's France Travail identifier, printed under the name
 };
 
+// The weekly hours of activity the person's contract sets ("contrat
+// d'engagement"), from a day on; 0 when the adviser waived them. A later
+// engagement leaves the weeks before it as they were.
+struct Engagement {
+    std::string depuis;       // "2026-12-01"
+    int minutes = 15 * 60;    // a week's target, 0 to 35 hours
+};
+inline constexpr int MinutesEngagementMaximum = 35 * 60;
+
 // A period's applications and activities, as the journal shows them.
 struct Journal {
     std::string du, au;  // the period, both days included
@@ -85,6 +94,7 @@ struct Journal {
     ReglagesJournal reglages;
     std::vector<FicheCandidature> candidatures;  // by date
     std::vector<Activite> activites;             // by date
+    std::vector<Engagement> engagements;         // by day, every one the suivi holds
 };
 
 // One week (Monday to Sunday) of the period, with its time spent searching.
@@ -93,8 +103,17 @@ struct SemaineJournal {
     size_t candidatures = 0;
     int minutesCandidatures = 0;
     int minutesActivites = 0;
+    std::optional<int> objectif;  // the engagement's minutes that week; none before the first
+    int Minutes() const { return minutesCandidatures + minutesActivites; }
 };
 std::vector<SemaineJournal> Semaines(const Journal& journal);
+// The target of the week ending on `dimanche`: the engagement in force that
+// day (one that starts within the week counts for it); none before the first.
+std::optional<int> ObjectifDeLaSemaine(const std::vector<Engagement>& engagements, std::string_view dimanche);
+// "atteint", "manque 5 h 30", "dispensé" (a target of 0); "" without a target.
+std::string BilanDeLaSemaine(const SemaineJournal& semaine);
+// "9 h 30 sur 15 h"; "9 h 30" without a target.
+std::string HeuresSurObjectif(int minutes, std::optional<int> objectif);
 
 // What an application without an offer of the suivi shows where an offer's text would be.
 std::string TexteDeLaCandidature(const FicheCandidature& candidature);
@@ -112,6 +131,11 @@ std::string MomentAffiche(std::string_view moment);
 std::optional<int> DureeSaisie(std::string_view texte);
 // 150 → "2 h 30", 45 → "45 min", 120 → "2 h".
 std::string DureeAffichee(int minutes);
+// A week's hours as typed: "15", "15h", "15 h 30", "15:30", "0" → minutes;
+// nullopt for anything else, or more than 35 hours.
+std::optional<int> HeuresHebdomadairesSaisies(std::string_view texte);
+// 0 → "0 h", else as DureeAffichee.
+std::string HeuresAffichees(int minutes);
 // The day `jours` after `jour` ("2026-12-02", 7 → "2026-12-09").
 std::string JourPlus(std::string_view jour, int jours);
 // A French public holiday: the fixed ones, and Easter Monday, Ascension and

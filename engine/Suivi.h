@@ -238,6 +238,11 @@ public:
     void DefinirReglagesDuJournal(const ReglagesJournal& reglages);
     // The journal of a period, made today.
     Journal JournalDe(std::string_view du, std::string_view au);
+    // The weekly targets, oldest first.
+    std::vector<Engagement> Engagements();
+    // A target from its day on (replacing one of the same day); raises Saisie
+    // for a day that is not one, or hours outside 0 to 35.
+    void DefinirEngagement(const Engagement& engagement);
 
     // --- Exclusions ---
     // Oldest first.

@@ -118,6 +118,51 @@ TEST(JournalDeRecherche, HeuresParSemaine) {
     EXPECT_EQ(semaines[2].candidatures, 1u);
 }
 
+// The week's target is the engagement in force on its Sunday: one that starts
+// midweek counts for that week, the weeks before keep theirs, and a week
+// before any engagement has none. What it says is words, not a colour.
+TEST(JournalDeRecherche, ObjectifEtBilanDeChaqueSemaine) {
+    Journal journal;
+    journal.du = "2026-11-23";
+    journal.au = "2026-12-20";
+    journal.reglages.minutesParCandidature = 60;
+    journal.engagements = {{"2026-12-10", 10 * 60}, {"2026-12-02", 15 * 60}, {"2026-12-14", 0}};
+    for (const char* jour : {"2026-12-01", "2026-12-02", "2026-12-03", "2026-12-08"}) {
+        FicheCandidature c;
+        c.date = jour;
+        journal.candidatures.push_back(c);
+    }
+    journal.activites.push_back({TypeActivite::Atelier, "2026-12-04", 120, "Atelier CV", ""});
+    journal.activites.push_back({TypeActivite::Formation, "2026-12-09", 9 * 60, "Sécurité", ""});
+    const std::vector<SemaineJournal> semaines = Semaines(journal);
+    ASSERT_GE(semaines.size(), 4u);
+    struct Attendu {
+        std::optional<int> objectif;
+        const char* bilan;
+        const char* heures;
+    } attendus[] = {
+        {std::nullopt, "", "0 h"},                       // 23/11: before any engagement
+        {15 * 60, "manque 10 h", "5 h sur 15 h"},        // 30/11: the engagement of Wednesday 02/12
+        {10 * 60, "atteint", "10 h sur 10 h"},           // 07/12: 10 h from Thursday 10/12 on
+        {0, "dispensé", "0 h sur 0 h"},                  // 14/12: waived
+    };
+    for (size_t i = 0; i < std::size(attendus); ++i) {
+        SCOPED_TRACE(semaines[i].lundi);
+        EXPECT_EQ(semaines[i].objectif, attendus[i].objectif);
+        EXPECT_EQ(BilanDeLaSemaine(semaines[i]), attendus[i].bilan);
+        EXPECT_EQ(HeuresSurObjectif(semaines[i].Minutes(), semaines[i].objectif), attendus[i].heures);
+    }
+}
+
+TEST(SaisieDesCandidatures, HeuresDUneSemaine) {
+    const std::pair<const char*, std::optional<int>> cas[] = {
+        {"15", 900}, {"15h", 900}, {"15 h 30", 930}, {"15:30", 930}, {"0", 0}, {"35", 2100}, {"7h05", 425},
+        {"36", std::nullopt}, {"35h01", std::nullopt}, {"15h60", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt},
+        {"quinze", std::nullopt}, {"1,5", std::nullopt}, {"150", std::nullopt},
+    };
+    for (const auto& [texte, minutes] : cas) EXPECT_EQ(HeuresHebdomadairesSaisies(texte), minutes) << texte;
+}
+
 TEST(JournalDeRecherche, CSVDatesEnFrancaisEtCellulesSansFormule) {
     Journal journal;
     FicheCandidature c;

@@ -151,7 +151,7 @@ TEST_F(CliSuivi, FichiersRefusesAvantToutARequete) {
     ASSERT_EQ(Executer(Cli() + " rechercher --site " + site->Base() +
                        " --commune 86194 --metier x --rayon 5 --suivi '" + recent.string() + "'").statut, 0);
     const size_t requetes = site->Requetes().size();
-    ASSERT_EQ(ExecuterSQL(recent.string(), "PRAGMA user_version = 7; UPDATE meta SET valeur = '7' WHERE cle = 'version_compatible'"), "");
+    ASSERT_EQ(ExecuterSQL(recent.string(), "PRAGMA user_version = 99; UPDATE meta SET valeur = '99' WHERE cle = 'version_compatible'"), "");
     for (const fs::path& refuse : {texte, recent}) {
         const std::string avant = LireTout(refuse);
         fichier = refuse;

@@ -95,6 +95,7 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
             EXPECT_EQ(candidatures[0].numero, "C0001");
             EXPECT_EQ(candidatures[0].resultat, Resultat::Refus);
             EXPECT_EQ(candidatures[0].note, "Déposé en main propre");
+            EXPECT_EQ(candidatures[0].resultatLe, version >= 6 ? "2026-12-14" : "");
             ASSERT_EQ(suivi.Activites().size(), 1u);
             EXPECT_EQ(suivi.Activites()[0].minutes, 120);
         } else {
@@ -118,7 +119,7 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, FormatDesVersions,
-                         ::testing::Values(Cas{1, false}, Cas{2, false}, Cas{3, false}, Cas{4, false}, Cas{5, false},
+                         ::testing::Values(Cas{1, false}, Cas{2, false}, Cas{3, false}, Cas{4, false}, Cas{5, false}, Cas{6, false},
                                            Cas{1, true}, Cas{3, true}),
                          [](const auto& info) {
                              return "v" + std::to_string(info.param.version) + (info.param.disquePlein ? "_disquePlein" : "");

@@ -278,6 +278,30 @@ TEST_F(SuiviSurSiteFactice, LaPersonneGardeSesStatutsEtSesNotes) {
 // offer's status moves on; follow-ups come due the oldest first, those
 // without an offer of the suivi among them; a number that is neither an offer
 // nor an application, or a day that does not exist, changes nothing.
+// The weekly targets: each from its day, the same day replaced, refused
+// outside 0 to 35 hours or without a real day; the journal carries them all.
+TEST_F(SuiviSurSiteFactice, EngagementsDatesEtRefuses) {
+    Suivi suivi(fichier);
+    EXPECT_TRUE(suivi.Engagements().empty());
+    suivi.DefinirEngagement({"2026-12-10", 10 * 60});
+    suivi.DefinirEngagement({"2026-12-01", 15 * 60});
+    suivi.DefinirEngagement({"2026-12-10", 12 * 60 + 30});  // the same day: replaced
+    for (const Engagement& refuse : {Engagement{"2026-12-01", 36 * 60}, Engagement{"2026-12-01", -1}, Engagement{"2026-02-30", 60},
+                                     Engagement{"01/12/2026", 60}})
+        try {
+            suivi.DefinirEngagement(refuse);
+            ADD_FAILURE() << refuse.depuis << " " << refuse.minutes;
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(e.Genre(), GenreErreur::Saisie) << e.what();
+        }
+    const std::vector<Engagement> engagements = suivi.Engagements();
+    ASSERT_EQ(engagements.size(), 2u);
+    EXPECT_EQ(engagements[0].depuis, "2026-12-01");
+    EXPECT_EQ(engagements[0].minutes, 15 * 60);
+    EXPECT_EQ(engagements[1].minutes, 12 * 60 + 30);
+    EXPECT_EQ(suivi.JournalDe("2026-12-01", "2026-12-14").engagements.size(), 2u);
+}
+
 TEST_F(SuiviSurSiteFactice, CandidaturesEnregistreesEtRelances) {
     Lister({"A", "B"});
     Enregistrer(Lancer());

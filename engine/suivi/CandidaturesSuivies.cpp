@@ -329,7 +329,30 @@ Journal Suivi::JournalDe(std::string_view du, std::string_view au) {
     journal.reglages = ReglagesDuJournal();
     journal.candidatures = Candidatures(du, au);
     journal.activites = Activites(du, au);
+    journal.engagements = Engagements();
     return journal;
+}
+
+std::vector<Engagement> Suivi::Engagements() {
+    std::vector<Engagement> engagements;
+    Instruction lignes(etat_->base, "SELECT depuis, minutes FROM engagement ORDER BY depuis");
+    while (lignes.Suivante()) engagements.push_back({lignes.Texte(0), static_cast<int>(lignes.Entier(1))});
+    return engagements;
+}
+
+void Suivi::DefinirEngagement(const Engagement& e) {
+    if (!JourISO(e.depuis) || e.depuis.size() != 10)
+        throw ErreurGenerale("La date d'engagement « " + e.depuis + " » n'est pas une date (JJ/MM/AAAA).", GenreErreur::Saisie);
+    if (e.minutes < 0 || e.minutes > MinutesEngagementMaximum)
+        throw ErreurGenerale("Les heures d'engagement vont de 0 (dispense) à 35 heures par semaine.", GenreErreur::Saisie);
+    Transaction transaction(etat_->base);
+    Instruction(etat_->base, "INSERT INTO engagement (depuis, minutes, creeLe) VALUES (?1, ?2, ?3) "
+                             "ON CONFLICT (depuis) DO UPDATE SET minutes = excluded.minutes, creeLe = excluded.creeLe")
+        .Lier(1, e.depuis)
+        .Lier(2, static_cast<int64_t>(e.minutes))
+        .Lier(3, interne::Maintenant())
+        .Executer();
+    transaction.Valider();
 }
 
 }  // namespace velmora

@@ -197,6 +197,17 @@ CREATE INDEX activite_date ON activite(date);
 ALTER TABLE candidature ADD COLUMN resultatLe TEXT;  -- 'AAAA-MM-JJ': the day of the outcome, NULL while none
 )sql",
      5},
+    // The weekly hours the person's contract sets, each from its own day on
+    // (a change keeps the weeks before it). Only added: a version-5 or 6
+    // program still uses the file, without the targets.
+    {R"sql(
+CREATE TABLE engagement (
+    depuis TEXT PRIMARY KEY,             -- 'AAAA-MM-JJ'
+    minutes INTEGER NOT NULL CHECK (minutes BETWEEN 0 AND 2100),
+    creeLe TEXT NOT NULL
+) WITHOUT ROWID;
+)sql",
+     5},
 }};
 
 constexpr std::string_view CleCompatible = "version_compatible";
