@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <tuple>
 
 #include "Commun.h"
 #include "Exports.h"
@@ -156,6 +157,15 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
                   "L'identifiant France Travail imprimé sous le nom (celui du suivi par défaut)")
         ->type_name("TEXTE");
     j->add_option("--sortie", journal_.sortie, "Écrit le journal dans ce fichier (nécessaire pour un PDF)")->type_name("FICHIER");
+
+    auto* e = commandeEngagement_ = app.add_subcommand(
+        "engagement", "Les heures d'activité par semaine de votre contrat d'engagement, et où vous en êtes cette semaine");
+    e->add_option("FICHIER", engagement_.fichier, "Le suivi (.velmora)")->required();
+    e->add_option("--heures", engagement_.heures, "Heures par semaine, de 0 (dispense) à 35 : 15, 12h30")->type_name("HEURES");
+    e->add_option("--depuis", engagement_.depuis, "Date à partir de laquelle elles s'appliquent (aujourd'hui par défaut)")
+        ->type_name("JJ/MM/AAAA");
+    e->add_option("--nom", engagement_.nom, "Votre nom, imprimé sur le journal")->type_name("TEXTE");
+    e->add_option("--identifiant", engagement_.identifiant, "Votre identifiant France Travail, imprimé sur le journal")->type_name("TEXTE");
 }
 
 void CommandesCandidatures::Verifier() {
@@ -193,9 +203,27 @@ void CommandesCandidatures::Verifier() {
         duJournal_ = journal_.du.empty() ? PremierDuMois(auJournal_) : JourDemande("--du", journal_.du);
         if (duJournal_ > auJournal_) throw CLI::ValidationError("La période finit avant de commencer : --du doit précéder --au.");
     }
+    if (commandeEngagement_->parsed()) {
+        changementEngagement_ = {};
+        if (engagement_.depuis && !engagement_.heures) throw CLI::ValidationError("--depuis date des heures : ajoutez --heures.");
+        if (engagement_.heures) {
+            const std::optional<int> minutes = HeuresHebdomadairesSaisies(*engagement_.heures);
+            if (!minutes) throw CLI::ValidationError("Heures invalides pour --heures : « " + *engagement_.heures +
+                                                    " » (de 0, une dispense, à 35 heures par semaine, par exemple 15 ou 12h30).");
+            changementEngagement_.engagement = velmora::Engagement{
+                engagement_.depuis ? JourDemande("--depuis", *engagement_.depuis) : Aujourdhui(), *minutes};
+        }
+        for (auto [option, valeur, cible] : {std::tuple{"--nom", &engagement_.nom, &changementEngagement_.nom},
+                                             {"--identifiant", &engagement_.identifiant, &changementEngagement_.identifiant}})
+            if (*valeur) {
+                TexteValide(option, **valeur);
+                *cible = Rogner(**valeur);
+            }
+    }
 }
 
 std::optional<int> CommandesCandidatures::Executer() {
+    if (commandeEngagement_->parsed()) return LancerEngagement();
     if (commandeCandidature_->parsed()) return LancerCandidature();
     if (commandeActivite_->parsed()) return LancerActivite();
     if (commandeRelances_->parsed()) return LancerRelances();
@@ -220,6 +248,28 @@ int CommandesCandidatures::LancerActivite() {
 int CommandesCandidatures::LancerRelances() {
     Suivi suivi(relances_.fichier, SansCreer());
     return EcrireSortieStandard(ExporterRelances(suivi.Relances(auRelances_), relances_.format)) ? Complet : Echec;
+}
+
+// "Engagement : 15 h par semaine depuis le 01/12/2026." for each, then where this week stands.
+int CommandesCandidatures::LancerEngagement() {
+    const ChangementEngagement& c = changementEngagement_;
+    const bool ecrire = c.engagement || c.nom || c.identifiant;
+    Suivi suivi(engagement_.fichier, ecrire ? PourEcrire() : SansCreer());
+    if (ecrire) suivi.ChangerEngagement(c);
+    std::string texte;
+    for (const velmora::Engagement& e : suivi.Engagements())
+        texte += "Engagement : " + (e.minutes == 0 ? std::string("dispense d'heures") : HeuresAffichees(e.minutes) + " par semaine") +
+                 " depuis le " + DateAffichee(e.depuis) + ".\n";
+    if (texte.empty()) texte = "Aucun engagement enregistré : velmora-cli engagement FICHIER --heures 15.\n";
+    const SemaineJournal semaine = suivi.CetteSemaine();
+    texte += "Cette semaine : " + HeuresSurObjectif(semaine.Minutes(), semaine.objectif);
+    const std::string bilan = BilanDeLaSemaine(semaine);
+    texte += (bilan.empty() ? "" : " (" + bilan + ")") + std::string(".\n");
+    const ReglagesJournal personne = suivi.ReglagesDuJournal();
+    if (!personne.nom.empty()) texte += "Nom : " + personne.nom + "\n";
+    if (!personne.identifiant.empty()) texte += "Identifiant France Travail : " + personne.identifiant + "\n";
+    if (!ecrire) return EcrireSortieStandard(texte) ? Complet : Echec;
+    return DireApresEcriture(texte, "Engagement enregistré");
 }
 
 int CommandesCandidatures::LancerJournal() {

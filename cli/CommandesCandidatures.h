@@ -28,7 +28,7 @@ velmora::ChangementCandidature ChangementDemande(const SaisieCandidature& saisie
 int CommandeMarquer(const std::string& fichier, const std::string& numero, velmora::Statut statut,
                     const std::optional<std::string>& note, const velmora::ChangementCandidature& changement);
 
-// The subcommands candidature, activite, relances and journal.
+// The subcommands candidature, activite, relances, journal and engagement.
 class CommandesCandidatures {
 public:
     explicit CommandesCandidatures(CLI::App& app);
@@ -52,10 +52,16 @@ private:
         std::string fichier, du, au, format = "csv", sortie;
         std::optional<std::string> nom, identifiant;
     } journal_;
+    struct Engagement {
+        std::string fichier;
+        std::optional<std::string> heures, depuis, nom, identifiant;
+    } engagement_;
     CLI::App* commandeCandidature_;
     CLI::App* commandeActivite_;
     CLI::App* commandeRelances_;
     CLI::App* commandeJournal_;
+    CLI::App* commandeEngagement_;
+    velmora::ChangementEngagement changementEngagement_;
     velmora::CandidatureLibre libre_;
     velmora::Activite activiteLue_;
     std::string auRelances_, duJournal_, auJournal_;
@@ -64,4 +70,5 @@ private:
     int LancerActivite();
     int LancerRelances();
     int LancerJournal();
+    int LancerEngagement();
 };

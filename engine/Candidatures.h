@@ -86,6 +86,11 @@ struct Engagement {
     int minutes = 15 * 60;    // a week's target, 0 to 35 hours
 };
 inline constexpr int MinutesEngagementMaximum = 35 * 60;
+// What `engagement` changes: a target, the name, the identifier; what is absent stays.
+struct ChangementEngagement {
+    std::optional<Engagement> engagement;
+    std::optional<std::string> nom, identifiant;
+};
 
 // A period's applications and activities, as the journal shows them.
 struct Journal {

@@ -240,9 +240,12 @@ public:
     Journal JournalDe(std::string_view du, std::string_view au);
     // The weekly targets, oldest first.
     std::vector<Engagement> Engagements();
-    // A target from its day on (replacing one of the same day); raises Saisie
-    // for a day that is not one, or hours outside 0 to 35.
-    void DefinirEngagement(const Engagement& engagement);
+    // A target from its day on (replacing one of the same day), and the
+    // person's name and identifier, in one transaction; raises Saisie (nothing
+    // written) for a day that is not one, or hours outside 0 to 35.
+    void ChangerEngagement(const ChangementEngagement& changement);
+    // This week (Monday to today): its hours and its target.
+    SemaineJournal CetteSemaine();
 
     // --- Exclusions ---
     // Oldest first.

@@ -369,6 +369,9 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
         {"activite", " --type sieste --date 03/12/2026 --duree 1h --libelle x", "Valeur inconnue pour --type : « sieste »."},
         {"activite", " --type atelier --date 03/12/2026 --duree 90 --libelle x", "Durée invalide pour --duree : « 90 »"},
         {"journal", " --format pdf", "Un journal PDF s'écrit dans un fichier : ajoutez --sortie FICHIER.pdf."},
+        {"engagement", " --heures 36", "Heures invalides pour --heures : « 36 »"},
+        {"engagement", " --heures 15 --depuis 31/11/2026", "Date invalide pour --depuis : « 31/11/2026 »"},
+        {"engagement", " --depuis 01/12/2026", "--depuis date des heures : ajoutez --heures."},
         // SQLite's name for the suivi's journal: the next command would take the export for it, and delete it.
         {"journal", " --sortie '" + fichier.string() + "-journal'",
          "« " + fichier.string() + "-journal » est le nom d'un fichier de travail du suivi « " + fichier.string() + " »"},
@@ -489,6 +492,29 @@ TEST_F(CliSuivi, UneLigneDeJournalPlusHauteQuUnePage) {
     const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
     EXPECT_NE(texte.find("point 139 : très instructif."), std::string::npos) << texte;
     EXPECT_NE(texte.find("Page 2 sur"), std::string::npos) << texte;
+}
+
+// The week's target against what was done: three applications and a 2-hour
+// workshop in one week of a 15-hour engagement; the command line says where
+// the week stands, the journal's weekly table shows the target and what is missing.
+TEST_F(CliSuivi, EngagementDeLaSemaineDansLeJournal) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    const auto engagement = Executer(Commande("engagement", " --heures 15 --depuis 30/11/2026 --nom 'Camille Martin' --identifiant 1234567A"));
+    ASSERT_EQ(engagement.statut, 0) << engagement.erreurs;
+    EXPECT_EQ(engagement.sortie.rfind("Engagement : 15 h par semaine depuis le 30/11/2026.\n", 0), 0u) << engagement.sortie;
+    for (const char* employeur : {"Alpha", "Beta", "Gamma"})
+        ASSERT_EQ(Executer(Commande("candidature", std::string(" --employeur ") + employeur + " --intitule Vendeur --date 01/12/2026")).statut, 0);
+    ASSERT_EQ(Executer(Commande("activite", " --type atelier --date 02/12/2026 --duree 2h --libelle 'Atelier CV'")).statut, 0);
+    EXPECT_NE(Executer(Commande("engagement", "")).sortie.find("Nom : Camille Martin\n"), std::string::npos);
+#ifdef VELMORA_PDF
+    if (Executer("command -v pdftotext").statut != 0) GTEST_SKIP() << "pdftotext absent";
+    const fs::path pdf = dossier / "engagement.pdf";
+    ASSERT_EQ(Executer(Commande("journal", " --du 30/11/2026 --au 06/12/2026 --format pdf --sortie '" + pdf.string() + "'")).statut, 0);
+    const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
+    EXPECT_NE(texte.find("Objectif"), std::string::npos) << texte;
+    EXPECT_NE(texte.find("15 h"), std::string::npos) << texte;
+    EXPECT_NE(texte.find("manque 10 h"), std::string::npos) << texte;  // 3 × 1 h + 2 h of 15 h
+#endif
 }
 
 // A file of the first release that may only be read: its applications (statuses then) still give a journal.

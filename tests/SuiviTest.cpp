@@ -283,13 +283,13 @@ TEST_F(SuiviSurSiteFactice, LaPersonneGardeSesStatutsEtSesNotes) {
 TEST_F(SuiviSurSiteFactice, EngagementsDatesEtRefuses) {
     Suivi suivi(fichier);
     EXPECT_TRUE(suivi.Engagements().empty());
-    suivi.DefinirEngagement({"2026-12-10", 10 * 60});
-    suivi.DefinirEngagement({"2026-12-01", 15 * 60});
-    suivi.DefinirEngagement({"2026-12-10", 12 * 60 + 30});  // the same day: replaced
+    suivi.ChangerEngagement({Engagement{"2026-12-10", 10 * 60}, "Camille Martin", "1234567A"});
+    suivi.ChangerEngagement({Engagement{"2026-12-01", 15 * 60}, std::nullopt, std::nullopt});
+    suivi.ChangerEngagement({Engagement{"2026-12-10", 12 * 60 + 30}, std::nullopt, std::nullopt});  // the same day: replaced
     for (const Engagement& refuse : {Engagement{"2026-12-01", 36 * 60}, Engagement{"2026-12-01", -1}, Engagement{"2026-02-30", 60},
                                      Engagement{"01/12/2026", 60}})
         try {
-            suivi.DefinirEngagement(refuse);
+            suivi.ChangerEngagement({refuse, "Autre nom", std::nullopt});
             ADD_FAILURE() << refuse.depuis << " " << refuse.minutes;
         } catch (const ErreurGenerale& e) {
             EXPECT_EQ(e.Genre(), GenreErreur::Saisie) << e.what();
@@ -300,6 +300,8 @@ TEST_F(SuiviSurSiteFactice, EngagementsDatesEtRefuses) {
     EXPECT_EQ(engagements[0].minutes, 15 * 60);
     EXPECT_EQ(engagements[1].minutes, 12 * 60 + 30);
     EXPECT_EQ(suivi.JournalDe("2026-12-01", "2026-12-14").engagements.size(), 2u);
+    EXPECT_EQ(suivi.ReglagesDuJournal().nom, "Camille Martin");  // a refused change wrote nothing, its name neither
+    EXPECT_EQ(suivi.ReglagesDuJournal().identifiant, "1234567A");
 }
 
 TEST_F(SuiviSurSiteFactice, CandidaturesEnregistreesEtRelances) {

@@ -77,20 +77,29 @@ public:
 
         Texte(section_, QStringLiteral("Heures de recherche par semaine (du lundi au dimanche)"), Points(4));
         lignes.clear();
+        // With an engagement, each week against its target, said in words (the page may be printed in black and white).
+        const bool objectifs = !j.engagements.empty();
         int totalCandidatures = 0, totalActivites = 0;
         for (const SemaineJournal& s : Semaines(j)) {
-            const int minutes = s.minutesCandidatures + s.minutesActivites;
             totalCandidatures += s.minutesCandidatures;
             totalActivites += s.minutesActivites;
             lignes.push_back({QStringLiteral("du %1 au %2").arg(Date(s.lundi), Date(s.dimanche)), QString::number(s.candidatures),
-                              Q(Duree(s.minutesCandidatures)), Q(Duree(s.minutesActivites)), Q(Duree(minutes))});
+                              Q(HeuresAffichees(s.minutesCandidatures)), Q(HeuresAffichees(s.minutesActivites)), Q(HeuresAffichees(s.Minutes()))});
+            if (objectifs) lignes.back().insert(lignes.back().end(), {s.objectif ? Q(HeuresAffichees(*s.objectif)) : QString(), Q(BilanDeLaSemaine(s))});
         }
-        lignes.push_back({QStringLiteral("Total de la période"), QString::number(j.candidatures.size()), Q(Duree(totalCandidatures)),
-                          Q(Duree(totalActivites)), Q(Duree(totalCandidatures + totalActivites))});
-        Tableau({{QStringLiteral("Semaine"), 0.34}, {QStringLiteral("Candidatures"), 0.15},
-                 {QStringLiteral("Heures (candidatures)"), 0.19}, {QStringLiteral("Heures (activités)"), 0.17},
-                 {QStringLiteral("Total"), 0.15}},
-                lignes, {});
+        lignes.push_back({QStringLiteral("Total de la période"), QString::number(j.candidatures.size()), Q(HeuresAffichees(totalCandidatures)),
+                          Q(HeuresAffichees(totalActivites)), Q(HeuresAffichees(totalCandidatures + totalActivites))});
+        if (objectifs) lignes.back().insert(lignes.back().end(), {QString(), QString()});
+        if (objectifs)
+            Tableau({{QStringLiteral("Semaine"), 0.21}, {QStringLiteral("Candidatures"), 0.155}, {QStringLiteral("Heures (candidatures)"), 0.165},
+                     {QStringLiteral("Heures (activités)"), 0.13}, {QStringLiteral("Total"), 0.08}, {QStringLiteral("Objectif"), 0.1},
+                     {QStringLiteral("Bilan"), 0.16}},
+                    lignes, {});
+        else
+            Tableau({{QStringLiteral("Semaine"), 0.34}, {QStringLiteral("Candidatures"), 0.15},
+                     {QStringLiteral("Heures (candidatures)"), 0.19}, {QStringLiteral("Heures (activités)"), 0.17},
+                     {QStringLiteral("Total"), 0.15}},
+                    lignes, {});
         Texte(normale_,
               QStringLiteral("Chaque candidature est comptée pour %1 (durée réglable dans Velmora) ; les activités pour "
                              "leur durée déclarée.")
@@ -102,7 +111,6 @@ public:
 
 private:
     double Points(double points) const { return points * pdf_.resolution() / 72.0; }
-    static std::string Duree(int minutes) { return minutes == 0 ? "0 h" : DureeAffichee(minutes); }
 
     std::vector<QString> LigneCandidature(const FicheCandidature& c) const {
         QString resultat = Q(std::string(LibelleDe(c.resultat)));

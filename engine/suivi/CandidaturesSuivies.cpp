@@ -340,19 +340,32 @@ std::vector<Engagement> Suivi::Engagements() {
     return engagements;
 }
 
-void Suivi::DefinirEngagement(const Engagement& e) {
-    if (!JourISO(e.depuis) || e.depuis.size() != 10)
-        throw ErreurGenerale("La date d'engagement « " + e.depuis + " » n'est pas une date (JJ/MM/AAAA).", GenreErreur::Saisie);
-    if (e.minutes < 0 || e.minutes > MinutesEngagementMaximum)
-        throw ErreurGenerale("Les heures d'engagement vont de 0 (dispense) à 35 heures par semaine.", GenreErreur::Saisie);
-    Transaction transaction(etat_->base);
-    Instruction(etat_->base, "INSERT INTO engagement (depuis, minutes, creeLe) VALUES (?1, ?2, ?3) "
-                             "ON CONFLICT (depuis) DO UPDATE SET minutes = excluded.minutes, creeLe = excluded.creeLe")
-        .Lier(1, e.depuis)
-        .Lier(2, static_cast<int64_t>(e.minutes))
-        .Lier(3, interne::Maintenant())
-        .Executer();
+void Suivi::ChangerEngagement(const ChangementEngagement& changement) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    if (const std::optional<Engagement>& e = changement.engagement) {
+        if (!JourISO(e->depuis) || e->depuis.size() != 10)
+            throw ErreurGenerale("La date d'engagement « " + e->depuis + " » n'est pas une date (JJ/MM/AAAA).", GenreErreur::Saisie);
+        if (e->minutes < 0 || e->minutes > MinutesEngagementMaximum)
+            throw ErreurGenerale("Les heures d'engagement vont de 0 (dispense) à 35 heures par semaine.", GenreErreur::Saisie);
+        Instruction(base, "INSERT INTO engagement (depuis, minutes, creeLe) VALUES (?1, ?2, ?3) "
+                          "ON CONFLICT (depuis) DO UPDATE SET minutes = excluded.minutes, creeLe = excluded.creeLe")
+            .Lier(1, e->depuis)
+            .Lier(2, static_cast<int64_t>(e->minutes))
+            .Lier(3, interne::Maintenant())
+            .Executer();
+    }
+    if (changement.nom) schema::EcrireReglage(base, "journal_nom", Saisi(*changement.nom));
+    if (changement.identifiant) schema::EcrireReglage(base, "journal_identifiant", Saisi(*changement.identifiant));
     transaction.Valider();
+}
+
+SemaineJournal Suivi::CetteSemaine() {
+    const std::string aujourdhui = Aujourdhui();
+    const std::chrono::weekday jour{std::chrono::sys_days{*JourISO(aujourdhui)}};
+    const std::string lundi = JourPlus(aujourdhui, -static_cast<int>(jour.iso_encoding() - 1));
+    const std::vector<SemaineJournal> semaines = Semaines(JournalDe(lundi, aujourdhui));
+    return semaines.empty() ? SemaineJournal{} : semaines.back();
 }
 
 }  // namespace velmora
