@@ -1494,6 +1494,35 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
 // line the progress bar's value.
 // Another program (the command line) writes the open suivi: the window
 // shows it within two seconds, and what the person types never drops it.
+// "Mon engagement…" sets the weekly target; the status line then says where
+// the week stands, and follows an activity recorded from the command line.
+TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
+    Ouvrir();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    QLabel* semaine = form->findChild<QLabel*>("LabelSemaine");
+    ASSERT_NE(semaine, nullptr);
+    EXPECT_FALSE(semaine->isVisible());  // no target yet
+    ui->Candidatures->ChoisirEngagement = [](Engagement& e, std::string& nom, std::string&) {
+        EXPECT_EQ(e.minutes, 15 * 60);  // the usual target, from today, to start from
+        e.minutes = 12 * 60 + 30;
+        e.depuis = JourPlus(Aujourdhui(), -7);
+        nom = "Camille Martin";
+        return true;
+    };
+    ui->Candidatures->Engagement();
+    ASSERT_TRUE(QTest::qWaitFor([semaine] { return semaine->text() == "Cette semaine : 0 h sur 12 h 30"; })) << semaine->text().toStdString();
+    EXPECT_TRUE(semaine->isVisible());
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'journal_nom'"), "Camille Martin");
+
+    ASSERT_EQ(Executer(Cli() + " activite '" + fichier.toStdString() + "' --type atelier --date " + DateAffichee(Aujourdhui()) +
+                       " --duree 2h --libelle 'Atelier CV' > /dev/null").statut, 0);
+    EXPECT_TRUE(QTest::qWaitFor([semaine] { return semaine->text() == "Cette semaine : 2 h sur 12 h 30"; }, 5000))
+        << semaine->text().toStdString();
+    form->FermerSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
+    EXPECT_FALSE(semaine->isVisible());
+}
+
 TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
     Ouvrir();
     Rechercher();

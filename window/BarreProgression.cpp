@@ -65,12 +65,23 @@ BarreEtat::BarreEtat(QWidget* parent) : QWidget(parent) {
     ButtonEnregistrerDerniere = new QPushButton(QStringLiteral("Enregistrer cette recherche dans le suivi"), this);
     ButtonEnregistrerDerniere->setObjectName("ButtonEnregistrerDerniere");
     ButtonEnregistrerDerniere->setVisible(false);
+    LabelSemaine = new QLabel(this);
+    LabelSemaine->setObjectName("LabelSemaine");
+    LabelSemaine->setTextFormat(Qt::PlainText);
+    LabelSemaine->setVisible(false);
     auto* disposition = new QHBoxLayout(this);
     disposition->setContentsMargins(8, 2, 8, 2);
     disposition->addWidget(LabelProgression, 1);
     disposition->addWidget(ButtonEnregistrerDerniere);
     disposition->addWidget(ProgressRecherche);
+    disposition->addWidget(LabelSemaine);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void BarreEtat::DireLaSemaine(const QString& phrase) {
+    LabelSemaine->setText(phrase);
+    LabelSemaine->setAccessibleName(phrase);
+    LabelSemaine->setVisible(!phrase.isEmpty());
 }
 
 void BarreEtat::Dire(const QString& phrase) {

@@ -35,6 +35,10 @@ public:
     // "Enregistrer cette recherche dans le suivi", shown while the suivi open does not hold the search on screen.
     QPushButton* ButtonEnregistrerDerniere;
 
+    // "Cette semaine : 9 h 30 sur 15 h", at the right whatever the sentence; hidden without a target.
+    QLabel* LabelSemaine;
+
     // The sentence; it is also the progress bar's accessible value.
     void Dire(const QString& phrase);
+    void DireLaSemaine(const QString& phrase);
 };

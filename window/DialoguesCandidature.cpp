@@ -324,3 +324,39 @@ std::optional<SuiviPropose> DialogueProposerSuivi(QWidget* parent) {
     if (boite.clickedButton() == ouvrir) return SuiviPropose::Ouvrir;
     return std::nullopt;
 }
+
+bool DialogueEngagement(QWidget* parent, velmora::Engagement& engagement, std::string& nom, std::string& identifiant) {
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("DialogueEngagement"));
+    dialogue.setWindowTitle(QStringLiteral("Mon engagement"));
+    auto* formulaire = new QFormLayout;
+    auto* heures = new QTimeEdit(QTime(engagement.minutes / 60, engagement.minutes % 60), &dialogue);
+    heures->setObjectName(QStringLiteral("HeuresEngagement"));
+    heures->setDisplayFormat(QStringLiteral("HH' h 'mm"));
+    heures->setTimeRange(QTime(0, 0), QTime(velmora::MinutesEngagementMaximum / 60, 0));
+    AssezLarge(heures, QStringLiteral("00 h 00"));
+    Ligne(formulaire, QStringLiteral("&Heures par semaine :"), heures);
+    QDateEdit* depuis = ChampDate(&dialogue, QStringLiteral("DateEngagement"), engagement.depuis);
+    Ligne(formulaire, QStringLiteral("À &partir du :"), depuis);
+    auto* champNom = new QLineEdit(EnQString(nom), &dialogue);
+    champNom->setObjectName(QStringLiteral("NomEngagement"));
+    Ligne(formulaire, QStringLiteral("&Nom :"), champNom);
+    auto* champIdentifiant = new QLineEdit(EnQString(identifiant), &dialogue);
+    champIdentifiant->setObjectName(QStringLiteral("IdentifiantEngagement"));
+    Ligne(formulaire, QStringLiteral("&Identifiant France Travail :"), champIdentifiant);
+    auto* explication = new QLabel(QStringLiteral("Les heures d'activité par semaine de votre contrat d'engagement (0 : dispense). "
+                                                  "Un changement vaut à partir de sa date : les semaines d'avant gardent le leur."),
+                                   &dialogue);
+    explication->setWordWrap(true);
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
+    auto* pile = new QVBoxLayout(&dialogue);
+    pile->addLayout(formulaire);
+    pile->addWidget(explication);
+    pile->addWidget(boutons);
+    if (dialogue.exec() != QDialog::Accepted) return false;
+    engagement.minutes = heures->time().hour() * 60 + heures->time().minute();
+    engagement.depuis = EnJour(depuis->date());
+    nom = EnUTF8(champNom->text());
+    identifiant = EnUTF8(champIdentifiant->text());
+    return true;
+}

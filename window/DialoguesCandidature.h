@@ -26,6 +26,11 @@ struct ChoixJournal {
 };
 bool DialogueJournal(QWidget* parent, ChoixJournal& choix);
 
+// "Mon engagement…": the weekly hours from a day on, the person's name and
+// identifier; `engagement` comes with the one in force (or 15 h from today)
+// and goes back as chosen; false when cancelled.
+bool DialogueEngagement(QWidget* parent, velmora::Engagement& engagement, std::string& nom, std::string& identifiant);
+
 // The change that turns `avant` into `apres`: only the fields the person changed.
 velmora::ChangementCandidature ChangementEntre(const velmora::FicheCandidature& avant, const velmora::FicheCandidature& apres);
 

@@ -32,6 +32,25 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     ChoisirActivite = [this](Activite& activite) { return DialogueActivite(fenetre_, activite); };
     ChoisirJournal = [this](ChoixJournal& choix) { return DialogueJournal(fenetre_, choix); };
     ProposerUnSuivi = [this] { return DialogueProposerSuivi(fenetre_); };
+    ChoisirEngagement = [this](velmora::Engagement& e, std::string& nom, std::string& identifiant) {
+        return DialogueEngagement(fenetre_, e, nom, identifiant);
+    };
+}
+
+// The form opens on the engagement in force today (15 h from today when there is none).
+void GestionCandidatures::Engagement() {
+    if (!SuiviOuvertSinonProposer()) return;
+    session_.ChargerEngagement([this](std::vector<velmora::Engagement> engagements, ReglagesJournal reglages) {
+        const std::string aujourdhui = Aujourdhui();
+        velmora::Engagement choisi{aujourdhui, 15 * 60};
+        for (const velmora::Engagement& e : engagements)
+            if (e.depuis <= aujourdhui) choisi = e;
+        std::string nom = reglages.nom, identifiant = reglages.identifiant;
+        if (!ChoisirEngagement(choisi, nom, identifiant)) return;
+        session_.ChangerEngagement({choisi, nom, identifiant});
+        emit Information(QStringLiteral("Engagement enregistré : %1 par semaine à partir du %2.")
+                             .arg(EnQString(HeuresAffichees(choisi.minutes)), EnQString(DateAffichee(choisi.depuis))));
+    });
 }
 
 void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {

@@ -30,6 +30,7 @@ public:
     std::function<bool(velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages)> ChoisirCandidature;
     std::function<bool(velmora::Activite& activite)> ChoisirActivite;
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
+    std::function<bool(velmora::Engagement& engagement, std::string& nom, std::string& identifiant)> ChoisirEngagement;
     // "A suivi is needed": what the person wants, a new one or one to open; nothing when cancelled.
     std::function<std::optional<SuiviPropose>()> ProposerUnSuivi;
 
@@ -41,6 +42,8 @@ public:
     void AjouterActivite();
     // "Journal de recherche d'emploi…": the period and settings, then the file (PDF or CSV).
     void Journal();
+    // "Mon engagement…": the weekly hours from a day on, the name and identifier.
+    void Engagement();
     // "Ajouter l'entretien à l'agenda…": the interview of this application as an .ics file.
     void EnregistrerEntretien(const velmora::FicheCandidature& fiche);
 

@@ -267,6 +267,7 @@ void SessionRecherche::Veiller() {
 void SessionRecherche::ChargerRecherches() {
     if (!suivi_->Ouvert()) return;
     CompterRelances();
+    CompterSemaine();
     suivi_->Executer<std::vector<RechercheSuivie>>([](Suivi& s) { return s.Recherches(); },
                                                    [this](std::vector<RechercheSuivie> recherches) { emit RecherchesChargees(recherches); });
 }
@@ -522,6 +523,7 @@ void SessionRecherche::AjouterActivite(const Activite& activite, std::function<v
         s.AjouterActivite(activite);
         return true;
     }, [fin = std::move(fin)](bool) { fin(); });
+    CompterSemaine();
 }
 
 void SessionRecherche::ChargerReglagesJournal(std::function<void(ReglagesJournal)> fin) {
@@ -534,6 +536,23 @@ void SessionRecherche::Journal(const ReglagesJournal& reglages, const std::strin
         s.DefinirReglagesDuJournal(reglages);
         return s.JournalDe(du, au);
     }, std::move(fin));
+}
+
+void SessionRecherche::CompterSemaine() {
+    if (!suivi_->Ouvert()) return;
+    suivi_->Executer<SemaineJournal>([](Suivi& s) { return s.CetteSemaine(); },
+                                     [this](SemaineJournal semaine) { emit SemaineComptee(semaine); });
+}
+
+void SessionRecherche::ChargerEngagement(std::function<void(std::vector<Engagement>, ReglagesJournal)> fin) {
+    using Lu = std::pair<std::vector<Engagement>, ReglagesJournal>;
+    suivi_->Executer<Lu>([](Suivi& s) { return Lu{s.Engagements(), s.ReglagesDuJournal()}; },
+                         [fin = std::move(fin)](Lu lu) { fin(std::move(lu.first), std::move(lu.second)); });
+}
+
+void SessionRecherche::ChangerEngagement(const ChangementEngagement& changement) {
+    suivi_->Executer([changement](Suivi& s) { s.ChangerEngagement(changement); });
+    CompterSemaine();
 }
 
 void SessionRecherche::CompterRelances() {

@@ -131,8 +131,15 @@ public:
                  std::function<void(velmora::Journal)> fin);
     // The follow-ups due today; tells RelancesComptees.
     void CompterRelances();
+    // This week's hours and target; tells SemaineComptee.
+    void CompterSemaine();
+    // The weekly targets and the person's name and identifier.
+    void ChargerEngagement(std::function<void(std::vector<velmora::Engagement>, velmora::ReglagesJournal)> fin);
+    // A target from its day, the name, the identifier; then this week counted again.
+    void ChangerEngagement(const velmora::ChangementEngagement& changement);
 
 signals:
+    void SemaineComptee(const velmora::SemaineJournal& semaine);
     void Demarree(bool afficherLesOffres);
     void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
     void Terminee(const velmora::IssueTournee& issue);

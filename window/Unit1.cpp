@@ -204,6 +204,7 @@ void TForm1::ConstruireMenuSuivi() {
     MenuSuivi->addAction(QStringLiteral("&Journal de recherche d'emploi…"), Candidatures, &GestionCandidatures::Journal);
     actionCandidature_ = MenuSuivi->addAction(QStringLiteral("Ajouter une &candidature…"), Candidatures, &GestionCandidatures::AjouterCandidature);
     actionActivite_ = MenuSuivi->addAction(QStringLiteral("Ajouter une &activité…"), Candidatures, &GestionCandidatures::AjouterActivite);
+    actionEngagement_ = MenuSuivi->addAction(QStringLiteral("Mon en&gagement…"), Candidatures, &GestionCandidatures::Engagement);
     actionVeille_ = MenuSuivi->addAction(QStringLiteral("&Veille…"), this, &TForm1::VeilleClick);
     ButtonSuivi->setMenu(MenuSuivi);
 }
@@ -266,6 +267,11 @@ void TForm1::RelierSession() {
     for (auto relire : {&SessionRecherche::ModifieAilleurs, &SessionRecherche::SuiviReecrit})
         connect(Session, relire, this, [this] { RelireLeSuivi(); });
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
+    // "Cette semaine : 9 h 30 sur 15 h", once the person has a target.
+    connect(Session, &SessionRecherche::SemaineComptee, this, [this](const velmora::SemaineJournal& s) {
+        barreEtat_->DireLaSemaine(s.objectif ? QStringLiteral("Cette semaine : ") + EnQString(velmora::HeuresSurObjectif(s.Minutes(), s.objectif))
+                                             : QString());
+    });
     // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : Dialogues.AfficherErreur(message); });
     connect(Veille, &VeilleSuivi::OuvertureDemandee, this, &TForm1::Revenir);
@@ -604,7 +610,9 @@ void TForm1::SuiviChange(const QString& chemin) {
 
     LabelSuivi->setText(ouvert ? QStringLiteral("Suivi : ") + nom : QStringLiteral("Aucun suivi ouvert"));
     LabelSuivi->setToolTip(ouvert ? QDir::toNativeSeparators(chemin) : QString());
-    for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionCandidature_, actionActivite_, actionVeille_}) action->setEnabled(ouvert);
+    for (QAction* action : {actionFermer_, actionEnregistrerSous_, actionReparer_, actionCandidature_, actionActivite_, actionEngagement_, actionVeille_})
+        action->setEnabled(ouvert);
+    if (!ouvert) barreEtat_->DireLaSemaine({});
     Veille->SuiviOuvert(chemin);
     setWindowTitle(Veille->TitreDeLaFenetre());
     // The suivi the person keeps open is where the next start takes them back.

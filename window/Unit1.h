@@ -207,6 +207,7 @@ private:
     QAction* actionCandidature_;
     QAction* actionActivite_;
     QAction* actionVeille_;
+    QAction* actionEngagement_;
     QAction* actionReplie_;  // Affichage: the form folded
     bool quitter_ = false;  // "Quitter" from the notification area: the window closes for good
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
