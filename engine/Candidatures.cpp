@@ -239,6 +239,16 @@ bool JourFerie(year_month_day jour) {
     return ce == paques + days{1} || ce == paques + days{39} || ce == paques + days{50};
 }
 
+bool DernierJourOuvreDeLaSemaine(std::string_view jour) {
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    if (!j) return false;
+    auto ouvre = [](sys_days d) { return weekday{d} != Saturday && weekday{d} != Sunday && !JourFerie(year_month_day{d}); };
+    if (!ouvre(sys_days{*j})) return false;
+    for (sys_days d = sys_days{*j} + days{1}; weekday{d} != Monday; d += days{1})
+        if (ouvre(d)) return false;
+    return true;
+}
+
 std::string JourDeRelance(std::string_view jour, int jours) {
     const std::optional<year_month_day> depart = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
     if (!depart) return {};

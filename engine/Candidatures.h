@@ -146,6 +146,10 @@ std::string JourPlus(std::string_view jour, int jours);
 // A French public holiday: the fixed ones, and Easter Monday, Ascension and
 // Whit Monday.
 bool JourFerie(std::chrono::year_month_day jour);
+// The week's last working day: `jour` is a working day (not a Saturday, a
+// Sunday nor a public holiday) and none follows it before Sunday (Friday,
+// or Thursday before a Friday off).
+bool DernierJourOuvreDeLaSemaine(std::string_view jour);
 // The day to follow up something done on `jour`, `jours` later: moved on to
 // the next working day (not a Saturday, a Sunday nor a public holiday);
 // "" when `jour` is not a day.

@@ -263,8 +263,10 @@ public:
     void DefinirVeille(const ReglagesVeille& reglages);
     // A round of the watch starts now.
     void NoterTourDeVeille(std::chrono::system_clock::time_point debut);
-    // The follow-ups due were told on `jour` ("2026-12-17"): once a day, whichever process watches.
-    void NoterRelancesDites(std::string_view jour);
+    // A reminder was told, for `quand`: the follow-ups on a day ("2026-12-17"),
+    // a short week by its Monday, the journal by its month ("2026-12"); once
+    // each, whichever process watches.
+    void NoterRappel(Rappel rappel, std::string_view quand);
     // The visit ends and another starts at once (the window goes to the
     // notification area): what runs find from now on is new for the next one.
     void RecommencerVisite();

@@ -16,6 +16,9 @@ struct ReglagesVeille {
     int heureFin = 20;                 // …until heureFin:00
     std::optional<std::chrono::system_clock::time_point> dernierTour;  // the last round's start
     std::string relancesDites;         // the day ("2026-12-17") the follow-ups due were last told, "" for never
+    bool rappels = true;               // the week's hours and the month's journal are recalled
+    std::string semaineDite;           // the Monday of the last week whose short hours were told
+    std::string moisDit;               // the last month ("2026-12") whose journal was recalled
     bool operator==(const ReglagesVeille&) const = default;
 };
 
@@ -25,6 +28,11 @@ struct ReglagesVeille {
 // `secondes` (tests), that many seconds is the interval and any hour will do.
 std::chrono::system_clock::time_point ProchainTour(const ReglagesVeille& reglages, std::chrono::system_clock::time_point maintenant,
                                                    std::optional<std::chrono::seconds> secondes = std::nullopt);
+
+// What the watch tells once and remembers in the suivi: the follow-ups due
+// (once a day), a week short of its target (once a week), the month's
+// journal (once a month).
+enum class Rappel { Relances, Semaine, Journal };
 
 // The interval set for tests by VELMORA_VEILLE_SECONDES, if any.
 std::optional<std::chrono::seconds> SecondesDeVeilleDeTest();

@@ -154,6 +154,16 @@ TEST(JournalDeRecherche, ObjectifEtBilanDeChaqueSemaine) {
     }
 }
 
+// The day the watch recalls a short week: Friday, or the working day before a Friday off.
+TEST(JournalDeRecherche, DernierJourOuvreDeLaSemaine) {
+    const std::pair<const char*, bool> cas[] = {
+        {"2026-12-18", true},  {"2026-12-17", false}, {"2026-12-19", false}, {"2026-12-20", false},
+        {"2026-05-07", true},   // Thursday: 8 May, Friday, is a public holiday
+        {"2026-05-08", false}, {"2026-12-25", false}, {"2026-12-24", true}, {"pas une date", false},
+    };
+    for (const auto& [jour, dernier] : cas) EXPECT_EQ(DernierJourOuvreDeLaSemaine(jour), dernier) << jour;
+}
+
 TEST(SaisieDesCandidatures, HeuresDUneSemaine) {
     const std::pair<const char*, std::optional<int>> cas[] = {
         {"15", 900}, {"15h", 900}, {"15 h 30", 930}, {"15:30", 930}, {"0", 0}, {"35", 2100}, {"7h05", 425},

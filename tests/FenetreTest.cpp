@@ -1656,6 +1656,41 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
 // "Lancer la veille à l'ouverture de session": an XDG autostart entry whose
 // Exec line starts exactly this watch, whatever the path holds; unticked, or
 // the watch turned off, exactly that entry goes.
+// With the watch on, a short week is recalled on its last working day and
+// the month's journal on the 27th (the watch's clock says 27/11/2026, a
+// Friday): each once, remembered in the suivi, whatever the rounds after.
+TEST_F(FenetreSuivi, LaVeilleRappelleLaSemaineEtLeJournalUneFois) {
+    qputenv("VELMORA_VEILLE_SECONDES", "1");
+    {
+        Suivi suivi(fichier.toStdString());
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
+        suivi.ChangerEngagement({Engagement{JourPlus(Aujourdhui(), -14), 15 * 60}, std::nullopt, std::nullopt});
+    }
+    QStringList notifications;
+    ui->Veille->Notifier = [&](const QString& titre, const QString&) { notifications << titre; };
+    ui->Veille->Jour = [] { return std::string("2026-11-27"); };
+    aOuvrir = fichier;
+    form->OuvrirSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    ui->Veille->Activer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000)) << notifications.join("|").toStdString();
+    EXPECT_EQ(notifications[0], "Semaine : 0 h sur 15 h — il manque 15 h");
+    EXPECT_EQ(notifications[1], "Journal de recherche d'emploi de novembre");
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_mois_dit'"), "2026-11");
+    EXPECT_FALSE(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_semaine_dite'").empty());
+    // Two more rounds: nothing told again.
+    const int rondes = std::stoi(Valeur("SELECT count(*) FROM execution"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::stoi(Valeur("SELECT count(*) FROM execution")) >= rondes + 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui->Veille->EnTour(); }, 5000));
+    form->AttendreLeSuivi();
+    EXPECT_EQ(notifications.size(), 2) << notifications.join("|").toStdString();
+    form->FermerSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
+    qunsetenv("VELMORA_VEILLE_SECONDES");
+}
+
 TEST_F(FenetreSuivi, LaVeilleALOuvertureDeSession) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());

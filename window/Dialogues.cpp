@@ -76,6 +76,9 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
     explication->setWordWrap(true);
     auto* session = new QCheckBox(QStringLiteral("&Lancer la veille à l'ouverture de session"), &dialogue);
     session->setChecked(aLaSession);
+    auto* rappels = new QCheckBox(QStringLiteral("Me ra&ppeler mes heures de la semaine (le vendredi) et le journal du mois (le 27)"), &dialogue);
+    rappels->setObjectName(QStringLiteral("CheckRappels"));
+    rappels->setChecked(reglages.rappels);
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
     QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
     QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
@@ -83,6 +86,7 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
     disposition->addWidget(active);
     disposition->addLayout(formulaire);
     disposition->addWidget(session);
+    disposition->addWidget(rappels);
     disposition->addWidget(explication);
     disposition->addWidget(boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
@@ -91,6 +95,7 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
     reglages.heureDebut = debut->value();
     reglages.heureFin = fin->value();
     aLaSession = session->isChecked();
+    reglages.rappels = rappels->isChecked();
     return true;
 }
 

@@ -433,8 +433,8 @@ void SessionRecherche::DefinirVeille(const ReglagesVeille& reglages) {
     suivi_->Executer([reglages](Suivi& s) { s.DefinirVeille(reglages); });
 }
 
-void SessionRecherche::NoterRelancesDites(const std::string& jour) {
-    suivi_->Executer([jour](Suivi& s) { s.NoterRelancesDites(jour); });
+void SessionRecherche::NoterRappel(Rappel rappel, const std::string& quand) {
+    suivi_->Executer([rappel, quand](Suivi& s) { s.NoterRappel(rappel, quand); });
 }
 
 void SessionRecherche::NoterTourDeVeille() {

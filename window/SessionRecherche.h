@@ -110,7 +110,7 @@ public:
     void ChargerVeille(std::function<void(velmora::ReglagesVeille)> fin);
     void DefinirVeille(const velmora::ReglagesVeille& reglages);
     void NoterTourDeVeille();
-    void NoterRelancesDites(const std::string& jour);
+    void NoterRappel(velmora::Rappel rappel, const std::string& quand);
     // The window leaves the screen: the person's visit ends, and what is found from now on is new for the next.
     void RecommencerVisite();
 

@@ -1,5 +1,7 @@
 #include "VeilleSuivi.h"
 
+#include <charconv>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -28,6 +30,7 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
     ActionQuitter = Menu->addAction(QStringLiteral("Quitter"));
     Icone->setContextMenu(Menu);
     Notifier = [this](const QString& titre, const QString& texte) { Icone->showMessage(titre, texte, QSystemTrayIcon::Information); };
+    Jour = [] { return velmora::Aujourdhui(); };
 
     minuterie_.setSingleShot(true);
     connect(&minuterie_, &QTimer::timeout, this, &VeilleSuivi::Tour);
@@ -51,13 +54,16 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
         relances_ = static_cast<int>(dues);
         if (std::exchange(apresTour_, false) && relances_ > 0 && reglages_.relancesDites != Aujourdhui()) {
             reglages_.relancesDites = Aujourdhui();
-            session_->NoterRelancesDites(reglages_.relancesDites);
+            session_->NoterRappel(velmora::Rappel::Relances, reglages_.relancesDites);
             dernierePourRelances_ = true;
             Notifier(relances_ == 1 ? QStringLiteral("1 candidature à relancer aujourd'hui")
                                     : QStringLiteral("%1 candidatures à relancer aujourd'hui").arg(relances_),
                      QStringLiteral("Dans Velmora : Afficher → À relancer."));
         }
         MettreAJour();
+    });
+    connect(session_, &SessionRecherche::SemaineComptee, this, [this](const SemaineJournal& semaine) {
+        if (std::exchange(semaineApresTour_, false)) Rappeler(semaine);
     });
     connect(session_, &SessionRecherche::RecherchesChargees, this, [this](const std::vector<RechercheSuivie>& recherches) {
         nonVues_ = 0;
@@ -193,8 +199,36 @@ void VeilleSuivi::TourneeFinie(const BilanTournee& bilan) {
         Notifier(TitreNotification(trouvees), titres.join(QLatin1Char('\n')));
     }
     apresTour_ = true;
-    session_->ChargerRecherches();  // the unseen count, the follow-ups due
+    semaineApresTour_ = true;
+    session_->ChargerRecherches();  // the unseen count, the follow-ups due, the week's hours
     Planifier();
+}
+
+void VeilleSuivi::Rappeler(const SemaineJournal& semaine) {
+    if (!reglages_.rappels) return;
+    const std::string jour = Jour();
+    if (semaine.objectif && semaine.Minutes() < *semaine.objectif && DernierJourOuvreDeLaSemaine(jour) &&
+        reglages_.semaineDite != semaine.lundi) {
+        reglages_.semaineDite = semaine.lundi;
+        session_->NoterRappel(Rappel::Semaine, semaine.lundi);
+        dernierePourRelances_ = false;
+        Notifier(QStringLiteral("Semaine : %1 — il manque %2")
+                     .arg(EnQString(HeuresSurObjectif(semaine.Minutes(), semaine.objectif)),
+                          EnQString(HeuresAffichees(*semaine.objectif - semaine.Minutes()))),
+                 QStringLiteral("Dans Velmora : Suivi → Ajouter une activité…, et le journal de la semaine."));
+    }
+    static const char* const Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
+                                       "août", "septembre", "octobre", "novembre", "décembre"};
+    const std::string mois = jour.substr(0, 7);
+    int rang = 0;
+    if (jour.size() == 10 && jour.substr(8) == "27" && reglages_.moisDit != mois &&
+        std::from_chars(jour.data() + 5, jour.data() + 7, rang).ec == std::errc() && rang >= 1 && rang <= 12) {
+        reglages_.moisDit = mois;
+        session_->NoterRappel(Rappel::Journal, mois);
+        dernierePourRelances_ = false;
+        Notifier(QStringLiteral("Journal de recherche d'emploi de %1").arg(QString::fromUtf8(Mois[rang - 1])),
+                 QStringLiteral("Dans Velmora : Suivi → Journal de recherche d'emploi… : le mois à garder pour votre conseiller."));
+    }
 }
 
 QString VeilleSuivi::TitreNotification(const std::vector<std::pair<QString, int>>& trouvees) {

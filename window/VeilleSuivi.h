@@ -40,6 +40,8 @@ public:
     QAction* ActionQuitter;
     // Shows a notification (the desktop's, through the icon; tests put their own).
     std::function<void(const QString& titre, const QString& texte)> Notifier;
+    // Today ("2026-12-18"), for the reminders; tests put their own clock.
+    std::function<std::string()> Jour;
 
     // The suivi now open ("" once closed): its settings are read, and the watch follows them.
     void SuiviOuvert(const QString& chemin);
@@ -89,6 +91,8 @@ private:
     void Planifier();
     void MettreAJour();
     void TourneeFinie(const velmora::BilanTournee& bilan);
+    // After a round: a week short of its target on its last working day, the month's journal on the 27th; each once.
+    void Rappeler(const velmora::SemaineJournal& semaine);
 
     SessionRecherche* session_;
     QString chemin_;
@@ -106,6 +110,7 @@ private:
     int nonVues_ = 0;    // new offers the person has not seen, over the saved searches
     int relances_ = 0;   // applications to follow up today
     bool apresTour_ = false;             // the next count of follow-ups is a round's
+    bool semaineApresTour_ = false;      // and the next count of the week's hours
     bool dernierePourRelances_ = false;  // the last notification was theirs
     QDateTime prochain_;
 };

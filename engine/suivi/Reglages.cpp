@@ -68,6 +68,9 @@ ReglagesVeille Suivi::Veille() {
     r.heureDebut = std::clamp(entier("veille_heure_debut", 8), 0, 24);
     r.heureFin = std::clamp(entier("veille_heure_fin", 20), 0, 24);
     r.relancesDites = schema::LireReglage(base, "veille_relances_dites").value_or("");
+    r.rappels = entier("veille_rappels", 1) != 0;
+    r.semaineDite = schema::LireReglage(base, "veille_semaine_dite").value_or("");
+    r.moisDit = schema::LireReglage(base, "veille_mois_dit").value_or("");
     if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour"))
         r.dernierTour = MomentDuFichier(*dernier);
     return r;
@@ -80,6 +83,7 @@ void Suivi::DefinirVeille(const ReglagesVeille& r) {
     schema::EcrireReglage(base, "veille_intervalle_heures", std::to_string(r.intervalle.count()));
     schema::EcrireReglage(base, "veille_heure_debut", std::to_string(r.heureDebut));
     schema::EcrireReglage(base, "veille_heure_fin", std::to_string(r.heureFin));
+    schema::EcrireReglage(base, "veille_rappels", r.rappels ? "1" : "0");
     transaction.Valider();
 }
 
@@ -90,10 +94,11 @@ void Suivi::NoterTourDeVeille(std::chrono::system_clock::time_point debut) {
     transaction.Valider();
 }
 
-void Suivi::NoterRelancesDites(std::string_view jour) {
+void Suivi::NoterRappel(Rappel rappel, std::string_view quand) {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
-    schema::EcrireReglage(base, "veille_relances_dites", std::string(jour));
+    const char* cle = rappel == Rappel::Relances ? "veille_relances_dites" : rappel == Rappel::Semaine ? "veille_semaine_dite" : "veille_mois_dit";
+    schema::EcrireReglage(base, cle, std::string(quand));
     transaction.Valider();
 }
 
