@@ -33,6 +33,8 @@ public:
     Instruction& Lier(int rang, std::nullopt_t);
     Instruction& Lier(int rang, const std::optional<std::string>& texte);
     Instruction& Lier(int rang, std::optional<int64_t> entier) { return entier ? Lier(rang, *entier) : Lier(rang, std::nullopt); }
+    // Bytes as they are (a file kept in the suivi), not text.
+    Instruction& LierOctets(int rang, std::string_view octets);
     // The value in column `colonne` of the row `source` is on, whatever its type (another connection's, too).
     Instruction& LierValeur(int rang, const Instruction& source, int colonne);
 
@@ -44,6 +46,7 @@ public:
     void Terminer();
 
     std::string Texte(int colonne) const;
+    std::string Octets(int colonne) const;
     std::optional<std::string> TexteOuRien(int colonne) const;
     int64_t Entier(int colonne) const;
     bool EstNul(int colonne) const;

@@ -45,6 +45,7 @@ struct FicheCandidature {
     std::string resultatLe;        // the day of its outcome ("" while none, or unknown)
     std::string employeur, intitule, lieu, lien, note;
     std::optional<Statut> statut;  // the offer's status today
+    size_t pieces = 0;             // proofs kept with it
 };
 
 // What a form or a command changes in an application; what is absent stays.
@@ -68,7 +69,18 @@ struct Activite {
     std::string date;
     int minutes = 0;
     std::string libelle, note;
+    std::string numero;  // "A0001" once recorded
 };
+
+// A proof kept with an application or an activity: a letter, an e-mail, a
+// reply, an attestation; its content is read apart.
+struct PieceJointe {
+    std::string nom, type;  // "lettre.pdf", "application/pdf"
+    int64_t taille = 0;     // bytes
+    std::string ajouteeLe;  // the day it was added
+    std::string sha256;
+};
+inline constexpr int64_t TaillePieceMaximum = 20 * 1024 * 1024;
 
 // The journal's own settings, kept in the suivi.
 struct ReglagesJournal {

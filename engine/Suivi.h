@@ -238,6 +238,16 @@ public:
     void DefinirReglagesDuJournal(const ReglagesJournal& reglages);
     // The journal of a period, made today.
     Journal JournalDe(std::string_view du, std::string_view au);
+    // --- Proofs, kept inside the suivi ---
+    // `titulaire`: an offer's number or "C0001" (its application), or "A0001" (an activity).
+    std::vector<PieceJointe> Pieces(std::string_view titulaire);
+    // Keeps `contenu` under `nom` (its folder left out); raises Saisie, nothing
+    // written, for a file over TaillePieceMaximum, a name already there, or a
+    // titulaire the suivi does not hold.
+    PieceJointe Joindre(std::string_view titulaire, const std::string& nom, const std::string& contenu);
+    void RetirerPiece(std::string_view titulaire, std::string_view nom);
+    std::string ContenuDePiece(std::string_view titulaire, std::string_view nom);
+
     // The weekly targets, oldest first.
     std::vector<Engagement> Engagements();
     // A target from its day on (replacing one of the same day), and the

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BaseSQLite.h"
+#include "Empreinte.h"
 #include "LignesDuSuivi.h"
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
@@ -278,6 +279,63 @@ TEST_F(SuiviSurSiteFactice, LaPersonneGardeSesStatutsEtSesNotes) {
 // offer's status moves on; follow-ups come due the oldest first, those
 // without an offer of the suivi among them; a number that is neither an offer
 // nor an application, or a day that does not exist, changes nothing.
+// Known answers of FIPS 180-4, around the 55- and 56-byte edges of the padding.
+TEST(Empreinte, SHA256CommeLaNorme) {
+    const std::pair<std::string, const char*> cas[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {std::string(55, 'x'), "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072"},
+        {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
+    };
+    for (const auto& [texte, empreinte] : cas) EXPECT_EQ(EmpreinteSHA256(texte), empreinte) << texte.size();
+}
+
+// Proofs kept inside the suivi with an application or an activity: the bytes
+// come back as they went in (a PDF holds zero bytes), with their size and
+// fingerprint; a file over 20 MB, a name already there or an unknown number
+// is refused with nothing written; a repaired copy keeps them.
+TEST_F(SuiviSurSiteFactice, PiecesJointesGardeesDansLeSuivi) {
+    Lister({"A", "B"});
+    Enregistrer(Lancer());
+    std::string pdf = "%PDF-1.4\n";
+    pdf += std::string("\0\x01\xff", 3) + "%%EOF\n";
+    {
+        Suivi suivi(fichier);
+        suivi.Postuler("A", {});
+        suivi.AjouterActivite({TypeActivite::Atelier, "2026-12-02", 120, "Atelier CV", ""});
+        const PieceJointe lettre = suivi.Joindre("A", "/home/camille/Documents/lettre.pdf", pdf);
+        EXPECT_EQ(lettre.nom, "lettre.pdf");
+        EXPECT_EQ(lettre.type, "application/pdf");
+        EXPECT_EQ(lettre.taille, static_cast<int64_t>(pdf.size()));
+        EXPECT_EQ(lettre.sha256, EmpreinteSHA256(pdf));
+        suivi.Joindre("a0001", "attestation.png", "\x89PNG");
+        const std::string avant = UneValeur(fichier, "SELECT count(*) FROM piece");
+        for (const auto& [titulaire, nom, taille] : {std::tuple{"A", "lettre.pdf", size_t{10}}, {"Z9", "x.txt", size_t{1}},
+                                                     {"A", "gros.pdf", size_t{25 * 1024 * 1024}}, {"A0042", "y.txt", size_t{1}}})
+            try {
+                suivi.Joindre(titulaire, nom, std::string(taille, 'x'));
+                ADD_FAILURE() << titulaire << " " << nom;
+            } catch (const ErreurGenerale& e) {
+                EXPECT_EQ(e.Genre(), GenreErreur::Saisie) << e.what();
+                if (taille > 1000) EXPECT_NE(std::string(e.what()).find("au plus 20 Mo"), std::string::npos) << e.what();
+            }
+        EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM piece"), avant);
+        ASSERT_EQ(suivi.CandidatureDe("A")->pieces, 1u);
+        ASSERT_EQ(suivi.Pieces("A0001").size(), 1u);
+        EXPECT_EQ(suivi.Activites()[0].numero, "A0001");
+    }
+    const std::string copie = (dossier / "reparee.velmora").string();
+    ReparerSuivi(fichier, copie);
+    Suivi reparee(copie);
+    EXPECT_EQ(reparee.ContenuDePiece("A", "lettre.pdf"), pdf);
+    EXPECT_EQ(reparee.ContenuDePiece("A0001", "attestation.png"), "\x89PNG");
+    reparee.RetirerPiece("A", "lettre.pdf");
+    EXPECT_TRUE(reparee.Pieces("A").empty());
+    EXPECT_EQ(reparee.CandidatureDe("A")->pieces, 0u);
+}
+
 // The weekly targets: each from its day, the same day replaced, refused
 // outside 0 to 35 hours or without a real day; the journal carries them all.
 TEST_F(SuiviSurSiteFactice, EngagementsDatesEtRefuses) {

@@ -224,6 +224,13 @@ Instruction& Instruction::Lier(int rang, std::string_view texte) {
     return *this;
 }
 
+Instruction& Instruction::LierOctets(int rang, std::string_view octets) {
+    if (enCours_) Terminer();
+    const int code = sqlite3_bind_blob64(instruction_.get(), rang, octets.data(), octets.size(), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK) base_->Echouer(code);
+    return *this;
+}
+
 Instruction& Instruction::Lier(int rang, int64_t entier) {
     if (enCours_) Terminer();
     const int code = sqlite3_bind_int64(instruction_.get(), rang, entier);
@@ -270,6 +277,12 @@ std::string Instruction::Texte(int colonne) const {
     const auto* texte = reinterpret_cast<const char*>(sqlite3_column_text(instruction_.get(), colonne));
     if (!texte) return {};
     return {texte, static_cast<size_t>(sqlite3_column_bytes(instruction_.get(), colonne))};
+}
+
+std::string Instruction::Octets(int colonne) const {
+    const auto* octets = static_cast<const char*>(sqlite3_column_blob(instruction_.get(), colonne));
+    if (!octets) return {};
+    return {octets, static_cast<size_t>(sqlite3_column_bytes(instruction_.get(), colonne))};
 }
 
 std::optional<std::string> Instruction::TexteOuRien(int colonne) const {

@@ -18,7 +18,8 @@ using namespace interne;
 constexpr std::string_view SelectCandidatures =
     "SELECT coalesce(c.numero, o.numero), c.offre IS NULL, c.date, c.canal, c.contact, c.relance, c.resultat, "
     "c.entretien, c.relanceeLe, coalesce(o.entreprise, c.employeur), coalesce(o.intitule, c.intitule), "
-    "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut, c.resultatLe "
+    "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut, c.resultatLe, "
+    "(SELECT count(*) FROM piece p WHERE p.candidature = c.id) "
     "FROM candidature c LEFT JOIN offre o ON o.id = c.offre ";
 
 FicheCandidature LireFiche(const Instruction& ligne) {
@@ -39,6 +40,7 @@ FicheCandidature LireFiche(const Instruction& ligne) {
     f.lien = f.libre ? ligne.Texte(12) : AdresseLue(f.numero, ligne.Texte(12));
     f.note = TexteLisible(ligne.Texte(13));
     if (!f.libre) f.statut = StatutNomme(ligne.Texte(14));
+    f.pieces = static_cast<size_t>(ligne.Entier(16));
     return f;
 }
 
@@ -287,12 +289,12 @@ std::vector<FicheCandidature> Suivi::Relances(std::string_view au) {
 
 std::vector<Activite> Suivi::Activites(std::string_view du, std::string_view au) {
     std::vector<Activite> activites;
-    Instruction lignes(etat_->base, "SELECT type, date, minutes, libelle, note FROM activite "
+    Instruction lignes(etat_->base, "SELECT type, date, minutes, libelle, note, id FROM activite "
                                     "WHERE (coalesce(?1, '') = '' OR date >= ?1) AND (coalesce(?2, '') = '' OR date <= ?2) ORDER BY date, id");
     lignes.Lier(1, du).Lier(2, au);
     while (lignes.Suivante())
         activites.push_back({ValeurNommee<TypeActivite>(lignes.Texte(0)).value_or(TypeActivite::Autre), lignes.Texte(1),
-                             static_cast<int>(lignes.Entier(2)), lignes.Texte(3), TexteLisible(lignes.Texte(4))});
+                             static_cast<int>(lignes.Entier(2)), lignes.Texte(3), TexteLisible(lignes.Texte(4)), NumeroDActivite(lignes.Entier(5))});
     return activites;
 }
 

@@ -33,6 +33,8 @@ std::optional<std::chrono::system_clock::time_point> MomentDuFichier(const std::
 // "2026-12-16" or "2026-12-16 09:30" in the machine's time zone; "" for "" (or not a moment).
 std::string DateLocale(const std::string& horodatage, bool avecHeure = false);
 std::string NumeroNormalise(std::string_view numero);
+// An activity's number: "A0001" for the row 1.
+std::string NumeroDActivite(int64_t id);
 ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero);
 // A note as the file keeps it: text, without control characters.
 std::string NoteAEnregistrer(std::string_view note);

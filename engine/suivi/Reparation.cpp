@@ -25,6 +25,7 @@ constexpr std::pair<const char*, const char*> Tables[] = {
     {"recherche", "recherches"}, {"execution", "lancements"}, {"offre", "offres"},
     {"liste", "offres des recherches"}, {"offre_texte", "textes des offres"}, {"meta", "réglages"},
     {"exclusion", "exclusions"}, {"candidature", "candidatures"}, {"activite", "activités"},
+    {"engagement", "engagements"}, {"piece", "pièces jointes"},
 };
 
 std::string Hasard() { return std::to_string(std::random_device{}()); }
@@ -270,6 +271,7 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
             laisser(3, "DELETE FROM liste WHERE recherche NOT IN (SELECT id FROM recherche) OR offre NOT IN (SELECT id FROM offre)");
             laisser(4, "DELETE FROM offre_texte WHERE offre NOT IN (SELECT id FROM offre)");
             laisser(7, "DELETE FROM candidature WHERE offre IS NOT NULL AND offre NOT IN (SELECT id FROM offre)");
+            laisser(10, "DELETE FROM piece WHERE candidature NOT IN (SELECT id FROM candidature) OR activite NOT IN (SELECT id FROM activite)");
             // A file older than the applications' table kept them as statuses: they become records, as
             // when it is opened. A newer file's lost application is lost, never made up from a status.
             if (!schema::GardeLesCandidatures(Valeur(ancien, "PRAGMA user_version").value_or(schema::Version)))

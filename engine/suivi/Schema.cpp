@@ -208,6 +208,26 @@ CREATE TABLE engagement (
 ) WITHOUT ROWID;
 )sql",
      5},
+    // The proofs of an application or an activity, kept inside the suivi (the
+    // person keeps one file, and a copy of it carries everything), each with
+    // its fingerprint. Only added: versions 5 to 7 still use the file.
+    {R"sql(
+CREATE TABLE piece (
+    id INTEGER PRIMARY KEY,
+    candidature INTEGER REFERENCES candidature(id),
+    activite INTEGER REFERENCES activite(id),
+    nom TEXT NOT NULL,
+    type TEXT NOT NULL,                  -- 'application/pdf', 'image/png', 'message/rfc822'…
+    taille INTEGER NOT NULL,
+    ajouteeLe TEXT NOT NULL,
+    sha256 TEXT NOT NULL,
+    contenu BLOB NOT NULL,
+    CHECK ((candidature IS NULL) <> (activite IS NULL))
+);
+CREATE UNIQUE INDEX piece_candidature ON piece(candidature, nom) WHERE candidature IS NOT NULL;
+CREATE UNIQUE INDEX piece_activite ON piece(activite, nom) WHERE activite IS NOT NULL;
+)sql",
+     5},
 }};
 
 constexpr std::string_view CleCompatible = "version_compatible";
