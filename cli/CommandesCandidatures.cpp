@@ -1,6 +1,10 @@
 #include "CommandesCandidatures.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <tuple>
@@ -166,6 +170,16 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
         ->type_name("JJ/MM/AAAA");
     e->add_option("--nom", engagement_.nom, "Votre nom, imprimé sur le journal")->type_name("TEXTE");
     e->add_option("--identifiant", engagement_.identifiant, "Votre identifiant France Travail, imprimé sur le journal")->type_name("TEXTE");
+
+    auto* p = commandeJoindre_ = app.add_subcommand(
+        "joindre", "Joint des pièces (lettre, CV, courriel, réponse, attestation) à une candidature ou une activité, "
+                   "gardées dans le suivi ; sans pièce, les liste");
+    p->add_option("FICHIER", joindre_.fichier, "Le suivi (.velmora)")->required();
+    p->add_option("NUMERO", joindre_.titulaire, "Numéro d'offre ou de candidature (C0001), ou d'activité (A0001)")->required();
+    p->add_option("PIECES", joindre_.pieces, "Les fichiers à joindre (20 Mo au plus chacun)")->type_name("FICHIER");
+    p->add_option("--retirer", joindre_.retirer, "Retire la pièce de ce nom")->type_name("NOM");
+    p->add_option("--extraire", joindre_.extraire, "Écrit le contenu de la pièce de ce nom dans --sortie")->type_name("NOM");
+    p->add_option("--sortie", joindre_.sortie, "Le fichier où écrire la pièce extraite")->type_name("FICHIER");
 }
 
 void CommandesCandidatures::Verifier() {
@@ -203,6 +217,12 @@ void CommandesCandidatures::Verifier() {
         duJournal_ = journal_.du.empty() ? PremierDuMois(auJournal_) : JourDemande("--du", journal_.du);
         if (duJournal_ > auJournal_) throw CLI::ValidationError("La période finit avant de commencer : --du doit précéder --au.");
     }
+    if (commandeJoindre_->parsed()) {
+        const int actions = !joindre_.pieces.empty() + !joindre_.retirer.empty() + joindre_.extraire.has_value();
+        if (actions > 1) throw CLI::ValidationError("Une chose à la fois : joindre des pièces, en retirer (--retirer) ou en extraire une (--extraire).");
+        if (joindre_.extraire.has_value() != joindre_.sortie.has_value())
+            throw CLI::ValidationError("--extraire NOM va avec --sortie FICHIER : la pièce est écrite dans ce fichier.");
+    }
     if (commandeEngagement_->parsed()) {
         changementEngagement_ = {};
         if (engagement_.depuis && !engagement_.heures) throw CLI::ValidationError("--depuis date des heures : ajoutez --heures.");
@@ -224,6 +244,7 @@ void CommandesCandidatures::Verifier() {
 
 std::optional<int> CommandesCandidatures::Executer() {
     if (commandeEngagement_->parsed()) return LancerEngagement();
+    if (commandeJoindre_->parsed()) return LancerJoindre();
     if (commandeCandidature_->parsed()) return LancerCandidature();
     if (commandeActivite_->parsed()) return LancerActivite();
     if (commandeRelances_->parsed()) return LancerRelances();
@@ -270,6 +291,42 @@ int CommandesCandidatures::LancerEngagement() {
     if (!personne.identifiant.empty()) texte += "Identifiant France Travail : " + personne.identifiant + "\n";
     if (!ecrire) return EcrireSortieStandard(texte) ? Complet : Echec;
     return DireApresEcriture(texte, "Engagement enregistré");
+}
+
+// "lettre.pdf — application/pdf — 12,3 Ko — ajoutée le 18/12/2026 — SHA-256 9f86…" for each piece.
+int CommandesCandidatures::LancerJoindre() {
+    const Joindre& j = joindre_;
+    if (j.extraire) {
+        FichierDeSortie cible(*j.sortie);
+        Suivi suivi(j.fichier, SansCreer());
+        cible.Valider(suivi.ContenuDePiece(j.titulaire, *j.extraire));
+        std::cerr << "Pièce écrite : " << *j.sortie << '\n';
+        return Complet;
+    }
+    std::vector<Suivi::FichierAJoindre> fichiers;
+    for (const std::string& chemin : j.pieces) {
+        std::error_code erreur;
+        const auto taille = std::filesystem::file_size(CheminUTF8(chemin), erreur);
+        if (!erreur && taille > static_cast<uintmax_t>(TaillePieceMaximum))
+            throw ErreurGenerale("« " + chemin + " » fait plus de 20 Mo : une pièce jointe fait au plus 20 Mo. Rien n'a été joint.",
+                                 GenreErreur::Saisie);
+        std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
+        if (!fichier) throw ErreurGenerale("Impossible de lire le fichier « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
+        std::string contenu((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
+        if (fichier.bad()) throw ErreurGenerale("Impossible de lire le fichier « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
+        fichiers.push_back({chemin, std::move(contenu)});
+    }
+    const bool ecrire = !fichiers.empty() || !j.retirer.empty();
+    Suivi suivi(j.fichier, ecrire ? PourEcrire() : SansCreer());
+    if (!fichiers.empty()) suivi.Joindre(j.titulaire, fichiers);
+    for (const std::string& nom : j.retirer) suivi.RetirerPiece(j.titulaire, nom);
+    std::string texte;
+    for (const PieceJointe& p : suivi.Pieces(j.titulaire)) {
+        texte += p.nom + " — " + p.type + " — " + TailleAffichee(p.taille) + " — ajoutée le " + DateAffichee(p.ajouteeLe) + " — SHA-256 " + p.sha256 + "\n";
+    }
+    if (texte.empty()) texte = "Aucune pièce jointe à " + j.titulaire + ".\n";
+    if (!ecrire) return EcrireSortieStandard(texte) ? Complet : Echec;
+    return DireApresEcriture(texte, "Pièces de " + j.titulaire + " enregistrées");
 }
 
 int CommandesCandidatures::LancerJournal() {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Candidatures.h"
 #include "Offres.h"
@@ -28,7 +29,7 @@ velmora::ChangementCandidature ChangementDemande(const SaisieCandidature& saisie
 int CommandeMarquer(const std::string& fichier, const std::string& numero, velmora::Statut statut,
                     const std::optional<std::string>& note, const velmora::ChangementCandidature& changement);
 
-// The subcommands candidature, activite, relances, journal and engagement.
+// The subcommands candidature, activite, relances, journal, engagement and joindre.
 class CommandesCandidatures {
 public:
     explicit CommandesCandidatures(CLI::App& app);
@@ -56,11 +57,17 @@ private:
         std::string fichier;
         std::optional<std::string> heures, depuis, nom, identifiant;
     } engagement_;
+    struct Joindre {
+        std::string fichier, titulaire;
+        std::vector<std::string> pieces, retirer;
+        std::optional<std::string> extraire, sortie;
+    } joindre_;
     CLI::App* commandeCandidature_;
     CLI::App* commandeActivite_;
     CLI::App* commandeRelances_;
     CLI::App* commandeJournal_;
     CLI::App* commandeEngagement_;
+    CLI::App* commandeJoindre_;
     velmora::ChangementEngagement changementEngagement_;
     velmora::CandidatureLibre libre_;
     velmora::Activite activiteLue_;
@@ -71,4 +78,5 @@ private:
     int LancerRelances();
     int LancerJournal();
     int LancerEngagement();
+    int LancerJoindre();
 };

@@ -1,5 +1,6 @@
 #include "Candidatures.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <chrono>
@@ -198,6 +199,16 @@ std::optional<int> HeuresHebdomadairesSaisies(std::string_view texte) {
     const std::optional<int> m = separateur == std::string::npos ? std::optional(0) : nombre(std::string_view(t).substr(separateur + 1), 59);
     if (!h || !m || *h * 60 + *m > MinutesEngagementMaximum) return std::nullopt;
     return *h * 60 + *m;
+}
+
+std::string TailleAffichee(int64_t octets) {
+    if (octets < 1024) return std::to_string(octets) + (octets > 1 ? " octets" : " octet");
+    char texte[32];
+    const bool mo = octets >= 1024 * 1024;
+    std::snprintf(texte, sizeof texte, "%.1f %s", static_cast<double>(octets) / (mo ? 1024.0 * 1024.0 : 1024.0), mo ? "Mo" : "Ko");
+    std::string affichee = texte;
+    std::replace(affichee.begin(), affichee.end(), '.', ',');
+    return affichee;
 }
 
 std::string HeuresAffichees(int minutes) { return minutes == 0 ? "0 h" : DureeAffichee(minutes); }

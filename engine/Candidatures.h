@@ -136,6 +136,8 @@ std::string HeuresSurObjectif(int minutes, std::optional<int> objectif);
 std::string TexteDeLaCandidature(const FicheCandidature& candidature);
 
 // --- What people type, and how it is shown ---
+// 15 → "15 octets", 12 600 → "12,3 Ko", 3 500 000 → "3,3 Mo".
+std::string TailleAffichee(int64_t octets);
 // "02/12/2026" (or "2/12/2026") → "2026-12-02"; nullopt for anything else, or a day that does not exist.
 std::optional<std::string> DateSaisie(std::string_view texte);
 // "2026-12-02" → "02/12/2026"; "" stays "".

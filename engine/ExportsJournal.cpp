@@ -70,21 +70,21 @@ std::string LigneICS(std::string_view ligne) {
 void ExporterJournalCSV(const Journal& journal, const SortieTexte& sortie) {
     std::string csv = "\xef\xbb\xbf";
     LigneCSV(csv, {"Date", "Nature", "Employeur", "Poste", "Lieu", "Canal", "Contact", "Résultat", "Entretien",
-                   "À relancer le", "Relancée le", "Durée", "Numéro", "Lien", "Note"});
+                   "À relancer le", "Relancée le", "Durée", "Numéro", "Lien", "Note", "Pièces"});
     sortie(csv);
     for (const FicheCandidature& c : journal.candidatures) {
         csv.clear();
         LigneCSV(csv, {DateAffichee(c.date), "Candidature", c.employeur, c.intitule, c.lieu, LibelleDuCanal(c), c.contact,
                        LibelleDuResultat(c), MomentAffiche(c.entretien), DateAffichee(c.relance), DateAffichee(c.relanceeLe), "",
-                       c.numero, c.lien, c.note});
+                       c.numero, c.lien, c.note, std::to_string(c.pieces)});
         sortie(csv);
     }
     for (const Activite& a : journal.activites) {
         char duree[16];
         std::snprintf(duree, sizeof duree, "%d:%02d", a.minutes / 60, a.minutes % 60);
         csv.clear();
-        LigneCSV(csv, {DateAffichee(a.date), std::string(LibelleDe(a.type)), "", a.libelle, "", "", "", "", "", "", "", duree, "",
-                       "", a.note});
+        LigneCSV(csv, {DateAffichee(a.date), std::string(LibelleDe(a.type)), "", a.libelle, "", "", "", "", "", "", "", duree, a.numero,
+                       "", a.note, ""});
         sortie(csv);
     }
 }

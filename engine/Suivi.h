@@ -241,10 +241,13 @@ public:
     // --- Proofs, kept inside the suivi ---
     // `titulaire`: an offer's number or "C0001" (its application), or "A0001" (an activity).
     std::vector<PieceJointe> Pieces(std::string_view titulaire);
-    // Keeps `contenu` under `nom` (its folder left out); raises Saisie, nothing
-    // written, for a file over TaillePieceMaximum, a name already there, or a
-    // titulaire the suivi does not hold.
-    PieceJointe Joindre(std::string_view titulaire, const std::string& nom, const std::string& contenu);
+    // Keeps each file's content under its name (its folder left out), all of
+    // them or none: raises Saisie, nothing written, for a file over
+    // TaillePieceMaximum, a name already there, or a titulaire the suivi does not hold.
+    struct FichierAJoindre {
+        std::string nom, contenu;
+    };
+    std::vector<PieceJointe> Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers);
     void RetirerPiece(std::string_view titulaire, std::string_view nom);
     std::string ContenuDePiece(std::string_view titulaire, std::string_view nom);
 

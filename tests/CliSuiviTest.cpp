@@ -403,10 +403,10 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     ASSERT_EQ(journal.statut, 0) << journal.erreurs;
     auto lignes = LireLignes(journal.sortie);
     ASSERT_EQ(lignes.size(), 4u) << journal.sortie;
-    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Note");
+    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Note;Pièces");
     EXPECT_EQ(lignes[1], "02/12/2026;Candidature;ENTREPRISE C2;Poste C2;86 - POITIERS;Courriel;m.durand@exemple.fr;Entretien;"
-                         "10/12/2026 14:30;09/12/2026;;;C2;" + site->Base() + "/offres/recherche/detail/C2;\"'=Envoyé le CV ; relance lundi\"");
-    EXPECT_EQ(lignes[3], "08/12/2026;Atelier;;Atelier CV;;;;;;;;2:30;;;");
+                         "10/12/2026 14:30;09/12/2026;;;C2;" + site->Base() + "/offres/recherche/detail/C2;\"'=Envoyé le CV ; relance lundi\";0");
+    EXPECT_EQ(lignes[3], "08/12/2026;Atelier;;Atelier CV;;;;;;;;2:30;A0001;;;");
     EXPECT_EQ(LireLignes(Executer(Commande("journal", " --du 03/12/2026 --au 04/12/2026")).sortie).size(), 1u);
 
     const fs::path pdf = dossier / "journal.pdf";
@@ -515,6 +515,40 @@ TEST_F(CliSuivi, EngagementDeLaSemaineDansLeJournal) {
     EXPECT_NE(texte.find("15 h"), std::string::npos) << texte;
     EXPECT_NE(texte.find("manque 10 h"), std::string::npos) << texte;  // 3 × 1 h + 2 h of 15 h
 #endif
+}
+
+// Proofs joined to an application from the command line: listed with their
+// fingerprints, extracted byte for byte; a file over 20 MB is refused in
+// French with the suivi unchanged; the journal counts them.
+TEST_F(CliSuivi, PiecesJointesAUneCandidature) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --date 02/12/2026")).statut, 0);
+    const fs::path lettre = dossier / "lettre.pdf", courriel = dossier / "envoi.eml", gros = dossier / "gros.bin";
+    std::string pdf = "%PDF-1.4\n";
+    pdf += std::string("\0\xff\x10", 3) + "%%EOF\n";
+    { std::ofstream(lettre, std::ios::binary) << pdf; }
+    { std::ofstream(courriel, std::ios::binary) << "From: camille@exemple.fr\r\nSubject: Candidature\r\n\r\nBonjour\r\n"; }
+    { std::ofstream(gros, std::ios::binary) << std::string(25 * 1024 * 1024, 'x'); }
+    const auto jointes = Executer(Commande("joindre", " C2 '" + lettre.string() + "' '" + courriel.string() + "'"));
+    ASSERT_EQ(jointes.statut, 0) << jointes.erreurs;
+    EXPECT_EQ(jointes.sortie.rfind("lettre.pdf — application/pdf — " + std::to_string(pdf.size()) + " octets — ajoutée le ", 0), 0u)
+        << jointes.sortie;
+    EXPECT_NE(jointes.sortie.find("envoi.eml — message/rfc822"), std::string::npos) << jointes.sortie;
+    EXPECT_NE(jointes.sortie.find(Executer("sha256sum '" + lettre.string() + "'").sortie.substr(0, 64)), std::string::npos);
+
+    const std::string avant = LireTout(fichier);
+    const auto refus = Executer(Commande("joindre", " C2 '" + gros.string() + "'"));
+    EXPECT_EQ(refus.statut, 2);
+    EXPECT_NE(refus.erreurs.find("une pièce jointe fait au plus 20 Mo. Rien n'a été joint."), std::string::npos) << refus.erreurs;
+    EXPECT_EQ(LireTout(fichier), avant);
+
+    const fs::path sortie = dossier / "lettre-extraite.pdf";
+    ASSERT_EQ(Executer(Commande("joindre", " C2 --extraire lettre.pdf --sortie '" + sortie.string() + "'")).statut, 0);
+    EXPECT_EQ(LireTout(sortie), pdf);
+    ASSERT_EQ(Executer(Commande("joindre", " C2 --retirer envoi.eml")).statut, 0);
+    const auto lignes = LireLignes(Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026")).sortie);
+    ASSERT_GE(lignes.size(), 2u);
+    EXPECT_TRUE(lignes[1].ends_with(";1")) << lignes[1];
 }
 
 // A file of the first release that may only be read: its applications (statuses then) still give a journal.

@@ -305,17 +305,17 @@ TEST_F(SuiviSurSiteFactice, PiecesJointesGardeesDansLeSuivi) {
         Suivi suivi(fichier);
         suivi.Postuler("A", {});
         suivi.AjouterActivite({TypeActivite::Atelier, "2026-12-02", 120, "Atelier CV", ""});
-        const PieceJointe lettre = suivi.Joindre("A", "/home/camille/Documents/lettre.pdf", pdf);
+        const PieceJointe lettre = suivi.Joindre("A", {{"/home/camille/Documents/lettre.pdf", pdf}}).at(0);
         EXPECT_EQ(lettre.nom, "lettre.pdf");
         EXPECT_EQ(lettre.type, "application/pdf");
         EXPECT_EQ(lettre.taille, static_cast<int64_t>(pdf.size()));
         EXPECT_EQ(lettre.sha256, EmpreinteSHA256(pdf));
-        suivi.Joindre("a0001", "attestation.png", "\x89PNG");
+        suivi.Joindre("a0001", {{"attestation.png", "\x89PNG"}});
         const std::string avant = UneValeur(fichier, "SELECT count(*) FROM piece");
         for (const auto& [titulaire, nom, taille] : {std::tuple{"A", "lettre.pdf", size_t{10}}, {"Z9", "x.txt", size_t{1}},
                                                      {"A", "gros.pdf", size_t{25 * 1024 * 1024}}, {"A0042", "y.txt", size_t{1}}})
             try {
-                suivi.Joindre(titulaire, nom, std::string(taille, 'x'));
+                suivi.Joindre(titulaire, {{"bien.txt", "x"}, {nom, std::string(taille, 'x')}});  // the first is not kept either
                 ADD_FAILURE() << titulaire << " " << nom;
             } catch (const ErreurGenerale& e) {
                 EXPECT_EQ(e.Genre(), GenreErreur::Saisie) << e.what();

@@ -119,6 +119,7 @@ private:
         const QString relance = c.relance.empty() ? QString() : Date(c.relance);
         QString poste = Q(c.intitule);
         if (!c.libre) poste += QStringLiteral("\nOffre n° ") + Q(c.numero);
+        if (c.pieces > 0) poste += c.pieces == 1 ? QStringLiteral("\n1 pièce jointe") : QStringLiteral("\n%1 pièces jointes").arg(c.pieces);
         return {Date(c.date), Q(c.employeur), poste, Q(c.lieu), c.canal ? Q(std::string(LibelleDe(*c.canal))) : QString(),
                 Q(c.contact), resultat, relance};
     }

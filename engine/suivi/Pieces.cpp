@@ -88,39 +88,39 @@ std::vector<PieceJointe> Suivi::Pieces(std::string_view titulaire) {
     return pieces;
 }
 
-PieceJointe Suivi::Joindre(std::string_view titulaire, const std::string& nom, const std::string& contenu) {
-    const std::string seul = NomSeul(nom);
-    if (seul.empty() || !EstUTF8Valide(seul))
-        throw ErreurGenerale("Le nom de la pièce « " + seul + " » n'est pas un nom de fichier : rien n'a été joint.", GenreErreur::Saisie);
-    if (static_cast<int64_t>(contenu.size()) > TaillePieceMaximum) {
-        char taille[32];
-        std::snprintf(taille, sizeof taille, "%.1f", static_cast<double>(contenu.size()) / (1024.0 * 1024.0));
-        std::string mo = taille;
-        std::replace(mo.begin(), mo.end(), '.', ',');
-        throw ErreurGenerale("« " + seul + " » fait " + mo + " Mo : une pièce jointe fait au plus 20 Mo. Rien n'a été joint.",
-                             GenreErreur::Saisie);
-    }
+std::vector<PieceJointe> Suivi::Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers) {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
     const Titulaire t = Trouver(base, chemin_, titulaire);
-    Instruction existe(base, SqlPiece);
-    if (LierTitulaire(existe, t).Lier(3, seul).Suivante())
-        throw ErreurGenerale("Une pièce « " + seul + " » est déjà jointe à " + NumeroNormalise(titulaire) +
-                                 " : retirez-la d'abord, ou renommez le fichier. Rien n'a été joint.",
-                             GenreErreur::Saisie);
-    existe.Terminer();
-    const PieceJointe piece{seul, TypeDuNom(seul), static_cast<int64_t>(contenu.size()), Aujourdhui(), EmpreinteSHA256(contenu)};
-    Instruction ajout(base, SqlAjout);
-    LierTitulaire(ajout, t)
-        .Lier(3, piece.nom)
-        .Lier(4, piece.type)
-        .Lier(5, piece.taille)
-        .Lier(6, piece.ajouteeLe)
-        .Lier(7, piece.sha256)
-        .LierOctets(8, contenu)
-        .Executer();
+    std::vector<PieceJointe> jointes;
+    for (const FichierAJoindre& f : fichiers) {
+        const std::string seul = NomSeul(f.nom);
+        if (seul.empty() || !EstUTF8Valide(seul))
+            throw ErreurGenerale("Le nom de la pièce « " + seul + " » n'est pas un nom de fichier : rien n'a été joint.", GenreErreur::Saisie);
+        if (static_cast<int64_t>(f.contenu.size()) > TaillePieceMaximum)
+            throw ErreurGenerale("« " + seul + " » fait " + TailleAffichee(static_cast<int64_t>(f.contenu.size())) +
+                                     " : une pièce jointe fait au plus 20 Mo. Rien n'a été joint.",
+                                 GenreErreur::Saisie);
+        Instruction existe(base, SqlPiece);
+        if (LierTitulaire(existe, t).Lier(3, seul).Suivante())
+            throw ErreurGenerale("Une pièce « " + seul + " » est déjà jointe à " + NumeroNormalise(titulaire) +
+                                     " : retirez-la d'abord, ou renommez le fichier. Rien n'a été joint.",
+                                 GenreErreur::Saisie);
+        existe.Terminer();
+        const PieceJointe piece{seul, TypeDuNom(seul), static_cast<int64_t>(f.contenu.size()), Aujourdhui(), EmpreinteSHA256(f.contenu)};
+        Instruction ajout(base, SqlAjout);
+        LierTitulaire(ajout, t)
+            .Lier(3, piece.nom)
+            .Lier(4, piece.type)
+            .Lier(5, piece.taille)
+            .Lier(6, piece.ajouteeLe)
+            .Lier(7, piece.sha256)
+            .LierOctets(8, f.contenu)
+            .Executer();
+        jointes.push_back(piece);
+    }
     transaction.Valider();
-    return piece;
+    return jointes;
 }
 
 void Suivi::RetirerPiece(std::string_view titulaire, std::string_view nom) {
