@@ -37,6 +37,8 @@
 #include <QListWidget>
 #include <QDialog>
 #include <QTest>
+#include <QTimer>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 #include <QTreeWidget>
@@ -56,6 +58,7 @@
 #include "Texte.h"
 #include "Textes.h"
 #include "AccesFenetre.h"
+#include "DialoguePieces.h"
 #include "Composition.h"
 #include "SessionRecherche.h"
 #include "Unit1.h"
@@ -1521,6 +1524,56 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     form->FermerSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
     EXPECT_FALSE(semaine->isVisible());
+}
+
+// "Pièces jointes…" on an application: a file joined through the dialog
+// comes back out of "Enregistrer sous…" byte for byte, and the suivi holds it.
+TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
+    Ouvrir();
+    Rechercher();
+    ui->Candidatures->ChoisirCandidature = [](FicheCandidature&, const ReglagesJournal&) { return true; };
+    ui->TableOffres->selectRow(0);
+    QTest::keyClick(ui->TableOffres, Qt::Key_4);  // Candidature
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT count(*) FROM candidature") == "1"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->SuiviDeLaLigne(ui->Offres->LigneDuNumero("F1"))->candidature != nullptr; }));
+    std::string pdf = "%PDF-1.4\n";
+    pdf += std::string("\0\xff", 2) + "%%EOF\n";
+    const QString lettre = dossier.filePath("lettre.pdf"), copie = dossier.filePath("copie.pdf");
+    {
+        QFile f(lettre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pdf.data(), static_cast<qint64>(pdf.size()));
+    }
+    ui->Candidatures->PreparerPieces = [&](ActionsPieces& a) {
+        a.choisirFichiers = [&] { return std::vector<QString>{lettre}; };
+        a.choisirDestination = [&](const QString& nom) {
+            EXPECT_EQ(nom, "lettre.pdf");
+            return copie;
+        };
+        a.ouvrir = [](const QString&) { return true; };
+    };
+    bool vu = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = nullptr;
+        QTest::qWaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "DialoguePieces" && w->isVisible()) d = qobject_cast<QDialog*>(w);
+            return d != nullptr;
+        });
+        if (!d) return ADD_FAILURE() << "pas de dialogue des pièces";
+        auto* liste = d->findChild<QTreeWidget*>("ListePieces");
+        QTest::mouseClick(d->findChild<QPushButton*>("ButtonJoindre"), Qt::LeftButton);
+        vu = QTest::qWaitFor([liste] { return liste->topLevelItemCount() == 1; });
+        QTest::mouseClick(d->findChild<QPushButton*>("ButtonEnregistrerPiece"), Qt::LeftButton);
+        QTest::qWaitFor([&] { return QFileInfo(copie).size() == static_cast<qint64>(pdf.size()); });
+        d->reject();
+    });
+    ui->Onglet->ActionPieces->trigger();
+    EXPECT_TRUE(vu);
+    QFile f(copie);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), pdf);
+    EXPECT_EQ(Valeur("SELECT nom || ' ' || taille FROM piece"), "lettre.pdf " + std::to_string(pdf.size()));
 }
 
 TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {

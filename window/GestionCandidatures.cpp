@@ -1,6 +1,9 @@
 #include "GestionCandidatures.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -32,9 +35,40 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     ChoisirActivite = [this](Activite& activite) { return DialogueActivite(fenetre_, activite); };
     ChoisirJournal = [this](ChoixJournal& choix) { return DialogueJournal(fenetre_, choix); };
     ProposerUnSuivi = [this] { return DialogueProposerSuivi(fenetre_); };
+    PreparerPieces = [this](ActionsPieces& a) {
+        a.choisirFichiers = [this] {
+            std::vector<QString> chemins;
+            for (const QString& c : QFileDialog::getOpenFileNames(fenetre_, QStringLiteral("Joindre des pièces"), QString(),
+                                                                   QStringLiteral("Pièces (*.pdf *.png *.jpg *.jpeg *.eml *.msg *.txt *.odt *.doc *.docx);;"
+                                                                                  "Tous les fichiers (*)")))
+                chemins.push_back(c);
+            return chemins;
+        };
+        a.choisirDestination = [this](const QString& nom) {
+            return QFileDialog::getSaveFileName(fenetre_, QStringLiteral("Enregistrer la pièce sous"), nom);
+        };
+        a.ouvrir = [](const QString& chemin) { return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); };
+    };
+    MontrerPieces = [this](const QString& titre, const ActionsPieces& a) { DialoguePieces(fenetre_, titre, a); };
     ChoisirEngagement = [this](velmora::Engagement& e, std::string& nom, std::string& identifiant) {
         return DialogueEngagement(fenetre_, e, nom, identifiant);
     };
+}
+
+void GestionCandidatures::Pieces(const FicheCandidature& candidature) {
+    const std::string numero = candidature.numero;
+    ActionsPieces a;
+    a.lister = [this, numero](auto fin) { session_.ChargerPieces(numero, std::move(fin)); };
+    a.joindre = [this, numero](const std::vector<QString>& chemins, std::function<void()> fin) {
+        std::vector<std::string> utf8;
+        for (const QString& c : chemins) utf8.push_back(EnUTF8(c));
+        session_.JoindrePieces(numero, utf8, std::move(fin));
+    };
+    a.retirer = [this, numero](const std::string& nom, std::function<void()> fin) { session_.RetirerPiece(numero, nom, std::move(fin)); };
+    a.lire = [this, numero](const std::string& nom, std::function<void(std::string)> fin) { session_.LirePiece(numero, nom, std::move(fin)); };
+    a.erreur = [this](const QString& message) { dialogues_().erreur(message); };
+    PreparerPieces(a);
+    MontrerPieces(QStringLiteral("Pièces jointes — candidature %1").arg(EnQString(candidature.employeur.empty() ? numero : candidature.employeur)), a);
 }
 
 // The form opens on the engagement in force today (15 h from today when there is none).

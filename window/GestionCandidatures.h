@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DialoguePieces.h"
 #include "DialoguesCandidature.h"
 #include "Export.h"
 #include "Offres.h"
@@ -44,6 +45,11 @@ public:
     void Journal();
     // "Mon engagement…": the weekly hours from a day on, the name and identifier.
     void Engagement();
+    // "Pièces jointes…" of an application (its offer's number, or "C0001").
+    void Pieces(const velmora::FicheCandidature& candidature);
+    // The pieces' dialog's own dialogs, by default the desktop's (tests put their own).
+    std::function<void(ActionsPieces& actions)> PreparerPieces;
+    std::function<void(const QString& titre, const ActionsPieces& actions)> MontrerPieces;
     // "Ajouter l'entretien à l'agenda…": the interview of this application as an .ics file.
     void EnregistrerEntretien(const velmora::FicheCandidature& fiche);
 

@@ -13,6 +13,7 @@ void RelierOffres(OngletOffres& onglet, SessionRecherche& session, GestionCandid
                          session.Marquer(numeros, statut);
                      });
     QObject::connect(&onglet, &OngletOffres::EntretienDemande, &candidatures, &GestionCandidatures::EnregistrerEntretien);
+    QObject::connect(&onglet, &OngletOffres::PiecesDemandees, &candidatures, &GestionCandidatures::Pieces);
     QObject::connect(&session, &SessionRecherche::RelancesComptees, &onglet, &OngletOffres::DefinirRelances);
     QObject::connect(&onglet, &OngletOffres::VuesDemandees, &session, &SessionRecherche::MarquerVues);
     QObject::connect(&onglet, &OngletOffres::ExclusionDemandee, &session, &SessionRecherche::Exclure);

@@ -196,6 +196,12 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         if (const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt; suivi && suivi->candidature)
             emit EntretienDemande(*suivi->candidature);
     });
+    ActionPieces = MenuStatut->addAction(QStringLiteral("&Pièces jointes…"));
+    connect(ActionPieces, &QAction::triggered, this, [this] {
+        const int ligne = LigneCourante();
+        if (const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt; suivi && suivi->candidature)
+            emit PiecesDemandees(*suivi->candidature);
+    });
     MenuStatut->addSeparator();
     ActionMasquerEmployeur = MenuStatut->addAction(QStringLiteral("Masquer cet &employeur"));
     connect(ActionMasquerEmployeur, &QAction::triggered, this, [this] {
@@ -331,6 +337,7 @@ void OngletOffres::OuvrirMenu(const QPoint& position) {
     ActionMasquerEmployeur->setEnabled(ligne >= 0 && !Offres->OffreDeLaLigne(ligne).entreprise.empty());
     const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt;
     ActionEntretien->setEnabled(suivi && suivi->candidature && !suivi->candidature->entretien.empty());
+    ActionPieces->setEnabled(suivi && suivi->candidature);
     MenuStatut->popup(position);
 }
 

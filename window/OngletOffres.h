@@ -70,6 +70,7 @@ public:
     QAction* ActionMarquerVues;
     QAction* ActionMasquerEmployeur;
     QAction* ActionEntretien;       // "Ajouter l'entretien à l'agenda…", for an application with an interview
+    QAction* ActionPieces;          // "Pièces jointes…", for an application
     // Asks for the words whose offers to hide, `propose` first; "" when cancelled (tests put their own).
     std::function<QString(const QString& propose)> DemanderMots;
     // Shows the exclusions' dialog (tests put their own, which drive it).
@@ -151,6 +152,8 @@ signals:
     void TexteDemande(const std::string& numero);
     // "Ajouter l'entretien à l'agenda…" on an application.
     void EntretienDemande(const velmora::FicheCandidature& candidature);
+    // "Pièces jointes…" on an application.
+    void PiecesDemandees(const velmora::FicheCandidature& candidature);
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;

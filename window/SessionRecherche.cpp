@@ -1,5 +1,7 @@
 #include "SessionRecherche.h"
 
+#include <fstream>
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -536,6 +538,43 @@ void SessionRecherche::Journal(const ReglagesJournal& reglages, const std::strin
         s.DefinirReglagesDuJournal(reglages);
         return s.JournalDe(du, au);
     }, std::move(fin));
+}
+
+void SessionRecherche::ChargerPieces(const std::string& titulaire, std::function<void(std::vector<PieceJointe>)> fin) {
+    suivi_->Executer<std::vector<PieceJointe>>([titulaire](Suivi& s) { return s.Pieces(titulaire); }, std::move(fin));
+}
+
+void SessionRecherche::JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins, std::function<void()> fin) {
+    suivi_->Executer<bool>([titulaire, chemins](Suivi& s) {
+        std::vector<Suivi::FichierAJoindre> fichiers;
+        for (const std::string& chemin : chemins) {
+            std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
+            std::string contenu;
+            if (fichier) contenu.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
+            if (!fichier && !fichier.eof())
+                throw ErreurGenerale("Impossible de lire « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
+            fichiers.push_back({chemin, std::move(contenu)});
+        }
+        s.Joindre(titulaire, fichiers);
+        return true;
+    }, [this, fin = std::move(fin)](bool) {
+        fin();
+        emit SuiviReecrit();  // the counts of pieces
+    });
+}
+
+void SessionRecherche::RetirerPiece(const std::string& titulaire, const std::string& nom, std::function<void()> fin) {
+    suivi_->Executer<bool>([titulaire, nom](Suivi& s) {
+        s.RetirerPiece(titulaire, nom);
+        return true;
+    }, [this, fin = std::move(fin)](bool) {
+        fin();
+        emit SuiviReecrit();
+    });
+}
+
+void SessionRecherche::LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin) {
+    suivi_->Executer<std::string>([titulaire, nom](Suivi& s) { return s.ContenuDePiece(titulaire, nom); }, std::move(fin));
 }
 
 void SessionRecherche::CompterSemaine() {

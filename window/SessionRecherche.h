@@ -131,6 +131,12 @@ public:
                  std::function<void(velmora::Journal)> fin);
     // The follow-ups due today; tells RelancesComptees.
     void CompterRelances();
+    // The proofs of an application (its offer's number, "C0001") or an activity ("A0001").
+    void ChargerPieces(const std::string& titulaire, std::function<void(std::vector<velmora::PieceJointe>)> fin);
+    // The files at these paths (UTF-8), read and joined off the window's thread, all or none.
+    void JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins, std::function<void()> fin);
+    void RetirerPiece(const std::string& titulaire, const std::string& nom, std::function<void()> fin);
+    void LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin);
     // This week's hours and target; tells SemaineComptee.
     void CompterSemaine();
     // The weekly targets and the person's name and identifier.

@@ -1,0 +1,118 @@
+#include "DialoguePieces.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "Textes.h"
+
+namespace {
+
+bool Ecrire(const QString& chemin, const std::string& contenu) {
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return fichier.write(contenu.data(), static_cast<qint64>(contenu.size())) == static_cast<qint64>(contenu.size()) && fichier.flush();
+}
+
+}  // namespace
+
+void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& actions) {
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("DialoguePieces"));
+    dialogue.setWindowTitle(titre);
+    auto* liste = new QTreeWidget(&dialogue);
+    liste->setObjectName(QStringLiteral("ListePieces"));
+    liste->setHeaderLabels({QStringLiteral("Pièce"), QStringLiteral("Type"), QStringLiteral("Taille"), QStringLiteral("Ajoutée le"),
+                            QStringLiteral("SHA-256")});
+    liste->setRootIsDecorated(false);
+    liste->setAccessibleName(QStringLiteral("Pièces jointes"));
+    liste->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    auto* etiquette = new QLabel(QStringLiteral("&Pièces jointes :"), &dialogue);
+    etiquette->setBuddy(liste);
+    auto* joindre = new QPushButton(QStringLiteral("&Joindre…"), &dialogue);
+    auto* ouvrir = new QPushButton(QStringLiteral("&Ouvrir"), &dialogue);
+    auto* enregistrer = new QPushButton(QStringLiteral("&Enregistrer sous…"), &dialogue);
+    auto* retirer = new QPushButton(QStringLiteral("&Retirer"), &dialogue);
+    auto* fermer = new QDialogButtonBox(QDialogButtonBox::Close, &dialogue);
+    fermer->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fermer"));
+    QObject::connect(fermer, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
+    for (auto [bouton, nom] : {std::pair{joindre, "ButtonJoindre"}, {ouvrir, "ButtonOuvrirPiece"}, {enregistrer, "ButtonEnregistrerPiece"},
+                               {retirer, "ButtonRetirerPiece"}}) {
+        bouton->setObjectName(nom);
+        bouton->setAutoDefault(false);
+    }
+
+    auto choisie = [liste] { return liste->currentItem() ? EnUTF8(liste->currentItem()->text(0)) : std::string(); };
+    auto etat = [=] {
+        for (QPushButton* b : {ouvrir, enregistrer, retirer}) b->setEnabled(liste->currentItem() != nullptr);
+    };
+    // The suivi answers later: only a dialog still open takes the answer.
+    const QPointer<QDialog> ouvert(&dialogue);
+    auto relire = std::make_shared<std::function<void()>>();
+    *relire = [ouvert, liste, etat, actions] {
+        actions.lister([ouvert, liste, etat](std::vector<velmora::PieceJointe> pieces) {
+            if (!ouvert) return;
+            liste->clear();
+            for (const velmora::PieceJointe& p : pieces)
+                new QTreeWidgetItem(liste, {EnQString(p.nom), EnQString(p.type), EnQString(velmora::TailleAffichee(p.taille)),
+                                            EnQString(velmora::DateAffichee(p.ajouteeLe)), EnQString(p.sha256)});
+            if (liste->topLevelItemCount() > 0) liste->setCurrentItem(liste->topLevelItem(0));
+            etat();
+        });
+    };
+    QObject::connect(liste, &QTreeWidget::currentItemChanged, &dialogue, etat);
+    QObject::connect(joindre, &QPushButton::clicked, &dialogue, [actions, relire] {
+        const std::vector<QString> chemins = actions.choisirFichiers();
+        if (!chemins.empty()) actions.joindre(chemins, [relire] { (*relire)(); });
+    });
+    QObject::connect(retirer, &QPushButton::clicked, &dialogue, [actions, relire, choisie] {
+        if (const std::string nom = choisie(); !nom.empty()) actions.retirer(nom, [relire] { (*relire)(); });
+    });
+    QObject::connect(enregistrer, &QPushButton::clicked, &dialogue, [actions, choisie] {
+        const std::string nom = choisie();
+        const QString destination = nom.empty() ? QString() : actions.choisirDestination(EnQString(nom));
+        if (destination.isEmpty()) return;
+        actions.lire(nom, [actions, destination](std::string contenu) {
+            if (!Ecrire(destination, contenu))
+                actions.erreur(QStringLiteral("Impossible d'écrire « %1 ».").arg(QDir::toNativeSeparators(destination)));
+        });
+    });
+    // A copy in a folder of its own, opened with the desktop's program: the suivi's piece stays as it was.
+    QObject::connect(ouvrir, &QPushButton::clicked, &dialogue, [actions, choisie] {
+        const std::string nom = choisie();
+        if (nom.empty()) return;
+        actions.lire(nom, [actions, nom](std::string contenu) {
+            QTemporaryDir dossier(QDir::temp().filePath(QStringLiteral("velmora-piece-XXXXXX")));
+            dossier.setAutoRemove(false);  // the program opening it reads it after this returns
+            const QString chemin = dossier.filePath(EnQString(nom));
+            if (!dossier.isValid() || !Ecrire(chemin, contenu) || !actions.ouvrir(chemin))
+                actions.erreur(QStringLiteral("La pièce « %1 » n'a pas pu être ouverte : enregistrez-la, puis ouvrez-la.").arg(EnQString(nom)));
+        });
+    });
+
+    auto* boutons = new QHBoxLayout;
+    for (QPushButton* b : {joindre, ouvrir, enregistrer, retirer}) boutons->addWidget(b);
+    boutons->addStretch(1);
+    auto* pile = new QVBoxLayout(&dialogue);
+    pile->addWidget(etiquette);
+    pile->addWidget(liste, 1);
+    pile->addLayout(boutons);
+    pile->addWidget(fermer);
+    dialogue.resize(dialogue.fontMetrics().averageCharWidth() * 110, dialogue.fontMetrics().lineSpacing() * 18);
+    etat();
+    dialogue.show();
+    (*relire)();
+    dialogue.exec();
+}
