@@ -1515,6 +1515,7 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     ui->Candidatures->Engagement();
     ASSERT_TRUE(QTest::qWaitFor([semaine] { return semaine->text() == "Cette semaine : 0 h sur 12 h 30"; })) << semaine->text().toStdString();
     EXPECT_TRUE(semaine->isVisible());
+    EXPECT_EQ(ui->Recherches->LabelSemaine->text(), semaine->text());  // "Mes recherches" says it too
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'journal_nom'"), "Camille Martin");
 
     ASSERT_EQ(Executer(Cli() + " activite '" + fichier.toStdString() + "' --type atelier --date " + DateAffichee(Aujourdhui()) +

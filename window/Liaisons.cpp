@@ -5,6 +5,7 @@
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
 #include "SessionRecherche.h"
+#include "Textes.h"
 
 void RelierOffres(OngletOffres& onglet, SessionRecherche& session, GestionCandidatures& candidatures) {
     QObject::connect(&onglet, &OngletOffres::StatutDemande, &session,
@@ -32,4 +33,6 @@ void RelierOffres(OngletOffres& onglet, SessionRecherche& session, GestionCandid
 void RelierRecherches(PanneauRecherches& panneau, SessionRecherche& session) {
     QObject::connect(&panneau, &PanneauRecherches::VuesDemandees, &session, &SessionRecherche::MarquerVuesDeLaRecherche);
     QObject::connect(&session, &SessionRecherche::RecherchesChargees, &panneau, &PanneauRecherches::Afficher);
+    QObject::connect(&session, &SessionRecherche::SemaineComptee, &panneau,
+                     [&panneau](const velmora::SemaineJournal& s) { panneau.DefinirSemaine(PhraseDeLaSemaine(s)); });
 }

@@ -53,8 +53,13 @@ PanneauRecherches::PanneauRecherches(QWidget* parent) : QWidget(parent) {
     boutons->addWidget(ButtonLancer);
     boutons->addWidget(ButtonToutLancer);
     boutons->addWidget(ButtonSupprimer);
+    LabelSemaine = new QLabel(this);
+    LabelSemaine->setObjectName(QStringLiteral("LabelSemaineRecherches"));
+    LabelSemaine->setTextFormat(Qt::PlainText);
+    LabelSemaine->hide();
     auto* disposition = new QVBoxLayout(this);
     disposition->setContentsMargins(4, 4, 4, 4);
+    disposition->addWidget(LabelSemaine);
     disposition->addWidget(ListeRecherches, 1);
     disposition->addLayout(boutons);
 
@@ -86,6 +91,11 @@ void PanneauRecherches::Afficher(const std::vector<velmora::RechercheSuivie>& re
         if (item->text(0) == choisie) ListeRecherches->setCurrentItem(item);
     }
     MettreAJourBoutons();
+}
+
+void PanneauRecherches::DefinirSemaine(const QString& phrase) {
+    LabelSemaine->setText(phrase);
+    LabelSemaine->setVisible(!phrase.isEmpty());
 }
 
 std::vector<QWidget*> PanneauRecherches::Controles() const {

@@ -24,6 +24,7 @@ public:
     QPushButton* ButtonToutLancer;
     QPushButton* ButtonSupprimer;
     QPushButton* ButtonMarquerVues;  // "Marquer comme vues": the selected search's offers are no longer new
+    QLabel* LabelSemaine;            // "Cette semaine : 9 h 30 sur 15 h", once the person has a target
 
     void Afficher(const std::vector<velmora::RechercheSuivie>& recherches);
     // The selected search's name, "" when none.
@@ -31,6 +32,8 @@ public:
     const std::vector<velmora::RechercheSuivie>& Recherches() const { return recherches_; }
     // Its controls in the order Tab visits them.
     std::vector<QWidget*> Controles() const;
+    // This week's hours against the target ("" hides the line).
+    void DefinirSemaine(const QString& phrase);
     // While a run goes on, nothing else may start.
     void DefinirOccupe(bool occupe);
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "Candidatures.h"
 #include "Suivi.h"
 #include "Texte.h"
 
@@ -70,4 +71,9 @@ QString TexteAPropos() {
                           "d'emploi.\n\nQt %2, SQLite %3.")
         .arg(QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("1.0") : QCoreApplication::applicationVersion(),
              QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite()));
+}
+
+QString PhraseDeLaSemaine(const velmora::SemaineJournal& s) {
+    if (!s.objectif) return {};
+    return QStringLiteral("Cette semaine : ") + EnQString(velmora::HeuresSurObjectif(s.Minutes(), s.objectif));
 }

@@ -21,6 +21,12 @@ QString AvecCRLF(QString texte);
 // system's language; false when it cannot be found.
 bool ChargerTraductionFrancaise(QCoreApplication& application);
 
+namespace velmora {
+struct SemaineJournal;
+}
+// "Cette semaine : 9 h 30 sur 15 h"; "" without a target.
+QString PhraseDeLaSemaine(const velmora::SemaineJournal& semaine);
+
 // "Velmora 1.0", the title of the window and of its boxes.
 const QString& TitreFenetre();
 

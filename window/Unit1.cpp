@@ -269,8 +269,7 @@ void TForm1::RelierSession() {
     connect(Session, &SessionRecherche::Information, this, &TForm1::Etat);
     // "Cette semaine : 9 h 30 sur 15 h", once the person has a target.
     connect(Session, &SessionRecherche::SemaineComptee, this, [this](const velmora::SemaineJournal& s) {
-        barreEtat_->DireLaSemaine(s.objectif ? QStringLiteral("Cette semaine : ") + EnQString(velmora::HeuresSurObjectif(s.Minutes(), s.objectif))
-                                             : QString());
+        barreEtat_->DireLaSemaine(PhraseDeLaSemaine(s));
     });
     // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
     connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : Dialogues.AfficherErreur(message); });
