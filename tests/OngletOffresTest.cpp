@@ -2,6 +2,7 @@
 // the sort and the filter, and the note field never loses what is typed.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -385,6 +386,37 @@ TEST_F(Onglet, LaSeparationEtLesLargeursDeLaPersonneRestent) {
     EXPECT_EQ(suivant.Separation->sizes().at(0), onglet.Separation->sizes().at(0));
     EXPECT_EQ(suivant.TableOffres->columnWidth(ModeleOffres::Entreprise), 211);
     QSettings().remove(QStringLiteral("offres"));
+}
+
+}  // namespace
+
+namespace {
+
+// An ad posted again says so in the pane, with how many times the table holds
+// it; "Masquer les doublons" keeps only the first of each.
+TEST(OngletDoublons, LaMemeAnnonceSeDitEtSeMasque) {
+    OngletOffres onglet;
+    onglet.AfficherSuivi(true);
+    for (const auto& [numero, premiere] : {std::pair{"A", ""}, {"B", "A"}, {"C", "A"}, {"D", ""}}) {
+        Offre offre;
+        offre.identifiant = numero;
+        offre.intitule = "Vendeur";
+        offre.entreprise = "Boulangerie";
+        SuiviOffre suivi;
+        suivi.doublonDe = premiere;
+        onglet.Ajouter(offre, &suivi);
+    }
+    onglet.show();
+    onglet.Choisir("B");
+    EXPECT_TRUE(onglet.LabelDetailsOffre->text().endsWith("Même annonce que n° A (3 fois)")) << onglet.LabelDetailsOffre->text().toStdString();
+    onglet.Choisir("A");
+    EXPECT_FALSE(onglet.LabelDetailsOffre->text().contains("Même annonce")) << onglet.LabelDetailsOffre->text().toStdString();
+    onglet.CheckSansDoublons->setChecked(true);
+    QStringList montrees;
+    for (int rang = 0; rang < onglet.OffresFiltrees->rowCount(); ++rang)
+        montrees << onglet.OffresFiltrees->index(rang, ModeleOffres::Numero).data().toString();
+    EXPECT_EQ(montrees, QStringList({"A", "D"}));
+    EXPECT_TRUE(onglet.Titre().contains("2 sur 4")) << onglet.Titre().toStdString();
 }
 
 }  // namespace

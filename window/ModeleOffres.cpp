@@ -268,6 +268,20 @@ int ModeleOffres::Nouvelles() const {
     return static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return l.suivie && l.nouvelle; }));
 }
 
+std::string ModeleOffres::PremiereDeLAnnonce(int ligne) const {
+    const Ligne& l = lignes_[static_cast<size_t>(ligne)];
+    const std::string_view premiere = l[Ligne::Champ::DoublonDe];
+    return premiere == l[Ligne::Champ::Identifiant] ? std::string() : std::string(premiere);
+}
+
+int ModeleOffres::FoisDeLAnnonce(int ligne) const {
+    const Ligne& l = lignes_[static_cast<size_t>(ligne)];
+    const std::string_view groupe = l[Ligne::Champ::DoublonDe].empty() ? l[Ligne::Champ::Identifiant] : l[Ligne::Champ::DoublonDe];
+    return static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [groupe](const Ligne& autre) {
+        return autre[Ligne::Champ::DoublonDe] == groupe || autre[Ligne::Champ::Identifiant] == groupe;
+    }));
+}
+
 int ModeleOffres::LigneDuNumero(const std::string& numero) const {
     const auto it = std::lower_bound(parNumero_.begin(), parNumero_.end(), std::string_view(numero),
                                      [this](int l, std::string_view cherche) { return NumeroDeLaLigne(l) < cherche; });
@@ -344,6 +358,11 @@ void FiltreOffres::DefinirSansEcartees(bool oui) {
     invalidateRowsFilter();
 }
 
+void FiltreOffres::DefinirSansDoublons(bool oui) {
+    sansDoublons_ = oui;
+    invalidateRowsFilter();
+}
+
 void FiltreOffres::DefinirSalaireMinimum(int euros, bool sansChiffre) {
     salaireMinimum_ = euros;
     sansChiffre_ = sansChiffre;
@@ -380,6 +399,7 @@ bool FiltreOffres::filterAcceptsRow(int ligne, const QModelIndex& parent) const 
     const ModeleOffres::Ligne& l = offres->DonneesDeLaLigne(ligne);
     if (nouvellesSeulement_ && !(l.suivie && l.nouvelle)) return false;
     if (sansEcartees_ && l.suivie && l.statut == velmora::Statut::Ecartee) return false;
+    if (sansDoublons_ && !offres->PremiereDeLAnnonce(ligne).empty()) return false;
     if (l.masquee) return false;
     if (salaireMinimum_ > 0) {
         const auto& salaire = l.salaire;

@@ -73,6 +73,10 @@ public:
     int Masquees() const { return masquees_; }
     // The rows new for the person, filtered out or not.
     int Nouvelles() const;
+    // The same ad posted again: the earliest offer of its group ("" when it is the first or alone), and
+    // how many offers of the table the group holds.
+    std::string PremiereDeLAnnonce(int ligne) const;
+    int FoisDeLAnnonce(int ligne) const;
     // Whether row `ligneA` sorts before `ligneB` by `colonne`'s key, a row
     // without one last in either order.
     bool Avant(int ligneA, int ligneB, int colonne, Qt::SortOrder ordre) const;
@@ -126,10 +130,12 @@ public:
     void DefinirTexte(const QString& texte);
     void DefinirNouvellesSeulement(bool oui);
     void DefinirSansEcartees(bool oui);
+    // Hides an offer that repeats an earlier one's ad (the earliest stays).
+    void DefinirSansDoublons(bool oui);
     // Only the offers paying at least `euros` a month (0: all), and, with
     // `sansChiffre`, those whose pay gives no figure.
     void DefinirSalaireMinimum(int euros, bool sansChiffre);
-    bool Filtre() const { return !texte_.isEmpty() || nouvellesSeulement_ || sansEcartees_ || salaireMinimum_ > 0; }
+    bool Filtre() const { return !texte_.isEmpty() || nouvellesSeulement_ || sansEcartees_ || sansDoublons_ || salaireMinimum_ > 0; }
     // The rows are judged again (the exclusions changed).
     void Rafraichir() { invalidateRowsFilter(); }
 
@@ -144,4 +150,5 @@ private:
     QString texte_;
     bool nouvellesSeulement_ = false;
     bool sansEcartees_ = false;
+    bool sansDoublons_ = false;
 };

@@ -74,6 +74,8 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     LabelFiltre->setBuddy(EditFiltreOffres);
     CheckNouvelles = new QCheckBox(QStringLiteral("Nou&velles seulement"), this);
     CheckSansEcartees = new QCheckBox(QStringLiteral("Masquer les écartées"), this);
+    CheckSansDoublons = new QCheckBox(QStringLiteral("Masquer les doublons"), this);
+    CheckSansDoublons->setToolTip(QStringLiteral("Une annonce publiée plusieurs fois n'apparaît qu'une fois : la première."));
     SpinSalaireMin = new QSpinBox(this);
     SpinSalaireMin->setRange(0, 20000);
     SpinSalaireMin->setSingleStep(100);
@@ -169,6 +171,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     haut->addWidget(filtre);
     haut->addWidget(CheckNouvelles);
     haut->addWidget(CheckSansEcartees);
+    haut->addWidget(CheckSansDoublons);
     haut->addWidget(GroupeEnLigne(this, {LabelSalaireMin, SpinSalaireMin}));
     haut->addWidget(CheckSansSalaire);
     auto* disposition = new QVBoxLayout(this);
@@ -240,6 +243,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     });
     connect(CheckNouvelles, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirNouvellesSeulement);
     connect(CheckSansEcartees, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirSansEcartees);
+    connect(CheckSansDoublons, &QCheckBox::toggled, OffresFiltrees, &FiltreOffres::DefinirSansDoublons);
     auto salaire = [this] {
         CheckSansSalaire->setEnabled(SpinSalaireMin->value() > 0);
         OffresFiltrees->DefinirSalaireMinimum(SpinSalaireMin->value(), CheckSansSalaire->isChecked());
@@ -250,7 +254,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     // "État" only when an offer failed; the other widths follow what the rows hold.
     connect(this, &OngletOffres::TitreChange, this, [this] { TableOffres->setColumnHidden(ModeleOffres::Etat, Offres->EnEchec() == 0); });
     // A filter that hides nothing still changes the title ("2 sur 2").
-    for (QCheckBox* case_ : {CheckNouvelles, CheckSansEcartees}) connect(case_, &QCheckBox::toggled, this, &OngletOffres::TitreChange);
+    for (QCheckBox* case_ : {CheckNouvelles, CheckSansEcartees, CheckSansDoublons}) connect(case_, &QCheckBox::toggled, this, &OngletOffres::TitreChange);
     connect(EditFiltreOffres, &QLineEdit::textChanged, this, &OngletOffres::TitreChange);
     connect(TableOffres->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &OngletOffres::AfficherOffreChoisie);
     connect(TableOffres, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -275,7 +279,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     connect(OffresFiltrees, &QAbstractItemModel::layoutChanged, this, &OngletOffres::TitreChange);
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"}, {TexteOffre, "TexteOffre"},
-             {EditNote, "EditNote"}, {ComboVue, "ComboVue"}, {CheckNouvelles, "CheckNouvelles"}, {CheckSansEcartees, "CheckSansEcartees"},
+             {EditNote, "EditNote"}, {ComboVue, "ComboVue"}, {CheckNouvelles, "CheckNouvelles"}, {CheckSansEcartees, "CheckSansEcartees"}, {CheckSansDoublons, "CheckSansDoublons"},
              {SpinSalaireMin, "SpinSalaireMin"}, {CheckSansSalaire, "CheckSansSalaire"}})
         controle->setObjectName(nom);
     AfficherSuivi(false);
@@ -286,12 +290,13 @@ void OngletOffres::AfficherSuivi(bool oui) {
     for (int colonne : {ModeleOffres::Nouvelle, ModeleOffres::Statut, ModeleOffres::VueLe, ModeleOffres::DisparueLe})
         TableOffres->setColumnHidden(colonne, !oui);
     MontrerColonnesDeCandidature();
-    for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, LabelNote, EditNote})
+    for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, CheckSansDoublons, LabelNote, EditNote})
         controle->setVisible(oui);
     if (!oui) {
         aRelancer_ = 0;
         CheckNouvelles->setChecked(false);
         CheckSansEcartees->setChecked(false);
+        CheckSansDoublons->setChecked(false);
         Montrer(Vue::DerniereRecherche);
     }
 }
@@ -476,7 +481,7 @@ void OngletOffres::ChoisirPremiere(bool focus) {
 }
 
 std::vector<QWidget*> OngletOffres::Controles() const {
-    return {ComboVue, EditFiltreOffres, CheckNouvelles, CheckSansEcartees, SpinSalaireMin, CheckSansSalaire, TableOffres, TexteOffre, EditNote};
+    return {ComboVue, EditFiltreOffres, CheckNouvelles, CheckSansEcartees, CheckSansDoublons, SpinSalaireMin, CheckSansSalaire, TableOffres, TexteOffre, EditNote};
 }
 
 OngletOffres::Vue OngletOffres::VueChoisie() const { return static_cast<Vue>(std::max(0, ComboVue->currentIndex())); }
@@ -605,6 +610,9 @@ void OngletOffres::AfficherOffreChoisie() {
     QStringList details;
     for (const std::string* champ : {&offre.entreprise, &offre.contrat, &offre.salaire, &offre.lieu})
         if (!champ->empty()) details << EnQString(*champ);
+    // The same ad posted again: said in words, with how many times the table holds it.
+    if (const std::string premiere = Offres->PremiereDeLAnnonce(ligne); !premiere.empty())
+        details << QStringLiteral("Même annonce que n° %1 (%2 fois)").arg(EnQString(premiere)).arg(Offres->FoisDeLAnnonce(ligne));
     LabelDetailsOffre->setText(details.join(QStringLiteral(" · ")));
     if (!offre.erreur.empty())
         TexteOffre->setPlainText(QStringLiteral("%1\n\nOffre n° %2\nErreur pendant le téléchargement : %3")

@@ -50,6 +50,7 @@ public:
     QLineEdit* EditFiltreOffres;    // filters the rows; over a whole suivi, searches its texts
     QCheckBox* CheckNouvelles;      // "Nouvelles seulement" (with a suivi)
     QCheckBox* CheckSansEcartees;   // "Masquer les écartées" (with a suivi)
+    QCheckBox* CheckSansDoublons;   // "Masquer les doublons": an ad posted again shows once (with a suivi)
     QLabel* LabelSalaireMin;
     QSpinBox* SpinSalaireMin;       // "Salaire ≥ … €/mois": the offers paying at least that much a month
     QCheckBox* CheckSansSalaire;    // "inclure les offres sans salaire" (with a minimum)
