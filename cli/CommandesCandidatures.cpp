@@ -117,6 +117,11 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, Statu
         // The status, the note and the application together: all of it, or nothing.
         ChangementCandidature c = changement;
         c.note = note;
+        // The same ad posted again, already applied to: said beside what is recorded.
+        const std::optional<FicheCandidature> memeAnnonce = suivi.CandidatureDe(numero) ? std::nullopt : suivi.CandidatureALaMemeAnnonce(numero);
+        if (memeAnnonce)
+            std::cerr << "Attention : vous avez déjà candidaté à cette annonce le " << DateAffichee(memeAnnonce->date) << " (offre n° "
+                      << memeAnnonce->numero << ", la même annonce publiée à nouveau).\n";
         const FicheCandidature fiche = suivi.MarquerCandidature(numero, c);
         sortie += (offre ? "" : "Candidature n° " + affiche + " : ") + LigneCandidature(fiche);
     } else {

@@ -229,6 +229,8 @@ public:
     std::string AjouterCandidature(const CandidatureLibre& candidature);
     void AjouterActivite(const Activite& activite);
     std::optional<FicheCandidature> CandidatureDe(std::string_view numero);
+    // The earliest application to another offer of the same ad (the ad posted again), if any.
+    std::optional<FicheCandidature> CandidatureALaMemeAnnonce(std::string_view numero);
     // Sent between `du` and `au` (both included; "" for no bound), oldest first.
     std::vector<FicheCandidature> Candidatures(std::string_view du = {}, std::string_view au = {});
     std::vector<Activite> Activites(std::string_view du = {}, std::string_view au = {});

@@ -1577,6 +1577,31 @@ TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
     EXPECT_EQ(Valeur("SELECT nom || ' ' || taille FROM piece"), "lettre.pdf " + std::to_string(pdf.size()));
 }
 
+// Applying to an ad posted again that was already applied to is said before
+// anything is recorded; "Non" records nothing.
+TEST_F(FenetreSuivi, UneCandidatureALaMemeAnnonceEstSignalee) {
+    Ouvrir();
+    Rechercher();
+    ASSERT_EQ(ExecuterSQL(fichier.toStdString(), "UPDATE offre SET doublonDe = 'F1' WHERE numero = 'F2'"), "");
+    int formulaires = 0;
+    QStringList questions;
+    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature&, const ReglagesJournal&) { return ++formulaires > 0; };
+    ui->Candidatures->ConfirmerDoublon = [&](const QString& question) {
+        questions << question;
+        return false;
+    };
+    ui->Candidatures->Postuler({"F1"});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT count(*) FROM candidature") == "1"; }));
+    EXPECT_TRUE(questions.isEmpty());
+    ui->Candidatures->Postuler({"F2"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !questions.isEmpty(); }));
+    EXPECT_TRUE(questions[0].startsWith("Vous avez déjà candidaté à cette annonce le " + Q(DateAffichee(Aujourdhui())) + " (offre n° F1"))
+        << questions[0].toStdString();
+    form->AttendreLeSuivi();
+    EXPECT_EQ(formulaires, 1);
+    EXPECT_EQ(Valeur("SELECT count(*) FROM candidature"), "1");
+}
+
 TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
     Ouvrir();
     Rechercher();

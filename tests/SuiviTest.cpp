@@ -336,6 +336,25 @@ TEST_F(SuiviSurSiteFactice, PiecesJointesGardeesDansLeSuivi) {
     EXPECT_EQ(reparee.CandidatureDe("A")->pieces, 0u);
 }
 
+// An ad posted again (the same title, employer and place): applying to the
+// copy finds the application already sent to the first, and not the other way
+// round when the copy has none.
+TEST_F(SuiviSurSiteFactice, CandidatureDejaEnvoyeeALaMemeAnnonce) {
+    Lister({"A", "B", "C"});
+    Enregistrer(Lancer());
+    SQL(fichier, "UPDATE offre SET doublonDe = 'A' WHERE numero = 'B'");
+    Suivi suivi(fichier);
+    EXPECT_FALSE(suivi.CandidatureALaMemeAnnonce("B"));
+    ChangementCandidature envoi;
+    envoi.date = "2026-12-02";
+    suivi.Postuler("A", envoi);
+    ASSERT_TRUE(suivi.CandidatureALaMemeAnnonce("B"));
+    EXPECT_EQ(suivi.CandidatureALaMemeAnnonce("B")->numero, "A");
+    EXPECT_EQ(suivi.CandidatureALaMemeAnnonce("B")->date, "2026-12-02");
+    EXPECT_FALSE(suivi.CandidatureALaMemeAnnonce("A"));
+    EXPECT_FALSE(suivi.CandidatureALaMemeAnnonce("C"));
+}
+
 // The weekly targets: each from its day, the same day replaced, refused
 // outside 0 to 35 hours or without a real day; the journal carries them all.
 TEST_F(SuiviSurSiteFactice, EngagementsDatesEtRefuses) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QUrl>
 #include <QFileInfo>
 #include <QWidget>
@@ -35,6 +36,9 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     ChoisirActivite = [this](Activite& activite) { return DialogueActivite(fenetre_, activite); };
     ChoisirJournal = [this](ChoixJournal& choix) { return DialogueJournal(fenetre_, choix); };
     ProposerUnSuivi = [this] { return DialogueProposerSuivi(fenetre_); };
+    ConfirmerDoublon = [this](const QString& question) {
+        return QMessageBox::question(fenetre_, TitreFenetre(), question) == QMessageBox::Yes;
+    };
     PreparerPieces = [this](ActionsPieces& a) {
         a.choisirFichiers = [this] {
             std::vector<QString> chemins;
@@ -90,11 +94,17 @@ void GestionCandidatures::Engagement() {
 void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {
     if (numeros.size() != 1) return session_.Marquer(numeros, Statut::Candidature);
     const std::string numero = numeros.front();
-    session_.LireCandidature(numero, [this, numero](std::optional<FicheCandidature> lue, FicheCandidature avant, ReglagesJournal reglages) {
-        FicheCandidature fiche = avant;
-        if (!lue) fiche.canal = Canal::SiteFranceTravail;  // an offer of the site: most often answered there
-        if (!ChoisirCandidature(fiche, reglages)) return;
-        session_.Postuler(numero, ChangementEntre(avant, fiche));
+    session_.LireCandidature(numero, [this, numero](SessionRecherche::CandidatureLue lu) {
+        // The same ad posted again, already applied to: said before anything is recorded.
+        if (lu.memeAnnonce &&
+            !ConfirmerDoublon(QStringLiteral("Vous avez déjà candidaté à cette annonce le %1 (offre n° %2, la même annonce publiée à nouveau).\n\n"
+                                             "Enregistrer quand même une candidature à l'offre n° %3 ?")
+                                  .arg(EnQString(DateAffichee(lu.memeAnnonce->date)), EnQString(lu.memeAnnonce->numero), EnQString(numero))))
+            return;
+        FicheCandidature fiche = lu.fiche;
+        if (!lu.lue) fiche.canal = Canal::SiteFranceTravail;  // an offer of the site: most often answered there
+        if (!ChoisirCandidature(fiche, lu.reglages)) return;
+        session_.Postuler(numero, ChangementEntre(lu.fiche, fiche));
         emit Information(fiche.relance.empty() ? QStringLiteral("Candidature enregistrée.")
                                                : QStringLiteral("Candidature enregistrée : à relancer le %1.")
                                                      .arg(EnQString(DateAffichee(fiche.relance))));

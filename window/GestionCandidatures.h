@@ -32,6 +32,8 @@ public:
     std::function<bool(velmora::Activite& activite)> ChoisirActivite;
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
     std::function<bool(velmora::Engagement& engagement, std::string& nom, std::string& identifiant)> ChoisirEngagement;
+    // Asked before applying to an ad already applied to (posted again); true to go on.
+    std::function<bool(const QString& question)> ConfirmerDoublon;
     // "A suivi is needed": what the person wants, a new one or one to open; nothing when cancelled.
     std::function<std::optional<SuiviPropose>()> ProposerUnSuivi;
 

@@ -479,16 +479,10 @@ void SessionRecherche::RetirerExclusion(const std::string& valeur) {
     emit ExclusionsChargees(exclusionsDeLaVisite_);
 }
 
-void SessionRecherche::LireCandidature(const std::string& numero,
-                                       std::function<void(std::optional<FicheCandidature>, FicheCandidature, ReglagesJournal)> fin) {
-    struct Lu {
-        std::optional<FicheCandidature> lue;
-        FicheCandidature fiche;
-        ReglagesJournal reglages;
-    };
-    suivi_->Executer<Lu>(
+void SessionRecherche::LireCandidature(const std::string& numero, std::function<void(CandidatureLue)> fin) {
+    suivi_->Executer<CandidatureLue>(
         [numero](Suivi& s) {
-            Lu lu{s.CandidatureDe(numero), {}, s.ReglagesDuJournal()};
+            CandidatureLue lu{s.CandidatureDe(numero), {}, s.ReglagesDuJournal(), std::nullopt};
             if (lu.lue) {
                 lu.fiche = *lu.lue;
             } else {
@@ -500,10 +494,11 @@ void SessionRecherche::LireCandidature(const std::string& numero,
                     lu.fiche.intitule = offre->offre.intitule;
                     lu.fiche.employeur = offre->offre.entreprise;
                 }
+                lu.memeAnnonce = s.CandidatureALaMemeAnnonce(numero);
             }
             return lu;
         },
-        [fin = std::move(fin)](Lu lu) { fin(std::move(lu.lue), std::move(lu.fiche), std::move(lu.reglages)); });
+        std::move(fin));
 }
 
 void SessionRecherche::Postuler(const std::string& numero, const ChangementCandidature& changement) {

@@ -116,10 +116,15 @@ public:
 
     // --- Applications, activities and the journal ---
     // The application to this offer (or "C0001"), if it has one, or else
-    // today's defaults with the offer's note; and the journal's settings.
-    void LireCandidature(const std::string& numero,
-                         std::function<void(std::optional<velmora::FicheCandidature> lue, velmora::FicheCandidature fiche,
-                                            velmora::ReglagesJournal reglages)> fin);
+    // today's defaults with the offer's note; the journal's settings; and the
+    // application already sent to the same ad posted again, if any.
+    struct CandidatureLue {
+        std::optional<velmora::FicheCandidature> lue;
+        velmora::FicheCandidature fiche;
+        velmora::ReglagesJournal reglages;
+        std::optional<velmora::FicheCandidature> memeAnnonce;
+    };
+    void LireCandidature(const std::string& numero, std::function<void(CandidatureLue)> fin);
     // Changes the application (an offer without one is marked "candidature" first).
     void Postuler(const std::string& numero, const velmora::ChangementCandidature& changement);
     // An application without an offer of the suivi; `fin` gets its number.

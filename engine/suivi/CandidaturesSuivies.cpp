@@ -272,6 +272,17 @@ std::optional<FicheCandidature> Suivi::CandidatureDe(std::string_view numero) {
     return LireFiche(ligne);
 }
 
+std::optional<FicheCandidature> Suivi::CandidatureALaMemeAnnonce(std::string_view numero) {
+    Instruction autre(etat_->base,
+                      "SELECT o2.numero FROM offre o "
+                      "JOIN offre o2 ON coalesce(o2.doublonDe, o2.numero) = coalesce(o.doublonDe, o.numero) AND o2.id <> o.id "
+                      "JOIN candidature c ON c.offre = o2.id WHERE o.numero = ?1 ORDER BY c.date, c.id LIMIT 1");
+    if (!autre.Lier(1, NumeroNormalise(numero)).Suivante()) return std::nullopt;
+    const std::string sienne = autre.Texte(0);
+    autre.Terminer();
+    return CandidatureDe(sienne);
+}
+
 std::vector<FicheCandidature> Suivi::Candidatures(std::string_view du, std::string_view au) {
     Instruction lignes(etat_->base, std::string(SelectCandidatures) +
                                         "WHERE (coalesce(?1, '') = '' OR c.date >= ?1) AND (coalesce(?2, '') = '' OR c.date <= ?2) ORDER BY c.date, c.id");
