@@ -16,9 +16,7 @@
 #include "Suivi.h"
 #include "Texte.h"
 
-#ifdef VELMORA_PDF
-#include "JournalPDF.h"
-#endif
+#include "ProgrammeVoisin.h"
 
 using namespace velmora;
 
@@ -204,7 +202,7 @@ void CommandesCandidatures::Verifier() {
         if (!minutes) throw CLI::ValidationError("Durée invalide pour --duree : « " + activite_.duree +
                                                 " » (d'une minute à 24 h, par exemple 2h30, 1h, 45min).");
         activiteLue_ = {ValeurDemandee<TypeActivite>("--type", activite_.type), JourDemande("--date", activite_.date), *minutes,
-                        activite_.libelle, activite_.note};
+                        activite_.libelle, activite_.note, {}};
     }
     if (commandeRelances_->parsed()) {
         if (relances_.format != "texte" && relances_.format != "csv" && relances_.format != "json")
@@ -341,15 +339,23 @@ int CommandesCandidatures::LancerJournal() {
         return Usage;
     }
 #endif
+#ifdef VELMORA_PDF
+    // Drawn by velmora-pdf: Qt is loaded for a PDF only, never for the other commands.
+    if (journal_.format == "pdf") {
+        { FichierDeSortie verifiee(journal_.sortie); }  // a target it must refuse is refused here, before anything is read
+        std::vector<std::string> arguments = {"journal", journal_.fichier, duJournal_, auJournal_, journal_.sortie};
+        if (journal_.nom) arguments.insert(arguments.end(), {"--nom", *journal_.nom});
+        if (journal_.identifiant) arguments.insert(arguments.end(), {"--identifiant", *journal_.identifiant});
+        const int code = LancerProgrammeVoisin("velmora-pdf", arguments);
+        return code < 0 ? Echec : code;
+    }
+#endif
     std::unique_ptr<FichierDeSortie> cible;
     if (!journal_.sortie.empty()) cible = std::make_unique<FichierDeSortie>(journal_.sortie);
     Suivi suivi(journal_.fichier, SansCreer());
     velmora::Journal journal = suivi.JournalDe(duJournal_, auJournal_);
     if (journal_.nom) journal.reglages.nom = Rogner(*journal_.nom);
     if (journal_.identifiant) journal.reglages.identifiant = Rogner(*journal_.identifiant);
-#ifdef VELMORA_PDF
-    if (journal_.format == "pdf") cible->Valider(JournalEnPDFSansFenetre(journal));
-#endif
     if (journal_.format == "csv") {
         if (!cible) {
             SortieParBlocs sortie;

@@ -440,7 +440,9 @@ TEST(FenetreDisposition, NomsTextesEtOrdreDeConception) {
     EXPECT_EQ(form.windowTitle(), "Velmora 1.0");
     // The design size where the screen allows it.
     const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
-    if (ecran.width() >= 1100 && ecran.height() >= 800) EXPECT_EQ(form.size(), QSize(1047, 742));
+    if (ecran.width() >= 1100 && ecran.height() >= 800) {
+        EXPECT_EQ(form.size(), QSize(1047, 742));
+    }
     EXPECT_EQ(Acces(form).EditMetier->text(), "Développeur");
     EXPECT_EQ(Acces(form).EditCodeCommune->text(), "86194");
     EXPECT_EQ(Acces(form).EditIdentifiant->text(), "4589793");
@@ -461,7 +463,9 @@ TEST(FenetreDisposition, NomsTextesEtOrdreDeConception) {
         EXPECT_EQ(etiquette->buddy(), champ);
         EXPECT_LT(place(etiquette).right(), place(champ).left());
         EXPECT_TRUE(place(etiquette).center().y() >= place(champ).top() && place(etiquette).center().y() <= place(champ).bottom());
-        if (i > 0) EXPECT_GT(place(champ).top(), place(lignes[i - 1].second).bottom());
+        if (i > 0) {
+            EXPECT_GT(place(champ).top(), place(lignes[i - 1].second).bottom());
+        }
         EXPECT_LT(place(champ).right(), place(Acces(form).ButtonScrap).left());
     }
     EXPECT_LT(place(Acces(form).Label1).bottom(), place(Acces(form).Button4).top());
@@ -530,11 +534,13 @@ TEST(FenetreDisposition, ChaqueEcranEtChaqueTailleDeTexte) {
             if (Acces(form).Onglet->LignesVisibles() < 15) form.Replier(true, false);
             QCoreApplication::processEvents();
             for (QWidget* controle : ControlesVisibles(Acces(form).Onglet)) {
-                const QRect place(controle->mapTo(&form, QPoint(0, 0)), controle->size());
-                EXPECT_TRUE(form.rect().contains(place)) << cas << " " << controle->metaObject()->className();
+                const QRect ici(controle->mapTo(&form, QPoint(0, 0)), controle->size());
+                EXPECT_TRUE(form.rect().contains(ici)) << cas << " " << controle->metaObject()->className();
                 EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << cas << " " << controle->metaObject()->className();
             }
-            if (pixels == 12) EXPECT_GE(Acces(form).Onglet->LignesVisibles(), e.lignes) << cas;
+            if (pixels == 12) {
+                EXPECT_GE(Acces(form).Onglet->LignesVisibles(), e.lignes) << cas;
+            }
             if (pixels == 12 && e.logique.width() >= 1280) {
                 QTableView* table = Acces(form).TableOffres;
                 EXPECT_TRUE(QTest::qWaitFor([table] { return 3 * table->columnWidth(ModeleOffres::Intitule) >= table->viewport()->width(); }))
@@ -1505,11 +1511,11 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     QLabel* semaine = form->findChild<QLabel*>("LabelSemaine");
     ASSERT_NE(semaine, nullptr);
     EXPECT_FALSE(semaine->isVisible());  // no target yet
-    ui->Candidatures->ChoisirEngagement = [](Engagement& e, std::string& nom, std::string&) {
+    ui->Candidatures->ChoisirEngagement = [](Engagement& e, std::string& nomChoisi, std::string&) {
         EXPECT_EQ(e.minutes, 15 * 60);  // the usual target, from today, to start from
         e.minutes = 12 * 60 + 30;
         e.depuis = JourPlus(Aujourdhui(), -7);
-        nom = "Camille Martin";
+        nomChoisi = "Camille Martin";
         return true;
     };
     ui->Candidatures->Engagement();
@@ -1547,8 +1553,8 @@ TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
     }
     ui->Candidatures->PreparerPieces = [&](ActionsPieces& a) {
         a.choisirFichiers = [&] { return std::vector<QString>{lettre}; };
-        a.choisirDestination = [&](const QString& nom) {
-            EXPECT_EQ(nom, "lettre.pdf");
+        a.choisirDestination = [&](const QString& propose) {
+            EXPECT_EQ(propose, "lettre.pdf");
             return copie;
         };
         a.ouvrir = [](const QString&) { return true; };
@@ -1556,7 +1562,7 @@ TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
     bool vu = false;
     QTimer::singleShot(0, [&] {
         QDialog* d = nullptr;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->objectName() == "DialoguePieces" && w->isVisible()) d = qobject_cast<QDialog*>(w);
             return d != nullptr;
@@ -1566,7 +1572,7 @@ TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
         QTest::mouseClick(d->findChild<QPushButton*>("ButtonJoindre"), Qt::LeftButton);
         vu = QTest::qWaitFor([liste] { return liste->topLevelItemCount() == 1; });
         QTest::mouseClick(d->findChild<QPushButton*>("ButtonEnregistrerPiece"), Qt::LeftButton);
-        QTest::qWaitFor([&] { return QFileInfo(copie).size() == static_cast<qint64>(pdf.size()); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(copie).size() == static_cast<qint64>(pdf.size()); }));
         d->reject();
     });
     ui->Onglet->ActionPieces->trigger();
@@ -1584,19 +1590,19 @@ TEST_F(FenetreSuivi, UneCandidatureALaMemeAnnonceEstSignalee) {
     Rechercher();
     ASSERT_EQ(ExecuterSQL(fichier.toStdString(), "UPDATE offre SET doublonDe = 'F1' WHERE numero = 'F2'"), "");
     int formulaires = 0;
-    QStringList questions;
+    QStringList doublons;
     ui->Candidatures->ChoisirCandidature = [&](FicheCandidature&, const ReglagesJournal&) { return ++formulaires > 0; };
     ui->Candidatures->ConfirmerDoublon = [&](const QString& question) {
-        questions << question;
+        doublons << question;
         return false;
     };
     ui->Candidatures->Postuler({"F1"});
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT count(*) FROM candidature") == "1"; }));
-    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(doublons.isEmpty());
     ui->Candidatures->Postuler({"F2"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !questions.isEmpty(); }));
-    EXPECT_TRUE(questions[0].startsWith("Vous avez déjà candidaté à cette annonce le " + Q(DateAffichee(Aujourdhui())) + " (offre n° F1"))
-        << questions[0].toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !doublons.isEmpty(); }));
+    EXPECT_TRUE(doublons[0].startsWith("Vous avez déjà candidaté à cette annonce le " + Q(DateAffichee(Aujourdhui())) + " (offre n° F1"))
+        << doublons[0].toStdString();
     form->AttendreLeSuivi();
     EXPECT_EQ(formulaires, 1);
     EXPECT_EQ(Valeur("SELECT count(*) FROM candidature"), "1");

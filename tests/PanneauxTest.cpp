@@ -55,7 +55,9 @@ TEST(PanneauFormulaire, DeuxColonnesOuUneSelonLaLargeur) {
         FormulaireRecherche* p = f.formulaire;
         const bool cote = Place(p->ButtonScrap, p).left() > Place(p->EditMetier, p).right();
         EXPECT_EQ(cote, !p->EnUneColonne()) << largeur;
-        if (p->EnUneColonne()) EXPECT_GT(Place(p->ButtonScrap, p).top(), Place(p->EditIdentifiant, p).bottom()) << largeur;
+        if (p->EnUneColonne()) {
+            EXPECT_GT(Place(p->ButtonScrap, p).top(), Place(p->EditIdentifiant, p).bottom()) << largeur;
+        }
         EXPECT_EQ(largeur >= 900, !p->EnUneColonne()) << largeur;
         std::vector<QWidget*> controles = p->Controles();
         controles.push_back(p->LabelCommune);

@@ -319,7 +319,9 @@ TEST_F(SuiviSurSiteFactice, PiecesJointesGardeesDansLeSuivi) {
                 ADD_FAILURE() << titulaire << " " << nom;
             } catch (const ErreurGenerale& e) {
                 EXPECT_EQ(e.Genre(), GenreErreur::Saisie) << e.what();
-                if (taille > 1000) EXPECT_NE(std::string(e.what()).find("au plus 20 Mo"), std::string::npos) << e.what();
+                if (taille > 1000) {
+                    EXPECT_NE(std::string(e.what()).find("au plus 20 Mo"), std::string::npos) << e.what();
+                }
             }
         EXPECT_EQ(UneValeur(fichier, "SELECT count(*) FROM piece"), avant);
         ASSERT_EQ(suivi.CandidatureDe("A")->pieces, 1u);

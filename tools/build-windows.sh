@@ -249,7 +249,7 @@ if [ "$avec_qt" -eq 1 ]; then
   rm -rf "$paquet" "$paquet.zip"
   mkdir -p "$paquet/platforms" "$paquet/styles" "$paquet/translations"
   gcc_dll="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
-  cp "$build/window/velmora.exe" "$build/cli/velmora-cli.exe" "$paquet/"
+  cp "$build/window/velmora.exe" "$build/cli/velmora-cli.exe" "$build/cli/velmora-pdf.exe" "$paquet/"
   cp "$prefixe/plugins/platforms/qwindows.dll" "$paquet/platforms/"
   cp "$prefixe/plugins/styles/qwindowsvistastyle.dll" "$paquet/styles/"
   cp /usr/share/qt6/translations/qtbase_fr.qm "$paquet/translations/"

@@ -155,9 +155,9 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
         // Not a column shown or hidden with the suivi, nor the title that takes what is left.
         if (ajustementEnCours_ || avant == 0 || largeur == 0 || colonne == ModeleOffres::Intitule) return;
         largeursChoisies_ = true;  // sized by the person: kept as they are, here and at the next start
-        QVariantList largeurs;
-        for (int c = 0; c < ModeleOffres::NombreDeColonnes; ++c) largeurs << (TableOffres->isColumnHidden(c) ? 0 : TableOffres->columnWidth(c));
-        QSettings().setValue(CleColonnes, largeurs);
+        QVariantList choisies;
+        for (int c = 0; c < ModeleOffres::NombreDeColonnes; ++c) choisies << (TableOffres->isColumnHidden(c) ? 0 : TableOffres->columnWidth(c));
+        QSettings().setValue(CleColonnes, choisies);
     });
 
     // The view and its filters on one line where there is room, on more where

@@ -587,8 +587,8 @@ void TForm1::Reprise(const std::vector<velmora::RechercheSuivie>& recherches) {
     if (derniere) RemplirFormulaire(*derniere);
     if (nouvelles == 0) {
         const int vue = QSettings().value(CleRepriseVue, 0).toInt();
-        const int derniere = static_cast<int>(OngletOffres::Vue::MesCandidatures);
-        Onglet->Montrer(static_cast<OngletOffres::Vue>(std::clamp(vue, 0, derniere)));
+        const int derniereVue = static_cast<int>(OngletOffres::Vue::MesCandidatures);
+        Onglet->Montrer(static_cast<OngletOffres::Vue>(std::clamp(vue, 0, derniereVue)));
         return;
     }
     Onglet->CheckNouvelles->setChecked(true);
