@@ -1019,6 +1019,14 @@ protected:
         form->Dialogues.DemanderNom = [this](const QString&) { return nom; };
         form->Dialogues.Confirmer = [](const QString&) { return true; };
     }
+    // A suivi holding one run of the saved search "Dev", written before the window opens it.
+    void EnregistrerUneRechercheDev(const std::function<void(Suivi&)>& ensuite = {}) {
+        Suivi suivi(fichier.toStdString());
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
+        if (ensuite) ensuite(suivi);
+    }
     void Ouvrir() {
         form->NouveauSuiviClick();
         ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
@@ -1184,14 +1192,10 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
 // A suivi opened after a search: what it knows of the offers on screen shows
 // at once and the keys work; the search itself, which it does not hold, can be recorded there.
 TEST_F(FenetreSuivi, UnSuiviOuvertApresLaRechercheLaRelie) {
-    {
-        Suivi suivi(fichier.toStdString());
-        OptionsRecherche options;
-        options.siteBase = site->Base();
-        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
+    EnregistrerUneRechercheDev([](Suivi& suivi) {
         suivi.Marquer("F1", Statut::Interessante, "Appeler Mme Martin");
         suivi.FinirVisite();
-    }
+    });
     ExecuterSQL(fichier.toStdString(), "UPDATE execution SET debut = '2026-12-01T08:00:00Z'");  // another run than the window's
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F3"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
@@ -1678,17 +1682,13 @@ TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
 // nothing up; a second window on the same suivi does not watch it twice.
 TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     qputenv("VELMORA_VEILLE_SECONDES", "2");
-    {
-        Suivi suivi(fichier.toStdString());
-        OptionsRecherche options;
-        options.siteBase = site->Base();
-        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
+    EnregistrerUneRechercheDev([](Suivi& suivi) {
         ChangementCandidature relance;
         relance.date = JourPlus(Aujourdhui(), -10);
         relance.relance = JourPlus(Aujourdhui(), -1);
         suivi.Postuler("F1", relance);
         suivi.FinirVisite();
-    }
+    });
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3", "F4"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
     site->Servir("/offres/recherche/detail/F4", {.corps = PageDeDetail("F4", "Poste à Jaunay")});
@@ -1746,13 +1746,8 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
 // Friday): each once, remembered in the suivi, whatever the rounds after.
 TEST_F(FenetreSuivi, LaVeilleRappelleLaSemaineEtLeJournalUneFois) {
     qputenv("VELMORA_VEILLE_SECONDES", "1");
-    {
-        Suivi suivi(fichier.toStdString());
-        OptionsRecherche options;
-        options.siteBase = site->Base();
-        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Développeur", 20), options), "Dev");
-        suivi.ChangerEngagement({Engagement{JourPlus(Aujourdhui(), -14), 15 * 60}, std::nullopt, std::nullopt});
-    }
+    EnregistrerUneRechercheDev(
+        [](Suivi& suivi) { suivi.ChangerEngagement({Engagement{JourPlus(Aujourdhui(), -14), 15 * 60}, std::nullopt, std::nullopt}); });
     QStringList notifications;
     ui->Veille->Notifier = [&](const QString& titre, const QString&) { notifications << titre; };
     ui->Veille->Jour = [] { return std::string("2026-11-27"); };
