@@ -69,7 +69,7 @@ struct Activite {
     std::string date;
     int minutes = 0;
     std::string libelle, note;
-    std::string numero;  // "A0001" once recorded
+    std::string numero = {};  // "A0001" once recorded
 };
 
 // A proof kept with an application or an activity: a letter, an e-mail, a
@@ -120,7 +120,7 @@ struct SemaineJournal {
     size_t candidatures = 0;
     int minutesCandidatures = 0;
     int minutesActivites = 0;
-    std::optional<int> objectif;  // the engagement's minutes that week; none before the first
+    std::optional<int> objectif = std::nullopt;  // the engagement's minutes that week; none before the first
     int Minutes() const { return minutesCandidatures + minutesActivites; }
 };
 std::vector<SemaineJournal> Semaines(const Journal& journal);
