@@ -105,7 +105,9 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
         EXPECT_EQ(suivi.Veille().active, version >= 2);
         EXPECT_EQ(suivi.Veille().intervalle, std::chrono::hours(version >= 2 ? 8 : 4));
         ASSERT_EQ(suivi.Exclusions().size(), version >= 4 ? 1u : 0u);
-        if (version >= 4) EXPECT_EQ(suivi.Exclusions()[0].valeur, "Intérim Plus");
+        if (version >= 4) {
+            EXPECT_EQ(suivi.Exclusions()[0].valeur, "Intérim Plus");
+        }
     }
     if (GetParam().disquePlein) {
         EXPECT_TRUE(Lire(fichier) == avant) << "le fichier a changé";
@@ -121,8 +123,8 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
 INSTANTIATE_TEST_SUITE_P(Versions, FormatDesVersions,
                          ::testing::Values(Cas{1, false}, Cas{2, false}, Cas{3, false}, Cas{4, false}, Cas{5, false}, Cas{6, false},
                                            Cas{1, true}, Cas{3, true}),
-                         [](const auto& info) {
-                             return "v" + std::to_string(info.param.version) + (info.param.disquePlein ? "_disquePlein" : "");
+                         [](const auto& essai) {
+                             return "v" + std::to_string(essai.param.version) + (essai.param.disquePlein ? "_disquePlein" : "");
                          });
 
 }  // namespace
