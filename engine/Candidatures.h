@@ -46,6 +46,7 @@ struct FicheCandidature {
     std::string employeur, intitule, lieu, lien, note;
     std::optional<Statut> statut;  // the offer's status today
     size_t pieces = 0;             // proofs kept with it
+    std::string texteOffre = {};   // the offer's text as it read the day the person applied ("" when unknown)
 };
 
 // What a form or a command changes in an application; what is absent stays.

@@ -89,6 +89,7 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
         const FicheCandidature& v1a = candidatures.back();
         EXPECT_EQ(v1a.numero, "V1A");
         EXPECT_EQ(v1a.relance, JourPlus(v1a.date, 7));
+        EXPECT_EQ(v1a.texteOffre, suivi.OffreNumero("V1A")->offre.texte);  // applied to before the snapshots: the text the suivi holds
         if (version >= 5) {
             EXPECT_EQ(v1a.canal, Canal::Courriel);
             EXPECT_EQ(v1a.contact, "rh@v1a.example");

@@ -338,6 +338,20 @@ TEST_F(SuiviSurSiteFactice, PiecesJointesGardeesDansLeSuivi) {
     EXPECT_EQ(reparee.CandidatureDe("A")->pieces, 0u);
 }
 
+// The offer as applied to: its text that day stays with the application when
+// the site changes the offer afterwards.
+TEST_F(SuiviSurSiteFactice, LOffreTelleQuAuJourDeLaCandidature) {
+    Lister({"A"});
+    Enregistrer(Lancer());
+    Suivi suivi(fichier);
+    const std::string ce_jour_la = suivi.OffreNumero("A")->offre.texte;
+    ASSERT_FALSE(ce_jour_la.empty());
+    suivi.Postuler("A", {});
+    SQL(fichier, "UPDATE offre_texte SET texte = 'Poste pourvu.' WHERE offre = (SELECT id FROM offre WHERE numero = 'A')");
+    EXPECT_EQ(suivi.OffreNumero("A")->offre.texte, "Poste pourvu.");
+    EXPECT_EQ(suivi.CandidatureDe("A")->texteOffre, ce_jour_la);
+}
+
 // An ad posted again (the same title, employer and place): applying to the
 // copy finds the application already sent to the first, and not the other way
 // round when the copy has none.

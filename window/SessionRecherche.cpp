@@ -334,8 +334,13 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
 void SessionRecherche::ChargerTexte(const std::string& numero) {
     suivi_->Executer<std::string>(
         [numero](Suivi& s) {
-            if (const std::optional<OffreSuivie> offre = s.OffreNumero(numero)) return offre->offre.texte;
             const std::optional<FicheCandidature> candidature = s.CandidatureDe(numero);
+            if (const std::optional<OffreSuivie> offre = s.OffreNumero(numero)) {
+                // Changed since the person applied: what they applied to comes after, as it read then.
+                if (!candidature || candidature->texteOffre.empty() || candidature->texteOffre == offre->offre.texte) return offre->offre.texte;
+                return offre->offre.texte + "\n\n——— L'offre le jour de votre candidature (" + DateAffichee(candidature->date) +
+                       ") ———\n\n" + candidature->texteOffre;
+            }
             return candidature && candidature->libre ? TexteDeLaCandidature(*candidature) : std::string();
         },
         [this, numero](std::string texte) { emit TexteCharge(numero, texte); });

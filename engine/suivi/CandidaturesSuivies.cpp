@@ -19,7 +19,7 @@ constexpr std::string_view SelectCandidatures =
     "SELECT coalesce(c.numero, o.numero), c.offre IS NULL, c.date, c.canal, c.contact, c.relance, c.resultat, "
     "c.entretien, c.relanceeLe, coalesce(o.entreprise, c.employeur), coalesce(o.intitule, c.intitule), "
     "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut, c.resultatLe, "
-    "(SELECT count(*) FROM piece p WHERE p.candidature = c.id) "
+    "(SELECT count(*) FROM piece p WHERE p.candidature = c.id), c.texteOffre "
     "FROM candidature c LEFT JOIN offre o ON o.id = c.offre ";
 
 FicheCandidature LireFiche(const Instruction& ligne) {
@@ -41,6 +41,7 @@ FicheCandidature LireFiche(const Instruction& ligne) {
     f.note = TexteLisible(ligne.Texte(13));
     if (!f.libre) f.statut = StatutNomme(ligne.Texte(14));
     f.pieces = static_cast<size_t>(ligne.Entier(16));
+    f.texteOffre = ligne.Texte(17);
     return f;
 }
 
@@ -149,7 +150,8 @@ namespace interne {
 void AssurerCandidature(BaseSQLite& base, int64_t offre) {
     const FicheCandidature fiche = CandidatureDuJour(Aujourdhui(), DelaiRelance(base));
     Instruction(base,
-                "INSERT INTO candidature (offre, date, relance, creeeLe) VALUES (?1, ?2, ?3, ?4) ON CONFLICT (offre) DO NOTHING")
+                "INSERT INTO candidature (offre, date, relance, creeeLe, texteOffre) "
+                "VALUES (?1, ?2, ?3, ?4, (SELECT texte FROM offre_texte WHERE offre = ?1)) ON CONFLICT (offre) DO NOTHING")
         .Lier(1, offre)
         .Lier(2, fiche.date)
         .Lier(3, fiche.relance)

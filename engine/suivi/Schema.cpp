@@ -210,7 +210,9 @@ CREATE TABLE engagement (
      5},
     // The proofs of an application or an activity, kept inside the suivi (the
     // person keeps one file, and a copy of it carries everything), each with
-    // its fingerprint. Only added: versions 5 to 7 still use the file.
+    // its fingerprint; and the offer's text as it read the day the person
+    // applied (applications recorded before: the text the suivi holds).
+    // Only added: versions 5 to 7 still use the file.
     {R"sql(
 CREATE TABLE piece (
     id INTEGER PRIMARY KEY,
@@ -226,6 +228,8 @@ CREATE TABLE piece (
 );
 CREATE UNIQUE INDEX piece_candidature ON piece(candidature, nom) WHERE candidature IS NOT NULL;
 CREATE UNIQUE INDEX piece_activite ON piece(activite, nom) WHERE activite IS NOT NULL;
+ALTER TABLE candidature ADD COLUMN texteOffre TEXT;
+UPDATE candidature SET texteOffre = (SELECT t.texte FROM offre_texte t WHERE t.offre = candidature.offre) WHERE offre IS NOT NULL;
 )sql",
      5},
 }};
