@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <tuple>
@@ -307,18 +305,7 @@ int CommandesCandidatures::LancerJoindre() {
         return Complet;
     }
     std::vector<Suivi::FichierAJoindre> fichiers;
-    for (const std::string& chemin : j.pieces) {
-        std::error_code erreur;
-        const auto taille = std::filesystem::file_size(CheminUTF8(chemin), erreur);
-        if (!erreur && taille > static_cast<uintmax_t>(TaillePieceMaximum))
-            throw ErreurGenerale("« " + chemin + " » fait plus de 20 Mo : une pièce jointe fait au plus 20 Mo. Rien n'a été joint.",
-                                 GenreErreur::Saisie);
-        std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
-        if (!fichier) throw ErreurGenerale("Impossible de lire le fichier « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
-        std::string contenu((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
-        if (fichier.bad()) throw ErreurGenerale("Impossible de lire le fichier « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
-        fichiers.push_back({chemin, std::move(contenu)});
-    }
+    for (const std::string& chemin : j.pieces) fichiers.push_back(Suivi::LireAJoindre(chemin));
     const bool ecrire = !fichiers.empty() || !j.retirer.empty();
     Suivi suivi(j.fichier, ecrire ? PourEcrire() : SansCreer());
     if (!fichiers.empty()) suivi.Joindre(j.titulaire, fichiers);

@@ -250,6 +250,9 @@ public:
         std::string nom, contenu;
     };
     std::vector<PieceJointe> Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers);
+    // The file at `chemin` (UTF-8), read to be joined; a file over
+    // TaillePieceMaximum is refused (Saisie) before it is read, one that cannot be read too (Fichier).
+    static FichierAJoindre LireAJoindre(const std::string& chemin);
     void RetirerPiece(std::string_view titulaire, std::string_view nom);
     std::string ContenuDePiece(std::string_view titulaire, std::string_view nom);
 

@@ -268,10 +268,10 @@ int ModeleOffres::Nouvelles() const {
     return static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [](const Ligne& l) { return l.suivie && l.nouvelle; }));
 }
 
-std::string ModeleOffres::PremiereDeLAnnonce(int ligne) const {
+std::string_view ModeleOffres::PremiereDeLAnnonce(int ligne) const {
     const Ligne& l = lignes_[static_cast<size_t>(ligne)];
     const std::string_view premiere = l[Ligne::Champ::DoublonDe];
-    return premiere == l[Ligne::Champ::Identifiant] ? std::string() : std::string(premiere);
+    return premiere == l[Ligne::Champ::Identifiant] ? std::string_view() : premiere;
 }
 
 int ModeleOffres::FoisDeLAnnonce(int ligne) const {

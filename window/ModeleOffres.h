@@ -75,7 +75,7 @@ public:
     int Nouvelles() const;
     // The same ad posted again: the earliest offer of its group ("" when it is the first or alone), and
     // how many offers of the table the group holds.
-    std::string PremiereDeLAnnonce(int ligne) const;
+    std::string_view PremiereDeLAnnonce(int ligne) const;
     int FoisDeLAnnonce(int ligne) const;
     // Whether row `ligneA` sorts before `ligneB` by `colonne`'s key, a row
     // without one last in either order.

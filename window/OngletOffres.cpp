@@ -611,7 +611,7 @@ void OngletOffres::AfficherOffreChoisie() {
     for (const std::string* champ : {&offre.entreprise, &offre.contrat, &offre.salaire, &offre.lieu})
         if (!champ->empty()) details << EnQString(*champ);
     // The same ad posted again: said in words, with how many times the table holds it.
-    if (const std::string premiere = Offres->PremiereDeLAnnonce(ligne); !premiere.empty())
+    if (const std::string_view premiere = Offres->PremiereDeLAnnonce(ligne); !premiere.empty())
         details << QStringLiteral("Même annonce que n° %1 (%2 fois)").arg(EnQString(premiere)).arg(Offres->FoisDeLAnnonce(ligne));
     LabelDetailsOffre->setText(details.join(QStringLiteral(" · ")));
     if (!offre.erreur.empty())

@@ -1,7 +1,5 @@
 #include "SessionRecherche.h"
 
-#include <fstream>
-
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -547,14 +545,7 @@ void SessionRecherche::ChargerPieces(const std::string& titulaire, std::function
 void SessionRecherche::JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins, std::function<void()> fin) {
     suivi_->Executer<bool>([titulaire, chemins](Suivi& s) {
         std::vector<Suivi::FichierAJoindre> fichiers;
-        for (const std::string& chemin : chemins) {
-            std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
-            std::string contenu;
-            if (fichier) contenu.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
-            if (!fichier && !fichier.eof())
-                throw ErreurGenerale("Impossible de lire « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
-            fichiers.push_back({chemin, std::move(contenu)});
-        }
+        for (const std::string& chemin : chemins) fichiers.push_back(Suivi::LireAJoindre(chemin));
         s.Joindre(titulaire, fichiers);
         return true;
     }, [this, fin = std::move(fin)](bool) {

@@ -1,6 +1,9 @@
 // The proofs kept with an application or an activity: table piece.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Empreinte.h"
@@ -86,6 +89,21 @@ std::vector<PieceJointe> Suivi::Pieces(std::string_view titulaire) {
     std::vector<PieceJointe> pieces;
     while (lignes.Suivante()) pieces.push_back({lignes.Texte(0), lignes.Texte(1), lignes.Entier(2), lignes.Texte(3), lignes.Texte(4)});
     return pieces;
+}
+
+Suivi::FichierAJoindre Suivi::LireAJoindre(const std::string& chemin) {
+    std::error_code erreur;
+    const auto taille = std::filesystem::file_size(CheminUTF8(chemin), erreur);
+    if (!erreur && taille > static_cast<uintmax_t>(TaillePieceMaximum))
+        throw ErreurGenerale("« " + NomSeul(chemin) + " » fait " + TailleAffichee(static_cast<int64_t>(taille)) +
+                                 " : une pièce jointe fait au plus 20 Mo. Rien n'a été joint.",
+                             GenreErreur::Saisie);
+    std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
+    std::string contenu;
+    if (fichier) contenu.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
+    if (!fichier.is_open() || fichier.bad())
+        throw ErreurGenerale("Impossible de lire le fichier « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
+    return {chemin, std::move(contenu)};
 }
 
 std::vector<PieceJointe> Suivi::Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers) {
