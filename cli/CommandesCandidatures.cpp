@@ -181,6 +181,17 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
     p->add_option("--retirer", joindre_.retirer, "Retire la pièce de ce nom")->type_name("NOM");
     p->add_option("--extraire", joindre_.extraire, "Écrit le contenu de la pièce de ce nom dans --sortie")->type_name("NOM");
     p->add_option("--sortie", joindre_.sortie, "Le fichier où écrire la pièce extraite")->type_name("FICHIER");
+
+    auto* d = commandeDossier_ = app.add_subcommand(
+        "dossier", "Le dossier pour un contrôle : un PDF avec le journal, chaque candidature et l'offre telle qu'elle était, "
+                   "et les pièces jointes en annexe");
+    d->add_option("FICHIER", dossier_.fichier, "Le suivi (.velmora)")->required();
+    d->add_option("--du", dossier_.du, "Début de la période (le premier du mois par défaut)")->type_name("JJ/MM/AAAA");
+    d->add_option("--au", dossier_.au, "Fin de la période (aujourd'hui par défaut)")->type_name("JJ/MM/AAAA");
+    d->add_option("--sortie", dossier_.sortie, "Le fichier du dossier (dossier.pdf, ou dossier.zip avec --zip)")->required()->type_name("FICHIER");
+    d->add_flag("--zip", dossier_.zip, "Une archive ZIP : le PDF et les pièces originales");
+    d->add_option("--nom", dossier_.nom, "Le nom imprimé sur le dossier (celui du suivi par défaut)")->type_name("TEXTE");
+    d->add_option("--identifiant", dossier_.identifiant, "L'identifiant France Travail (celui du suivi par défaut)")->type_name("TEXTE");
 }
 
 void CommandesCandidatures::Verifier() {
@@ -218,6 +229,13 @@ void CommandesCandidatures::Verifier() {
         duJournal_ = journal_.du.empty() ? PremierDuMois(auJournal_) : JourDemande("--du", journal_.du);
         if (duJournal_ > auJournal_) throw CLI::ValidationError("La période finit avant de commencer : --du doit précéder --au.");
     }
+    if (commandeDossier_->parsed()) {
+        if (dossier_.nom) TexteValide("--nom", *dossier_.nom);
+        if (dossier_.identifiant) TexteValide("--identifiant", *dossier_.identifiant);
+        auDossier_ = dossier_.au.empty() ? Aujourdhui() : JourDemande("--au", dossier_.au);
+        duDossier_ = dossier_.du.empty() ? PremierDuMois(auDossier_) : JourDemande("--du", dossier_.du);
+        if (duDossier_ > auDossier_) throw CLI::ValidationError("La période finit avant de commencer : --du doit précéder --au.");
+    }
     if (commandeJoindre_->parsed()) {
         const int actions = !joindre_.pieces.empty() + !joindre_.retirer.empty() + joindre_.extraire.has_value();
         if (actions > 1) throw CLI::ValidationError("Une chose à la fois : joindre des pièces, en retirer (--retirer) ou en extraire une (--extraire).");
@@ -246,6 +264,7 @@ void CommandesCandidatures::Verifier() {
 std::optional<int> CommandesCandidatures::Executer() {
     if (commandeEngagement_->parsed()) return LancerEngagement();
     if (commandeJoindre_->parsed()) return LancerJoindre();
+    if (commandeDossier_->parsed()) return LancerDossier();
     if (commandeCandidature_->parsed()) return LancerCandidature();
     if (commandeActivite_->parsed()) return LancerActivite();
     if (commandeRelances_->parsed()) return LancerRelances();
@@ -317,6 +336,22 @@ int CommandesCandidatures::LancerJoindre() {
     if (texte.empty()) texte = "Aucune pièce jointe à " + j.titulaire + ".\n";
     if (!ecrire) return EcrireSortieStandard(texte) ? Complet : Echec;
     return DireApresEcriture(texte, "Pièces de " + j.titulaire + " enregistrées");
+}
+
+// Drawn by velmora-pdf, as the journal's PDF: the other commands never load Qt.
+int CommandesCandidatures::LancerDossier() {
+#ifndef VELMORA_PDF
+    std::cerr << "Cette version de velmora-cli n'écrit pas de PDF : le dossier pour un contrôle se fait avec Velmora.\n";
+    return Usage;
+#else
+    { FichierDeSortie verifiee(dossier_.sortie); }  // a target it must refuse is refused here, before anything is read
+    std::vector<std::string> arguments = {"dossier", dossier_.fichier, duDossier_, auDossier_, dossier_.sortie};
+    if (dossier_.nom) arguments.insert(arguments.end(), {"--nom", *dossier_.nom});
+    if (dossier_.identifiant) arguments.insert(arguments.end(), {"--identifiant", *dossier_.identifiant});
+    if (dossier_.zip) arguments.push_back("--zip");
+    const int code = LancerProgrammeVoisin("velmora-pdf", arguments);
+    return code < 0 ? Echec : code;
+#endif
 }
 
 int CommandesCandidatures::LancerJournal() {

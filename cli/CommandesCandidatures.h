@@ -29,7 +29,7 @@ velmora::ChangementCandidature ChangementDemande(const SaisieCandidature& saisie
 int CommandeMarquer(const std::string& fichier, const std::string& numero, velmora::Statut statut,
                     const std::optional<std::string>& note, const velmora::ChangementCandidature& changement);
 
-// The subcommands candidature, activite, relances, journal, engagement and joindre.
+// The subcommands candidature, activite, relances, journal, engagement, joindre and dossier.
 class CommandesCandidatures {
 public:
     explicit CommandesCandidatures(CLI::App& app);
@@ -53,6 +53,11 @@ private:
         std::string fichier, du, au, format = "csv", sortie;
         std::optional<std::string> nom, identifiant;
     } journal_;
+    struct Dossier {
+        std::string fichier, du, au, sortie;
+        std::optional<std::string> nom, identifiant;
+        bool zip = false;
+    } dossier_;
     struct Engagement {
         std::string fichier;
         std::optional<std::string> heures, depuis, nom, identifiant;
@@ -68,10 +73,11 @@ private:
     CLI::App* commandeJournal_;
     CLI::App* commandeEngagement_;
     CLI::App* commandeJoindre_;
+    CLI::App* commandeDossier_;
     velmora::ChangementEngagement changementEngagement_;
     velmora::CandidatureLibre libre_;
     velmora::Activite activiteLue_;
-    std::string auRelances_, duJournal_, auJournal_;
+    std::string auRelances_, duJournal_, auJournal_, duDossier_, auDossier_;
 
     int LancerCandidature();
     int LancerActivite();
@@ -79,4 +85,5 @@ private:
     int LancerJournal();
     int LancerEngagement();
     int LancerJoindre();
+    int LancerDossier();
 };

@@ -15,4 +15,10 @@ std::string JournalEnPDF(const Journal& journal);
 // QGuiApplication it needs, drawing off screen, when there is none.
 std::string JournalEnPDFSansFenetre(const Journal& journal);
 
+namespace documents {
+class Mise;
+// The journal's pages, from where `mise` stands (the control's dossier holds it too).
+void RedigerJournal(Mise& mise, const Journal& journal);
+}  // namespace documents
+
 }  // namespace velmora

@@ -551,6 +551,97 @@ TEST_F(CliSuivi, PiecesJointesAUneCandidature) {
     EXPECT_TRUE(lignes[1].ends_with(";1")) << lignes[1];
 }
 
+// The control's dossier from the command line: the cover, the journal, each
+// application with the offer as it read that day, and the pieces as annexes
+// (a PDF's page placed on the dossier's page, an e-mail printed, an image, a
+// damaged PDF only described); A4, numbered, with an outline, its fonts
+// embedded. --zip holds the same PDF and the originals byte for byte.
+TEST_F(CliSuivi, DossierPourUnControle) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    const fs::path pdf = dossier / "dossier.pdf";
+#ifndef VELMORA_PDF
+    auto refuse = Executer(Commande("dossier", " --sortie '" + pdf.string() + "'"));
+    EXPECT_EQ(refuse.statut, 2);
+    EXPECT_FALSE(fs::exists(pdf));
+    GTEST_SKIP() << "velmora-cli sans PDF";
+#endif
+    for (const char* outil : {"pdftotext", "pdfinfo", "pdffonts", "pdftoppm", "qpdf", "python3"})
+        if (Executer(std::string("command -v ") + outil).statut != 0) GTEST_SKIP() << outil << " absent";
+    ASSERT_EQ(Executer(Commande("engagement", " --heures 15 --depuis 30/11/2026 --nom 'Camille Martin' --identifiant 1234567A")).statut, 0);
+    ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --date 02/12/2026 --canal courriel --contact rh@exemple.fr")).statut, 0);
+    ASSERT_EQ(Executer(Commande("candidature", " --employeur 'Boulangerie Martin' --intitule Vendeur --date 03/12/2026")).statut, 0);
+    ASSERT_EQ(Executer(Commande("activite", " --type atelier --date 02/12/2026 --duree 2h --libelle 'Atelier CV'")).statut, 0);
+
+    // The pieces: a one-page PDF (the journal of one day), that page as a PNG, an e-mail, a PDF that is not one.
+    const fs::path lettre = dossier / "lettre.pdf", image = dossier / "attestation", courriel = dossier / "envoi.eml",
+                   abime = dossier / "abime.pdf";
+    ASSERT_EQ(Executer(Commande("journal", " --du 01/11/2026 --au 01/11/2026 --format pdf --sortie '" + lettre.string() + "'")).statut, 0);
+    ASSERT_EQ(Executer("pdftoppm -png -r 30 -singlefile '" + lettre.string() + "' '" + image.string() + "'").statut, 0);
+    {
+        std::ofstream(courriel, std::ios::binary)
+            << "From: =?UTF-8?Q?Camille_Martin?= <camille@exemple.fr>\r\nTo: rh@exemple.fr\r\nDate: Wed, 2 Dec 2026 09:14:00 +0100\r\n"
+               "Subject: =?UTF-8?Q?Candidature_au_poste_=C3=A0_Poitiers?=\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
+               "Content-Transfer-Encoding: quoted-printable\r\n\r\nVeuillez trouver ci-joint mon CV et ma lettre de motivati=\r\non, "
+               "=E0 votre attention.\r\n";
+    }
+    { std::ofstream(abime, std::ios::binary) << "%PDF-1.4\nrien de plus\n"; }
+    ASSERT_EQ(Executer(Commande("joindre", " C2 '" + lettre.string() + "' '" + courriel.string() + "' '" + abime.string() + "'")).statut, 0);
+    ASSERT_EQ(Executer(Commande("joindre", " A0001 '" + image.string() + ".png'")).statut, 0);
+
+    const auto fait = Executer(Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + pdf.string() + "'"));
+    ASSERT_EQ(fait.statut, 0) << fait.erreurs;
+    EXPECT_EQ(fait.erreurs, "Export terminé : " + pdf.string() + "\n");
+    const std::string info = Executer("pdfinfo '" + pdf.string() + "'").sortie;
+    EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+    const std::string pages = std::to_string(std::stoi(info.substr(info.find("Pages:") + 6)));
+    for (const std::string& ligne : LireLignes(Executer("pdffonts '" + pdf.string() + "' | tail -n +3").sortie))
+        EXPECT_NE(ligne.find(" yes "), std::string::npos) << "police non incorporée : " << ligne;
+
+    const auto texte = [&](const std::string& pages) {
+        return RemplacerTout(RemplacerTout(Executer("pdftotext " + pages + " '" + pdf.string() + "' -").sortie, "\uFB01", "fi"), "\uFB00", "ff");
+    };
+    const std::string tout = texte("");
+    for (const std::string& attendu :
+         {std::string("Dossier de recherche d'emploi"), std::string("Camille Martin"), std::string("Identifiant France Travail : 1234567A"),
+          std::string("Objectif du contrat d'engagement : 15 h par semaine depuis le 30/11/2026."), std::string("manque 11 h"),
+          std::string("Candidature du 02/12/2026 : ENTREPRISE C2"), std::string("rh@exemple.fr"),
+          std::string("L'offre telle qu'elle était le jour de la candidature (02/12/2026)"), std::string("Poste à pourvoir"),
+          std::string("Candidature du 03/12/2026 : Boulangerie Martin"), std::string("Annexe 1 — lettre.pdf — candidature ENTREPRISE C2"),
+          std::string("Annexe 2 — envoi.eml — candidature ENTREPRISE C2"), std::string("Candidature au poste à Poitiers"),
+          std::string("ma lettre de motivation, à votre attention."), std::string("Annexe 3 — abime.pdf"), std::string("n'a pas pu être lu"),
+          std::string("Annexe 4 — attestation.png — activité Atelier CV"), std::string("Page 1 sur " + pages)})
+        EXPECT_NE(tout.find(attendu), std::string::npos) << attendu << "\n" << tout;
+
+    // The outline: the parts, each application and each annex, leading to their pages.
+    const auto plan = nlohmann::json::parse(Executer("qpdf --json --json-key=outlines '" + pdf.string() + "'").sortie)["outlines"];
+    std::vector<std::string> parties;
+    for (const auto& partie : plan) parties.push_back(partie["title"]);
+    EXPECT_EQ(parties, (std::vector<std::string>{"Page de garde", "Journal de recherche d'emploi", "Candidatures (2)", "Annexes (4)"}));
+    ASSERT_EQ(plan.size(), 4u);
+    ASSERT_EQ(plan[2]["kids"].size(), 2u);
+    ASSERT_EQ(plan[3]["kids"].size(), 4u);
+    EXPECT_EQ(plan[3]["kids"][0]["title"], "Annexe 1 — lettre.pdf");
+    // The annexed PDF's own page is there, under the annex's header.
+    const std::string page = std::to_string(plan[3]["kids"][0]["destpageposfrom1"].get<int>());
+    const std::string annexe = texte("-f " + page + " -l " + page);
+    EXPECT_NE(annexe.find("Annexe 1 — lettre.pdf"), std::string::npos) << annexe;
+    EXPECT_NE(annexe.find("Période : du 01/11/2026 au 01/11/2026"), std::string::npos) << annexe;
+
+    // The archive: the same dossier and every piece as it was joined.
+    const fs::path zip = dossier / "dossier.zip";
+    ASSERT_EQ(Executer(Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --zip --sortie '" + zip.string() + "'")).statut, 0);
+    const auto contenu = Executer("python3 -c \"import sys, zipfile, hashlib\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                                  "for i in z.infolist(): print(i.filename, hashlib.sha256(z.read(i)).hexdigest())\" '" + zip.string() + "'");
+    ASSERT_EQ(contenu.statut, 0) << contenu.erreurs;
+    const auto empreinte = [](const fs::path& f) { return Executer("sha256sum '" + f.string() + "'").sortie.substr(0, 64); };
+    const std::vector<std::string> membres = LireLignes(contenu.sortie);
+    ASSERT_EQ(membres.size(), 5u) << contenu.sortie;
+    EXPECT_EQ(membres[0].rfind("Dossier_controle_2026-12-01_2026-12-31.pdf ", 0), 0u) << membres[0];
+    EXPECT_EQ(membres[1], "Pièces/Annexe 01 - lettre.pdf " + empreinte(lettre));
+    EXPECT_EQ(membres[2], "Pièces/Annexe 02 - envoi.eml " + empreinte(courriel));
+    EXPECT_EQ(membres[4], "Pièces/Annexe 04 - attestation.png " + empreinte(image.string() + ".png"));
+}
+
 // A file of the first release that may only be read: its applications (statuses then) still give a journal.
 TEST_F(CliSuivi, UnSuiviDeLaPremiereVersionEnLectureSeuleDonneSonJournal) {
     fs::copy_file(fs::path(VELMORA_FIXTURES) / "suivi_v1.velmora", fichier, fs::copy_options::overwrite_existing);

@@ -1487,6 +1487,30 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     }
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'journal_nom'"), "Camille Martin");
 
+    // The control's dossier, drawn off the window's thread: a PDF, or a ZIP with the originals beside it.
+    ui->Candidatures->ChoisirDossier = [&](ChoixDossier& choix) {
+        EXPECT_EQ(choix.nom, "Camille Martin");  // the suivi's
+        choix.du = JourPlus(Aujourdhui(), -10);
+        choix.au = Aujourdhui();
+        choix.zip = demande.pdf;
+        return true;
+    };
+    for (const bool zip : {false, true}) {
+        demande.pdf = zip;
+        const QString chemin = dossier.filePath(zip ? "dossier.zip" : "dossier.pdf");
+        form->Dialogues.ChoisirFichier = [&](const QString& propose, QString& filtre) {
+            EXPECT_TRUE(propose.startsWith("Dossier_controle_"));
+            EXPECT_EQ(filtre, zip ? "Archive ZIP (*.zip)" : "Document PDF (*.pdf)");
+            return chemin;
+        };
+        messages.clear();
+        ui->Candidatures->Dossier();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.contains(QStringLiteral("Export terminé : ") + chemin); }, 20000)) << messages.join('|').toStdString();
+        QFile fichierDossier(chemin);
+        ASSERT_TRUE(fichierDossier.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(fichierDossier.readAll().startsWith(zip ? "PK\x03\x04" : "%PDF")) << chemin.toStdString();
+    }
+
     // Two saved searches run one after the other; the status line says which.
     for (const char* n : {"Une", "Deux"}) {
         nom = n;
@@ -1527,6 +1551,7 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     EXPECT_TRUE(semaine->isVisible());
     EXPECT_EQ(ui->Recherches->LabelSemaine->text(), semaine->text());  // "Mes recherches" says it too
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'journal_nom'"), "Camille Martin");
+
 
     ASSERT_EQ(Executer(Cli() + " activite '" + fichier.toStdString() + "' --type atelier --date " + DateAffichee(Aujourdhui()) +
                        " --duree 2h --libelle 'Atelier CV' > /dev/null").statut, 0);

@@ -7,7 +7,7 @@ paquets=(
   build-essential cmake pkg-config ca-certificates
   libcurl4-openssl-dev libpcre2-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth
+  libqpdf-dev qpdf qt6-base-dev qt6-translations-l10n fonts-dejavu-core fonts-liberation2 xvfb xauth
   openbox dbus python3-dbus python3-gi poppler-utils
   clang libclang-rt-14-dev ccache locales
 )

@@ -18,6 +18,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 #include "Clavier.h"
 #include "Textes.h"
 
@@ -82,6 +85,45 @@ QDialogButtonBox* Boutons(QDialog& dialogue, const QString& valider) {
     QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
     return boutons;
 }
+
+// "Ce mois-ci", or a period from one day to another (the days typed in
+// either order): the rows of a form that makes a document of a period.
+class ChoixPeriode {
+public:
+    ChoixPeriode(QDialog& dialogue, QFormLayout* formulaire, const std::string& duPropose, const std::string& auPropose) {
+        ceMois_ = new QRadioButton(QStringLiteral("Ce &mois-ci"), &dialogue);
+        auto* periode = new QRadioButton(QStringLiteral("&Période :"), &dialogue);
+        const QDate aujourdhui = QDate::currentDate();
+        du_ = ChampDate(&dialogue, QStringLiteral("DateDu"), duPropose.empty() ? EnJour(QDate(aujourdhui.year(), aujourdhui.month(), 1)) : duPropose);
+        au_ = ChampDate(&dialogue, QStringLiteral("DateAu"), auPropose.empty() ? EnJour(aujourdhui) : auPropose);
+        du_->setAccessibleName(QStringLiteral("Du"));
+        au_->setAccessibleName(QStringLiteral("Au"));
+        auto* bornes = new QHBoxLayout;
+        bornes->addWidget(new QLabel(QStringLiteral("du")));
+        bornes->addWidget(du_);
+        bornes->addWidget(new QLabel(QStringLiteral("au")));
+        bornes->addWidget(au_);
+        ceMois_->setChecked(true);
+        formulaire->addRow(ceMois_);
+        formulaire->addRow(periode, bornes);
+        for (QWidget* borne : {static_cast<QWidget*>(du_), static_cast<QWidget*>(au_)}) {
+            borne->setEnabled(false);
+            QObject::connect(periode, &QRadioButton::toggled, borne, &QWidget::setEnabled);
+        }
+    }
+
+    // The first day and the last ("2026-12-01"); this month is this month so far, the days to come holding nothing yet.
+    std::pair<std::string, std::string> Choisie() const {
+        const QDate aujourdhui = QDate::currentDate();
+        if (ceMois_->isChecked()) return {EnJour(QDate(aujourdhui.year(), aujourdhui.month(), 1)), EnJour(aujourdhui)};
+        return {EnJour(std::min(du_->date(), au_->date())), EnJour(std::max(du_->date(), au_->date()))};
+    }
+
+private:
+    QRadioButton* ceMois_;
+    QDateEdit* du_;
+    QDateEdit* au_;
+};
 
 }  // namespace
 
@@ -237,21 +279,7 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
     dialogue.setObjectName(QStringLiteral("DialogueJournal"));
     dialogue.setWindowTitle(QStringLiteral("Journal de recherche d'emploi — ") + TitreFenetre());
     auto* formulaire = new QFormLayout;
-    auto* ceMois = new QRadioButton(QStringLiteral("Ce &mois-ci"), &dialogue);
-    auto* periode = new QRadioButton(QStringLiteral("&Période :"), &dialogue);
-    const QDate aujourdhui = QDate::currentDate();
-    QDateEdit* du = ChampDate(&dialogue, QStringLiteral("DateDu"), choix.du.empty() ? EnJour(QDate(aujourdhui.year(), aujourdhui.month(), 1)) : choix.du);
-    QDateEdit* au = ChampDate(&dialogue, QStringLiteral("DateAu"), choix.au.empty() ? EnJour(aujourdhui) : choix.au);
-    du->setAccessibleName(QStringLiteral("Du"));
-    au->setAccessibleName(QStringLiteral("Au"));
-    auto* bornes = new QHBoxLayout;
-    bornes->addWidget(new QLabel(QStringLiteral("du")));
-    bornes->addWidget(du);
-    bornes->addWidget(new QLabel(QStringLiteral("au")));
-    bornes->addWidget(au);
-    ceMois->setChecked(true);
-    formulaire->addRow(ceMois);
-    formulaire->addRow(periode, bornes);
+    const ChoixPeriode periode(dialogue, formulaire, choix.du, choix.au);
     auto* nom = new QLineEdit(EnQString(choix.reglages.nom), &dialogue);
     nom->setObjectName(QStringLiteral("EditNomJournal"));
     nom->setPlaceholderText(QStringLiteral("facultatif : imprimé sur le journal"));
@@ -276,25 +304,52 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
     delai->setSuffix(QStringLiteral(" jours"));
     delai->setValue(choix.reglages.delaiRelance);
     Ligne(formulaire, QStringLiteral("&Relancer une candidature après :"), delai);
-    for (QWidget* borne : {static_cast<QWidget*>(du), static_cast<QWidget*>(au)}) {
-        borne->setEnabled(false);
-        QObject::connect(periode, &QRadioButton::toggled, borne, &QWidget::setEnabled);
-    }
     QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le journal…"));
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addLayout(formulaire);
     disposition->addWidget(boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
-    const QDate debut = ceMois->isChecked() ? QDate(aujourdhui.year(), aujourdhui.month(), 1) : std::min(du->date(), au->date());
-    // This month so far: the days to come hold nothing yet.
-    const QDate fin = ceMois->isChecked() ? aujourdhui : std::max(du->date(), au->date());
-    choix.du = EnJour(debut);
-    choix.au = EnJour(fin);
+    std::tie(choix.du, choix.au) = periode.Choisie();
     choix.reglages.nom = EnUTF8(nom->text().trimmed());
     choix.reglages.identifiant = EnUTF8(identifiant->text().trimmed());
     choix.reglages.minutesParCandidature = parCandidature->value();
     choix.reglages.delaiRelance = delai->value();
     choix.pdf = format->currentIndex() == 0;
+    return true;
+}
+
+bool DialogueDossier(QWidget* parent, ChoixDossier& choix) {
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("DialogueDossier"));
+    dialogue.setWindowTitle(QStringLiteral("Dossier pour un contrôle — ") + TitreFenetre());
+    auto* explication = new QLabel(QStringLiteral("Un seul PDF à renvoyer avec le questionnaire d'un contrôle : le journal, chaque "
+                                                  "candidature avec l'offre telle qu'elle était, et les pièces jointes en annexe."));
+    explication->setWordWrap(true);
+    auto* formulaire = new QFormLayout;
+    const ChoixPeriode periode(dialogue, formulaire, choix.du, choix.au);
+    auto* nom = new QLineEdit(EnQString(choix.nom), &dialogue);
+    nom->setObjectName(QStringLiteral("EditNomDossier"));
+    nom->setPlaceholderText(QStringLiteral("facultatif : imprimé sur la page de garde"));
+    Ligne(formulaire, QStringLiteral("&Nom :"), nom);
+    auto* identifiant = new QLineEdit(EnQString(choix.identifiant), &dialogue);
+    identifiant->setObjectName(QStringLiteral("EditIdentifiantDossier"));
+    identifiant->setPlaceholderText(QStringLiteral("facultatif : imprimé sous le nom"));
+    Ligne(formulaire, QStringLiteral("&Identifiant France Travail :"), identifiant);
+    auto* format = new QComboBox(&dialogue);
+    format->setObjectName(QStringLiteral("ComboFormatDossier"));
+    format->addItems({QStringLiteral("PDF (un seul document)"), QStringLiteral("ZIP (le PDF et les pièces originales)")});
+    format->setCurrentIndex(choix.zip ? 1 : 0);
+    Ligne(formulaire, QStringLiteral("&Format :"), format);
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le dossier…"));
+    auto* disposition = new QVBoxLayout(&dialogue);
+    disposition->addWidget(explication);
+    disposition->addLayout(formulaire);
+    disposition->addWidget(boutons);
+    if (dialogue.exec() != QDialog::Accepted) return false;
+    std::tie(choix.du, choix.au) = periode.Choisie();
+    choix.nom = EnUTF8(nom->text().trimmed());
+    choix.identifiant = EnUTF8(identifiant->text().trimmed());
+    choix.zip = format->currentIndex() == 1;
     return true;
 }
 

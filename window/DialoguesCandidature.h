@@ -26,6 +26,15 @@ struct ChoixJournal {
 };
 bool DialogueJournal(QWidget* parent, ChoixJournal& choix);
 
+// "Dossier pour un contrôle…": the period, the name and identifier printed on
+// its cover, a PDF or a ZIP (the PDF and the original pieces); false when cancelled.
+struct ChoixDossier {
+    std::string du, au;  // this month by default
+    std::string nom, identifiant;
+    bool zip = false;
+};
+bool DialogueDossier(QWidget* parent, ChoixDossier& choix);
+
 // "Mon engagement…": the weekly hours from a day on, the person's name and
 // identifier; `engagement` comes with the one in force (or 15 h from today)
 // and goes back as chosen; false when cancelled.

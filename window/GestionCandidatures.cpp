@@ -6,8 +6,13 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include "Dossier.h"
+#include "DossierPDF.h"
+#include "Erreur.h"
 #include "Exports.h"
 #include "JournalPDF.h"
 #include "SessionRecherche.h"
@@ -35,6 +40,7 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     };
     ChoisirActivite = [this](Activite& activite) { return DialogueActivite(fenetre_, activite); };
     ChoisirJournal = [this](ChoixJournal& choix) { return DialogueJournal(fenetre_, choix); };
+    ChoisirDossier = [this](ChoixDossier& choix) { return DialogueDossier(fenetre_, choix); };
     ProposerUnSuivi = [this] { return DialogueProposerSuivi(fenetre_); };
     ConfirmerDoublon = [this](const QString& question) {
         return QMessageBox::question(fenetre_, TitreFenetre(), question) == QMessageBox::Yes;
@@ -168,6 +174,63 @@ void GestionCandidatures::Journal() {
         const bool pdf = choix.pdf;
         session_.Journal(choix.reglages, choix.du, choix.au, [dialogues, chemin, pdf](velmora::Journal journal) {
             TerminerExport(dialogues, chemin, Octets(pdf ? JournalEnPDF(journal) : ExporterJournalCSV(journal)));
+        });
+    });
+}
+
+namespace {
+
+// What drawing a dossier gives: its bytes, or why there are none.
+struct DossierDessine {
+    QByteArray octets;
+    QString erreur;
+};
+
+DossierDessine Dessiner(const DossierControle& dossier, bool zip) {
+    try {
+        const std::string pdf = DossierEnPDF(dossier);
+        if (!zip) return {Octets(pdf), {}};
+        std::string archive;
+        EcrireArchiveDuDossier(dossier, pdf, [&](std::string_view morceau) { archive += morceau; });
+        return {Octets(archive), {}};
+    } catch (const ErreurGenerale& e) {
+        return {{}, EnQString(e.what())};
+    } catch (const std::exception& e) {
+        return {{}, QStringLiteral("Le dossier n'a pas pu être fait : %1").arg(EnQString(e.what()))};
+    }
+}
+
+}  // namespace
+
+void GestionCandidatures::Dossier() {
+    if (!SuiviOuvertSinonProposer()) return;
+    session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
+        ChoixDossier choix;
+        choix.nom = reglages.nom;
+        choix.identifiant = reglages.identifiant;
+        if (!ChoisirDossier(choix)) return;
+        const QString extension = choix.zip ? QStringLiteral("zip") : QStringLiteral("pdf");
+        const QString nom = QStringLiteral("Dossier_controle_%1_%2.%3").arg(EnQString(choix.du), EnQString(choix.au), extension);
+        const DialoguesExport dialogues = dialogues_();
+        const QString chemin = ChoisirFichier(dialogues, nom,
+                                              choix.zip ? QStringLiteral("Archive ZIP (*.zip)") : QStringLiteral("Document PDF (*.pdf)"),
+                                              extension);
+        if (chemin.isEmpty()) return;
+        if (choix.nom != reglages.nom || choix.identifiant != reglages.identifiant)
+            session_.ChangerEngagement({std::nullopt, choix.nom, choix.identifiant});
+        emit Information(QStringLiteral("Dossier en préparation…"));
+        session_.Dossier(choix.du, choix.au, [this, dialogues, chemin, choix](DossierControle dossier) {
+            dossier.journal.reglages.nom = choix.nom;
+            dossier.journal.reglages.identifiant = choix.identifiant;
+            // Drawn on a thread of its own: sixty annexes take a few seconds, and the window goes on meanwhile.
+            auto* attente = new QFutureWatcher<DossierDessine>(this);
+            connect(attente, &QFutureWatcher<DossierDessine>::finished, this, [attente, dialogues, chemin] {
+                const DossierDessine fait = attente->result();
+                attente->deleteLater();
+                if (!fait.erreur.isEmpty()) return dialogues.erreur(fait.erreur);
+                TerminerExport(dialogues, chemin, fait.octets);
+            });
+            attente->setFuture(QtConcurrent::run([dossier = std::move(dossier), zip = choix.zip] { return Dessiner(dossier, zip); }));
         });
     });
 }

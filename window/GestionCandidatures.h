@@ -31,6 +31,7 @@ public:
     std::function<bool(velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages)> ChoisirCandidature;
     std::function<bool(velmora::Activite& activite)> ChoisirActivite;
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
+    std::function<bool(ChoixDossier& choix)> ChoisirDossier;
     std::function<bool(velmora::Engagement& engagement, std::string& nom, std::string& identifiant)> ChoisirEngagement;
     // Asked before applying to an ad already applied to (posted again); true to go on.
     std::function<bool(const QString& question)> ConfirmerDoublon;
@@ -45,6 +46,9 @@ public:
     void AjouterActivite();
     // "Journal de recherche d'emploi…": the period and settings, then the file (PDF or CSV).
     void Journal();
+    // "Dossier pour un contrôle…": the period and the cover, then the file (PDF, or ZIP with the originals),
+    // drawn on a thread of its own while the window goes on.
+    void Dossier();
     // "Mon engagement…": the weekly hours from a day on, the name and identifier.
     void Engagement();
     // "Pièces jointes…" of an application (its offer's number, or "C0001").

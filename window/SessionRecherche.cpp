@@ -538,6 +538,10 @@ void SessionRecherche::Journal(const ReglagesJournal& reglages, const std::strin
     }, std::move(fin));
 }
 
+void SessionRecherche::Dossier(const std::string& du, const std::string& au, std::function<void(DossierControle)> fin) {
+    suivi_->Executer<DossierControle>([du, au](Suivi& s) { return DossierDe(s, du, au); }, std::move(fin));
+}
+
 void SessionRecherche::ChargerPieces(const std::string& titulaire, std::function<void(std::vector<PieceJointe>)> fin) {
     suivi_->Executer<std::vector<PieceJointe>>([titulaire](Suivi& s) { return s.Pieces(titulaire); }, std::move(fin));
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "Dossier.h"
 #include "ExecuteurRecherche.h"
 #include "LigneOffre.h"
 #include "ServiceSuivi.h"
@@ -137,6 +138,8 @@ public:
     // The follow-ups due today; tells RelancesComptees.
     void CompterRelances();
     // The proofs of an application (its offer's number, "C0001") or an activity ("A0001").
+    // The control's dossier of a period: the journal, the offers as applied to, every piece with its content.
+    void Dossier(const std::string& du, const std::string& au, std::function<void(velmora::DossierControle)> fin);
     void ChargerPieces(const std::string& titulaire, std::function<void(std::vector<velmora::PieceJointe>)> fin);
     // The files at these paths (UTF-8), read and joined off the window's thread, all or none.
     void JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins, std::function<void()> fin);

@@ -202,6 +202,7 @@ void TForm1::ConstruireMenuSuivi() {
     actionFermer_ = MenuSuivi->addAction(QStringLiteral("&Fermer le suivi"), this, &TForm1::FermerSuiviClick);
     MenuSuivi->addSeparator();
     MenuSuivi->addAction(QStringLiteral("&Journal de recherche d'emploi…"), Candidatures, &GestionCandidatures::Journal);
+    MenuSuivi->addAction(QStringLiteral("&Dossier pour un contrôle…"), Candidatures, &GestionCandidatures::Dossier);
     actionCandidature_ = MenuSuivi->addAction(QStringLiteral("Ajouter une &candidature…"), Candidatures, &GestionCandidatures::AjouterCandidature);
     actionActivite_ = MenuSuivi->addAction(QStringLiteral("Ajouter une &activité…"), Candidatures, &GestionCandidatures::AjouterActivite);
     actionEngagement_ = MenuSuivi->addAction(QStringLiteral("Mon en&gagement…"), Candidatures, &GestionCandidatures::Engagement);

@@ -1,0 +1,434 @@
+#include "DossierPDF.h"
+
+#include <QImage>
+#include <QString>
+
+#include <qpdf/Pl_Discard.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Courriel.h"
+#include "Erreur.h"
+#include "JournalPDF.h"
+#include "MisePage.h"
+#include "Texte.h"
+
+namespace velmora {
+
+using documents::Colonne;
+using documents::Mise;
+using documents::Police;
+using documents::Signet;
+
+namespace {
+
+QString Q(const std::string& texte) { return QString::fromStdString(texte); }
+QString Date(const std::string& jour) { return Q(DateAffichee(jour)); }
+
+// Printed text stops there: the whole file stays in the suivi and in the archive.
+constexpr size_t TexteImprimeMaximum = 200 * 1024;
+
+enum class Forme { PDF, Image, Courriel, Texte, Autre };
+
+// An annex as it will be printed, decided before the pages are laid out.
+struct AnnexePreparee {
+    const AnnexeDossier* annexe = nullptr;
+    Forme forme = Forme::Autre;
+    std::shared_ptr<QPDF> pdf;  // its pages, for a PDF read whole by qpdf
+    int pages = 0;
+    QImage image;
+    CourrielLu courriel;
+    QString texte;
+    QString raison;  // why a PDF or an image is only described
+};
+
+bool Termine(const std::string& nom, std::initializer_list<const char*> extensions) {
+    const std::string bas = MinusculesASCII(nom);
+    for (const char* e : extensions)
+        if (bas.ends_with(e)) return true;
+    return false;
+}
+
+// A PDF qpdf reads whole (every object and stream, as writing it again
+// needs) or nothing: a damaged or protected file is described, never half-placed.
+std::shared_ptr<QPDF> LirePDF(const std::string& contenu, int& pages, QString& raison) {
+    try {
+        auto pdf = std::make_shared<QPDF>();
+        pdf->setSuppressWarnings(true);
+        pdf->processMemoryFile("annexe", contenu.data(), contenu.size());
+        if (pdf->isEncrypted() && !pdf->allowExtractAll()) {
+            raison = QStringLiteral("Ce PDF est protégé : il n'est pas reproduit ici.");
+            return nullptr;
+        }
+        pages = static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+        if (pages == 0) {
+            raison = QStringLiteral("Ce PDF n'a aucune page.");
+            return nullptr;
+        }
+        Pl_Discard rien;
+        QPDFWriter essai(*pdf);
+        essai.setOutputPipeline(&rien);
+        essai.write();
+        return pdf;
+    } catch (const std::exception&) {
+        raison = QStringLiteral("Ce PDF n'a pas pu être lu (endommagé ou protégé par un mot de passe) : il n'est pas reproduit ici.");
+        return nullptr;
+    }
+}
+
+AnnexePreparee Preparer(const AnnexeDossier& a) {
+    AnnexePreparee p;
+    p.annexe = &a;
+    const std::string& type = a.piece.type;
+    if (type == "application/pdf" || a.contenu.rfind("%PDF-", 0) == 0) {
+        p.pdf = LirePDF(a.contenu, p.pages, p.raison);
+        if (p.pdf) p.forme = Forme::PDF;
+    } else if (type == "image/png" || type == "image/jpeg" || Termine(a.piece.nom, {".png", ".jpg", ".jpeg"})) {
+        p.image = QImage::fromData(reinterpret_cast<const uchar*>(a.contenu.data()), static_cast<int>(a.contenu.size()));
+        if (!p.image.isNull()) p.forme = Forme::Image;
+        else p.raison = QStringLiteral("Cette image n'a pas pu être lue : elle n'est pas reproduite ici.");
+    } else if (type == "message/rfc822" || Termine(a.piece.nom, {".eml"})) {
+        p.forme = Forme::Courriel;
+        p.courriel = LireCourriel(a.contenu);
+    } else if (type.rfind("text/", 0) == 0 || Termine(a.piece.nom, {".txt", ".csv", ".md"})) {
+        p.forme = Forme::Texte;
+        const bool coupe = a.contenu.size() > TexteImprimeMaximum;
+        std::string texte = TexteLisible(std::string_view(a.contenu).substr(0, TexteImprimeMaximum));
+        p.texte = Q(RemplacerTout(texte, "\r\n", "\n"));
+        if (coupe) p.texte += QStringLiteral("\n\n[… la suite n'est pas imprimée : le fichier entier est gardé dans le suivi.]");
+    }
+    return p;
+}
+
+// Where a page of an annex that is a PDF goes: drawn on the dossier's page by qpdf.
+struct Placement {
+    int page;  // from 1
+    size_t annexe;
+    int pageSource;
+    QRectF rect;  // PDF points, from the bottom left
+};
+
+QString ResultatDe(const FicheCandidature& c) {
+    QString resultat = Q(std::string(LibelleDe(c.resultat)));
+    if (!c.resultatLe.empty()) resultat += QStringLiteral(" le ") + Date(c.resultatLe);
+    return resultat;
+}
+
+class Redaction {
+public:
+    Redaction(const DossierControle& dossier, const std::vector<AnnexePreparee>& annexes) : d_(dossier), annexes_(annexes) {}
+
+    const std::vector<Placement>& Placements() const { return placements_; }
+
+    void Rediger(Mise& m) {
+        placements_.clear();
+        m.Commencer();
+        Couverture(m);
+        m.NouvellePage();
+        m.Marquer(QStringLiteral("Journal de recherche d'emploi"), 0);
+        documents::RedigerJournal(m, d_.journal);
+        for (size_t i = 0; i < d_.journal.candidatures.size(); ++i) Candidature(m, i);
+        if (!annexes_.empty()) Annexes(m);
+        m.Finir();
+    }
+
+private:
+    void Couverture(Mise& m) {
+        const Journal& j = d_.journal;
+        m.Marquer(QStringLiteral("Page de garde"), 0);
+        m.Texte(Police::Titre, QStringLiteral("Dossier de recherche d'emploi"), m.Points(4));
+        m.Texte(Police::Normale, QStringLiteral("Pièces justificatives pour un contrôle de la recherche d'emploi"), m.Points(14));
+        if (!j.reglages.nom.empty()) m.Texte(Police::Section, Q(j.reglages.nom), m.Points(2));
+        if (!j.reglages.identifiant.empty())
+            m.Texte(Police::Normale, QStringLiteral("Identifiant France Travail : %1").arg(Q(j.reglages.identifiant)), m.Points(2));
+        m.Texte(Police::Normale, QStringLiteral("Période : du %1 au %2").arg(Date(j.du), Date(j.au)), m.Points(2));
+        m.Texte(Police::Normale, Objectif(), m.Points(12));
+
+        m.Texte(Police::Section, QStringLiteral("En résumé"), m.Points(4));
+        size_t pieces = d_.annexes.size();
+        m.Tableau({{QString(), 0.6}, {QString(), 0.4}},
+                  {{QStringLiteral("Candidatures"), QString::number(j.candidatures.size())},
+                   {QStringLiteral("dont avec un entretien"), QString::number(d_.Entretiens())},
+                   {QStringLiteral("Autres activités"), QString::number(j.activites.size())},
+                   {QStringLiteral("Pièces jointes (en annexe)"), QString::number(pieces)}},
+                  {});
+
+        m.Texte(Police::Section, QStringLiteral("Heures par semaine"), m.Points(4));
+        std::vector<std::vector<QString>> lignes;
+        for (const SemaineJournal& s : Semaines(j))
+            lignes.push_back({QStringLiteral("du %1 au %2").arg(Date(s.lundi), Date(s.dimanche)), Q(HeuresAffichees(s.Minutes())),
+                              s.objectif ? Q(HeuresAffichees(*s.objectif)) : QStringLiteral("—"),
+                              s.objectif ? Q(BilanDeLaSemaine(s)) : QStringLiteral("sans objectif")});
+        m.Tableau({{QStringLiteral("Semaine"), 0.4}, {QStringLiteral("Heures faites"), 0.2}, {QStringLiteral("Objectif"), 0.2},
+                   {QStringLiteral("Bilan"), 0.2}},
+                  lignes, {});
+        m.Texte(Police::Normale, QStringLiteral("Établi le %1 avec Velmora.").arg(Date(j.faitLe)), m.Points(12));
+        Sommaire(m);
+    }
+
+    // The engagements that apply to the period, in words.
+    QString Objectif() const {
+        const Journal& j = d_.journal;
+        QStringList dits;
+        for (size_t i = 0; i < j.engagements.size(); ++i) {
+            const Engagement& e = j.engagements[i];
+            const bool suivant = i + 1 < j.engagements.size() && j.engagements[i + 1].depuis <= j.du;
+            if (suivant || e.depuis > j.au) continue;
+            const QString heures = e.minutes == 0 ? QStringLiteral("dispense d'heures") : Q(HeuresAffichees(e.minutes)) + QStringLiteral(" par semaine");
+            dits << QStringLiteral("%1 depuis le %2").arg(heures, Date(e.depuis));
+        }
+        if (dits.isEmpty()) return QStringLiteral("Objectif hebdomadaire : aucun enregistré.");
+        return QStringLiteral("Objectif du contrat d'engagement : %1.").arg(dits.join(QStringLiteral(", puis ")));
+    }
+
+    // The parts and the page each starts on (as the layout counted them).
+    void Sommaire(Mise& m) {
+        m.Texte(Police::Section, QStringLiteral("Sommaire"), m.Points(4));
+        std::vector<std::vector<QString>> lignes;
+        for (const Signet& s : m.Prevus())
+            if (s.niveau == 0 && s.page > 1) lignes.push_back({s.titre, QStringLiteral("page %1").arg(s.page)});
+        // The layout pass has no pages yet: the same rows, to take the same room.
+        if (m.Prevus().empty()) {
+            lignes.assign(1 + !d_.journal.candidatures.empty() + !annexes_.empty(), {QStringLiteral("—"), QStringLiteral("page —")});
+        }
+        m.Tableau({{QString(), 0.8}, {QString(), 0.2}}, lignes, {});
+    }
+
+    void Candidature(Mise& m, size_t i) {
+        const FicheCandidature& c = d_.journal.candidatures[i];
+        m.NouvellePage();
+        if (i == 0) m.Marquer(QStringLiteral("Candidatures (%1)").arg(d_.journal.candidatures.size()), 0);
+        const QString qui = Q(c.employeur.empty() ? std::string("Employeur non précisé") : c.employeur);
+        m.Marquer(QStringLiteral("%1 — %2 (%3)").arg(Date(c.date), qui, Q(c.intitule)), 1);
+        m.Texte(Police::Section, QStringLiteral("Candidature du %1 : %2").arg(Date(c.date), qui), m.Points(6));
+        std::vector<std::vector<QString>> champs = {
+            {QStringLiteral("Employeur"), qui},
+            {QStringLiteral("Poste"), Q(c.intitule)},
+            {QStringLiteral("Lieu"), Q(c.lieu)},
+            {QStringLiteral("Envoyée le"), Date(c.date)},
+            {QStringLiteral("Canal"), c.canal ? Q(std::string(LibelleDe(*c.canal))) : QString()},
+            {QStringLiteral("Contact"), Q(c.contact)},
+            {QStringLiteral("Résultat"), ResultatDe(c)},
+        };
+        if (!c.entretien.empty()) champs.push_back({QStringLiteral("Entretien"), Q(MomentAffiche(c.entretien))});
+        if (!c.relanceeLe.empty()) champs.push_back({QStringLiteral("Relancée le"), Date(c.relanceeLe)});
+        if (!c.relance.empty()) champs.push_back({QStringLiteral("À relancer le"), Date(c.relance)});
+        if (!c.libre) champs.push_back({QStringLiteral("Offre"), QStringLiteral("n° %1\n%2").arg(Q(c.numero), Q(c.lien))});
+        else if (!c.lien.empty()) champs.push_back({QStringLiteral("Lien"), Q(c.lien)});
+        if (!c.note.empty()) champs.push_back({QStringLiteral("Note"), Q(c.note)});
+        m.Tableau({{QString(), 0.22}, {QString(), 0.78}}, champs, {});
+
+        const auto siennes = d_.AnnexesDeLaCandidature(i);
+        m.Texte(Police::Section, siennes.empty() ? QStringLiteral("Pièces jointes : aucune") : QStringLiteral("Pièces jointes (%1)").arg(siennes.size()),
+                m.Points(4));
+        if (!siennes.empty()) {
+            std::vector<std::vector<QString>> lignes;
+            for (const AnnexeDossier* a : siennes)
+                lignes.push_back({QStringLiteral("Annexe %1").arg(a->numero), Q(a->piece.nom), Q(TailleAffichee(a->piece.taille)),
+                                  Date(a->piece.ajouteeLe)});
+            m.Tableau({{QStringLiteral("En annexe"), 0.16}, {QStringLiteral("Fichier"), 0.54}, {QStringLiteral("Taille"), 0.14},
+                       {QStringLiteral("Ajoutée le"), 0.16}},
+                      lignes, {});
+        }
+
+        if (c.libre) {
+            m.Texte(Police::Section, QStringLiteral("La candidature"), m.Points(4));
+            m.TexteLong(Police::Normale, Q(TexteDeLaCandidature(c)), m.Points(8));
+            return;
+        }
+        m.Garder(m.Points(60));
+        m.Texte(Police::Section, QStringLiteral("L'offre telle qu'elle était le jour de la candidature (%1)").arg(Date(c.date)), m.Points(2));
+        m.Texte(Police::Petite, QStringLiteral("Offre n° %1 — %2").arg(Q(c.numero), Q(c.lien)), m.Points(6));
+        m.TexteLong(Police::Normale, c.texteOffre.empty() ? QStringLiteral("Le texte de l'offre n'a pas été gardé.") : Q(c.texteOffre),
+                    m.Points(8));
+    }
+
+    void Annexes(Mise& m) {
+        m.NouvellePage();
+        m.Marquer(QStringLiteral("Annexes (%1)").arg(annexes_.size()), 0);
+        m.Texte(Police::Titre, QStringLiteral("Annexes"), m.Points(6));
+        m.Texte(Police::Normale,
+                QStringLiteral("Les pièces gardées avec les candidatures et les activités, telles qu'elles ont été jointes. "
+                               "L'empreinte SHA-256 de chacune permet de vérifier qu'un fichier est bien celui-là."),
+                m.Points(8));
+        std::vector<std::vector<QString>> lignes;
+        for (const AnnexePreparee& p : annexes_) {
+            const AnnexeDossier& a = *p.annexe;
+            lignes.push_back({QString::number(a.numero), Q(a.piece.nom), Q(a.Pour(d_.journal)), Q(TailleAffichee(a.piece.taille)),
+                              Q(a.piece.sha256)});
+        }
+        m.Tableau({{QStringLiteral("N°"), 0.06}, {QStringLiteral("Fichier"), 0.24}, {QStringLiteral("Pour"), 0.24},
+                   {QStringLiteral("Taille"), 0.1}, {QStringLiteral("SHA-256"), 0.36}},
+                  lignes, {});
+        for (size_t i = 0; i < annexes_.size(); ++i) Annexe(m, i);
+        m.Entete({});
+    }
+
+    void Annexe(Mise& m, size_t i) {
+        const AnnexePreparee& p = annexes_[i];
+        const AnnexeDossier& a = *p.annexe;
+        const QString entete = QStringLiteral("Annexe %1 — %2 — %3").arg(a.numero).arg(Q(a.piece.nom), Q(a.Pour(d_.journal)));
+        m.Entete(p.forme == Forme::PDF && p.pages > 1 ? entete + QStringLiteral(" (page 1 sur %1)").arg(p.pages) : entete);
+        m.NouvellePage();
+        m.Marquer(QStringLiteral("Annexe %1 — %2").arg(a.numero).arg(Q(a.piece.nom)), 1);
+        switch (p.forme) {
+            case Forme::PDF:
+                for (int page = 0; page < p.pages; ++page) {
+                    if (page > 0) {
+                        m.Entete(entete + QStringLiteral(" (page %1 sur %2)").arg(page + 1).arg(p.pages));
+                        m.NouvellePage();
+                    }
+                    placements_.push_back({m.Page(), i, page, m.ResteEnPoints()});
+                }
+                break;
+            case Forme::Image: m.Image(p.image); break;
+            case Forme::Courriel: Courriel(m, p.courriel); break;
+            case Forme::Texte: m.TexteLong(Police::Normale, p.texte, 0); break;
+            case Forme::Autre: Decrite(m, p); break;
+        }
+    }
+
+    static void Courriel(Mise& m, const CourrielLu& c) {
+        m.Tableau({{QString(), 0.14}, {QString(), 0.86}},
+                  {{QStringLiteral("De"), Q(c.de)}, {QStringLiteral("À"), Q(c.a)}, {QStringLiteral("Date"), Q(c.date)},
+                   {QStringLiteral("Objet"), Q(c.objet)}},
+                  {});
+        m.TexteLong(Police::Normale, Q(c.corps), 0);
+    }
+
+    static void Decrite(Mise& m, const AnnexePreparee& p) {
+        const PieceJointe& piece = p.annexe->piece;
+        m.Tableau({{QString(), 0.2}, {QString(), 0.8}},
+                  {{QStringLiteral("Fichier"), Q(piece.nom)}, {QStringLiteral("Type"), Q(piece.type)},
+                   {QStringLiteral("Taille"), Q(TailleAffichee(piece.taille))}, {QStringLiteral("Ajoutée le"), Date(piece.ajouteeLe)},
+                   {QStringLiteral("SHA-256"), Q(piece.sha256)}},
+                  {});
+        m.Texte(Police::Normale,
+                (p.raison.isEmpty() ? QStringLiteral("Ce type de fichier ne s'imprime pas ici.") : p.raison) +
+                    QStringLiteral(" Le fichier est gardé tel quel dans le suivi et dans l'archive du dossier ; son empreinte "
+                                   "SHA-256 ci-dessus permet de le vérifier."),
+                0);
+    }
+
+    const DossierControle& d_;
+    const std::vector<AnnexePreparee>& annexes_;
+    std::vector<Placement> placements_;
+};
+
+// The page's own resources, so that what is added to one page is not added to every page sharing them.
+QPDFObjectHandle RessourcesPropres(QPDFObjectHandle page) {
+    QPDFObjectHandle ressources = page.getKey("/Resources");
+    ressources = ressources.isDictionary() ? ressources.shallowCopy() : QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Resources", ressources);
+    QPDFObjectHandle objets = ressources.getKey("/XObject");
+    objets = objets.isDictionary() ? objets.shallowCopy() : QPDFObjectHandle::newDictionary();
+    ressources.replaceKey("/XObject", objets);
+    return objets;
+}
+
+void Placer(QPDF& sortie, std::vector<QPDFPageObjectHelper>& pages, const Placement& p, QPDFObjectHandle forme) {
+    QPDFPageObjectHelper& cible = pages.at(static_cast<size_t>(p.page - 1));
+    QPDFObjectHandle objets = RessourcesPropres(cible.getObjectHandle());
+    const std::string nom = "/VelmoraAnnexe" + std::to_string(p.pageSource);
+    objets.replaceKey(nom, forme);
+    const QPDFObjectHandle::Rectangle rect(p.rect.left(), p.rect.top(), p.rect.right(), p.rect.bottom());
+    const std::string contenu = cible.placeFormXObject(forme, nom, rect, true, true, true);
+    cible.addPageContents(QPDFObjectHandle::newStream(&sortie, "q\n"), true);
+    cible.addPageContents(QPDFObjectHandle::newStream(&sortie, "\nQ\nq\n" + contenu + "\nQ\n"), false);
+}
+
+// The outline a reader shows beside the pages: the parts, and within them each application and annex.
+void Sommaire(QPDF& sortie, std::vector<QPDFPageObjectHelper>& pages, const std::vector<Signet>& signets) {
+    QPDFObjectHandle racine = sortie.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    racine.replaceKey("/Type", QPDFObjectHandle::newName("/Outlines"));
+    auto element = [&](const Signet& s, QPDFObjectHandle parent) {
+        QPDFObjectHandle e = sortie.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        e.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(s.titre.toStdString()));
+        e.replaceKey("/Parent", parent);
+        QPDFObjectHandle destination = QPDFObjectHandle::newArray();
+        destination.appendItem(pages.at(static_cast<size_t>(std::max(1, s.page) - 1)).getObjectHandle());
+        destination.appendItem(QPDFObjectHandle::newName("/Fit"));
+        e.replaceKey("/Dest", destination);
+        return e;
+    };
+    auto enchainer = [](QPDFObjectHandle parent, std::vector<QPDFObjectHandle> enfants) {
+        if (enfants.empty()) return;
+        parent.replaceKey("/First", enfants.front());
+        parent.replaceKey("/Last", enfants.back());
+        parent.replaceKey("/Count", QPDFObjectHandle::newInteger(static_cast<long long>(enfants.size())));
+        for (size_t i = 0; i + 1 < enfants.size(); ++i) {
+            enfants[i].replaceKey("/Next", enfants[i + 1]);
+            enfants[i + 1].replaceKey("/Prev", enfants[i]);
+        }
+    };
+    std::vector<QPDFObjectHandle> parties, enfants;
+    for (const Signet& s : signets) {
+        if (s.niveau == 0 || parties.empty()) {
+            if (!parties.empty()) enchainer(parties.back(), std::exchange(enfants, {}));
+            parties.push_back(element(s, racine));
+        } else {
+            enfants.push_back(element(s, parties.back()));
+        }
+    }
+    if (!parties.empty()) enchainer(parties.back(), enfants);
+    enchainer(racine, parties);
+    sortie.getRoot().replaceKey("/Outlines", racine);
+    sortie.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
+}
+
+// The pages Qt drew, with the annexes' PDF pages placed where they were kept, and the outline.
+std::string Assembler(const std::string& dessine, const std::vector<AnnexePreparee>& annexes, const std::vector<Placement>& placements,
+                      const std::vector<Signet>& signets) {
+    QPDF sortie;
+    sortie.setSuppressWarnings(true);
+    sortie.processMemoryFile("dossier", dessine.data(), dessine.size());
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(sortie).getAllPages();
+    std::map<size_t, std::vector<QPDFPageObjectHelper>> pagesSources;
+    for (const Placement& p : placements) {
+        auto& source = pagesSources[p.annexe];
+        if (source.empty()) source = QPDFPageDocumentHelper(*annexes[p.annexe].pdf).getAllPages();
+        QPDFObjectHandle forme = sortie.copyForeignObject(source.at(static_cast<size_t>(p.pageSource)).getFormXObjectForPage());
+        Placer(sortie, pages, p, forme);
+    }
+    Sommaire(sortie, pages, signets);
+    QPDFWriter ecriture(sortie);
+    ecriture.setOutputMemory();
+    ecriture.setObjectStreamMode(qpdf_o_generate);
+    ecriture.write();
+    const std::shared_ptr<Buffer> tampon = ecriture.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(tampon->getBuffer()), tampon->getSize());
+}
+
+}  // namespace
+
+std::string DossierEnPDF(const DossierControle& dossier) {
+    std::vector<AnnexePreparee> annexes;
+    for (const AnnexeDossier& a : dossier.annexes) annexes.push_back(Preparer(a));
+    Redaction redaction(dossier, annexes);
+    const Journal& j = dossier.journal;
+    const QString titre = QStringLiteral("Dossier de recherche d'emploi du %1 au %2").arg(Date(j.du), Date(j.au));
+    const QString pied = j.reglages.nom.empty() ? QStringLiteral("Dossier de recherche d'emploi")
+                                                : QStringLiteral("Dossier de recherche d'emploi — %1").arg(Q(j.reglages.nom));
+    std::vector<Signet> signets;
+    const std::string dessine = documents::DessinerEnDeuxPasses(
+        titre, [&](Mise& m) { redaction.Rediger(m); }, pied, [&](const Mise& m) { signets = m.Signets(); });
+    try {
+        return Assembler(dessine, annexes, redaction.Placements(), signets);
+    } catch (const std::exception& e) {
+        throw ErreurGenerale(std::string("Le dossier PDF n'a pas pu être assemblé : ") + e.what(), GenreErreur::Fichier);
+    }
+}
+
+std::string DossierEnPDFSansFenetre(const DossierControle& dossier) {
+    documents::ApplicationGraphique application;
+    return DossierEnPDF(dossier);
+}
+
+}  // namespace velmora

@@ -1,0 +1,21 @@
+#pragma once
+
+// The control's dossier as one PDF, the document a person sends back to a
+// questionnaire: a cover (who, the period, the weekly target against what
+// was done), the journal, one section per application with the offer as it
+// read that day and the list of its pieces, then the pieces themselves as
+// annexes (PDFs page by page, images one a page, e-mails and text printed,
+// other files by name, size and SHA-256). A4, with an outline and "Page 12 sur 40".
+#include <string>
+
+#include "Dossier.h"
+
+namespace velmora {
+
+// The PDF's bytes. Needs a QGuiApplication (for fonts); can run on any thread.
+std::string DossierEnPDF(const DossierControle& dossier);
+
+// The same from a program without a window (velmora-pdf).
+std::string DossierEnPDFSansFenetre(const DossierControle& dossier);
+
+}  // namespace velmora

@@ -1,0 +1,384 @@
+#include "MisePage.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "Erreur.h"
+
+namespace velmora::documents {
+
+void PreparerPage(QPdfWriter& pdf, const QString& titre) {
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+    pdf.setResolution(300);
+    pdf.setTitle(titre);
+    pdf.setCreator(QStringLiteral("Velmora"));
+}
+
+Mise::Mise(QPdfWriter& pdf, QPainter* peintre, int totalPages, QString pied)
+    : pdf_(pdf), peintre_(peintre), total_(totalPages), pied_(std::move(pied)),
+      largeur_(pdf.width()), hauteur_(pdf.height() - Points(14)) {
+    normale_.setFamily(QStringLiteral("DejaVu Sans"));
+    normale_.setPointSizeF(8.5);
+    grasse_ = normale_;
+    grasse_.setBold(true);
+    titre_ = grasse_;
+    titre_.setPointSizeF(16);
+    section_ = grasse_;
+    section_.setPointSizeF(11.5);
+    petite_ = normale_;
+    petite_.setPointSizeF(7.5);
+}
+
+double Mise::Points(double points) const { return points * pdf_.resolution() / 72.0; }
+
+const QFont& Mise::De(Police police) const {
+    switch (police) {
+        case Police::Grasse: return grasse_;
+        case Police::Titre: return titre_;
+        case Police::Section: return section_;
+        case Police::Petite: return petite_;
+        case Police::Normale: break;
+    }
+    return normale_;
+}
+
+void Mise::Commencer() {
+    ++page_;
+    y_ = 0;
+    DessinerEntete();
+}
+
+void Mise::Finir() { PiedDePage(); }
+
+void Mise::NouvellePage() {
+    PiedDePage();
+    if (peintre_) pdf_.newPage();
+    Commencer();
+}
+
+void Mise::Entete(const QString& texte) { entete_ = texte; }
+
+void Mise::Marquer(const QString& titre, int niveau) { signets_.push_back({titre, page_, niveau}); }
+
+void Mise::DessinerEntete() {
+    if (entete_.isEmpty()) return;
+    const double h = Hauteur(grasse_, entete_, largeur_);
+    if (peintre_) {
+        peintre_->setFont(grasse_);
+        peintre_->setPen(Qt::black);
+        peintre_->drawText(QRectF(0, 0, largeur_, h), Qt::TextWordWrap | Qt::AlignLeft, entete_);
+        peintre_->setPen(QPen(Qt::black, Points(0.5)));
+        peintre_->drawLine(QPointF(0, h + Points(2)), QPointF(largeur_, h + Points(2)));
+    }
+    y_ = h + Points(8);
+}
+
+void Mise::PiedDePage() {
+    if (!peintre_) return;
+    peintre_->setFont(normale_);
+    peintre_->setPen(Qt::black);
+    const QRectF bas(0, pdf_.height() - Points(10), largeur_, Points(10));
+    peintre_->drawText(bas, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1 sur %2").arg(page_).arg(total_));
+    peintre_->drawText(bas, Qt::AlignLeft | Qt::AlignVCenter, pied_);
+}
+
+void Mise::Garder(double hauteur) {
+    if (y_ + hauteur > hauteur_) NouvellePage();
+}
+
+QRectF Mise::Reste() const { return QRectF(0, y_, largeur_, std::max(0.0, hauteur_ - y_)); }
+
+QRectF Mise::ResteEnPoints() const {
+    const QPageLayout page = pdf_.pageLayout();
+    const QRectF papier = page.fullRectPoints();
+    const QRectF dessin = page.paintRectPoints();
+    const double echelle = 72.0 / pdf_.resolution();
+    const QRectF reste = Reste();
+    const double gauche = dessin.left() + reste.left() * echelle, haut = dessin.top() + reste.top() * echelle;
+    return QRectF(gauche, papier.height() - haut - reste.height() * echelle, reste.width() * echelle, reste.height() * echelle);
+}
+
+void Mise::Image(const QImage& image) {
+    const QRectF reste = Reste();
+    if (image.isNull() || reste.height() <= 0) return;
+    const double naturelle = pdf_.resolution() / 96.0;  // device units per pixel of a screen image
+    const double echelle = std::min({reste.width() / image.width(), reste.height() / image.height(), 2 * naturelle});
+    const QSizeF taille(image.width() * echelle, image.height() * echelle);
+    if (peintre_) {
+        // Drawn at 200 dpi at most: a photo of 12 million pixels does not make a dossier of 30 MB.
+        const QSize pixels(static_cast<int>(std::ceil(taille.width() * 200 / pdf_.resolution())),
+                           static_cast<int>(std::ceil(taille.height() * 200 / pdf_.resolution())));
+        const QImage dessinee = image.width() > pixels.width() ? image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation) : image;
+        peintre_->drawImage(QRectF(QPointF(reste.left() + (reste.width() - taille.width()) / 2, reste.top()), taille), dessinee);
+    }
+    y_ += taille.height();
+}
+
+void Mise::TexteLong(Police choisie, const QString& texte, double apres) {
+    const QFont& police = De(choisie);
+    const QStringList lignes = Lignes(police, Coupe(police, texte, largeur_), largeur_);
+    const double pas = QFontMetricsF(police, &pdf_).lineSpacing();
+    for (qsizetype fait = 0; fait < lignes.size();) {
+        auto tiennent = static_cast<qsizetype>((hauteur_ - y_) / pas);
+        if (tiennent <= 0) {
+            NouvellePage();
+            continue;
+        }
+        tiennent = std::min(tiennent, lignes.size() - fait);
+        const double h = static_cast<double>(tiennent) * pas;
+        if (peintre_) {
+            peintre_->setFont(police);
+            peintre_->setPen(Qt::black);
+            peintre_->drawText(QRectF(0, y_, largeur_, h + pas), Qt::AlignLeft | Qt::AlignTop, lignes.mid(fait, tiennent).join(QLatin1Char('\n')));
+        }
+        y_ += h;
+        fait += tiennent;
+    }
+    y_ += apres;
+}
+
+// The text with each word wider than the cell cut where a reader expects
+// it: after a hyphen or a slash, before the "@" or a "." of an address;
+// between letters only for a piece that no line holds. A cell shows all
+// of its text, and the words that fit stay whole (the lines break between them).
+QString Mise::Coupe(const QFont& police, const QString& texte, double largeur) const {
+    const QFontMetricsF mesure(police, &pdf_);
+    auto large = [&](const QString& t) { return mesure.horizontalAdvance(t) > largeur; };
+    QString sortie;
+    QString mot;
+    auto finirMot = [&] {
+        if (!large(mot)) {
+            sortie += mot;
+            mot.clear();
+            return;
+        }
+        std::vector<QString> morceaux;
+        QString morceau;
+        for (const QChar c : mot) {
+            if ((c == QLatin1Char('@') || c == QLatin1Char('.')) && !morceau.isEmpty()) morceaux.push_back(std::exchange(morceau, {}));
+            morceau += c;
+            if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('_')) morceaux.push_back(std::exchange(morceau, {}));
+        }
+        if (!morceau.isEmpty()) morceaux.push_back(morceau);
+        QString ligne;
+        auto ajouter = [&](const QString& piece) {
+            if (!ligne.isEmpty() && large(ligne + piece)) sortie += std::exchange(ligne, {}) + QLatin1Char('\n');
+            ligne += piece;
+        };
+        for (const QString& m : morceaux) {
+            if (!large(m)) {
+                ajouter(m);
+                continue;
+            }
+            for (const QChar c : m) ajouter(QString(c));
+        }
+        sortie += ligne;
+        mot.clear();
+    };
+    for (const QChar c : texte) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\n')) {
+            finirMot();
+            sortie += c;
+        } else {
+            mot += c;
+        }
+    }
+    finirMot();
+    return sortie;
+}
+
+double Mise::Hauteur(const QFont& police, const QString& texte, double largeur) const {
+    const QFontMetricsF mesure(police, &pdf_);
+    return mesure.boundingRect(QRectF(0, 0, largeur, 1e9), Qt::TextWordWrap | Qt::AlignLeft, texte).height();
+}
+
+void Mise::Texte(Police choisie, const QString& texte, double apres) {
+    const QFont& police = De(choisie);
+    const double h = Hauteur(police, texte, largeur_);
+    if (y_ + h > hauteur_) NouvellePage();
+    if (peintre_) {
+        peintre_->setFont(police);
+        peintre_->setPen(Qt::black);
+        peintre_->drawText(QRectF(0, y_, largeur_, h), Qt::TextWordWrap | Qt::AlignLeft, texte);
+    }
+    y_ += h + apres;
+}
+
+// One row of cells, each wrapped in its column; `entete` rows are bold on
+// light grey. A row taller than a page (a long note) goes on over the
+// next pages, line by line, the header repeated; it never runs over the footer.
+void Mise::Rangee(const std::vector<Colonne>& colonnes, const std::vector<QString>& cellules, bool entete) {
+    const QFont& police = entete ? grasse_ : normale_;
+    const double marge = Points(2.5);
+    std::vector<QString> textes;
+    double h = 0;
+    for (size_t i = 0; i < colonnes.size(); ++i) {
+        const double place = colonnes[i].part * largeur_ - 2 * marge;
+        textes.push_back(Coupe(police, i < cellules.size() ? cellules[i] : QString(), place));
+        h = std::max(h, Hauteur(police, textes.back(), place));
+    }
+    h += 2 * marge;
+    if (!entete && h > hauteur_ - Points(60)) return RangeeSurPlusieursPages(colonnes, textes, marge);
+    if (!entete && y_ + h > hauteur_) {
+        NouvellePage();
+        EnteteDeTableau(colonnes);
+    }
+    Dessiner(colonnes, textes, h, entete);
+}
+
+void Mise::Dessiner(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double h, bool entete) {
+    if (peintre_) {
+        const double marge = Points(2.5);
+        double x = 0;
+        peintre_->setFont(entete ? grasse_ : normale_);
+        for (size_t i = 0; i < colonnes.size(); ++i) {
+            const QRectF cellule(x, y_, colonnes[i].part * largeur_, h);
+            if (entete) peintre_->fillRect(cellule, QColor(225, 225, 225));
+            peintre_->setPen(QPen(Qt::black, Points(0.5)));
+            peintre_->drawRect(cellule);
+            peintre_->drawText(cellule.adjusted(marge, marge, -marge, -marge), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                               textes[i]);
+            x += cellule.width();
+        }
+    }
+    y_ += h;
+}
+
+// The lines a text takes in `largeur`, its long words already cut (Coupe): broken between words.
+QStringList Mise::Lignes(const QFont& police, const QString& texte, double largeur) const {
+    const QFontMetricsF mesure(police, &pdf_);
+    QStringList lignes;
+    for (const QString& paragraphe : texte.split(QLatin1Char('\n'))) {
+        QString ligne;
+        for (const QString& mot : paragraphe.split(QLatin1Char(' '))) {
+            const QString essai = ligne.isEmpty() ? mot : ligne + QLatin1Char(' ') + mot;
+            if (!ligne.isEmpty() && mesure.horizontalAdvance(essai) > largeur) {
+                lignes << ligne;
+                ligne = mot;
+            } else {
+                ligne = essai;
+            }
+        }
+        lignes << ligne;
+    }
+    return lignes;
+}
+
+void Mise::RangeeSurPlusieursPages(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double marge) {
+    std::vector<QStringList> lignes;
+    size_t total = 0;
+    for (size_t i = 0; i < colonnes.size(); ++i) {
+        lignes.push_back(Lignes(normale_, textes[i], colonnes[i].part * largeur_ - 2 * marge));
+        total = std::max(total, static_cast<size_t>(lignes.back().size()));
+    }
+    const double pas = QFontMetricsF(normale_, &pdf_).lineSpacing();
+    for (size_t fait = 0; fait < total;) {
+        const auto tiennent = static_cast<size_t>(std::max(0.0, (hauteur_ - y_ - 2 * marge) / pas));
+        if (tiennent == 0) {
+            NouvellePage();
+            EnteteDeTableau(colonnes);
+            continue;
+        }
+        // As many lines as the page holds, measured as they will be drawn.
+        std::vector<QString> morceaux;
+        double h = 0;
+        for (size_t n = std::min(tiennent, total - fait); n > 0; --n) {
+            morceaux.clear();
+            h = 0;
+            for (size_t i = 0; i < lignes.size(); ++i) {
+                morceaux.push_back(lignes[i].mid(static_cast<qsizetype>(fait), static_cast<qsizetype>(n)).join(QLatin1Char('\n')));
+                h = std::max(h, Hauteur(normale_, morceaux.back(), colonnes[i].part * largeur_ - 2 * marge));
+            }
+            if (y_ + h + 2 * marge <= hauteur_ || n == 1) {
+                fait += n;
+                break;
+            }
+        }
+        Dessiner(colonnes, morceaux, h + 2 * marge, false);
+        if (fait < total) {
+            NouvellePage();
+            EnteteDeTableau(colonnes);
+        }
+    }
+}
+
+// A table whose columns have no titles (a form's fields and values) has no header row.
+void Mise::EnteteDeTableau(const std::vector<Colonne>& colonnes) {
+    if (std::any_of(colonnes.begin(), colonnes.end(), [](const Colonne& c) { return !c.titre.isEmpty(); })) Rangee(colonnes, Titres(colonnes), true);
+}
+
+std::vector<QString> Mise::Titres(const std::vector<Colonne>& colonnes) {
+    std::vector<QString> titres;
+    for (const Colonne& c : colonnes) titres.push_back(c.titre);
+    return titres;
+}
+
+void Mise::Tableau(const std::vector<Colonne>& colonnes, const std::vector<std::vector<QString>>& lignes, const QString& vide) {
+    // A header alone at the foot of a page goes to the next one.
+    if (y_ + Points(40) > hauteur_) NouvellePage();
+    EnteteDeTableau(colonnes);
+    if (lignes.empty() && !vide.isEmpty()) Rangee({{QString(), 1.0}}, {vide}, false);
+    for (const std::vector<QString>& ligne : lignes) Rangee(colonnes, ligne, false);
+    y_ += Points(12);
+}
+
+
+std::string DessinerEnDeuxPasses(const QString& titre, const std::function<void(Mise&)>& rediger, const QString& pied,
+                                 const std::function<void(const Mise&)>& apres) {
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    int pages = 0;
+    std::vector<Signet> prevus;
+    {
+        QPdfWriter mesure(&tampon);
+        PreparerPage(mesure, titre);
+        Mise compte(mesure, nullptr, 0, pied);
+        rediger(compte);
+        pages = compte.Pages();
+        prevus = compte.Signets();
+    }
+    octets.clear();
+    tampon.seek(0);
+    {
+        QPdfWriter pdf(&tampon);
+        PreparerPage(pdf, titre);
+        QPainter peintre;
+        if (!peintre.begin(&pdf)) throw ErreurGenerale("Le document PDF n'a pas pu être préparé.", GenreErreur::Fichier);
+        Mise mise(pdf, &peintre, pages, pied);
+        mise.Prevoir(std::move(prevus));
+        rediger(mise);
+        peintre.end();
+        if (apres) apres(mise);
+    }
+    return octets.toStdString();
+}
+
+ApplicationGraphique::ApplicationGraphique() {
+    if (QGuiApplication::instance()) return;
+#ifndef _WIN32
+    // Nothing is shown: fonts only, whatever the session has (or has not) for a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    static int argc = 1;
+    static char nom[] = "velmora-pdf";
+    static char* argv[] = {nom, nullptr};
+    // Qt's own notices (a missing runtime folder…) are not the command's output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    application_ = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+ApplicationGraphique::~ApplicationGraphique() = default;
+
+}  // namespace velmora::documents

@@ -1,0 +1,53 @@
+#pragma once
+
+// The file a person sends back to a control of their job search: the
+// period's journal, each application with the offer as it read the day they
+// applied, and every proof kept with them (the annexes), read from the suivi
+// once, for the PDF and the archive of originals alike.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Candidatures.h"
+#include "Texte.h"
+
+namespace velmora {
+
+class Suivi;
+
+// A proof, with what it proves.
+struct AnnexeDossier {
+    size_t numero = 0;                  // "Annexe 3": from 1, in the dossier's order
+    std::optional<size_t> candidature;  // its application, by index in the journal's
+    std::optional<size_t> activite;     // or its activity
+    PieceJointe piece;
+    std::string contenu;
+    // "candidature Boulangerie Martin", "activité Atelier CV": what the annex's pages say it is for.
+    std::string Pour(const Journal& journal) const;
+};
+
+struct DossierControle {
+    Journal journal;
+    std::vector<AnnexeDossier> annexes;  // the applications' pieces, by application, then the activities'
+    // The annexes of one application (or activity), in their order.
+    std::vector<const AnnexeDossier*> AnnexesDeLaCandidature(size_t candidature) const;
+    std::vector<const AnnexeDossier*> AnnexesDeLActivite(size_t activite) const;
+    // Counts for the cover: applications, those that led to an interview, activities.
+    size_t Entretiens() const;
+};
+
+// The dossier of the period `du` to `au` (both included, "2026-12-01"), made today.
+DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au);
+
+// The files an archive of the dossier holds beside its PDF: "Pièces/Annexe 03 - lettre.pdf".
+std::string NomDansLArchive(const AnnexeDossier& annexe);
+
+// "Dossier_controle_2026-12-01_2026-12-31": the name a dossier's file is offered under.
+std::string NomDuDossier(const Journal& journal);
+
+// The archive for advisers who want the originals: the dossier's PDF and
+// every piece as it was joined (NomDansLArchive), written to `sortie`.
+void EcrireArchiveDuDossier(const DossierControle& dossier, std::string_view pdf, const SortieTexte& sortie);
+
+}  // namespace velmora
