@@ -89,8 +89,14 @@ Suite AfficherProgression(const Progression& p) {
 }
 
 void SortieParBlocs::operator()(std::string_view texte) {
-    tampon_ += texte;
-    if (tampon_.size() >= (1u << 20)) Vider();
+    constexpr size_t Bloc = 1u << 20;
+    if (tampon_.size() + texte.size() < Bloc) {
+        tampon_ += texte;
+        return;
+    }
+    // A large piece (a whole report) goes out as it is, after what came before it: never copied.
+    Vider();
+    ok_ = ok_ && EcrireSortieStandard(texte);
 }
 
 bool SortieParBlocs::Vider() {
@@ -116,8 +122,7 @@ void EcrireContenu(const SortieTexte& sortie, const ResultatRecherche& resultat,
     }
     if (format == "texte") {
         if (fichier) sortie("\xef\xbb\xbf");
-        if (bilan) RedigerRapport(resultat, options, sortie);
-        else sortie(resultat.rapport);
+        RedigerRapport(resultat, options, sortie);
         return;
     }
     // CSV and JSON list only the offers kept, with what the file knows of each.

@@ -146,6 +146,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
     OptionsRecherche options;
     options.siteBase = parametres.site;
     options.arret = &interruption;
+    options.sansRapport = true;  // written offer by offer as it goes out
     if (terminal) options.crochet = AfficherProgression;
     std::optional<CriteresRecherche> criteres;
     std::optional<Suivi> suivi;

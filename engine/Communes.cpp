@@ -226,22 +226,32 @@ bool RessembleAUnCode(std::string_view texte) {
 
 }  // namespace
 
+// The list's lines are sorted by code: a binary search over its bytes, each
+// step going back to the start of its line, reads a few pages of it and
+// keeps nothing (a search by code is what every run of the command line does).
 std::optional<Commune> CommuneDuCode(std::string_view code) {
-    // Where each line of the built-in list starts, once: a few hundred kilobytes, no parsing.
-    static const std::vector<std::string_view> lignes = [] {
-        std::vector<std::string_view> l;
-        PourChaqueLigne(DonneesCommunes(), [&l](std::string_view ligne) {
-            if (!ligne.empty() && ligne[0] != '#') l.push_back(ligne);
-        });
-        return l;
-    }();
     const std::string cle = MajusculesASCII(Rogner(code));
-    if (cle.empty()) return std::nullopt;
+    if (cle.empty() || cle[0] == '#') return std::nullopt;
+    const std::string_view donnees = DonneesCommunes();
+    auto ligneA = [&](size_t debut) {
+        const size_t fin = donnees.find('\n', debut);
+        return donnees.substr(debut, fin == std::string_view::npos ? std::string_view::npos : fin - debut);
+    };
     auto codeDe = [](std::string_view ligne) { return ligne.substr(0, ligne.find('\t')); };
-    auto it = std::lower_bound(lignes.begin(), lignes.end(), cle,
-                               [&](std::string_view ligne, const std::string& k) { return codeDe(ligne) < k; });
-    if (it == lignes.end() || codeDe(*it) != cle) return std::nullopt;
-    return LireLigne(*it);
+    // [debut, fin): where the first line of a code not below `cle` starts; `debut` is always a line's start.
+    size_t debut = 0, fin = donnees.size();
+    while (debut < fin) {
+        const size_t milieu = debut + (fin - debut) / 2;
+        const size_t retour = milieu == 0 ? std::string_view::npos : donnees.rfind('\n', milieu - 1);
+        const size_t ligne = retour == std::string_view::npos || retour + 1 < debut ? debut : retour + 1;
+        const std::string_view lue = ligneA(ligne);
+        if (codeDe(lue) < cle) debut = ligne + lue.size() + 1;
+        else fin = ligne;
+    }
+    if (debut >= donnees.size()) return std::nullopt;
+    const std::string_view trouvee = ligneA(debut);
+    if (trouvee.empty() || trouvee[0] == '#' || codeDe(trouvee) != cle) return std::nullopt;
+    return LireLigne(trouvee);
 }
 
 ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommunes* repertoireDonne) {

@@ -1,5 +1,8 @@
-// Build tool: writes a C++ source that holds a file's bytes, as string
-// literals small enough for every compiler, and a function returning them.
+// Build tool: writes a C++ source that holds a file's bytes in the program's
+// read-only data, and a function returning them. One literal, written as
+// pieces that GCC and clang (the compilers that build Velmora, MinGW's too)
+// join whatever their length: nothing is copied at run time, and only the
+// pages a look-up reads are ever loaded.
 // Usage: velmora-embarquer ENTREE SORTIE
 #include <fstream>
 #include <iostream>
@@ -16,13 +19,12 @@ int main(int argc, char** argv) {
     if (!entree.good() && !entree.eof()) return 1;
     std::ofstream sortie(argv[2], std::ios::binary);
     sortie << "// Generated from " << argv[1] << "; do not edit.\n"
-           << "#include \"DonneesCommunes.h\"\n#include <string>\n\nnamespace {\n"
-           << "struct Morceau {\n    const char* octets;\n    unsigned long taille;\n};\n"
-           << "const Morceau Morceaux[] = {\n";
+           << "#include \"DonneesCommunes.h\"\n\nnamespace {\n"
+           << "constexpr char Donnees[] =\n";
     constexpr size_t taille = 4000;
     for (size_t debut = 0; debut < octets.size(); debut += taille) {
         const size_t fin = std::min(octets.size(), debut + taille);
-        sortie << "{\"";
+        sortie << "\"";
         for (size_t i = debut; i < fin; ++i) {
             auto c = static_cast<unsigned char>(octets[i]);
             if (c == '"' || c == '\\' || c == '?' || c < 0x20 || c >= 0x7F) {
@@ -32,11 +34,8 @@ int main(int argc, char** argv) {
                 sortie << static_cast<char>(c);
             }
         }
-        sortie << "\", " << (fin - debut) << "},\n";
+        sortie << "\"\n";
     }
-    sortie << "};\n}  // namespace\n\nstd::string_view velmora::DonneesCommunes() {\n"
-           << "    static const std::string donnees = [] {\n        std::string d;\n        d.reserve("
-           << octets.size() << ");\n        for (const Morceau& m : Morceaux) d.append(m.octets, m.taille);\n        return d;\n    }();\n"
-           << "    return donnees;\n}\n";
+    sortie << "    \"\";\n}  // namespace\n\nstd::string_view velmora::DonneesCommunes() { return {Donnees, sizeof Donnees - 1}; }\n";
     return sortie ? 0 : 1;
 }

@@ -437,7 +437,7 @@ ResultatRecherche LancerRecherche(const CriteresRecherche& criteres, const Optio
         http.Abandonner();
         resultat.interrompue = true;
     }
-    resultat.rapport = RedigerRapport(resultat);
+    if (!options.sansRapport) resultat.rapport = RedigerRapport(resultat);
     return resultat;
 }
 

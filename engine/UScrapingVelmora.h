@@ -118,6 +118,10 @@ struct OptionsRecherche {
     int offresSimultanees = 4;
     // Results pages read at the most; a site whose next links never end stops there.
     int pagesMax = 250;
+    // The caller writes the report itself from the offers (RedigerRapport to a
+    // SortieTexte, as the command line does): `rapport` stays empty, and a run
+    // of many offers holds their texts once rather than twice.
+    bool sansRapport = false;
 };
 
 // A finished run: its offers, its facts and its report.
