@@ -147,7 +147,9 @@ Partie Decouper(std::string_view message) {
         i = std::min(fin + 1, message.size());
         if (ligne.empty()) break;
         if ((ligne[0] == ' ' || ligne[0] == '\t') && !partie.entetes.empty()) {
-            partie.entetes.back().second += " " + Rogner(ligne);
+            std::string& valeur = partie.entetes.back().second;
+            valeur += ' ';
+            valeur += Rogner(ligne);
             continue;
         }
         const size_t deuxPoints = ligne.find(':');

@@ -597,8 +597,8 @@ TEST_F(CliSuivi, DossierPourUnControle) {
     for (const std::string& ligne : LireLignes(Executer("pdffonts '" + pdf.string() + "' | tail -n +3").sortie))
         EXPECT_NE(ligne.find(" yes "), std::string::npos) << "police non incorporée : " << ligne;
 
-    const auto texte = [&](const std::string& pages) {
-        return RemplacerTout(RemplacerTout(Executer("pdftotext " + pages + " '" + pdf.string() + "' -").sortie, "\uFB01", "fi"), "\uFB00", "ff");
+    const auto texte = [&](const std::string& plage) {
+        return RemplacerTout(RemplacerTout(Executer("pdftotext " + plage + " '" + pdf.string() + "' -").sortie, "\uFB01", "fi"), "\uFB00", "ff");
     };
     const std::string tout = texte("");
     for (const std::string& attendu :
