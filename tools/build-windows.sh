@@ -121,7 +121,8 @@ if ! fait "$cle"; then
   cmake_windows -S "$src" -B "$cache/build/pcre2" -DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF \
     -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
     -DPCRE2_SUPPORT_JIT=ON -DPCRE2_SUPPORT_UNICODE=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
-  cmake --build "$cache/build/pcre2" -j"$jobs" && cmake --install "$cache/build/pcre2"
+  cmake --build "$cache/build/pcre2" -j"$jobs"
+  cmake --install "$cache/build/pcre2"
   marquer "$cle"
 fi
 
@@ -131,7 +132,8 @@ if ! fait "$cle"; then
   etape "nghttp2 ($cle)"
   cmake_windows -S "$src" -B "$cache/build/nghttp2" -DENABLE_LIB_ONLY=ON -DENABLE_STATIC_LIB=OFF \
     -DENABLE_SHARED_LIB=ON -DENABLE_DOC=OFF -DHAVE_CLOCK_GETTIME=OFF
-  cmake --build "$cache/build/nghttp2" -j"$jobs" && cmake --install "$cache/build/nghttp2"
+  cmake --build "$cache/build/nghttp2" -j"$jobs"
+  cmake --install "$cache/build/nghttp2"
   marquer "$cle"
 fi
 
@@ -162,7 +164,8 @@ if ! fait "$cle"; then
     -DCURL_USE_OPENSSL=ON -DCURL_USE_SCHANNEL=OFF -DOPENSSL_ROOT_DIR="$prefixe" -DUSE_NGHTTP2=ON \
     -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=ON -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \
     -DCURL_DISABLE_LDAP=ON -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DCURL_USE_LIBPSL=OFF
-  cmake --build "$cache/build/curl" -j"$jobs" && cmake --install "$cache/build/curl"
+  cmake --build "$cache/build/curl" -j"$jobs"
+  cmake --install "$cache/build/curl"
   marquer "$cle"
 fi
 
@@ -203,7 +206,8 @@ cle="googletest-$(dpkg-query -W -f='${Version}' googletest)"
 if ! fait "$cle"; then
   etape "GoogleTest ($cle)"
   cmake_windows -S /usr/src/googletest -B "$cache/build/googletest" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
-  cmake --build "$cache/build/googletest" -j"$jobs" && cmake --install "$cache/build/googletest"
+  cmake --build "$cache/build/googletest" -j"$jobs"
+  cmake --install "$cache/build/googletest"
   marquer "$cle"
 fi
 
@@ -226,7 +230,63 @@ if [ "$avec_qt" -eq 1 ]; then
       -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF \
       -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF -DFEATURE_system_freetype=OFF \
       -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
-    cmake --build "$cache/build/qtbase" -j"$jobs" && cmake --install "$cache/build/qtbase"
+    cmake --build "$cache/build/qtbase" -j"$jobs"
+    cmake --install "$cache/build/qtbase"
+    marquer "$cle"
+  fi
+fi
+
+# --- zlib, libjpeg and qpdf: the PDFs joined to a dossier, placed page by page -
+# (velmora-pdf and the window; the command line without Qt writes no PDF)
+if [ "$avec_qt" -eq 1 ]; then
+  # zlib: Debian's source has no Windows build files; compiled as C into a static library, as SQLite.
+  src="$(source_debian zlib)"; cle="$(basename "$src")"
+  if ! fait "$cle"; then
+    etape "zlib ($cle)"
+    zb="$cache/build/zlib"
+    rm -rf "$zb" && mkdir -p "$zb" "$prefixe/lib/pkgconfig" "$prefixe/include"
+    cp "$src/zconf.h.in" "$zb/zconf.h"  # the header as it is before any configure step
+    for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+      x86_64-w64-mingw32-gcc-posix -O2 -I"$zb" -c "$src/$c.c" -o "$zb/$c.o"
+    done
+    rm -f "$prefixe/lib/libz.a" && x86_64-w64-mingw32-ar rcs "$prefixe/lib/libz.a" "$zb"/*.o
+    cp "$src/zlib.h" "$zb/zconf.h" "$prefixe/include/"
+    cat > "$prefixe/lib/pkgconfig/zlib.pc" <<PC
+prefix=$prefixe
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: zlib
+Description: zlib compression library (static)
+Version: $(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$src/zlib.h")
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+PC
+    marquer "$cle"
+  fi
+  src="$(source_debian libjpeg-turbo)"; cle="$(basename "$src")"
+  if ! fait "$cle"; then
+    etape "libjpeg ($cle)"
+    cmake_windows -S "$src" -B "$cache/build/libjpeg" -DENABLE_SHARED=ON -DENABLE_STATIC=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+    cmake --build "$cache/build/libjpeg" -j"$jobs"
+    cmake --install "$cache/build/libjpeg"
+    marquer "$cle"
+  fi
+  src="$(source_debian qpdf)"; cle="$(basename "$src")"
+  if ! fait "$cle"; then
+    etape "qpdf ($cle)"
+    rm -rf "$cache/build/qpdf"
+    # qpdf names Windows' advapi32 as "Advapi32", which MinGW's library folder on Linux (case-sensitive) lacks.
+    mkdir -p "$cache/build/qpdf-casse"
+    ln -sf /usr/x86_64-w64-mingw32/lib/libadvapi32.a "$cache/build/qpdf-casse/libAdvapi32.a"
+    cmake_windows -S "$src" -B "$cache/build/qpdf" -DCMAKE_EXE_LINKER_FLAGS="-L$cache/build/qpdf-casse" \
+      -DCMAKE_SHARED_LINKER_FLAGS="-L$cache/build/qpdf-casse" -DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF \
+      -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF -DBUILD_DOC=OFF -DINSTALL_EXAMPLES=OFF -DINSTALL_MANUAL=OFF \
+      -DZLIB_ROOT="$prefixe" -DJPEG_ROOT="$prefixe" -DCMAKE_PREFIX_PATH="$prefixe"
+    cmake --build "$cache/build/qpdf" -j"$jobs" --target libqpdf
+    # The library and its headers only (qpdf's own program and the DLLs it would carry are not ours).
+    cmake --install "$cache/build/qpdf/libqpdf"
+    cmake --install "$cache/build/qpdf/include"
     marquer "$cle"
   fi
 fi
