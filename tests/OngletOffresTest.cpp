@@ -411,11 +411,18 @@ TEST(OngletDoublons, LaMemeAnnonceSeDitEtSeMasque) {
     EXPECT_TRUE(onglet.LabelDetailsOffre->text().endsWith("Même annonce que n° A (3 fois)")) << onglet.LabelDetailsOffre->text().toStdString();
     onglet.Choisir("A");
     EXPECT_FALSE(onglet.LabelDetailsOffre->text().contains("Même annonce")) << onglet.LabelDetailsOffre->text().toStdString();
+    // As a column too, shown while the table holds an ad posted again: sorted by it, an ad's offers come together, its first first.
+    auto montrees = [&](int colonne) {
+        QStringList cellules;
+        for (int rang = 0; rang < onglet.OffresFiltrees->rowCount(); ++rang) cellules << onglet.OffresFiltrees->index(rang, colonne).data().toString();
+        return cellules;
+    };
+    EXPECT_FALSE(onglet.TableOffres->isColumnHidden(ModeleOffres::MemeAnnonce));
+    onglet.TableOffres->sortByColumn(ModeleOffres::MemeAnnonce, Qt::AscendingOrder);
+    EXPECT_EQ(montrees(ModeleOffres::Numero), QStringList({"A", "B", "C", "D"}));
+    EXPECT_EQ(montrees(ModeleOffres::MemeAnnonce), QStringList({"3 fois", "n° A (3 fois)", "n° A (3 fois)", ""}));
     onglet.CheckSansDoublons->setChecked(true);
-    QStringList montrees;
-    for (int rang = 0; rang < onglet.OffresFiltrees->rowCount(); ++rang)
-        montrees << onglet.OffresFiltrees->index(rang, ModeleOffres::Numero).data().toString();
-    EXPECT_EQ(montrees, QStringList({"A", "D"}));
+    EXPECT_EQ(montrees(ModeleOffres::Numero), QStringList({"A", "D"}));
     EXPECT_TRUE(onglet.Titre().contains("2 sur 4")) << onglet.Titre().toStdString();
 }
 

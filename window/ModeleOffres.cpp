@@ -170,7 +170,16 @@ const std::vector<QString>& ModeleOffres::Cles(int colonne) const {
     if (cles.size() != lignes_.size()) {
         cles.clear();
         cles.reserve(lignes_.size());
-        for (const Ligne& l : lignes_) cles.push_back(colonne < NombreDeColonnes ? Cle(l, colonne) : Recherche(l));
+        for (size_t i = 0; i < lignes_.size(); ++i) {
+            const Ligne& l = lignes_[i];
+            // An ad's rows together, its first offer first; the offers posted once after them.
+            if (colonne == MemeAnnonce)
+                cles.push_back(FoisDeLAnnonce(static_cast<int>(i)) > 1
+                                   ? EnQString(AnnonceDe(l)) + (PremiereDeLAnnonce(static_cast<int>(i)).empty() ? QStringLiteral(" 0") : QStringLiteral(" 1"))
+                                   : QString());
+            else
+                cles.push_back(colonne < NombreDeColonnes ? Cle(l, colonne) : Recherche(l));
+        }
     }
     return cles;
 }
@@ -178,9 +187,11 @@ const std::vector<QString>& ModeleOffres::Cles(int colonne) const {
 const QString& ModeleOffres::TexteRecherche(int ligne) const { return Cles(NombreDeColonnes)[static_cast<size_t>(ligne)]; }
 
 void ModeleOffres::SuivreLaLigne(size_t ligne) {
+    annonces_.reset();
     for (int c = 0; c <= NombreDeColonnes; ++c) {
         std::vector<QString>& cles = c < NombreDeColonnes ? cles_[c] : recherches_;
-        if (cles.empty() || ligne > cles.size()) {  // not worked out yet: it will be, whole, when asked for
+        // Not worked out yet: it will be, whole, when asked for. An ad's key hangs on the other rows too.
+        if (cles.empty() || ligne > cles.size() || c == MemeAnnonce) {
             cles.clear();
             continue;
         }
@@ -191,6 +202,7 @@ void ModeleOffres::SuivreLaLigne(size_t ligne) {
 }
 
 void ModeleOffres::OublierLesCles() {
+    annonces_.reset();
     for (std::vector<QString>& cles : cles_) std::vector<QString>().swap(cles);
     std::vector<QString>().swap(recherches_);
 }
@@ -274,12 +286,31 @@ std::string_view ModeleOffres::PremiereDeLAnnonce(int ligne) const {
     return premiere == l[Ligne::Champ::Identifiant] ? std::string_view() : premiere;
 }
 
-int ModeleOffres::FoisDeLAnnonce(int ligne) const {
-    const Ligne& l = lignes_[static_cast<size_t>(ligne)];
-    const std::string_view groupe = l[Ligne::Champ::DoublonDe].empty() ? l[Ligne::Champ::Identifiant] : l[Ligne::Champ::DoublonDe];
-    return static_cast<int>(std::count_if(lignes_.begin(), lignes_.end(), [groupe](const Ligne& autre) {
-        return autre[Ligne::Champ::DoublonDe] == groupe || autre[Ligne::Champ::Identifiant] == groupe;
-    }));
+std::string_view ModeleOffres::AnnonceDe(const Ligne& l) {
+    return l[Ligne::Champ::DoublonDe].empty() ? l[Ligne::Champ::Identifiant] : l[Ligne::Champ::DoublonDe];
+}
+
+const std::unordered_map<std::string_view, int>& ModeleOffres::Annonces() const {
+    if (!annonces_) {
+        annonces_.emplace();
+        for (const Ligne& l : lignes_) ++(*annonces_)[AnnonceDe(l)];
+    }
+    return *annonces_;
+}
+
+int ModeleOffres::FoisDeLAnnonce(int ligne) const { return Annonces().at(AnnonceDe(lignes_[static_cast<size_t>(ligne)])); }
+
+int ModeleOffres::Doublons() const {
+    int doublons = 0;
+    for (const auto& [annonce, fois] : Annonces()) doublons += fois - 1;
+    return doublons;
+}
+
+QString ModeleOffres::CelluleDAnnonce(int ligne) const {
+    const int fois = FoisDeLAnnonce(ligne);
+    if (fois < 2) return {};
+    const std::string_view premiere = PremiereDeLAnnonce(ligne);
+    return premiere.empty() ? QStringLiteral("%1 fois").arg(fois) : QStringLiteral("n° %1 (%2 fois)").arg(EnQString(premiere)).arg(fois);
 }
 
 int ModeleOffres::LigneDuNumero(const std::string& numero) const {
@@ -299,11 +330,11 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
     const Ligne& l = lignes_[static_cast<size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return Cellule(l, index.column());
+            return index.column() == MemeAnnonce ? CelluleDAnnonce(index.row()) : Cellule(l, index.column());
         case RoleTri: {
             if (index.column() == Salaire) return l.salaire ? QVariant(l.salaire->min) : QVariant();
             const QString& cle = Cles(index.column())[static_cast<size_t>(index.row())];
-            if (index.column() == Publiee && cle.isEmpty()) return {};
+            if ((index.column() == Publiee || index.column() == MemeAnnonce) && cle.isEmpty()) return {};
             return cle;
         }
         case RoleRecherche:
@@ -313,6 +344,7 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
             if (index.column() == Salaire) return EnQString(l[Champ::Salaire]);
             if (index.column() == Publiee) return EnQString(l[Champ::Publiee].empty() ? l[Champ::Actualisee] : l[Champ::Publiee]);
             if (index.column() == Etat && !l[Champ::Erreur].empty()) return EnQString(l[Champ::Erreur]);
+            if (index.column() == MemeAnnonce) return CelluleDAnnonce(index.row());
             if (const QString cellule = Cellule(l, index.column()); !cellule.isEmpty()) return cellule;
             return {};
         case Qt::ForegroundRole:
@@ -335,7 +367,7 @@ QVariant ModeleOffres::headerData(int section, Qt::Orientation orientation, int 
     static const char* const titres[NombreDeColonnes] = {"N°",         "Intitulé", "Entreprise", "Lieu",   "Contrat",
                                                          "Salaire",    "Publiée le", "État",     "Nouvelle", "Statut",
                                                          "Vue le",     "Disparue le", "Candidature le", "Canal", "Résultat",
-                                                         "À relancer le", "Entretien"};
+                                                         "À relancer le", "Entretien", "Même annonce"};
     return QString::fromUtf8(titres[section]);
 }
 
@@ -379,7 +411,7 @@ bool ModeleOffres::Avant(int ligneA, int ligneB, int colonne, Qt::SortOrder ordr
     const std::vector<QString>& cles = Cles(colonne);
     const QString& cleA = cles[static_cast<size_t>(ligneA)];
     const QString& cleB = cles[static_cast<size_t>(ligneB)];
-    if (colonne == Publiee && cleA.isEmpty() != cleB.isEmpty()) return (ordre == Qt::AscendingOrder) == !cleA.isEmpty();
+    if ((colonne == Publiee || colonne == MemeAnnonce) && cleA.isEmpty() != cleB.isEmpty()) return (ordre == Qt::AscendingOrder) == !cleA.isEmpty();
     return cleA < cleB;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Exclusions.h"
@@ -31,6 +32,8 @@ public:
         Numero, Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, DisparueLe,
         // An application's own (the view "Mes candidatures"): sent on, through, its outcome, its follow-up, its interview.
         CandidatureLe, Canal, Resultat, RelanceLe, Entretien,
+        // The same ad posted again: "n° 215PYFY (3 fois)" beside each repeat, "3 fois" beside the first.
+        MemeAnnonce,
         NombreDeColonnes
     };
     static bool ColonneDeCandidature(int colonne) { return colonne >= CandidatureLe && colonne <= Entretien; }
@@ -77,6 +80,8 @@ public:
     // how many offers of the table the group holds.
     std::string_view PremiereDeLAnnonce(int ligne) const;
     int FoisDeLAnnonce(int ligne) const;
+    // How many rows repeat an ad another row of the table holds.
+    int Doublons() const;
     // Whether row `ligneA` sorts before `ligneB` by `colonne`'s key, a row
     // without one last in either order.
     bool Avant(int ligneA, int ligneB, int colonne, Qt::SortOrder ordre) const;
@@ -99,6 +104,10 @@ private:
     // Row `ligne` made again from these, still hidden or not by the exclusions.
     void Refaire(size_t ligne, const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge);
     void OublierLesCles();
+    // The number an ad goes by (its first offer's), and the rows of each ad, counted once for the table.
+    static std::string_view AnnonceDe(const Ligne& l);
+    const std::unordered_map<std::string_view, int>& Annonces() const;
+    QString CelluleDAnnonce(int ligne) const;
 
     std::vector<Ligne> lignes_;
     std::vector<int> parNumero_;  // the rows in the order of their numbers, a number's rows in their order
@@ -107,6 +116,7 @@ private:
     int masquees_ = 0;
     mutable std::vector<QString> cles_[NombreDeColonnes];
     mutable std::vector<QString> recherches_;
+    mutable std::optional<std::unordered_map<std::string_view, int>> annonces_;  // views of the rows' own texts
 };
 
 // Why an offer failed, in plain words ("Offre retirée du site", "Le site n'a

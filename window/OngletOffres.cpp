@@ -251,8 +251,11 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     };
     connect(SpinSalaireMin, &QSpinBox::valueChanged, this, salaire);
     connect(CheckSansSalaire, &QCheckBox::toggled, this, salaire);
-    // "État" only when an offer failed; the other widths follow what the rows hold.
-    connect(this, &OngletOffres::TitreChange, this, [this] { TableOffres->setColumnHidden(ModeleOffres::Etat, Offres->EnEchec() == 0); });
+    // "État" only when an offer failed, "Même annonce" only when an ad of the table was posted again.
+    connect(this, &OngletOffres::TitreChange, this, [this] {
+        TableOffres->setColumnHidden(ModeleOffres::Etat, Offres->EnEchec() == 0);
+        TableOffres->setColumnHidden(ModeleOffres::MemeAnnonce, !suivi_ || MesCandidatures() || Offres->Doublons() == 0);
+    });
     // A filter that hides nothing still changes the title ("2 sur 2").
     for (QCheckBox* case_ : {CheckNouvelles, CheckSansEcartees, CheckSansDoublons}) connect(case_, &QCheckBox::toggled, this, &OngletOffres::TitreChange);
     connect(EditFiltreOffres, &QLineEdit::textChanged, this, &OngletOffres::TitreChange);
@@ -500,6 +503,7 @@ void OngletOffres::MontrerColonnesDeCandidature() {
     for (int colonne : {ModeleOffres::Contrat, ModeleOffres::Salaire, ModeleOffres::Publiee, ModeleOffres::Nouvelle, ModeleOffres::VueLe,
                         ModeleOffres::DisparueLe})
         TableOffres->setColumnHidden(colonne, candidatures || (!suivi_ && colonne >= ModeleOffres::Nouvelle));
+    TableOffres->setColumnHidden(ModeleOffres::MemeAnnonce, !suivi_ || candidatures || Offres->Doublons() == 0);
     ajustement_->start();
 }
 
