@@ -280,8 +280,8 @@ int CommandesCandidatures::LancerCandidature() {
 
 int CommandesCandidatures::LancerActivite() {
     Suivi suivi(activite_.fichier, PourEcrire());
-    suivi.AjouterActivite(activiteLue_);
-    return DireApresEcriture("Activité enregistrée : " + std::string(LibelleDe(activiteLue_.type)) + ", " +
+    const std::string numero = suivi.AjouterActivite(activiteLue_);
+    return DireApresEcriture("Activité " + numero + " enregistrée : " + std::string(LibelleDe(activiteLue_.type)) + ", " +
                                  DateAffichee(activiteLue_.date) + ", " + DureeAffichee(activiteLue_.minutes) + ".\n",
                              "Activité enregistrée");
 }

@@ -227,7 +227,12 @@ public:
     FicheCandidature MarquerCandidature(std::string_view numero, const ChangementCandidature& changement);
     // An application without an offer of the suivi; returns its number ("C0001").
     std::string AjouterCandidature(const CandidatureLibre& candidature);
-    void AjouterActivite(const Activite& activite);
+    // An activity, with its proofs when given, in one transaction (nothing written when a piece is
+    // refused); returns its number ("A0001").
+    struct FichierAJoindre {
+        std::string nom, contenu;
+    };
+    std::string AjouterActivite(const Activite& activite, const std::vector<FichierAJoindre>& pieces = {});
     std::optional<FicheCandidature> CandidatureDe(std::string_view numero);
     // The earliest application to another offer of the same ad (the ad posted again), if any.
     std::optional<FicheCandidature> CandidatureALaMemeAnnonce(std::string_view numero);
@@ -246,9 +251,6 @@ public:
     // Keeps each file's content under its name (its folder left out), all of
     // them or none: raises Saisie, nothing written, for a file over
     // TaillePieceMaximum, a name already there, or a titulaire the suivi does not hold.
-    struct FichierAJoindre {
-        std::string nom, contenu;
-    };
     std::vector<PieceJointe> Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers);
     // The file at `chemin` (UTF-8), read to be joined; a file over
     // TaillePieceMaximum is refused (Saisie) before it is read, one that cannot be read too (Fichier).

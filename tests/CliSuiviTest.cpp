@@ -389,7 +389,7 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     auto libre = Executer(Commande("candidature", " --employeur 'Boulangerie Martin' --intitule Vendeur --canal sur-place --date 05/12/2026"));
     EXPECT_EQ(libre.sortie, "C0001\n") << libre.erreurs;
     auto activite = Executer(Commande("activite", " --type atelier --date 08/12/2026 --duree 2h30 --libelle 'Atelier CV'"));
-    EXPECT_EQ(activite.sortie, "Activité enregistrée : Atelier, 08/12/2026, 2 h 30.\n") << activite.erreurs;
+    EXPECT_EQ(activite.sortie, "Activité A0001 enregistrée : Atelier, 08/12/2026, 2 h 30.\n") << activite.erreurs;
 
     // Due on the day asked: the offer's application waits no longer (an interview), the other does,
     // from a working day (05/12 + 7 days is a Saturday: Monday 14/12).

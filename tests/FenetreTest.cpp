@@ -1487,6 +1487,23 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     }
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'journal_nom'"), "Camille Martin");
 
+    // An activity with its attestation, joined in the same write.
+    const QString attestation = dossier.filePath("attestation.txt");
+    {
+        QFile f(attestation);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Présence à l'atelier CV");
+    }
+    ui->Candidatures->ChoisirActivite = [&](Activite& activite, std::vector<QString>& pieces) {
+        activite.libelle = "Atelier CV";
+        pieces = {attestation};
+        return true;
+    };
+    ui->Candidatures->AjouterActivite();
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return Valeur("SELECT p.nom FROM piece p JOIN activite a ON a.id = p.activite WHERE a.libelle = 'Atelier CV'") == "attestation.txt";
+    }));
+
     // The control's dossier, drawn off the window's thread: a PDF, or a ZIP with the originals beside it.
     ui->Candidatures->ChoisirDossier = [&](ChoixDossier& choix) {
         EXPECT_EQ(choix.nom, "Camille Martin");  // the suivi's

@@ -327,6 +327,12 @@ TEST_F(SuiviSurSiteFactice, PiecesJointesGardeesDansLeSuivi) {
         ASSERT_EQ(suivi.CandidatureDe("A")->pieces, 1u);
         ASSERT_EQ(suivi.Pieces("A0001").size(), 1u);
         EXPECT_EQ(suivi.Activites()[0].numero, "A0001");
+        // An activity recorded with its proofs, in one write: a piece refused leaves no activity either.
+        EXPECT_THROW(suivi.AjouterActivite({TypeActivite::Salon, "2026-12-03", 60, "Salon", ""}, {{"a.txt", "x"}, {"a.txt", "y"}}),
+                     ErreurGenerale);
+        EXPECT_EQ(suivi.Activites().size(), 1u);
+        EXPECT_EQ(suivi.AjouterActivite({TypeActivite::Salon, "2026-12-03", 60, "Salon", ""}, {{"convocation.txt", "x"}}), "A0002");
+        EXPECT_EQ(suivi.Pieces("A0002").at(0).nom, "convocation.txt");
     }
     const std::string copie = (dossier / "reparee.velmora").string();
     ReparerSuivi(fichier, copie);

@@ -6,6 +6,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -235,7 +237,8 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     return true;
 }
 
-bool DialogueActivite(QWidget* parent, Activite& activite) {
+bool DialogueActivite(QWidget* parent, Activite& activite, std::vector<QString>& pieces,
+                      const std::function<std::vector<QString>()>& choisirFichiers) {
     QDialog dialogue(parent);
     dialogue.setObjectName(QStringLiteral("DialogueActivite"));
     dialogue.setWindowTitle(QStringLiteral("Ajouter une activité — ") + TitreFenetre());
@@ -257,6 +260,32 @@ bool DialogueActivite(QWidget* parent, Activite& activite) {
     note->setTabChangesFocus(true);
     note->setFixedHeight(note->fontMetrics().lineSpacing() * 3 + 12);
     Ligne(formulaire, QStringLiteral("&Note :"), note);
+    // The proofs of it (an attestation, a convocation), kept in the suivi with it.
+    auto* joindre = new QPushButton(QStringLiteral("Joindre…"), &dialogue);
+    joindre->setObjectName(QStringLiteral("BoutonJoindreActivite"));
+    auto* jointes = new QLabel(QStringLiteral("aucune"), &dialogue);
+    jointes->setObjectName(QStringLiteral("LabelPiecesActivite"));
+    jointes->setWordWrap(true);
+    auto* rangeePieces = new QHBoxLayout;
+    rangeePieces->addWidget(jointes, 1);
+    rangeePieces->addWidget(joindre);
+    auto* etiquettePieces = new QLabel(QStringLiteral("&Pièces jointes :"));
+    etiquettePieces->setBuddy(joindre);
+    joindre->setAccessibleName(QStringLiteral("Joindre des pièces"));
+    formulaire->addRow(etiquettePieces, rangeePieces);
+    std::vector<QString> choisies = pieces;
+    auto montrer = [=, &choisies] {
+        QStringList noms;
+        for (const QString& chemin : choisies) noms << QFileInfo(chemin).fileName();
+        jointes->setText(noms.isEmpty() ? QStringLiteral("aucune") : noms.join(QStringLiteral(", ")));
+        jointes->setAccessibleName(QStringLiteral("Pièces jointes : ") + jointes->text());
+    };
+    montrer();
+    QObject::connect(joindre, &QPushButton::clicked, &dialogue, [&, montrer] {
+        for (const QString& chemin : choisirFichiers())
+            if (std::find(choisies.begin(), choisies.end(), chemin) == choisies.end()) choisies.push_back(chemin);
+        montrer();
+    });
     QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
     auto complet = [=] { boutons->button(QDialogButtonBox::Ok)->setEnabled(!libelle->text().trimmed().isEmpty()); };
     complet();
@@ -271,6 +300,7 @@ bool DialogueActivite(QWidget* parent, Activite& activite) {
     activite.minutes = duree->time().hour() * 60 + duree->time().minute();
     activite.libelle = EnUTF8(libelle->text().trimmed());
     activite.note = EnUTF8(note->toPlainText());
+    pieces = choisies;
     return true;
 }
 

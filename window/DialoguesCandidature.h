@@ -2,9 +2,14 @@
 
 // The forms of the job-search record: an application (to an offer of the
 // suivi, or without one), an activity, and the journal's period and settings.
-#include "Candidatures.h"
+#include <QString>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "Candidatures.h"
 
 class QWidget;
 
@@ -16,7 +21,9 @@ class QWidget;
 bool DialogueCandidature(QWidget* parent, velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages);
 
 // An activity: its type, date, duration, label and note; false when cancelled.
-bool DialogueActivite(QWidget* parent, velmora::Activite& activite);
+// `pieces` gets the files chosen with "Joindre…" (through `choisirFichiers`), joined once the activity is recorded.
+bool DialogueActivite(QWidget* parent, velmora::Activite& activite, std::vector<QString>& pieces,
+                      const std::function<std::vector<QString>()>& choisirFichiers);
 
 // What "Journal de recherche d'emploi…" asks for.
 struct ChoixJournal {

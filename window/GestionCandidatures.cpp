@@ -38,7 +38,17 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     ChoisirCandidature = [this](FicheCandidature& fiche, const ReglagesJournal& reglages) {
         return DialogueCandidature(fenetre_, fiche, reglages);
     };
-    ChoisirActivite = [this](Activite& activite) { return DialogueActivite(fenetre_, activite); };
+    ChoisirFichiersAJoindre = [this] {
+        std::vector<QString> chemins;
+        for (const QString& c : QFileDialog::getOpenFileNames(fenetre_, QStringLiteral("Joindre des pièces"), QString(),
+                                                               QStringLiteral("Pièces (*.pdf *.png *.jpg *.jpeg *.eml *.msg *.txt *.odt *.doc *.docx);;"
+                                                                              "Tous les fichiers (*)")))
+            chemins.push_back(c);
+        return chemins;
+    };
+    ChoisirActivite = [this](Activite& activite, std::vector<QString>& pieces) {
+        return DialogueActivite(fenetre_, activite, pieces, [this] { return ChoisirFichiersAJoindre(); });
+    };
     ChoisirJournal = [this](ChoixJournal& choix) { return DialogueJournal(fenetre_, choix); };
     ChoisirDossier = [this](ChoixDossier& choix) { return DialogueDossier(fenetre_, choix); };
     ProposerUnSuivi = [this] { return DialogueProposerSuivi(fenetre_); };
@@ -46,14 +56,7 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
         return QMessageBox::question(fenetre_, TitreFenetre(), question) == QMessageBox::Yes;
     };
     PreparerPieces = [this](ActionsPieces& a) {
-        a.choisirFichiers = [this] {
-            std::vector<QString> chemins;
-            for (const QString& c : QFileDialog::getOpenFileNames(fenetre_, QStringLiteral("Joindre des pièces"), QString(),
-                                                                   QStringLiteral("Pièces (*.pdf *.png *.jpg *.jpeg *.eml *.msg *.txt *.odt *.doc *.docx);;"
-                                                                                  "Tous les fichiers (*)")))
-                chemins.push_back(c);
-            return chemins;
-        };
+        a.choisirFichiers = [this] { return ChoisirFichiersAJoindre(); };
         a.choisirDestination = [this](const QString& nom) {
             return QFileDialog::getSaveFileName(fenetre_, QStringLiteral("Enregistrer la pièce sous"), nom);
         };
@@ -149,11 +152,15 @@ void GestionCandidatures::AjouterActivite() {
     activite.type = TypeActivite::Atelier;
     activite.date = Aujourdhui();
     activite.minutes = 60;
-    if (!ChoisirActivite(activite)) return;
-    session_.AjouterActivite(activite, [this, activite] {
-        emit Information(QStringLiteral("Activité enregistrée : %1 du %2, %3.")
-                             .arg(EnQString(std::string(LibelleDe(activite.type))), EnQString(DateAffichee(activite.date)),
-                                  EnQString(DureeAffichee(activite.minutes))));
+    std::vector<QString> pieces;
+    if (!ChoisirActivite(activite, pieces)) return;
+    std::vector<std::string> chemins;
+    for (const QString& c : pieces) chemins.push_back(EnUTF8(c));
+    session_.AjouterActivite(activite, chemins, [this, activite, n = pieces.size()](const std::string& numero) {
+        const QString jointes = n == 0 ? QString() : n == 1 ? QStringLiteral(", 1 pièce jointe") : QStringLiteral(", %1 pièces jointes").arg(n);
+        emit Information(QStringLiteral("Activité %1 enregistrée : %2 du %3, %4%5.")
+                             .arg(EnQString(numero), EnQString(std::string(LibelleDe(activite.type))), EnQString(DateAffichee(activite.date)),
+                                  EnQString(DureeAffichee(activite.minutes)), jointes));
     });
 }
 

@@ -29,7 +29,10 @@ public:
 
     // The seams: the forms, filled in and accepted (true) or cancelled.
     std::function<bool(velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages)> ChoisirCandidature;
-    std::function<bool(velmora::Activite& activite)> ChoisirActivite;
+    // The activity's form; `pieces` the files to join to it.
+    std::function<bool(velmora::Activite& activite, std::vector<QString>& pieces)> ChoisirActivite;
+    // The files the person picks to join ("Joindre…"), by default the desktop's dialog.
+    std::function<std::vector<QString>()> ChoisirFichiersAJoindre;
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
     std::function<bool(ChoixDossier& choix)> ChoisirDossier;
     std::function<bool(velmora::Engagement& engagement, std::string& nom, std::string& identifiant)> ChoisirEngagement;

@@ -518,11 +518,14 @@ void SessionRecherche::AjouterCandidature(const CandidatureLibre& candidature, s
                                   });
 }
 
-void SessionRecherche::AjouterActivite(const Activite& activite, std::function<void()> fin) {
-    suivi_->Executer<bool>([activite](Suivi& s) {
-        s.AjouterActivite(activite);
-        return true;
-    }, [fin = std::move(fin)](bool) { fin(); });
+void SessionRecherche::AjouterActivite(const Activite& activite, const std::vector<std::string>& pieces,
+                                       std::function<void(std::string)> fin) {
+    suivi_->Executer<std::string>([activite, pieces](Suivi& s) {
+        // Every file read (and one too large refused) before anything is written.
+        std::vector<Suivi::FichierAJoindre> fichiers;
+        for (const std::string& chemin : pieces) fichiers.push_back(Suivi::LireAJoindre(chemin));
+        return s.AjouterActivite(activite, fichiers);
+    }, std::move(fin));
     CompterSemaine();
 }
 

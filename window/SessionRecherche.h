@@ -130,7 +130,8 @@ public:
     void Postuler(const std::string& numero, const velmora::ChangementCandidature& changement);
     // An application without an offer of the suivi; `fin` gets its number.
     void AjouterCandidature(const velmora::CandidatureLibre& candidature, std::function<void(std::string numero)> fin);
-    void AjouterActivite(const velmora::Activite& activite, std::function<void()> fin);
+    // An activity and the files joined to it (paths, UTF-8), in one write; `fin` gets its number ("A0001").
+    void AjouterActivite(const velmora::Activite& activite, const std::vector<std::string>& pieces, std::function<void(std::string)> fin);
     void ChargerReglagesJournal(std::function<void(velmora::ReglagesJournal)> fin);
     // Keeps `reglages` in the suivi, then gives the journal of the period to `fin`.
     void Journal(const velmora::ReglagesJournal& reglages, const std::string& du, const std::string& au,

@@ -248,7 +248,7 @@ std::string Suivi::AjouterCandidature(const CandidatureLibre& c) {
     return numero;
 }
 
-void Suivi::AjouterActivite(const Activite& a) {
+std::string Suivi::AjouterActivite(const Activite& a, const std::vector<FichierAJoindre>& pieces) {
     const std::string libelle = Saisi(a.libelle);
     if (libelle.empty()) throw ErreurGenerale("L'activité n'a pas de libellé : rien n'a été enregistré.", GenreErreur::Saisie);
     if (!JourISO(a.date)) throw ErreurGenerale("La date de l'activité n'est pas une date (JJ/MM/AAAA) : rien n'a été enregistré.", GenreErreur::Saisie);
@@ -265,7 +265,10 @@ void Suivi::AjouterActivite(const Activite& a) {
         .Lier(5, NoteAEnregistrer(a.note))
         .Lier(6, Maintenant())
         .Executer();
+    const std::string numero = NumeroDActivite(base.DerniereLigne());
+    EcrirePieces(base, chemin_, numero, pieces);
     transaction.Valider();
+    return numero;
 }
 
 std::optional<FicheCandidature> Suivi::CandidatureDe(std::string_view numero) {

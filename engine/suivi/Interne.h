@@ -35,6 +35,9 @@ std::string DateLocale(const std::string& horodatage, bool avecHeure = false);
 std::string NumeroNormalise(std::string_view numero);
 // An activity's number: "A0001" for the row 1.
 std::string NumeroDActivite(int64_t id);
+// Within the caller's transaction: the files joined to `titulaire` (an offer's or an application's number, or "A0001").
+std::vector<PieceJointe> EcrirePieces(BaseSQLite& base, const std::string& chemin, std::string_view titulaire,
+                                      const std::vector<Suivi::FichierAJoindre>& fichiers);
 ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero);
 // A note as the file keeps it: text, without control characters.
 std::string NoteAEnregistrer(std::string_view note);

@@ -106,12 +106,14 @@ Suivi::FichierAJoindre Suivi::LireAJoindre(const std::string& chemin) {
     return {chemin, std::move(contenu)};
 }
 
-std::vector<PieceJointe> Suivi::Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers) {
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
-    const Titulaire t = Trouver(base, chemin_, titulaire);
+namespace interne {
+
+// Within the caller's transaction: each file kept under its name, or a refusal (Saisie) that leaves nothing written.
+std::vector<PieceJointe> EcrirePieces(BaseSQLite& base, const std::string& chemin, std::string_view titulaire,
+                                      const std::vector<Suivi::FichierAJoindre>& fichiers) {
+    const Titulaire t = Trouver(base, chemin, titulaire);
     std::vector<PieceJointe> jointes;
-    for (const FichierAJoindre& f : fichiers) {
+    for (const Suivi::FichierAJoindre& f : fichiers) {
         const std::string seul = NomSeul(f.nom);
         if (seul.empty() || !EstUTF8Valide(seul))
             throw ErreurGenerale("Le nom de la pièce « " + seul + " » n'est pas un nom de fichier : rien n'a été joint.", GenreErreur::Saisie);
@@ -137,6 +139,15 @@ std::vector<PieceJointe> Suivi::Joindre(std::string_view titulaire, const std::v
             .Executer();
         jointes.push_back(piece);
     }
+    return jointes;
+}
+
+}  // namespace interne
+
+std::vector<PieceJointe> Suivi::Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    std::vector<PieceJointe> jointes = EcrirePieces(base, chemin_, titulaire, fichiers);
     transaction.Valider();
     return jointes;
 }
