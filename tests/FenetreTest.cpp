@@ -1392,7 +1392,13 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     ui->OngletsResultat->setCurrentIndex(0);
     const std::string hier = JourPlus(Aujourdhui(), -1);
     int formulaires = 0;
-    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal& reglages) {
+    const QString lettre = dossier.filePath("lettre.txt");  // joined to the application without an offer, from its form
+    {
+        QFile f(lettre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Madame, Monsieur,");
+    }
+    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal& reglages, std::vector<QString>& pieces) {
         ++formulaires;
         EXPECT_EQ(reglages.delaiRelance, 7);
         if (fiche.libre) {
@@ -1400,6 +1406,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
             fiche.intitule = "Vendeur";
             fiche.date = JourPlus(Aujourdhui(), -10);
             fiche.relance = JourPlus(Aujourdhui(), -3);
+            pieces = {lettre};
             return true;
         }
         EXPECT_EQ(fiche.canal, Canal::SiteFranceTravail);  // proposed for an offer of the site
@@ -1424,11 +1431,14 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     // An application without an offer of the suivi, already due.
     ui->Candidatures->AjouterCandidature();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT numero FROM candidature WHERE offre IS NULL") == "C0001"; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] {
+        return Valeur("SELECT p.nom FROM piece p JOIN candidature c ON c.id = p.candidature WHERE c.numero = 'C0001'") == "lettre.txt";
+    }));
     ui->Onglet->ComboVue->setCurrentIndex(4);  // À relancer: the oldest due first
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"C0001", "F2"}); })) << Numeros().join(' ').toStdString();
 
     // The interview, once set, saved for a calendar.
-    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal&) {
+    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal&, std::vector<QString>&) {
         fiche.resultat = Resultat::Entretien;
         fiche.entretien = "2026-12-22 14:30";
         return true;
@@ -1584,7 +1594,7 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
 TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
     Ouvrir();
     Rechercher();
-    ui->Candidatures->ChoisirCandidature = [](FicheCandidature&, const ReglagesJournal&) { return true; };
+    ui->Candidatures->ChoisirCandidature = [](FicheCandidature&, const ReglagesJournal&, std::vector<QString>&) { return true; };
     ui->TableOffres->selectRow(0);
     QTest::keyClick(ui->TableOffres, Qt::Key_4);  // Candidature
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT count(*) FROM candidature") == "1"; }));
@@ -1637,7 +1647,7 @@ TEST_F(FenetreSuivi, UneCandidatureALaMemeAnnonceEstSignalee) {
     ASSERT_EQ(ExecuterSQL(fichier.toStdString(), "UPDATE offre SET doublonDe = 'F1' WHERE numero = 'F2'"), "");
     int formulaires = 0;
     QStringList doublons;
-    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature&, const ReglagesJournal&) { return ++formulaires > 0; };
+    ui->Candidatures->ChoisirCandidature = [&](FicheCandidature&, const ReglagesJournal&, std::vector<QString>&) { return ++formulaires > 0; };
     ui->Candidatures->ConfirmerDoublon = [&](const QString& question) {
         doublons << question;
         return false;

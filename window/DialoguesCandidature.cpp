@@ -88,6 +88,46 @@ QDialogButtonBox* Boutons(QDialog& dialogue, const QString& valider) {
     return boutons;
 }
 
+// "Pièces jointes : lettre.pdf, cv.pdf  [Joindre…]": the files a form joins once it is saved.
+class PiecesAJoindre {
+public:
+    PiecesAJoindre(QDialog& dialogue, QFormLayout* formulaire, const QString& nom, std::vector<QString> deja,
+                   std::function<std::vector<QString>()> choisir)
+        : choisies_(std::move(deja)), choisir_(std::move(choisir)) {
+        auto* joindre = new QPushButton(QStringLiteral("Joindre…"), &dialogue);
+        joindre->setObjectName(QStringLiteral("BoutonJoindre") + nom);
+        joindre->setAccessibleName(QStringLiteral("Joindre des pièces"));
+        liste_ = new QLabel(&dialogue);
+        liste_->setObjectName(QStringLiteral("LabelPieces") + nom);
+        liste_->setWordWrap(true);
+        auto* rangee = new QHBoxLayout;
+        rangee->addWidget(liste_, 1);
+        rangee->addWidget(joindre);
+        auto* etiquette = new QLabel(QStringLiteral("&Pièces jointes :"));
+        etiquette->setBuddy(joindre);
+        formulaire->addRow(etiquette, rangee);
+        Montrer();
+        QObject::connect(joindre, &QPushButton::clicked, &dialogue, [this] {
+            for (const QString& chemin : choisir_())
+                if (std::find(choisies_.begin(), choisies_.end(), chemin) == choisies_.end()) choisies_.push_back(chemin);
+            Montrer();
+        });
+    }
+    const std::vector<QString>& Choisies() const { return choisies_; }
+
+private:
+    void Montrer() {
+        QStringList noms;
+        for (const QString& chemin : choisies_) noms << QFileInfo(chemin).fileName();
+        liste_->setText(noms.isEmpty() ? QStringLiteral("aucune") : noms.join(QStringLiteral(", ")));
+        liste_->setAccessibleName(QStringLiteral("Pièces jointes : ") + liste_->text());
+    }
+
+    std::vector<QString> choisies_;
+    std::function<std::vector<QString>()> choisir_;
+    QLabel* liste_;
+};
+
 // "Ce mois-ci", or a period from one day to another (the days typed in
 // either order): the rows of a form that makes a document of a period.
 class ChoixPeriode {
@@ -129,7 +169,8 @@ private:
 
 }  // namespace
 
-bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const ReglagesJournal& reglages) {
+bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const ReglagesJournal& reglages, std::vector<QString>& pieces,
+                         const std::function<std::vector<QString>()>& choisirFichiers) {
     QDialog dialogue(parent);
     dialogue.setObjectName(QStringLiteral("DialogueCandidature"));
     const bool nouvelleLibre = fiche.libre && fiche.numero.empty();
@@ -205,6 +246,8 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
         if (ValeurDe<Resultat>(resultat) == Resultat::EnAttente) relance->setDate(relanceApres(jour));
     });
 
+    // The letter and CV sent, the e-mail, the employer's reply: kept in the suivi with the application.
+    PiecesAJoindre aJoindre(dialogue, formulaire, QStringLiteral("Candidature"), pieces, choisirFichiers);
     QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
     if (nouvelleLibre) {
         auto complet = [=] {
@@ -234,6 +277,7 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     fiche.entretien = fiche.resultat == Resultat::Entretien ? EnUTF8(entretien->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                                                             : fiche.entretien;
     fiche.note = EnUTF8(note->toPlainText());
+    pieces = aJoindre.Choisies();
     return true;
 }
 
@@ -261,31 +305,7 @@ bool DialogueActivite(QWidget* parent, Activite& activite, std::vector<QString>&
     note->setFixedHeight(note->fontMetrics().lineSpacing() * 3 + 12);
     Ligne(formulaire, QStringLiteral("&Note :"), note);
     // The proofs of it (an attestation, a convocation), kept in the suivi with it.
-    auto* joindre = new QPushButton(QStringLiteral("Joindre…"), &dialogue);
-    joindre->setObjectName(QStringLiteral("BoutonJoindreActivite"));
-    auto* jointes = new QLabel(QStringLiteral("aucune"), &dialogue);
-    jointes->setObjectName(QStringLiteral("LabelPiecesActivite"));
-    jointes->setWordWrap(true);
-    auto* rangeePieces = new QHBoxLayout;
-    rangeePieces->addWidget(jointes, 1);
-    rangeePieces->addWidget(joindre);
-    auto* etiquettePieces = new QLabel(QStringLiteral("&Pièces jointes :"));
-    etiquettePieces->setBuddy(joindre);
-    joindre->setAccessibleName(QStringLiteral("Joindre des pièces"));
-    formulaire->addRow(etiquettePieces, rangeePieces);
-    std::vector<QString> choisies = pieces;
-    auto montrer = [=, &choisies] {
-        QStringList noms;
-        for (const QString& chemin : choisies) noms << QFileInfo(chemin).fileName();
-        jointes->setText(noms.isEmpty() ? QStringLiteral("aucune") : noms.join(QStringLiteral(", ")));
-        jointes->setAccessibleName(QStringLiteral("Pièces jointes : ") + jointes->text());
-    };
-    montrer();
-    QObject::connect(joindre, &QPushButton::clicked, &dialogue, [&, montrer] {
-        for (const QString& chemin : choisirFichiers())
-            if (std::find(choisies.begin(), choisies.end(), chemin) == choisies.end()) choisies.push_back(chemin);
-        montrer();
-    });
+    PiecesAJoindre aJoindre(dialogue, formulaire, QStringLiteral("Activite"), pieces, choisirFichiers);
     QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
     auto complet = [=] { boutons->button(QDialogButtonBox::Ok)->setEnabled(!libelle->text().trimmed().isEmpty()); };
     complet();
@@ -300,7 +320,7 @@ bool DialogueActivite(QWidget* parent, Activite& activite, std::vector<QString>&
     activite.minutes = duree->time().hour() * 60 + duree->time().minute();
     activite.libelle = EnUTF8(libelle->text().trimmed());
     activite.note = EnUTF8(note->toPlainText());
-    pieces = choisies;
+    pieces = aJoindre.Choisies();
     return true;
 }
 

@@ -18,7 +18,9 @@ class QWidget;
 // (`fiche.libre` and no number yet), its employer, post, place and link
 // too. `fiche` comes filled (today's defaults for a new one) and goes back
 // changed; false when cancelled.
-bool DialogueCandidature(QWidget* parent, velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages);
+// `pieces` gets the files chosen with "Joindre…" (through `choisirFichiers`), joined once it is recorded.
+bool DialogueCandidature(QWidget* parent, velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages,
+                         std::vector<QString>& pieces, const std::function<std::vector<QString>()>& choisirFichiers);
 
 // An activity: its type, date, duration, label and note; false when cancelled.
 // `pieces` gets the files chosen with "Joindre…" (through `choisirFichiers`), joined once the activity is recorded.

@@ -35,8 +35,8 @@ QByteArray Octets(const std::string& texte) { return QByteArray(texte.data(), st
 
 GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fenetre, std::function<DialoguesExport()> dialogues)
     : QObject(fenetre), session_(session), fenetre_(fenetre), dialogues_(std::move(dialogues)) {
-    ChoisirCandidature = [this](FicheCandidature& fiche, const ReglagesJournal& reglages) {
-        return DialogueCandidature(fenetre_, fiche, reglages);
+    ChoisirCandidature = [this](FicheCandidature& fiche, const ReglagesJournal& reglages, std::vector<QString>& pieces) {
+        return DialogueCandidature(fenetre_, fiche, reglages, pieces, [this] { return ChoisirFichiersAJoindre(); });
     };
     ChoisirFichiersAJoindre = [this] {
         std::vector<QString> chemins;
@@ -112,12 +112,22 @@ void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {
             return;
         FicheCandidature fiche = lu.fiche;
         if (!lu.lue) fiche.canal = Canal::SiteFranceTravail;  // an offer of the site: most often answered there
-        if (!ChoisirCandidature(fiche, lu.reglages)) return;
+        std::vector<QString> pieces;
+        if (!ChoisirCandidature(fiche, lu.reglages, pieces)) return;
         session_.Postuler(numero, ChangementEntre(lu.fiche, fiche));
+        JoindreApres(numero, pieces);
         emit Information(fiche.relance.empty() ? QStringLiteral("Candidature enregistrée.")
                                                : QStringLiteral("Candidature enregistrée : à relancer le %1.")
                                                      .arg(EnQString(DateAffichee(fiche.relance))));
     });
+}
+
+// The files chosen in an application's form, joined once it is recorded (a file refused is said, the application stays).
+void GestionCandidatures::JoindreApres(const std::string& numero, const std::vector<QString>& pieces) {
+    if (pieces.empty()) return;
+    std::vector<std::string> chemins;
+    for (const QString& c : pieces) chemins.push_back(EnUTF8(c));
+    session_.JoindrePieces(numero, chemins, [] {});
 }
 
 bool GestionCandidatures::SuiviOuvertSinonProposer() {
@@ -132,15 +142,17 @@ void GestionCandidatures::AjouterCandidature() {
         FicheCandidature fiche = CandidatureDuJour(Aujourdhui(), reglages.delaiRelance);
         fiche.libre = true;
         fiche.canal = Canal::Courriel;
-        if (!ChoisirCandidature(fiche, reglages)) return;
+        std::vector<QString> pieces;
+        if (!ChoisirCandidature(fiche, reglages, pieces)) return;
         CandidatureLibre libre{fiche.employeur, fiche.intitule, fiche.lieu, fiche.lien, fiche.contact, fiche.note, fiche.canal, fiche.date};
         // What the form set beyond the record's defaults goes in afterwards, as for any application.
         ChangementCandidature suite;
         if (fiche.relance != CandidatureDuJour(fiche.date, reglages.delaiRelance).relance) suite.relance = fiche.relance;
         if (fiche.resultat != Resultat::EnAttente) suite.resultat = fiche.resultat;
         if (!fiche.entretien.empty()) suite.entretien = fiche.entretien;
-        session_.AjouterCandidature(libre, [this, suite](std::string numero) {
+        session_.AjouterCandidature(libre, [this, suite, pieces](std::string numero) {
             if (!suite.Vide()) session_.Postuler(numero, suite);
+            JoindreApres(numero, pieces);
             emit Information(QStringLiteral("Candidature %1 enregistrée.").arg(EnQString(numero)));
         });
     });

@@ -27,9 +27,9 @@ class GestionCandidatures : public QObject {
 public:
     GestionCandidatures(SessionRecherche& session, QWidget* fenetre, std::function<DialoguesExport()> dialogues);
 
-    // The seams: the forms, filled in and accepted (true) or cancelled.
-    std::function<bool(velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages)> ChoisirCandidature;
-    // The activity's form; `pieces` the files to join to it.
+    // The seams: the forms, filled in and accepted (true) or cancelled; `pieces` the files to join.
+    std::function<bool(velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages, std::vector<QString>& pieces)>
+        ChoisirCandidature;
     std::function<bool(velmora::Activite& activite, std::vector<QString>& pieces)> ChoisirActivite;
     // The files the person picks to join ("Joindre…"), by default the desktop's dialog.
     std::function<std::vector<QString>()> ChoisirFichiersAJoindre;
@@ -71,6 +71,7 @@ signals:
 private:
     // With no suivi open, says that one is needed and offers to open one.
     bool SuiviOuvertSinonProposer();
+    void JoindreApres(const std::string& numero, const std::vector<QString>& pieces);
 
     SessionRecherche& session_;
     QWidget* fenetre_;
