@@ -421,6 +421,9 @@ TEST(OngletDoublons, LaMemeAnnonceSeDitEtSeMasque) {
     onglet.TableOffres->sortByColumn(ModeleOffres::MemeAnnonce, Qt::AscendingOrder);
     EXPECT_EQ(montrees(ModeleOffres::Numero), QStringList({"A", "B", "C", "D"}));
     EXPECT_EQ(montrees(ModeleOffres::MemeAnnonce), QStringList({"3 fois", "n° A (3 fois)", "n° A (3 fois)", ""}));
+    // A row made again (its text read from the suivi when chosen) leaves the counts right, and the window up.
+    onglet.Offres->DefinirTexte(onglet.Offres->LigneDuNumero("A"), "Le texte, lu à part.");
+    EXPECT_EQ(montrees(ModeleOffres::MemeAnnonce), QStringList({"3 fois", "n° A (3 fois)", "n° A (3 fois)", ""}));
     onglet.CheckSansDoublons->setChecked(true);
     EXPECT_EQ(montrees(ModeleOffres::Numero), QStringList({"A", "D"}));
     EXPECT_TRUE(onglet.Titre().contains("2 sur 4")) << onglet.Titre().toStdString();

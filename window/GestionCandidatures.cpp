@@ -243,9 +243,10 @@ void GestionCandidatures::Dossier() {
             dossier.journal.reglages.identifiant = choix.identifiant;
             // Drawn on a thread of its own: sixty annexes take a few seconds, and the window goes on meanwhile.
             auto* attente = new QFutureWatcher<DossierDessine>(this);
-            connect(attente, &QFutureWatcher<DossierDessine>::finished, this, [attente, dialogues, chemin] {
+            connect(attente, &QFutureWatcher<DossierDessine>::finished, this, [this, attente, dialogues, chemin] {
                 const DossierDessine fait = attente->result();
                 attente->deleteLater();
+                emit Information({});  // no longer "en préparation": what became of it is said next
                 if (!fait.erreur.isEmpty()) return dialogues.erreur(fait.erreur);
                 TerminerExport(dialogues, chemin, fait.octets);
             });

@@ -243,6 +243,7 @@ void ModeleOffres::DefinirTexte(int ligne, const std::string& texte) {
 }
 
 void ModeleOffres::Refaire(size_t ligne, const velmora::Offre& offre, const std::optional<velmora::SuiviOffre>& suivi, bool texteCharge) {
+    annonces_.reset();
     const bool masquee = lignes_[ligne].masquee;
     lignes_[ligne] = Ligne(offre, suivi, texteCharge);
     lignes_[ligne].masquee = masquee;
@@ -290,15 +291,18 @@ std::string_view ModeleOffres::AnnonceDe(const Ligne& l) {
     return l[Ligne::Champ::DoublonDe].empty() ? l[Ligne::Champ::Identifiant] : l[Ligne::Champ::DoublonDe];
 }
 
-const std::unordered_map<std::string_view, int>& ModeleOffres::Annonces() const {
+const std::unordered_map<std::string, int>& ModeleOffres::Annonces() const {
     if (!annonces_) {
         annonces_.emplace();
-        for (const Ligne& l : lignes_) ++(*annonces_)[AnnonceDe(l)];
+        for (const Ligne& l : lignes_) ++(*annonces_)[std::string(AnnonceDe(l))];
     }
     return *annonces_;
 }
 
-int ModeleOffres::FoisDeLAnnonce(int ligne) const { return Annonces().at(AnnonceDe(lignes_[static_cast<size_t>(ligne)])); }
+int ModeleOffres::FoisDeLAnnonce(int ligne) const {
+    const auto trouvee = Annonces().find(std::string(AnnonceDe(lignes_[static_cast<size_t>(ligne)])));
+    return trouvee == Annonces().end() ? 1 : trouvee->second;
+}
 
 int ModeleOffres::Doublons() const {
     int doublons = 0;

@@ -106,7 +106,7 @@ private:
     void OublierLesCles();
     // The number an ad goes by (its first offer's), and the rows of each ad, counted once for the table.
     static std::string_view AnnonceDe(const Ligne& l);
-    const std::unordered_map<std::string_view, int>& Annonces() const;
+    const std::unordered_map<std::string, int>& Annonces() const;
     QString CelluleDAnnonce(int ligne) const;
 
     std::vector<Ligne> lignes_;
@@ -116,7 +116,7 @@ private:
     int masquees_ = 0;
     mutable std::vector<QString> cles_[NombreDeColonnes];
     mutable std::vector<QString> recherches_;
-    mutable std::optional<std::unordered_map<std::string_view, int>> annonces_;  // views of the rows' own texts
+    mutable std::optional<std::unordered_map<std::string, int>> annonces_;  // worked out again after any change of a row
 };
 
 // Why an offer failed, in plain words ("Offre retirée du site", "Le site n'a
