@@ -128,6 +128,35 @@ private:
     QLabel* liste_;
 };
 
+// The name and identifier a document prints (`ou`: where), and its format: the rows the journal's and the dossier's forms share.
+class ChampsDuDocument {
+public:
+    ChampsDuDocument(QDialog& dialogue, QFormLayout* formulaire, const QString& document, const QString& ou, const std::string& nom,
+                     const std::string& identifiant, const QStringList& formats, int format) {
+        nom_ = new QLineEdit(EnQString(nom), &dialogue);
+        nom_->setObjectName(QStringLiteral("EditNom") + document);
+        nom_->setPlaceholderText(QStringLiteral("facultatif : imprimé sur ") + ou);
+        Ligne(formulaire, QStringLiteral("&Nom :"), nom_);
+        identifiant_ = new QLineEdit(EnQString(identifiant), &dialogue);
+        identifiant_->setObjectName(QStringLiteral("EditIdentifiant") + document);
+        identifiant_->setPlaceholderText(QStringLiteral("facultatif : imprimé sous le nom"));
+        Ligne(formulaire, QStringLiteral("&Identifiant France Travail :"), identifiant_);
+        format_ = new QComboBox(&dialogue);
+        format_->setObjectName(QStringLiteral("ComboFormat") + document);
+        format_->addItems(formats);
+        format_->setCurrentIndex(format);
+        Ligne(formulaire, QStringLiteral("&Format :"), format_);
+    }
+    std::string Nom() const { return EnUTF8(nom_->text().trimmed()); }
+    std::string Identifiant() const { return EnUTF8(identifiant_->text().trimmed()); }
+    int Format() const { return format_->currentIndex(); }
+
+private:
+    QLineEdit* nom_;
+    QLineEdit* identifiant_;
+    QComboBox* format_;
+};
+
 // "Ce mois-ci", or a period from one day to another (the days typed in
 // either order): the rows of a form that makes a document of a period.
 class ChoixPeriode {
@@ -330,19 +359,9 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
     dialogue.setWindowTitle(QStringLiteral("Journal de recherche d'emploi — ") + TitreFenetre());
     auto* formulaire = new QFormLayout;
     const ChoixPeriode periode(dialogue, formulaire, choix.du, choix.au);
-    auto* nom = new QLineEdit(EnQString(choix.reglages.nom), &dialogue);
-    nom->setObjectName(QStringLiteral("EditNomJournal"));
-    nom->setPlaceholderText(QStringLiteral("facultatif : imprimé sur le journal"));
-    Ligne(formulaire, QStringLiteral("&Nom :"), nom);
-    auto* identifiant = new QLineEdit(EnQString(choix.reglages.identifiant), &dialogue);
-    identifiant->setObjectName(QStringLiteral("EditIdentifiantJournal"));
-    identifiant->setPlaceholderText(QStringLiteral("facultatif : imprimé sous le nom"));
-    Ligne(formulaire, QStringLiteral("&Identifiant France Travail :"), identifiant);
-    auto* format = new QComboBox(&dialogue);
-    format->setObjectName(QStringLiteral("ComboFormatJournal"));
-    format->addItems({QStringLiteral("PDF (à imprimer ou envoyer)"), QStringLiteral("CSV (tableur)")});
-    format->setCurrentIndex(choix.pdf ? 0 : 1);
-    Ligne(formulaire, QStringLiteral("&Format :"), format);
+    const ChampsDuDocument champs(dialogue, formulaire, QStringLiteral("Journal"), QStringLiteral("le journal"), choix.reglages.nom,
+                                  choix.reglages.identifiant, {QStringLiteral("PDF (à imprimer ou envoyer)"), QStringLiteral("CSV (tableur)")},
+                                  choix.pdf ? 0 : 1);
     auto* parCandidature = new QSpinBox(&dialogue);
     parCandidature->setRange(5, 480);
     parCandidature->setSingleStep(15);
@@ -360,11 +379,11 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
     disposition->addWidget(boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
     std::tie(choix.du, choix.au) = periode.Choisie();
-    choix.reglages.nom = EnUTF8(nom->text().trimmed());
-    choix.reglages.identifiant = EnUTF8(identifiant->text().trimmed());
+    choix.reglages.nom = champs.Nom();
+    choix.reglages.identifiant = champs.Identifiant();
     choix.reglages.minutesParCandidature = parCandidature->value();
     choix.reglages.delaiRelance = delai->value();
-    choix.pdf = format->currentIndex() == 0;
+    choix.pdf = champs.Format() == 0;
     return true;
 }
 
@@ -377,19 +396,10 @@ bool DialogueDossier(QWidget* parent, ChoixDossier& choix) {
     explication->setWordWrap(true);
     auto* formulaire = new QFormLayout;
     const ChoixPeriode periode(dialogue, formulaire, choix.du, choix.au);
-    auto* nom = new QLineEdit(EnQString(choix.nom), &dialogue);
-    nom->setObjectName(QStringLiteral("EditNomDossier"));
-    nom->setPlaceholderText(QStringLiteral("facultatif : imprimé sur la page de garde"));
-    Ligne(formulaire, QStringLiteral("&Nom :"), nom);
-    auto* identifiant = new QLineEdit(EnQString(choix.identifiant), &dialogue);
-    identifiant->setObjectName(QStringLiteral("EditIdentifiantDossier"));
-    identifiant->setPlaceholderText(QStringLiteral("facultatif : imprimé sous le nom"));
-    Ligne(formulaire, QStringLiteral("&Identifiant France Travail :"), identifiant);
-    auto* format = new QComboBox(&dialogue);
-    format->setObjectName(QStringLiteral("ComboFormatDossier"));
-    format->addItems({QStringLiteral("PDF (un seul document)"), QStringLiteral("ZIP (le PDF et les pièces originales)")});
-    format->setCurrentIndex(choix.zip ? 1 : 0);
-    Ligne(formulaire, QStringLiteral("&Format :"), format);
+    const ChampsDuDocument champs(dialogue, formulaire, QStringLiteral("Dossier"), QStringLiteral("la page de garde"), choix.nom,
+                                  choix.identifiant,
+                                  {QStringLiteral("PDF (un seul document)"), QStringLiteral("ZIP (le PDF et les pièces originales)")},
+                                  choix.zip ? 1 : 0);
     QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le dossier…"));
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addWidget(explication);
@@ -397,9 +407,9 @@ bool DialogueDossier(QWidget* parent, ChoixDossier& choix) {
     disposition->addWidget(boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
     std::tie(choix.du, choix.au) = periode.Choisie();
-    choix.nom = EnUTF8(nom->text().trimmed());
-    choix.identifiant = EnUTF8(identifiant->text().trimmed());
-    choix.zip = format->currentIndex() == 1;
+    choix.nom = champs.Nom();
+    choix.identifiant = champs.Identifiant();
+    choix.zip = champs.Format() == 1;
     return true;
 }
 
