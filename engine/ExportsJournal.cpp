@@ -23,7 +23,8 @@ json CandidatureEnJSON(const FicheCandidature& c) {
             {"resultat", NomDe(c.resultat)},
             {"entretien", c.entretien.empty() ? json(nullptr) : json(c.entretien.substr(0, 10) + "T" + c.entretien.substr(11))},
             {"relanceeLe", texteOuNul(c.relanceeLe)},
-            {"note", c.note}};
+            {"note", c.note},
+            {"pieces", c.pieces}};
 }
 
 namespace {
@@ -111,10 +112,10 @@ std::string ExporterRelances(const std::vector<FicheCandidature>& relances, std:
     if (format == "csv") {
         std::string csv = "\xef\xbb\xbf";
         LigneCSV(csv, {"À relancer le", "Date de candidature", "Employeur", "Poste", "Lieu", "Canal", "Contact", "Résultat",
-                       "Numéro", "Lien", "Note"});
+                       "Numéro", "Lien", "Note", "Pièces"});
         for (const FicheCandidature& c : relances)
             LigneCSV(csv, {DateAffichee(c.relance), DateAffichee(c.date), c.employeur, c.intitule, c.lieu, LibelleDuCanal(c),
-                           c.contact, LibelleDuResultat(c), c.numero, c.lien, c.note});
+                           c.contact, LibelleDuResultat(c), c.numero, c.lien, c.note, std::to_string(c.pieces)});
         return csv;
     }
     std::string texte = relances.empty() ? "Aucune candidature à relancer.\n"
@@ -126,6 +127,7 @@ std::string ExporterRelances(const std::vector<FicheCandidature>& relances, std:
         std::vector<std::string> etat = {"à relancer le " + DateAffichee(c.relance), "candidature du " + DateAffichee(c.date)};
         if (c.canal) etat.push_back(LibelleDuCanal(c));
         etat.push_back(LibelleDuResultat(c));
+        if (c.pieces > 0) etat.push_back(c.pieces == 1 ? std::string("1 pièce jointe") : std::to_string(c.pieces) + " pièces jointes");
         texte += Joindre(titre, " — ") + "\n  " + Joindre(etat, " \u00b7 ") + "\n";
         if (!c.contact.empty()) texte += "  Contact : " + c.contact + "\n";
         if (!c.lien.empty()) texte += "  " + c.lien + "\n";

@@ -396,7 +396,7 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     auto relances = Executer(Commande("relances", " --au 14/12/2026 --format csv"));
     auto lignesRelances = LireLignes(relances.sortie);
     ASSERT_EQ(lignesRelances.size(), 2u) << relances.sortie;
-    EXPECT_EQ(lignesRelances[1], "14/12/2026;05/12/2026;Boulangerie Martin;Vendeur;;Sur place;;En attente;C0001;;");
+    EXPECT_EQ(lignesRelances[1], "14/12/2026;05/12/2026;Boulangerie Martin;Vendeur;;Sur place;;En attente;C0001;;;0");
     EXPECT_EQ(Executer(Commande("relances", " --au 13/12/2026")).sortie, "Aucune candidature à relancer.\n");
 
     auto journal = Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026"));
@@ -549,6 +549,11 @@ TEST_F(CliSuivi, PiecesJointesAUneCandidature) {
     const auto lignes = LireLignes(Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026")).sortie);
     ASSERT_GE(lignes.size(), 2u);
     EXPECT_TRUE(lignes[1].ends_with(";1")) << lignes[1];
+    // The follow-ups and the listing say it too.
+    const std::string relances = Executer(Commande("relances", " --au 31/12/2026")).sortie;
+    EXPECT_NE(relances.find(" · 1 pièce jointe\n"), std::string::npos) << relances;
+    const auto offres = nlohmann::json::parse(Executer(Commande("suivi", " --offres --statut candidature --format json")).sortie);
+    EXPECT_EQ(offres["offres"][0]["candidature"]["pieces"], 1);
 }
 
 // The control's dossier from the command line: the cover, the journal, each

@@ -163,7 +163,7 @@ std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& 
                                                             const SuiviOffre& suivi) {
     if (json.empty()) return nullptr;
     const nlohmann::json valeurs = nlohmann::json::parse(json, nullptr, false);
-    if (!valeurs.is_array() || valeurs.size() != 8) return nullptr;
+    if (!valeurs.is_array() || valeurs.size() != 9) return nullptr;
     auto texte = [&](size_t i) { return valeurs[i].is_string() ? valeurs[i].get<std::string>() : std::string(); };
     auto f = std::make_shared<FicheCandidature>();
     f->numero = offre.identifiant;
@@ -175,6 +175,7 @@ std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& 
     f->entretien = texte(5);
     f->relanceeLe = texte(6);
     f->resultatLe = texte(7);
+    f->pieces = valeurs[8].is_number_unsigned() ? valeurs[8].get<size_t>() : 0;
     f->employeur = offre.entreprise;
     f->intitule = offre.intitule;
     f->lieu = offre.lieu;
