@@ -34,6 +34,7 @@ QString Date(const std::string& jour) { return Q(DateAffichee(jour)); }
 
 // Printed text stops there: the whole file stays in the suivi and in the archive.
 constexpr size_t TexteImprimeMaximum = 200 * 1024;
+constexpr const char* Suite = "\n\n[… la suite n'est pas imprimée : le fichier entier est gardé dans le suivi.]";
 
 enum class Forme { PDF, Image, Courriel, Texte, Autre };
 
@@ -97,12 +98,14 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
     } else if (type == "message/rfc822" || Termine(a.piece.nom, {".eml"})) {
         p.forme = Forme::Courriel;
         p.courriel = LireCourriel(a.contenu);
+        if (p.courriel.corps.size() > TexteImprimeMaximum)
+            p.courriel.corps = TexteLisible(std::string_view(p.courriel.corps).substr(0, TexteImprimeMaximum)) + Suite;
     } else if (type.rfind("text/", 0) == 0 || Termine(a.piece.nom, {".txt", ".csv", ".md"})) {
         p.forme = Forme::Texte;
         const bool coupe = a.contenu.size() > TexteImprimeMaximum;
         std::string texte = TexteLisible(std::string_view(a.contenu).substr(0, TexteImprimeMaximum));
         p.texte = Q(RemplacerTout(texte, "\r\n", "\n"));
-        if (coupe) p.texte += QStringLiteral("\n\n[… la suite n'est pas imprimée : le fichier entier est gardé dans le suivi.]");
+        if (coupe) p.texte += Q(Suite);
     }
     return p;
 }
