@@ -35,7 +35,7 @@ paquets=(
   ninja-build cmake pkg-config dpkg-dev wine wine64 zip perl
   googletest libcli11-dev nlohmann-json3-dev openssl python3 tcl make sqlite3
 )
-[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick nsis openbox)
+[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick nsis openbox poppler-utils)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")

@@ -206,6 +206,16 @@ if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then
       --du 01/12/2026 --au 31/12/2026 --format pdf --nom "Camille Martin" --sortie "'"$travail"'/journal.pdf" > /dev/null 2>&1;
       wineserver -k 2>/dev/null || true' || true
   verifier "velmora-cli.exe journal --format pdf (le Qt du zip)" test "$(head -c 4 "$travail/journal.pdf" 2>/dev/null)" = "%PDF"
+
+  # The control's dossier from the zip: that journal joined to the application, placed as an annex by the zip's qpdf.
+  "$racine/$linux" joindre "$travail/suivi windows é.velmora" "$offre" "$travail/journal.pdf" > /dev/null || true
+  rm -f "$travail/dossier.pdf"
+  WINEPREFIX="$travail/wine-propre" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    xvfb-run -a bash -c 'cd "'"$VELMORA_WINDOWS_ZIP"'" && timeout 120 wine velmora-cli.exe dossier "'"$travail"'/suivi windows é.velmora" \
+      --du 01/12/2026 --au 31/12/2026 --sortie "'"$travail"'/dossier.pdf" > /dev/null 2>&1;
+      wineserver -k 2>/dev/null || true' || true
+  verifier "velmora-cli.exe dossier (le qpdf du zip) : l'annexe PDF placée" \
+    bash -c 'pdftotext "$1" - 2>/dev/null | grep -q "Annexe 1 — journal.pdf"' _ "$travail/dossier.pdf"
 fi
 
 echo "$reussites passed, $echecs failed"
