@@ -375,6 +375,12 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
         // SQLite's name for the suivi's journal: the next command would take the export for it, and delete it.
         {"journal", " --sortie '" + fichier.string() + "-journal'",
          "« " + fichier.string() + "-journal » est le nom d'un fichier de travail du suivi « " + fichier.string() + " »"},
+#ifdef VELMORA_PDF
+        {"dossier", " --du 31/12/2026 --au 01/12/2026 --sortie x.pdf", "La période finit avant de commencer"},
+        {"dossier", " --sortie '" + fichier.string() + "'", "« " + fichier.string() + " » est un suivi Velmora : l'export ne le remplace pas."},
+        {"dossier", " --sortie '" + fichier.string() + "-journal' --zip",
+         "« " + fichier.string() + "-journal » est le nom d'un fichier de travail du suivi « " + fichier.string() + " »"},
+#endif
     };
     for (const Cas& c : refus) {
         auto r = Executer(Commande(c.commande, c.arguments));
