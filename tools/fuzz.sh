@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 secondes="${1:-60}"
 shift || true
 cibles=("$@")
-[ ${#cibles[@]} -gt 0 ] || cibles=(PageDeDetail PageDeResultats FluxUTF8 DescriptifJSON Salaire EnteteDuSuivi)
+[ ${#cibles[@]} -gt 0 ] || cibles=(PageDeDetail PageDeResultats FluxUTF8 DescriptifJSON Salaire EnteteDuSuivi Courriel)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ est nécessaire pour le fuzzing" >&2

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Courriel.h"
 #include "FaitsOffre.h"
 #include "NettoyageParMotifs.h"
 #include "PointFixe.h"
@@ -93,6 +94,16 @@ void Salaire(std::string_view entree) {
     offre.actualisee = std::string(entree);
     using namespace std::chrono;
     if (const auto jour = DatePublication(offre, 2026y / December / 16d)) Exiger(jour->ok());
+}
+
+// An e-mail joined as a proof, read to be printed: whatever the file holds,
+// every field is well-formed UTF-8 without a control that drives a terminal.
+void Courriel(std::string_view entree) {
+    const CourrielLu lu = LireCourriel(entree);
+    for (const std::string* champ : {&lu.de, &lu.a, &lu.date, &lu.objet, &lu.corps}) {
+        Exiger(UTF8Reference(*champ));
+        Exiger(champ->find('\x1b') == std::string::npos);
+    }
 }
 
 }  // namespace velmora::fuzz

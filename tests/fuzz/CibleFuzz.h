@@ -14,5 +14,6 @@ void FluxUTF8(std::string_view entree);
 void DescriptifJSON(std::string_view entree);
 void Salaire(std::string_view entree);
 void EnteteDuSuivi(std::string_view entree);
+void Courriel(std::string_view entree);
 
 }  // namespace velmora::fuzz

@@ -18,6 +18,7 @@ TEST(RegressionsFuzz, EntreesConservees) {
         {"DescriptifJSON", velmora::fuzz::DescriptifJSON},
         {"Salaire", velmora::fuzz::Salaire},
         {"EnteteDuSuivi", velmora::fuzz::EnteteDuSuivi},
+        {"Courriel", velmora::fuzz::Courriel},
     };
     for (const auto& [nom, cible] : cibles) {
         std::filesystem::path dossier = std::filesystem::path(VELMORA_REGRESSIONS) / nom;
