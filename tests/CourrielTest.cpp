@@ -57,7 +57,7 @@ TEST_P(Courriels, LuPourEtreImprime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, Courriels, ::testing::ValuesIn(CasCourriels),
-                         [](const ::testing::TestParamInfo<CasCourriel>& info) { return std::string(info.param.nom); });
+                         [](const ::testing::TestParamInfo<CasCourriel>& cas) { return std::string(cas.param.nom); });
 
 // Whatever a file holds (it is the person's, not always an e-mail), what is
 // read is readable UTF-8 and nothing runs away: cut boundaries, parts within
