@@ -23,14 +23,14 @@
 namespace velmora {
 
 using documents::Colonne;
+using documents::Date;
 using documents::Mise;
 using documents::Police;
+using documents::Q;
 using documents::Signet;
 
 namespace {
 
-QString Q(const std::string& texte) { return QString::fromStdString(texte); }
-QString Date(const std::string& jour) { return Q(DateAffichee(jour)); }
 
 // Printed text stops there: the whole file stays in the suivi and in the archive.
 constexpr size_t TexteImprimeMaximum = 200 * 1024;

@@ -15,13 +15,13 @@
 namespace velmora {
 
 using documents::Colonne;
+using documents::Date;
 using documents::Mise;
 using documents::Police;
+using documents::Q;
 
 namespace {
 
-QString Q(const std::string& texte) { return QString::fromStdString(texte); }
-QString Date(const std::string& jour) { return Q(DateAffichee(jour)); }
 
 std::vector<QString> LigneCandidature(const FicheCandidature& c) {
     QString resultat = Q(std::string(LibelleDe(c.resultat)));

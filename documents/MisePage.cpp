@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "Candidatures.h"
 #include "Erreur.h"
 
 namespace velmora::documents {
+
+QString Date(const std::string& jour) { return Q(DateAffichee(jour)); }
 
 void PreparerPage(QPdfWriter& pdf, const QString& titre) {
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));

@@ -37,6 +37,10 @@ struct Signet {
 
 enum class Police { Normale, Grasse, Titre, Section, Petite };
 
+// UTF-8 as Qt's text; a day "2026-12-02" as people read it, "02/12/2026".
+inline QString Q(const std::string& texte) { return QString::fromStdString(texte); }
+QString Date(const std::string& jour);
+
 // The writer's page: A4, margins, 300 dpi, the document's title and maker.
 void PreparerPage(QPdfWriter& pdf, const QString& titre);
 
