@@ -22,12 +22,7 @@
 
 namespace velmora {
 
-using documents::Colonne;
-using documents::Date;
-using documents::Mise;
-using documents::Police;
-using documents::Q;
-using documents::Signet;
+using namespace documents;  // the page layout the documents share
 
 namespace {
 

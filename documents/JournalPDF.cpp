@@ -14,11 +14,7 @@
 
 namespace velmora {
 
-using documents::Colonne;
-using documents::Date;
-using documents::Mise;
-using documents::Police;
-using documents::Q;
+using namespace documents;  // the page layout the documents share
 
 namespace {
 

@@ -193,6 +193,7 @@ std::string CorpsDecode(const Partie& p) {
 
 // An HTML part as plain text: tags dropped, line breaks where blocks end, the common entities.
 std::string TexteDuHTML(std::string_view html) {
+    const std::string bas = MinusculesASCII(html);  // where a <style> or <script> ends, in any case
     std::string sortie;
     for (size_t i = 0; i < html.size(); ++i) {
         if (html[i] != '<') {
@@ -209,7 +210,7 @@ std::string TexteDuHTML(std::string_view html) {
                 break;
             }
         if (balise.rfind("style", 0) == 0 || balise.rfind("script", 0) == 0) {
-            const size_t ferme = MinusculesASCII(html).find(balise.rfind("style", 0) == 0 ? "</style" : "</script", fin);
+            const size_t ferme = bas.find(balise.rfind("style", 0) == 0 ? "</style" : "</script", fin);
             i = ferme == std::string::npos ? html.size() : html.find('>', ferme);
             if (i == std::string_view::npos) break;
             continue;

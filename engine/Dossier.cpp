@@ -26,13 +26,6 @@ std::vector<const AnnexeDossier*> DossierControle::AnnexesDeLaCandidature(size_t
     return siennes;
 }
 
-std::vector<const AnnexeDossier*> DossierControle::AnnexesDeLActivite(size_t activite) const {
-    std::vector<const AnnexeDossier*> siennes;
-    for (const AnnexeDossier& a : annexes)
-        if (a.activite == activite) siennes.push_back(&a);
-    return siennes;
-}
-
 size_t DossierControle::Entretiens() const {
     size_t n = 0;
     for (const FicheCandidature& c : journal.candidatures) n += !c.entretien.empty() || c.resultat == Resultat::Entretien;
@@ -62,10 +55,12 @@ std::string NomDansLArchive(const AnnexeDossier& annexe) {
     return "Pièces/Annexe " + std::string(numero) + " - " + annexe.piece.nom;
 }
 
-std::string NomDuDossier(const Journal& journal) { return "Dossier_controle_" + journal.du + "_" + journal.au; }
+std::string NomDuDossier(std::string_view du, std::string_view au) {
+    return "Dossier_controle_" + std::string(du) + "_" + std::string(au);
+}
 
 void EcrireArchiveDuDossier(const DossierControle& dossier, std::string_view pdf, const SortieTexte& sortie) {
-    std::vector<FichierArchive> fichiers{{NomDuDossier(dossier.journal) + ".pdf", pdf}};
+    std::vector<FichierArchive> fichiers{{NomDuDossier(dossier.journal.du, dossier.journal.au) + ".pdf", pdf}};
     for (const AnnexeDossier& a : dossier.annexes) fichiers.push_back({NomDansLArchive(a), a.contenu});
     EcrireArchiveZip(fichiers, dossier.journal.faitLe, sortie);
 }

@@ -30,9 +30,8 @@ struct AnnexeDossier {
 struct DossierControle {
     Journal journal;
     std::vector<AnnexeDossier> annexes;  // the applications' pieces, by application, then the activities'
-    // The annexes of one application (or activity), in their order.
+    // The annexes of one application, in their order.
     std::vector<const AnnexeDossier*> AnnexesDeLaCandidature(size_t candidature) const;
-    std::vector<const AnnexeDossier*> AnnexesDeLActivite(size_t activite) const;
     // Counts for the cover: applications, those that led to an interview, activities.
     size_t Entretiens() const;
 };
@@ -43,8 +42,8 @@ DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au
 // The files an archive of the dossier holds beside its PDF: "Pièces/Annexe 03 - lettre.pdf".
 std::string NomDansLArchive(const AnnexeDossier& annexe);
 
-// "Dossier_controle_2026-12-01_2026-12-31": the name a dossier's file is offered under.
-std::string NomDuDossier(const Journal& journal);
+// "Dossier_controle_2026-12-01_2026-12-31": the name a dossier's file is offered under (its extension apart).
+std::string NomDuDossier(std::string_view du, std::string_view au);
 
 // The archive for advisers who want the originals: the dossier's PDF and
 // every piece as it was joined (NomDansLArchive), written to `sortie`.

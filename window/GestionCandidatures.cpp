@@ -229,7 +229,7 @@ void GestionCandidatures::Dossier() {
         choix.identifiant = reglages.identifiant;
         if (!ChoisirDossier(choix)) return;
         const QString extension = choix.zip ? QStringLiteral("zip") : QStringLiteral("pdf");
-        const QString nom = QStringLiteral("Dossier_controle_%1_%2.%3").arg(EnQString(choix.du), EnQString(choix.au), extension);
+        const QString nom = EnQString(NomDuDossier(choix.du, choix.au)) + QLatin1Char('.') + extension;
         const DialoguesExport dialogues = dialogues_();
         const QString chemin = ChoisirFichier(dialogues, nom,
                                               choix.zip ? QStringLiteral("Archive ZIP (*.zip)") : QStringLiteral("Document PDF (*.pdf)"),
