@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "Exports.h"
@@ -221,7 +222,23 @@ int CommandeExclusions(const std::string& fichier, const std::vector<std::string
 }
 
 int CommandeReparer(const std::string& fichier, const std::string& sortie) {
-    const RapportReparation rapport = ReparerSuivi(fichier, sortie);
+    // A large file on a terminal: how long it may take, said first, then where it stands, table by table.
+    std::error_code erreur;
+    const uintmax_t taille = std::filesystem::file_size(CheminUTF8(fichier), erreur);
+    const bool suivre = !erreur && taille >= (uintmax_t{64} << 20) && isatty(fileno(stderr));
+    ProgressionReparation progression;
+    if (suivre) {
+        const auto minutes = (DureeMaximaleDeLecture(taille) * 11 + std::chrono::seconds(59)) / std::chrono::minutes(1);
+        std::cerr << "Le suivi fait " << TailleAffichee(static_cast<int64_t>(taille)) << " : sa réparation prend quelques minutes ("
+                  << minutes << " min au plus, même très endommagé).\n";
+        progression = [](const std::string& table, long lues, std::optional<long> attendues) {
+            std::fprintf(stderr, "\rRéparation : %s, %ld%s ligne(s) lue(s)\033[K", table.c_str(), lues,
+                         attendues ? (" sur " + std::to_string(*attendues)).c_str() : "");
+            std::fflush(stderr);
+        };
+    }
+    const RapportReparation rapport = ReparerSuivi(fichier, sortie, progression);
+    if (suivre) std::cerr << "\r\033[K";
     std::string texte = "Suivi réparé : " + sortie + (rapport.RienPerdu() ? " (rien n'a été perdu)" : "") + "\n";
     for (const std::string& ligne : rapport.Lignes()) texte += "  " + ligne + "\n";
     return EcrireSortieStandard(texte) ? Complet : Echec;

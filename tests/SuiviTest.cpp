@@ -560,6 +560,95 @@ TEST_F(SuiviSurSiteFactice, LaReparationRepritToutCeQuiSeLit) {
     }
 }
 
+// Repair keeps every piece with its owner whichever kinds of owner the file
+// holds, names a piece whose content no longer matches its SHA-256, ends in
+// bounded time on damaged cell pointers, and leaves no scratch file, not even
+// one a killed repair left before it.
+TEST_F(SuiviSurSiteFactice, LaReparationGardeLesPiecesEtDitLesAlterees) {
+    Lister({"A"});
+    Enregistrer(Lancer());
+    struct Cas {
+        const char* nom;
+        bool candidature, activite;
+    };
+    for (const Cas& cas : {Cas{"candidatures seules", true, false}, Cas{"activités seules", false, true}, Cas{"les deux", true, true},
+                           Cas{"aucune", false, false}}) {
+        const fs::path source = dossier / "source.velmora", reparee = dossier / "reparee.velmora";
+        fs::remove(source);
+        fs::remove(reparee);
+        fs::copy_file(fichier, source);
+        long attendues = 0;
+        {
+            Suivi suivi(source.string());
+            if (cas.candidature) {
+                suivi.Postuler("A", {});
+                suivi.Joindre("A", {{"lettre.pdf", "%PDF-1.4 lettre"}, {"cv.pdf", "%PDF-1.4 cv"}});
+                attendues += 2;
+            }
+            if (cas.activite) {
+                suivi.AjouterActivite({TypeActivite::Atelier, "2026-12-02", 60, "Atelier CV", ""}, {{"attestation.png", "\x89PNG"}});
+                attendues += 1;
+            }
+        }
+        const RapportReparation rapport = ReparerSuivi(source.string(), reparee.string());
+        EXPECT_TRUE(rapport.RienPerdu()) << cas.nom << " : " << rapport.Lignes().back();
+        EXPECT_EQ(rapport.tables.back().gardees, attendues) << cas.nom;
+        EXPECT_EQ(UneValeur(reparee, "SELECT count(*) FROM piece"), std::to_string(attendues)) << cas.nom;
+    }
+
+    // One byte of a piece changed in the file: named as altered, kept as it reads.
+    const fs::path alteree = dossier / "alteree.velmora", reparee = dossier / "reparee2.velmora";
+    fs::copy_file(fichier, alteree);
+    {
+        Suivi suivi(alteree.string());
+        suivi.Postuler("A", {});
+        suivi.Joindre("A", {{"lettre.txt", std::string(50000, 'L')}});
+    }
+    {
+        std::string octets = Lire(alteree);
+        const size_t ou = octets.find(std::string(1000, 'L'));
+        ASSERT_NE(ou, std::string::npos);
+        octets[ou + 10] = 'M';
+        std::ofstream(alteree, std::ios::binary | std::ios::trunc) << octets;
+    }
+    const RapportReparation rapport = ReparerSuivi(alteree.string(), reparee.string());
+    EXPECT_FALSE(rapport.RienPerdu());
+    ASSERT_EQ(rapport.piecesAlterees.size(), 1u);
+    EXPECT_EQ(rapport.piecesAlterees[0], "« lettre.txt » de A");
+    const std::vector<std::string> lignes = rapport.Lignes();
+    EXPECT_NE(std::find_if(lignes.begin(), lignes.end(), [](const std::string& l) { return l.starts_with("pièce altérée : « lettre.txt » de A"); }),
+              lignes.end())
+        << Joindre(lignes, "\n");
+}
+
+TEST_F(SuiviSurSiteFactice, LaReparationDUnePageDePiecesAbimeeFinit) {
+    Lister({"A"});
+    Enregistrer(Lancer());
+    {
+        Suivi suivi(fichier);
+        suivi.Postuler("A", {});
+        for (int i = 0; i < 4; ++i) suivi.Joindre("A", {{"piece" + std::to_string(i) + ".bin", std::string(1 << 20, static_cast<char>('a' + i))}});
+    }
+    const int64_t taillePage = std::stoll(UneValeur(fichier, "PRAGMA page_size"));
+    const int64_t feuille = std::stoll(UneValeur(fichier, "SELECT rootpage FROM sqlite_schema WHERE name = 'piece'"));
+    std::string octets = Lire(fichier);
+    for (int i = 0; i < 32; ++i) octets[static_cast<size_t>((feuille - 1) * taillePage + 8 + i)] ^= static_cast<char>(0x5A + i);
+    const fs::path abimee = dossier / "abimee.velmora", reparee = dossier / "reparee.velmora";
+    std::ofstream(abimee, std::ios::binary) << octets;
+    // Scratch files of a repair killed before: removed by this one.
+    std::ofstream(dossier / ".reparee.velmora.reparation-999999999.tmp") << "x";
+    std::ofstream(dossier / ".reparee.velmora.reparation-999999999.tmp-journal") << "x";
+    const auto debut = std::chrono::steady_clock::now();
+    const RapportReparation rapport = ReparerSuivi(abimee.string(), reparee.string());
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 60s);
+    EXPECT_FALSE(rapport.RienPerdu());
+    EXPECT_EQ(UneValeur(reparee, "PRAGMA integrity_check"), "ok");
+    std::vector<std::string> restes;
+    for (const auto& f : fs::directory_iterator(dossier)) restes.push_back(f.path().filename().string());
+    std::sort(restes.begin(), restes.end());
+    EXPECT_EQ(restes, (std::vector<std::string>{"abimee.velmora", "recherche.velmora", "reparee.velmora"}));
+}
+
 // Listings too large to hold go out offer by offer, byte for byte as the whole exports write them.
 TEST_F(SuiviSurSiteFactice, ExportEnFluxCommeLExportEntier) {
     Lister({"A", "B", "C"});

@@ -8,8 +8,13 @@
 #include <optional>
 #include <random>
 
+#include <sqlite3.h>
+
 #include "BaseSQLite.h"
+#include "Interne.h"
+#include "Empreinte.h"
 #include "Erreur.h"
+#include "Processus.h"
 #include "SchemaSuivi.h"
 #include "Suivi.h"
 #include "Texte.h"
@@ -51,10 +56,39 @@ std::optional<int64_t> Valeur(BaseSQLite& base, const std::string& sql) {
     return std::nullopt;
 }
 
+// While it lives, every statement of `base` stops (SQLITE_INTERRUPT) once
+// `echeance` has passed: damage that would keep SQLite walking the same pages
+// again and again ends the reading instead of the repair running forever.
+class Echeance {
+public:
+    Echeance(BaseSQLite& base, std::chrono::steady_clock::time_point echeance) : base_(base), echeance_(echeance) {
+        sqlite3_progress_handler(base_.Poignee(), 1000, &Echeance::Depassee, this);
+    }
+    ~Echeance() { sqlite3_progress_handler(base_.Poignee(), 0, nullptr, nullptr); }
+    Echeance(const Echeance&) = delete;
+    Echeance& operator=(const Echeance&) = delete;
+    bool Atteinte() const { return atteinte_; }
+    // Also between statements too short for SQLite to ask.
+    bool Passee() const {
+        if (std::chrono::steady_clock::now() >= echeance_) atteinte_ = true;
+        return atteinte_;
+    }
+
+private:
+    static int Depassee(void* moi) {
+        auto* e = static_cast<Echeance*>(moi);
+        return e->Passee() ? 1 : 0;
+    }
+    BaseSQLite& base_;
+    std::chrono::steady_clock::time_point echeance_;
+    mutable bool atteinte_ = false;
+};
+
 // Copies the rows of one table that read, and counts them.
 class Copie {
 public:
-    Copie(BaseSQLite& ancien, BaseSQLite& nouveau, const std::string& table) : ancien_(ancien), table_(table) {
+    Copie(BaseSQLite& ancien, BaseSQLite& nouveau, const std::string& table, std::string nom, const ProgressionReparation& progression)
+        : ancien_(ancien), table_(table), nom_(std::move(nom)), progression_(progression) {
         const std::vector<std::string> lues = Colonnes(ancien, table);
         for (const std::string& c : Colonnes(nouveau, table))
             if (std::find(lues.begin(), lues.end(), c) != lues.end()) colonnes_.push_back(c);
@@ -64,14 +98,17 @@ public:
         ecrire_.emplace(nouveau, "INSERT INTO " + table + " (" + Joindre(colonnes_, ", ") + ") VALUES (" + Joindre(marques, ", ") + ")");
     }
 
-    TableReparee Faire() {
+    TableReparee Faire(std::chrono::seconds duree) {
+        bilan_.table = nom_;
         if (colonnes_.empty()) return bilan_;
+        Echeance echeance(ancien_, std::chrono::steady_clock::now() + duree);
         // The new file's own facts (its compatible version) stay its own.
         const std::string filtre = table_ == "meta" ? " WHERE cle <> 'version_compatible'" : "";
         const std::optional<int64_t> attendues = Valeur(ancien_, "SELECT count(*) FROM " + table_ + filtre);
+        if (attendues) attendues_ = static_cast<long>(*attendues);
         const bool parRowid = table_ != "meta" && Valeur(ancien_, "SELECT count(*) FROM (SELECT rowid FROM " + table_ + " LIMIT 1)");
         if (parRowid)
-            LireParRowid();
+            LireParRowid(echeance);
         else
             LireDUnTrait(filtre);
         // Unreadable rows are counted when the table still says how many it holds; else their number is unknown.
@@ -80,6 +117,8 @@ public:
         else
             bilan_.perdues = illisible_ ? std::nullopt : std::optional<long>(refusees_);
         bilan_.illisible = illisible_;
+        bilan_.arretee = echeance.Atteinte();
+        Dire();
         return bilan_;
     }
 
@@ -91,8 +130,13 @@ private:
             ecrire_->Executer();
             ++bilan_.gardees;
         } catch (const ErreurGenerale&) {
-            ++refusees_;  // a row that no longer fits (a reference to a row lost before it)
+            ++refusees_;  // a row that no longer fits (a reference to a row lost before it), or one read twice
         }
+        if ((bilan_.gardees + refusees_) % 256 == 0) Dire();
+    }
+
+    void Dire() const {
+        if (progression_) progression_(nom_, bilan_.gardees + refusees_, attendues_);
     }
 
     // In order, to the first damage.
@@ -105,17 +149,25 @@ private:
         }
     }
 
-    // By rowid, reading on past a damaged page: after a failure the next
-    // point where reading works again is looked for.
-    void LireParRowid() {
+    // By rowid, reading on past damage, always forward: after a failure, the
+    // first key from there on is looked for. When that key reads, its row is
+    // the one that failed: it is lost and reading goes on after it. When no
+    // key reads from there, the tree itself is damaged: the nearest point
+    // past the damage where keys read again is looked for. So each row is
+    // met at most twice, and a damage that keeps SQLite circling ends at the
+    // table's time limit.
+    void LireParRowid(const Echeance& echeance) {
         Instruction lire(ancien_, "SELECT rowid, " + Joindre(colonnes_, ", ") + " FROM " + table_ + " WHERE rowid >= ?1 ORDER BY rowid");
+        Instruction sonde(ancien_, "SELECT rowid FROM " + table_ + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
         constexpr int64_t fin = std::numeric_limits<int64_t>::max();
         int64_t depuis = std::numeric_limits<int64_t>::min();
-        for (;;) {
+        while (!echeance.Passee()) {
             try {
                 lire.Lier(1, depuis);
                 while (lire.Suivante()) {
                     const int64_t rowid = lire.Entier(0);
+                    // A damaged page can give rows out of order: each rowid is taken once, going forward only.
+                    if (rowid < depuis) continue;
                     Ecrire(lire, 1);
                     if (rowid == fin) return;
                     depuis = rowid + 1;
@@ -124,30 +176,47 @@ private:
             } catch (const ErreurGenerale&) {
                 illisible_ = true;
             }
-            const std::optional<int64_t> reprise = Reprise(depuis);
+            lire.Terminer();
+            if (const std::optional<ProchaineCle> cle = Cle(sonde, depuis)) {
+                if (!cle->rowid || *cle->rowid == fin) return;  // nothing after, or the last possible row lost
+                depuis = *cle->rowid + 1;
+                continue;
+            }
+            const std::optional<int64_t> reprise = Reprise(sonde, depuis, echeance);
             if (!reprise) return;
-            depuis = *reprise;
+            const std::optional<ProchaineCle> cle = Cle(sonde, *reprise);
+            if (!cle || !cle->rowid) return;
+            depuis = *cle->rowid;
+        }
+    }
+
+    // The first key at or after `point`: nothing when keys do not read from
+    // there; a key of none when the table ends before.
+    struct ProchaineCle {
+        std::optional<int64_t> rowid;
+    };
+    static std::optional<ProchaineCle> Cle(Instruction& sonde, int64_t point) {
+        try {
+            sonde.Lier(1, point);
+            ProchaineCle cle;
+            if (sonde.Suivante()) cle.rowid = sonde.Entier(0);
+            sonde.Terminer();
+            if (cle.rowid && *cle.rowid < point) return std::nullopt;  // out of order: the tree is damaged there
+            return cle;
+        } catch (const ErreurGenerale&) {
+            sonde.Terminer();
+            return std::nullopt;
         }
     }
 
     // Past damage met from `depuis` on: the nearest point after it from
-    // which reading works again; nothing when none does. Probes further and
+    // which keys read again; nothing when none does. Probes further and
     // further on until one reads, then back between the last two probes, so
     // that no sound row after the damage is skipped.
-    std::optional<int64_t> Reprise(int64_t depuis) {
-        Instruction sonde(ancien_, "SELECT rowid FROM " + table_ + " WHERE rowid >= ?1 ORDER BY rowid LIMIT 1");
-        auto lisible = [&](int64_t point) {
-            try {
-                sonde.Lier(1, point);
-                sonde.Suivante();
-                sonde.Terminer();
-                return true;
-            } catch (const ErreurGenerale&) {
-                return false;
-            }
-        };
+    static std::optional<int64_t> Reprise(Instruction& sonde, int64_t depuis, const Echeance& echeance) {
+        auto lisible = [&](int64_t point) { return Cle(sonde, point).has_value(); };
         int64_t echec = depuis;  // reading from it fails
-        for (int puissance = 0; puissance < 63; ++puissance) {
+        for (int puissance = 0; puissance < 63 && !echeance.Passee(); ++puissance) {
             const int64_t pas = int64_t{1} << puissance;
             if (depuis > std::numeric_limits<int64_t>::max() - pas) break;
             int64_t reussite = depuis + pas;
@@ -165,7 +234,9 @@ private:
     }
 
     BaseSQLite& ancien_;
-    const std::string table_;
+    const std::string table_, nom_;
+    const ProgressionReparation& progression_;
+    std::optional<long> attendues_;
     std::vector<std::string> colonnes_;
     std::optional<Instruction> ecrire_;
     TableReparee bilan_;
@@ -190,6 +261,20 @@ void CompleterALaTailleDeclaree(const fs::path& chemin) {
     if (!erreur && taille < declaree && declaree <= taille * 4 + (uintmax_t{64} << 20)) fs::resize_file(chemin, declaree, erreur);
 }
 
+// The pieces whose content is no longer what their SHA-256 was made of, one at a time.
+std::vector<std::string> PiecesAlterees(BaseSQLite& base) {
+    std::vector<std::string> alterees;
+    Instruction pieces(base,
+                       "SELECT p.nom, p.sha256, p.contenu, coalesce(o.numero, c.numero), p.activite FROM piece p "
+                       "LEFT JOIN candidature c ON c.id = p.candidature LEFT JOIN offre o ON o.id = c.offre ORDER BY p.id");
+    while (pieces.Suivante()) {
+        if (EmpreinteSHA256(pieces.Octets(2)) == pieces.Texte(1)) continue;
+        const std::string titulaire = pieces.EstNul(4) ? pieces.Texte(3) : interne::NumeroDActivite(pieces.Entier(4));
+        alterees.push_back("« " + pieces.Texte(0) + " » de " + titulaire);
+    }
+    return alterees;
+}
+
 // Removes a file and what SQLite may have left beside it.
 void Effacer(const fs::path& chemin) {
     std::error_code ignoree;
@@ -203,17 +288,28 @@ std::vector<std::string> RapportReparation::Lignes() const {
     for (const TableReparee& t : tables) {
         std::string ligne = t.table + " : " + std::to_string(t.gardees) + " gardée(s), " +
                             (t.perdues ? std::to_string(*t.perdues) + " perdue(s)" : std::string("nombre de perdues inconnu"));
-        if (t.illisible) ligne += " (lecture gênée par le dommage : ce qui se lit au-delà a été repris)";
+        if (t.arretee)
+            ligne += " (lecture arrêtée : le dommage la faisait tourner sans fin ; ce qui s'était lu avant a été repris)";
+        else if (t.illisible)
+            ligne += " (lecture gênée par le dommage : ce qui se lit au-delà a été repris)";
         lignes.push_back(ligne + ".");
     }
+    for (const std::string& piece : piecesAlterees)
+        lignes.push_back("pièce altérée : " + piece + " : son contenu ne correspond plus à son empreinte SHA-256 (gardée telle qu'elle se lit).");
     return lignes;
 }
 
 bool RapportReparation::RienPerdu() const {
-    return std::all_of(tables.begin(), tables.end(), [](const TableReparee& t) { return t.perdues == 0 && !t.illisible; });
+    return piecesAlterees.empty() &&
+           std::all_of(tables.begin(), tables.end(), [](const TableReparee& t) { return t.perdues == 0 && !t.illisible; });
 }
 
-RapportReparation ReparerSuivi(const std::string& source, const std::string& cible) {
+std::chrono::seconds DureeMaximaleDeLecture(uintmax_t octets) {
+    // Far above what a sound table takes (a few seconds for a gigabyte) and well under what a person waits for.
+    return std::chrono::seconds(20 + static_cast<int64_t>(octets / (8 << 20)));
+}
+
+RapportReparation ReparerSuivi(const std::string& source, const std::string& cible, const ProgressionReparation& progression) {
     std::error_code erreur;
     const fs::path cheminCible = CheminUTF8(cible);
     if (fs::exists(cheminCible, erreur))
@@ -222,17 +318,43 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
     if (!CommenceCommeSQLite(source))
         throw ErreurGenerale("Le fichier « " + source + " » n'est pas un suivi Velmora : rien ne peut en être repris.",
                              GenreErreur::SuiviRefuse);
-    // The damaged file as it lies, read from a copy in the temporary folder:
-    // no rollback journal beside it is applied, and it stays untouched. What
-    // a WAL beside it holds was committed: it comes along.
-    const fs::path lecture = fs::temp_directory_path(erreur) / ("velmora-reparation-" + Hasard() + ".velmora");
+    fs::path dossier = cheminCible.parent_path();
+    if (dossier.empty()) dossier = ".";
+    // Every scratch file of this repair is named after its target and this
+    // process, beside the target: a repair killed before leaves files the
+    // next one of the same target recognises and removes.
+    std::string prefixe = cheminCible.filename().string();
+    prefixe.insert(prefixe.begin(), '.');
+    prefixe += ".reparation-";
+    EffacerLesRestesDe(dossier, prefixe);
+    // The copy read and the new suivi both go beside the target: said before anything is written when they cannot fit.
+    const uintmax_t taille = fs::file_size(CheminUTF8(source), erreur);
+    std::error_code erreurPlace;
+    const fs::space_info place = fs::space(dossier, erreurPlace);
+    if (!erreur && !erreurPlace && place.available < 2 * taille + (uintmax_t{4} << 20))
+        throw ErreurGenerale("Le disque de « " + cible + " » n'a plus assez de place pour la réparation : il faut environ " +
+                                 TailleAffichee(static_cast<int64_t>(2 * taille + (uintmax_t{4} << 20))) + " de libre, il en reste " +
+                                 TailleAffichee(static_cast<int64_t>(place.available)) +
+                                 ". Libérez de la place ou choisissez un autre disque ; rien n'a été écrit.",
+                             GenreErreur::DisquePlein);
+    const std::string nomDeTravail = prefixe + std::to_string(ProcessusCourant()) + "-" + Hasard();
+    // The damaged file as it lies, read from a copy: no rollback journal
+    // beside it is applied, and it stays untouched. What a WAL beside it
+    // holds was committed: it comes along.
+    const fs::path lecture = dossier / (nomDeTravail + ".lecture");
     struct Nettoyer {
         fs::path chemin;
         ~Nettoyer() { Effacer(chemin); }
     } nettoyer{lecture};
     fs::copy_file(CheminUTF8(source), lecture, erreur);
-    if (erreur)
-        throw ErreurGenerale("Impossible de lire le suivi « " + source + " » : " + RaisonSysteme(erreur) + ".", GenreErreur::Suivi);
+    if (erreur) {
+        Effacer(lecture);
+        if (!fs::exists(CheminUTF8(source)))
+            throw ErreurGenerale("Impossible de lire le suivi « " + source + " » : " + RaisonSysteme(erreur) + ".", GenreErreur::SuiviAbsent);
+        throw ErreurGenerale("Impossible d'écrire le suivi réparé « " + cible + " » dans son dossier : " + RaisonSysteme(erreur) +
+                                 ". Rien n'a été écrit.",
+                             erreur == std::errc::no_space_on_device ? GenreErreur::DisquePlein : GenreErreur::DestinationRefusee);
+    }
     const fs::path wal = fs::path(CheminUTF8(source)).concat("-wal");
     if (fs::exists(wal, erreur) && fs::file_size(wal, erreur) > 0) fs::copy_file(wal, fs::path(lecture).concat("-wal"), erreur);
     CompleterALaTailleDeclaree(lecture);
@@ -240,9 +362,7 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
     // The new suivi is made beside its place under a name of its own, and
     // takes that place only once complete: a command cut short leaves no
     // half-made suivi where the person asked for one.
-    fs::path dossier = cheminCible.parent_path();
-    if (dossier.empty()) dossier = ".";
-    const fs::path temporaire = dossier / ("." + cheminCible.filename().string() + ".reparation-" + Hasard() + ".tmp");
+    const fs::path temporaire = dossier / (nomDeTravail + ".tmp");
     RapportReparation rapport;
     try {
         try {
@@ -257,11 +377,8 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
             // Rows are taken as they read; what refers to a row lost is mended or let go afterwards.
             nouveau.Executer("PRAGMA foreign_keys = OFF");
             Transaction transaction(nouveau);
-            for (const auto& [table, nom] : Tables) {
-                TableReparee bilan = Copie(ancien, nouveau, table).Faire();
-                bilan.table = nom;
-                rapport.tables.push_back(bilan);
-            }
+            const std::chrono::seconds duree = DureeMaximaleDeLecture(fs::file_size(lecture, erreur));
+            for (const auto& [table, nom] : Tables) rapport.tables.push_back(Copie(ancien, nouveau, table, nom, progression).Faire(duree));
             auto laisser = [&](size_t rang, const char* sql) {
                 const long retirees = static_cast<long>(Instruction(nouveau, sql).Executer());
                 rapport.tables[rang].gardees -= retirees;
@@ -271,13 +388,16 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
             laisser(3, "DELETE FROM liste WHERE recherche NOT IN (SELECT id FROM recherche) OR offre NOT IN (SELECT id FROM offre)");
             laisser(4, "DELETE FROM offre_texte WHERE offre NOT IN (SELECT id FROM offre)");
             laisser(7, "DELETE FROM candidature WHERE offre IS NOT NULL AND offre NOT IN (SELECT id FROM offre)");
-            laisser(10, "DELETE FROM piece WHERE candidature NOT IN (SELECT id FROM candidature) OR activite NOT IN (SELECT id FROM activite)");
+            // A piece's other owner column is NULL, which is NOT IN nothing: each test keeps to the column it owns.
+            laisser(10, "DELETE FROM piece WHERE (candidature IS NOT NULL AND candidature NOT IN (SELECT id FROM candidature)) "
+                        "OR (activite IS NOT NULL AND activite NOT IN (SELECT id FROM activite))");
             // A file older than the applications' table kept them as statuses: they become records, as
             // when it is opened. A newer file's lost application is lost, never made up from a status.
             if (!schema::GardeLesCandidatures(Valeur(ancien, "PRAGMA user_version").value_or(schema::Version)))
                 nouveau.Executer(std::string(schema::CandidaturesDesStatuts));
             // An offer keeps its statuses and notes when the run that first saw it is lost.
             nouveau.Executer("UPDATE offre SET premiereExecution = NULL WHERE premiereExecution NOT IN (SELECT id FROM execution)");
+            rapport.piecesAlterees = PiecesAlterees(nouveau);
             // The full-text index, built anew from the rows kept.
             nouveau.Executer("INSERT INTO offre_mots (offre_mots) VALUES ('rebuild')");
             transaction.Valider();
