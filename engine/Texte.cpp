@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -305,6 +306,88 @@ std::string NormaliserFinsDeLigne(std::string_view texte) {
     std::string sortie;
     NormaliserFinsDeLigneDans(texte, sortie);
     return sortie;
+}
+
+}  // namespace velmora
+
+namespace velmora {
+
+namespace {
+
+bool EstBidirectionnel(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool EstControle(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The byte length of `texte`'s longest start of at most `octets` bytes that ends between two characters.
+size_t CoupureUTF8(std::string_view texte, size_t octets) {
+    if (octets >= texte.size()) return texte.size();
+    while (octets > 0 && (static_cast<unsigned char>(texte[octets]) & 0xC0) == 0x80) --octets;
+    return octets;
+}
+
+}  // namespace
+
+std::string NomDeFichierSur(std::string_view nom, std::string_view prefixe) {
+    std::string sur;
+    for (size_t i = 0; i < nom.size();) {
+        const size_t longueur = LongueurCaractereUTF8(nom, i);
+        if (longueur == 0) {  // not UTF-8: a byte no system names a file with
+            sur += '_';
+            ++i;
+            continue;
+        }
+        const char32_t c = LireCaractereUTF8(nom, i).first;
+        if (EstControle(c) || EstBidirectionnel(c)) {
+        } else if (c < 0x80 && std::string_view("/\\:*?<>|\"").find(static_cast<char>(c)) != std::string_view::npos) {
+            sur += '_';
+        } else {
+            sur.append(nom.substr(i, longueur));
+        }
+        i += longueur;
+    }
+    // Windows drops trailing dots and spaces (and a leading space confuses people): the name shown is the name written.
+    while (!sur.empty() && (sur.back() == '.' || sur.back() == ' ')) sur.pop_back();
+    while (!sur.empty() && (sur.front() == ' ' || sur.front() == '.')) sur.erase(sur.begin());
+    if (sur.empty()) sur = "piece";
+    const std::string base = MajusculesASCII(sur.substr(0, sur.find('.')));
+    static constexpr std::string_view Reserves[] = {"CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6",
+                                                     "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",
+                                                     "LPT8", "LPT9"};
+    for (std::string_view reserve : Reserves)
+        if (base == reserve) sur.insert(sur.begin(), '_');
+    // At most 255 bytes with the prefix, the extension kept (a short one: what opens the file).
+    const size_t place = prefixe.size() < 200 ? 255 - prefixe.size() : 55;
+    if (sur.size() > place) {
+        const size_t point = sur.rfind('.');
+        const std::string extension = point != std::string::npos && sur.size() - point <= 16 ? sur.substr(point) : std::string();
+        sur = sur.substr(0, CoupureUTF8(sur, place - extension.size())) + extension;
+    }
+    return std::string(prefixe.substr(0, CoupureUTF8(prefixe, 200))) + sur;
+}
+
+std::string NomAffichable(std::string_view nom) {
+    std::string affiche;
+    char echappe[16];
+    for (size_t i = 0; i < nom.size();) {
+        const size_t longueur = LongueurCaractereUTF8(nom, i);
+        if (longueur == 0) {
+            std::snprintf(echappe, sizeof echappe, "\\x%02x", static_cast<unsigned char>(nom[i]));
+            affiche += echappe;
+            ++i;
+            continue;
+        }
+        const char32_t c = LireCaractereUTF8(nom, i).first;
+        if (EstControle(c) || EstBidirectionnel(c)) {
+            std::snprintf(echappe, sizeof echappe, c < 0x100 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
+            affiche += echappe;
+        } else {
+            affiche.append(nom.substr(i, longueur));
+        }
+        i += longueur;
+    }
+    return affiche;
 }
 
 }  // namespace velmora

@@ -88,6 +88,20 @@ std::string RetirerCaracteresDeControle(std::string_view texte);
 // well-formed UTF-8 becomes U+FFFD, control characters go as above.
 std::string TexteLisible(std::string_view texte);
 
+// A name kept in a suivi (a piece's, made by the person or a damaged or
+// crafted file) as a file name safe on every system, behind `prefixe`
+// ("Annexe 03 - "): no folder separator, no "." or "..", no control or
+// bidirectional-override character, the characters Windows forbids
+// (: * ? < > | " and the separators) as "_", no trailing dot or space, no
+// name Windows reserves (CON, NUL, COM1…), and at most 255 bytes with the
+// prefix, its extension kept. Never empty: "piece" when nothing is left.
+std::string NomDeFichierSur(std::string_view nom, std::string_view prefixe = {});
+
+// A name to print on a line of a listing: control and bidirectional
+// characters as "\x1b" or "\u202e", bytes that are not UTF-8 as "\xff", so
+// that no name can drive a terminal or forge a line.
+std::string NomAffichable(std::string_view nom);
+
 // ASCII upper case; other bytes stay.
 std::string MajusculesASCII(std::string_view texte);
 

@@ -81,3 +81,42 @@ TEST(Regex, OptionsEtOperations) {
     EXPECT_THROW(Regex("(").TousLesGroupes1(""), ErreurGenerale);
     EXPECT_THROW(Regex("a").RemplacerTout("\xff", ""), ErreurGenerale);
 }
+
+// A stored name is data, never a path: whatever a damaged or crafted suivi
+// holds, the file name made from it stays in its folder, opens on Windows,
+// and fits within 255 bytes with its prefix; a listing shows controls escaped.
+TEST(Texte, UnNomStockeDevientUnNomDeFichierSur) {
+    const std::string long300(300, 'a');
+    const struct {
+        std::string nom, prefixe, attendu;
+    } cas[] = {
+        {"lettre.pdf", "", "lettre.pdf"},
+        {"../../../../x", "", "_.._.._.._x"},
+        {"..", "", "piece"},
+        {"", "", "piece"},
+        {"C:\\Windows\\cv.doc", "", "C__Windows_cv.doc"},
+        {"cv\x1b[2J.pdf", "", "cv[2J.pdf"},
+        {"facture\xe2\x80\xae" "fdp.exe", "", "facturefdp.exe"},  // U+202E, which shows "exe.pdf"
+        {"a:b*c?d<e>f|g\"h.txt", "", "a_b_c_d_e_f_g_h.txt"},
+        {"nom.  ", "", "nom"},
+        {"CON.txt", "", "_CON.txt"},
+        {"lettre\nfausse ligne.pdf", "", "lettrefausse ligne.pdf"},
+        {"\xff\xfe.pdf", "", "__.pdf"},
+        {"Réponse employeur.eml", "Annexe 03 - ", "Annexe 03 - Réponse employeur.eml"},
+    };
+    for (const auto& c : cas) EXPECT_EQ(NomDeFichierSur(c.nom, c.prefixe), c.attendu) << c.nom;
+    const std::string coupe = NomDeFichierSur(long300 + ".pdf", "Annexe 01 - ");
+    EXPECT_EQ(coupe.size(), 255u);
+    EXPECT_TRUE(coupe.ends_with("a.pdf"));
+    std::string accents = std::string(200, 'a');
+    for (int i = 0; i < 40; ++i) accents += "é";
+    accents = NomDeFichierSur(accents + ".pdf", "Annexe 01 - ");
+    EXPECT_LE(accents.size(), 255u);
+    EXPECT_TRUE(EstUTF8Valide(accents));
+
+    EXPECT_EQ(NomAffichable("cv\x1b[2J.pdf"), "cv\\x1b[2J.pdf");
+    EXPECT_EQ(NomAffichable("a\nb"), "a\\x0ab");
+    EXPECT_EQ(NomAffichable("x\xe2\x80\xae" "y"), "x\\u202ey");
+    EXPECT_EQ(NomAffichable("\xff"), "\\xff");
+    EXPECT_EQ(NomAffichable("Réponse.eml"), "Réponse.eml");
+}
