@@ -52,6 +52,15 @@ int Gravite(CodeDeSortie code) {
 
 }  // namespace
 
+CodeDeSortie CodeDeLErreur(const ErreurGenerale& erreur) {
+    if (erreur.Genre() == GenreErreur::DestinationRefusee) return Usage;  // the README's table: an export aimed at a suivi
+    switch (erreur.ActionAttendue()) {
+        case Action::CorrigerUneValeur: return Usage;
+        case Action::Annule: return Interrompu;
+        default: return Echec;
+    }
+}
+
 CodeDeSortie LePire(CodeDeSortie a, CodeDeSortie b) { return Gravite(a) >= Gravite(b) ? a : b; }
 
 void EcouterCtrlC() {

@@ -20,6 +20,11 @@ enum CodeDeSortie : int {
     Interrompu = 130,   // Ctrl-C; the partial report is on standard output
 };
 
+// The exit status of a command stopped by `erreur`, from what is to be done
+// about it alone: a value to correct (or an output aimed at a suivi) is a
+// wrong usage (2), a stop by the person 130, anything else a failure (1).
+CodeDeSortie CodeDeLErreur(const velmora::ErreurGenerale& erreur);
+
 // The worse of two statuses: interrupted, then failed, then incomplete, then complete.
 CodeDeSortie LePire(CodeDeSortie a, CodeDeSortie b);
 

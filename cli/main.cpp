@@ -174,7 +174,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
         return Usage;
     } catch (const ErreurGenerale& e) {
         std::cerr << BlocErreur(e.what());
-        return e.Genre() == GenreErreur::DestinationRefusee ? Usage : Echec;
+        return CodeDeLErreur(e);
     }
     EcouterCtrlC();
     // The file first: what the report says of new and gone offers is what the file now holds.
@@ -498,7 +498,7 @@ int main(int argc, char** argv) {
             Ecrire(CRLF);
         } else if (communes->parsed()) {
             auto trouvees = RepertoireCommunes::Integre().Chercher(texteCommune, 50);
-            if (trouvees.empty()) throw ErreurGenerale("Aucune commune ne correspond à « " + Rogner(texteCommune) + " ».", GenreErreur::Commune);
+            if (trouvees.empty()) throw ErreurGenerale("Aucune commune ne correspond à « " + Rogner(texteCommune) + " ».", GenreErreur::Saisie, ChampErreur::Commune);
             for (const Commune* c : trouvees) Ecrire(PropositionCommune(*c) + "\n");
         } else if (offre->parsed()) {
             OptionsRecherche options;
@@ -525,7 +525,7 @@ int main(int argc, char** argv) {
         std::cout.flush();
         std::cerr << e.what() << '\n';
         // What the person typed is refused (exit 2, as for a bad option); anything else failed.
-        return e.Genre() == GenreErreur::DestinationRefusee || e.Genre() == GenreErreur::Saisie ? Usage : Echec;
+        return CodeDeLErreur(e);
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         return Complet;
     } catch (const ErreurGenerale& e) {
         std::cerr << e.what() << '\n';
-        return e.Genre() == GenreErreur::DestinationRefusee || e.Genre() == GenreErreur::Saisie ? Usage : Echec;
+        return CodeDeLErreur(e);
     } catch (const std::exception& e) {
         std::cerr << "Erreur interne : " << e.what() << '\n';
         return Echec;

@@ -269,7 +269,7 @@ ResolutionCommune ResoudreCommune(std::string_view saisie, const RepertoireCommu
     if (candidates.size() == 1) return {candidates.front()->code, {}};
     if (!candidates.empty()) return {{}, std::move(candidates)};
     if (texte.empty() || RessembleAUnCode(texte)) return {texte, {}};
-    throw ErreurGenerale("Aucune commune ne correspond à « " + texte + " ».", GenreErreur::Commune);
+    throw ErreurGenerale("Aucune commune ne correspond à « " + texte + " ».", GenreErreur::Saisie, ChampErreur::Commune);
 }
 
 }  // namespace velmora

@@ -90,23 +90,23 @@ void ValiderFiltres(const Filtres& filtres) {
         if (!code.empty() && !Trouver(typesDeContrat, code))
             throw ErreurGenerale("Type de contrat inconnu : « " + code + " ». Valeurs possibles : " +
                                  Codes(typesDeContrat) + ".",
-                                 GenreErreur::Filtre);
+                                 GenreErreur::Saisie, ChampErreur::Filtre);
     }
     if (filtres.publieesDepuis != 0 &&
         std::find(std::begin(agesDePublication), std::end(agesDePublication), filtres.publieesDepuis) ==
             std::end(agesDePublication))
         throw ErreurGenerale("Durée de publication non proposée par le site : " +
                              std::to_string(filtres.publieesDepuis) + " jour(s). Valeurs possibles : " + ListeDesAges() + ".",
-                             GenreErreur::Filtre);
+                             GenreErreur::Saisie, ChampErreur::Filtre);
     if (const std::string domaine = Rogner(filtres.domaine); !domaine.empty() && !Trouver(domaines, domaine))
-        throw ErreurGenerale("Domaine inconnu : « " + domaine + " ». Valeurs possibles : " + Codes(domaines) + ".", GenreErreur::Filtre);
+        throw ErreurGenerale("Domaine inconnu : « " + domaine + " ». Valeurs possibles : " + Codes(domaines) + ".", GenreErreur::Saisie, ChampErreur::Filtre);
 }
 
 CriteresRecherche::CriteresRecherche(std::string_view Ville, std::string_view Metier, int32_t Distance, Filtres filtres)
     : ville_(Rogner(Ville)), metier_(Rogner(Metier)), distance_(Distance), filtres_(std::move(filtres)) {
-    if (ville_.empty()) throw ErreurGenerale("Le code INSEE de la ville est obligatoire.", GenreErreur::Commune);
-    if (metier_.empty()) throw ErreurGenerale("Le métier est obligatoire.", GenreErreur::Metier);
-    if (distance_ < 0 || distance_ > 100) throw ErreurGenerale("La distance doit être comprise entre 0 et 100 km.", GenreErreur::Rayon);
+    if (ville_.empty()) throw ErreurGenerale("Le code INSEE de la ville est obligatoire.", GenreErreur::Saisie, ChampErreur::Commune);
+    if (metier_.empty()) throw ErreurGenerale("Le métier est obligatoire.", GenreErreur::Saisie, ChampErreur::Metier);
+    if (distance_ < 0 || distance_ > 100) throw ErreurGenerale("La distance doit être comprise entre 0 et 100 km.", GenreErreur::Saisie, ChampErreur::Rayon);
     if (!EstUTF8Valide(ville_) || !EstUTF8Valide(metier_)) throw ErreurGenerale("Le texte n'est pas de l'UTF-8 valide.", GenreErreur::Saisie);
     ValiderFiltres(filtres_);
     filtres_.typesContrat = CodesDistincts(filtres_.typesContrat);

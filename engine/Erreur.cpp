@@ -44,6 +44,29 @@ std::string RaisonSysteme(const std::error_code& erreur) {
     return "erreur système n° " + std::to_string(erreur.value());
 }
 
+Action ActionDe(GenreErreur genre) {
+    switch (genre) {
+        case GenreErreur::Saisie: return Action::CorrigerUneValeur;
+        case GenreErreur::Annulee: return Action::Annule;
+        case GenreErreur::Reessayer:
+        case GenreErreur::Site:
+        case GenreErreur::SiteMuet:
+        case GenreErreur::OffreRetiree:
+        case GenreErreur::PageIllisible:
+        case GenreErreur::Suivi: return Action::Reessayer;
+        case GenreErreur::SuiviOccupe: return Action::Attendre;
+        case GenreErreur::Fichier:
+        case GenreErreur::SuiviLectureSeule:
+        case GenreErreur::SuiviAbsent:
+        case GenreErreur::SuiviRefuse:
+        case GenreErreur::DestinationRefusee: return Action::ChoisirUnAutreFichier;
+        case GenreErreur::SuiviEndommage: return Action::Reparer;
+        case GenreErreur::DisquePlein: return Action::LibererDeLaPlace;
+        case GenreErreur::Interne: break;
+    }
+    return Action::FauteDuProgramme;
+}
+
 GenreErreur GenreSysteme(int numero) {
     switch (numero) {
         case ENOSPC:

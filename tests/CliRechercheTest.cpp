@@ -66,9 +66,19 @@ TEST_F(CliRecherche, EchecEtUsage) {
 
     auto invalide = Executer(Cli() + " rechercher --commune 86194 --metier x --rayon beaucoup");
     EXPECT_EQ(invalide.statut, 2);
-    auto distance = Executer(Ligne().replace(Ligne().find("--rayon 20"), 10, "--rayon 150"));
-    EXPECT_EQ(distance.statut, 1);
-    EXPECT_NE(distance.erreurs.find("La distance doit être comprise entre 0 et 100 km."), std::string::npos);
+    // Every wrong value is a wrong usage (2), refused before the first request, as the README's table says.
+    const size_t requetes = site->Requetes().size();
+    for (const auto& [avant, apres, message] :
+         {std::tuple{"--rayon 20", "--rayon 150", "La distance doit être comprise entre 0 et 100 km."},
+          {"--commune 86194", "--commune zzzzzq", "Aucune commune ne correspond à « zzzzzq »."},
+          {"--metier 'Développeur'", "--metier ''", "Le métier est obligatoire."}}) {
+        std::string ligne = Ligne();
+        ligne.replace(ligne.find(avant), std::string_view(avant).size(), apres);
+        auto refus = Executer(ligne);
+        EXPECT_EQ(refus.statut, 2) << apres << " : " << refus.erreurs;
+        EXPECT_NE(refus.erreurs.find(message), std::string::npos) << refus.erreurs;
+    }
+    EXPECT_EQ(site->Requetes().size(), requetes);
 }
 
 TEST_F(CliRecherche, CtrlCRendLeRapportPartiel) {

@@ -329,11 +329,11 @@ std::optional<velmora::CriteresRecherche> TForm1::CriteresDuFormulaire() {
                                           velmora::Rogner(EnUTF8(EditMetier->text())), SpinDistance->value(), FiltresChoisis());
     } catch (const velmora::ErreurGenerale& e) {
         Etat(EnQString(e.what()));
-        using velmora::GenreErreur;
-        QWidget* champ = e.Genre() == GenreErreur::Commune ? static_cast<QWidget*>(EditCodeCommune)
-                         : e.Genre() == GenreErreur::Metier ? static_cast<QWidget*>(EditMetier)
-                         : e.Genre() == GenreErreur::Rayon  ? static_cast<QWidget*>(SpinDistance)
-                                                            : nullptr;
+        using velmora::ChampErreur;
+        QWidget* champ = e.ChampConcerne() == ChampErreur::Commune ? static_cast<QWidget*>(EditCodeCommune)
+                         : e.ChampConcerne() == ChampErreur::Metier ? static_cast<QWidget*>(EditMetier)
+                         : e.ChampConcerne() == ChampErreur::Rayon  ? static_cast<QWidget*>(SpinDistance)
+                                                              : nullptr;
         if (champ) champ->setFocus();
         return std::nullopt;
     }
