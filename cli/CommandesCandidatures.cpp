@@ -176,11 +176,12 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
         "joindre", "Joint des pièces (lettre, CV, courriel, réponse, attestation) à une candidature ou une activité, "
                    "gardées dans le suivi ; sans pièce, les liste");
     p->add_option("FICHIER", joindre_.fichier, "Le suivi (.velmora)")->required();
-    p->add_option("NUMERO", joindre_.titulaire, "Numéro d'offre ou de candidature (C0001), ou d'activité (A0001)")->required();
+    p->add_option("NUMERO", joindre_.titulaire, "Numéro d'offre ou de candidature (C0001), ou d'activité (A0001)");
     p->add_option("PIECES", joindre_.pieces, "Les fichiers à joindre (20 Mo au plus chacun)")->type_name("FICHIER");
-    p->add_option("--retirer", joindre_.retirer, "Retire la pièce de ce nom")->type_name("NOM");
-    p->add_option("--extraire", joindre_.extraire, "Écrit le contenu de la pièce de ce nom dans --sortie")->type_name("NOM");
+    p->add_option("--retirer", joindre_.retirer, "Retire la pièce de ce nom (plusieurs : toutes ou aucune)")->type_name("NOM");
+    p->add_option("--extraire", joindre_.extraire, "Écrit le contenu de la pièce de ce nom (dans --sortie, ou sous son nom ici)")->type_name("NOM");
     p->add_option("--sortie", joindre_.sortie, "Le fichier où écrire la pièce extraite")->type_name("FICHIER");
+    p->add_flag("--verifier", joindre_.verifier, "Vérifie toutes les pièces du suivi contre leur empreinte SHA-256");
 
     auto* d = commandeDossier_ = app.add_subcommand(
         "dossier", "Le dossier pour un contrôle : un PDF avec le journal, chaque candidature et l'offre telle qu'elle était, "
@@ -237,10 +238,13 @@ void CommandesCandidatures::Verifier() {
         if (duDossier_ > auDossier_) throw CLI::ValidationError("La période finit avant de commencer : --du doit précéder --au.");
     }
     if (commandeJoindre_->parsed()) {
-        const int actions = !joindre_.pieces.empty() + !joindre_.retirer.empty() + joindre_.extraire.has_value();
-        if (actions > 1) throw CLI::ValidationError("Une chose à la fois : joindre des pièces, en retirer (--retirer) ou en extraire une (--extraire).");
-        if (joindre_.extraire.has_value() != joindre_.sortie.has_value())
-            throw CLI::ValidationError("--extraire NOM va avec --sortie FICHIER : la pièce est écrite dans ce fichier.");
+        const int actions = !joindre_.pieces.empty() + !joindre_.retirer.empty() + joindre_.extraire.has_value() + joindre_.verifier;
+        if (actions > 1)
+            throw CLI::ValidationError("Une chose à la fois : joindre des pièces, en retirer (--retirer), en extraire une (--extraire) "
+                                       "ou les vérifier (--verifier).");
+        if (joindre_.sortie && !joindre_.extraire) throw CLI::ValidationError("--sortie FICHIER va avec --extraire NOM.");
+        if (joindre_.titulaire.empty() && !joindre_.verifier)
+            throw CLI::ValidationError("Options obligatoires manquantes : NUMERO (numéro d'offre ou de candidature, C0001, ou d'activité, A0001).");
     }
     if (commandeEngagement_->parsed()) {
         changementEngagement_ = {};
@@ -316,26 +320,49 @@ int CommandesCandidatures::LancerEngagement() {
 // "lettre.pdf — application/pdf — 12,3 Ko — ajoutée le 18/12/2026 — SHA-256 9f86…" for each piece.
 int CommandesCandidatures::LancerJoindre() {
     const Joindre& j = joindre_;
+    if (j.verifier) return VerifierPieces();
     if (j.extraire) {
-        FichierDeSortie cible(*j.sortie);
+        // The stored name is data: the default file name is made safe from it, in this folder.
+        const std::string sortie = j.sortie.value_or(NomDeFichierSur(*j.extraire));
+        FichierDeSortie cible(sortie);
         Suivi suivi(j.fichier, SansCreer());
         cible.Valider(suivi.ContenuDePiece(j.titulaire, *j.extraire));
-        std::cerr << "Pièce écrite : " << *j.sortie << '\n';
+        std::cerr << "Pièce écrite : " << NomAffichable(sortie) << '\n';
         return Complet;
     }
     std::vector<Suivi::FichierAJoindre> fichiers;
     for (const std::string& chemin : j.pieces) fichiers.push_back(Suivi::LireAJoindre(chemin));
     const bool ecrire = !fichiers.empty() || !j.retirer.empty();
     Suivi suivi(j.fichier, ecrire ? PourEcrire() : SansCreer());
-    if (!fichiers.empty()) suivi.Joindre(j.titulaire, fichiers);
-    for (const std::string& nom : j.retirer) suivi.RetirerPiece(j.titulaire, nom);
+    std::string deja;
+    if (!fichiers.empty())
+        for (const PieceJointe& p : suivi.Joindre(j.titulaire, fichiers))
+            if (p.dejaJointe) deja += "« " + NomAffichable(p.nom) + " » est déjà jointe à " + j.titulaire + " (même contenu) : elle n'est pas gardée deux fois.\n";
+    if (!j.retirer.empty()) suivi.RetirerPieces(j.titulaire, j.retirer);
+    std::cerr << deja;
     std::string texte;
     for (const PieceJointe& p : suivi.Pieces(j.titulaire)) {
-        texte += p.nom + " — " + p.type + " — " + TailleAffichee(p.taille) + " — ajoutée le " + DateAffichee(p.ajouteeLe) + " — SHA-256 " + p.sha256 + "\n";
+        texte += NomAffichable(p.nom) + " — " + p.type + " — " + TailleAffichee(p.taille) + " — ajoutée le " + DateAffichee(p.ajouteeLe) +
+                 " — SHA-256 " + p.sha256 + "\n";
     }
     if (texte.empty()) texte = "Aucune pièce jointe à " + j.titulaire + ".\n";
     if (!ecrire) return EcrireSortieStandard(texte) ? Complet : Echec;
     return DireApresEcriture(texte, "Pièces de " + j.titulaire + " enregistrées");
+}
+
+// Every piece against its SHA-256: 0 when all match, 1 (the suivi needs repair) when one does not.
+int CommandesCandidatures::VerifierPieces() {
+    Suivi suivi(joindre_.fichier, SansCreer());
+    size_t verifiees = 0;
+    const std::vector<std::string> alterees = suivi.PiecesAlterees(&verifiees);
+    std::string texte;
+    for (const std::string& piece : alterees)
+        texte += "Pièce altérée : " + NomAffichable(piece) + " : son contenu ne correspond plus à son empreinte SHA-256.\n";
+    texte += alterees.empty() ? std::to_string(verifiees) + " pièce(s) vérifiée(s) : chacune correspond à son empreinte SHA-256.\n"
+                              : std::to_string(alterees.size()) + " pièce(s) altérée(s) sur " + std::to_string(verifiees) +
+                                    " : « velmora-cli reparer » en fait une copie qui les nomme ; retrouvez les originaux pour les joindre à nouveau.\n";
+    if (!EcrireSortieStandard(texte)) return Echec;
+    return alterees.empty() ? Complet : Echec;
 }
 
 // Drawn by velmora-pdf, as the journal's PDF: the other commands never load Qt.

@@ -66,6 +66,7 @@ private:
         std::string fichier, titulaire;
         std::vector<std::string> pieces, retirer;
         std::optional<std::string> extraire, sortie;
+        bool verifier = false;
     } joindre_;
     CLI::App* commandeCandidature_;
     CLI::App* commandeActivite_;
@@ -85,5 +86,6 @@ private:
     int LancerJournal();
     int LancerEngagement();
     int LancerJoindre();
+    int VerifierPieces();
     int LancerDossier();
 };

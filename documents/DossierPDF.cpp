@@ -83,7 +83,9 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
     AnnexePreparee p;
     p.annexe = &a;
     const std::string& type = a.piece.type;
-    if (type == "application/pdf" || a.contenu.rfind("%PDF-", 0) == 0) {
+    if (a.alteree) {
+        p.raison = QStringLiteral("L'empreinte ne correspond plus : pièce altérée dans le suivi. Son contenu n'est pas reproduit ici.");
+    } else if (type == "application/pdf" || a.contenu.rfind("%PDF-", 0) == 0) {
         p.pdf = LirePDF(a.contenu, p.pages, p.raison);
         if (p.pdf) p.forme = Forme::PDF;
     } else if (type == "image/png" || type == "image/jpeg" || Termine(a.piece.nom, {".png", ".jpg", ".jpeg"})) {
@@ -260,7 +262,7 @@ private:
         for (const AnnexePreparee& p : annexes_) {
             const AnnexeDossier& a = *p.annexe;
             lignes.push_back({QString::number(a.numero), Q(a.piece.nom), Q(a.Pour(d_.journal)), Q(TailleAffichee(a.piece.taille)),
-                              Q(a.piece.sha256)});
+                              a.alteree ? QStringLiteral("pièce altérée dans le suivi") : Q(a.piece.sha256)});
         }
         m.Tableau({{QStringLiteral("N°"), 0.06}, {QStringLiteral("Fichier"), 0.24}, {QStringLiteral("Pour"), 0.24},
                    {QStringLiteral("Taille"), 0.1}, {QStringLiteral("SHA-256"), 0.36}},
@@ -308,10 +310,13 @@ private:
                    {QStringLiteral("Taille"), Q(TailleAffichee(piece.taille))}, {QStringLiteral("Ajoutée le"), Date(piece.ajouteeLe)},
                    {QStringLiteral("SHA-256"), Q(piece.sha256)}},
                   {});
+        // The promise that the fingerprint proves the file is made only while it does.
         m.Texte(Police::Normale,
-                (p.raison.isEmpty() ? QStringLiteral("Ce type de fichier ne s'imprime pas ici.") : p.raison) +
-                    QStringLiteral(" Le fichier est gardé tel quel dans le suivi et dans l'archive du dossier ; son empreinte "
-                                   "SHA-256 ci-dessus permet de le vérifier."),
+                p.annexe->alteree
+                    ? p.raison
+                    : (p.raison.isEmpty() ? QStringLiteral("Ce type de fichier ne s'imprime pas ici.") : p.raison) +
+                          QStringLiteral(" Le fichier est gardé tel quel dans le suivi et dans l'archive du dossier ; son empreinte "
+                                         "SHA-256 ci-dessus permet de le vérifier."),
                 0);
     }
 

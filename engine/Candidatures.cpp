@@ -211,6 +211,19 @@ std::string TailleAffichee(int64_t octets) {
     return affichee;
 }
 
+std::string TailleExacte(int64_t octets, bool rondeur) {
+    std::string chiffres = std::to_string(octets);
+    for (size_t i = chiffres.size(); i > 3; i -= 3) chiffres.insert(chiffres.begin() + static_cast<std::ptrdiff_t>(i - 3), ' ');
+    std::string texte = chiffres + (octets > 1 ? " octets" : " octet");
+    if (!rondeur || octets < 1024) return texte;
+    char rond[32];
+    const bool mo = octets >= 1024 * 1024;
+    std::snprintf(rond, sizeof rond, "%.2f %s", static_cast<double>(octets) / (mo ? 1024.0 * 1024.0 : 1024.0), mo ? "Mo" : "Ko");
+    std::string affiche = rond;
+    std::replace(affiche.begin(), affiche.end(), '.', ',');
+    return texte + " (" + affiche + ")";
+}
+
 std::string HeuresAffichees(int minutes) { return minutes == 0 ? "0 h" : DureeAffichee(minutes); }
 
 std::string DureeAffichee(int minutes) {

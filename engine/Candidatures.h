@@ -80,6 +80,7 @@ struct PieceJointe {
     int64_t taille = 0;     // bytes
     std::string ajouteeLe;  // the day it was added
     std::string sha256;
+    bool dejaJointe = false;  // returned by Joindre: the same content was already there (under this name)
 };
 inline constexpr int64_t TaillePieceMaximum = 20 * 1024 * 1024;
 
@@ -139,6 +140,8 @@ std::string TexteDeLaCandidature(const FicheCandidature& candidature);
 // --- What people type, and how it is shown ---
 // 15 → "15 octets", 12 600 → "12,3 Ko", 3 500 000 → "3,3 Mo".
 std::string TailleAffichee(int64_t octets);
+// 21 000 000 → "21 000 000 octets (20,03 Mo)"; without `rondeur`, "21 000 000 octets": never a rounding that contradicts a limit.
+std::string TailleExacte(int64_t octets, bool rondeur = true);
 // "02/12/2026" (or "2/12/2026") → "2026-12-02"; nullopt for anything else, or a day that does not exist.
 std::optional<std::string> DateSaisie(std::string_view texte);
 // "2026-12-02" → "02/12/2026"; "" stays "".

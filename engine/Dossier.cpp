@@ -39,7 +39,9 @@ DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au
     auto ajouter = [&](const std::string& titulaire, std::optional<size_t> candidature, std::optional<size_t> activite) {
         for (PieceJointe& piece : suivi.Pieces(titulaire)) {
             AnnexeDossier annexe{dossier.annexes.size() + 1, candidature, activite, std::move(piece), {}};
-            annexe.contenu = suivi.ContenuDePiece(titulaire, annexe.piece.nom);
+            Suivi::ContenuLu lu = suivi.LirePiece(titulaire, annexe.piece.nom);
+            annexe.alteree = lu.alteree;
+            if (!lu.alteree) annexe.contenu = std::move(lu.octets);
             dossier.annexes.push_back(std::move(annexe));
         }
     };
@@ -52,7 +54,8 @@ DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au
 std::string NomDansLArchive(const AnnexeDossier& annexe) {
     char numero[16];
     std::snprintf(numero, sizeof numero, "%02zu", annexe.numero);
-    return "Pièces/Annexe " + std::string(numero) + " - " + annexe.piece.nom;
+    // The stored name is data: made a safe file name, so that an entry never leaves its folder when unpacked.
+    return "Pièces/" + NomDeFichierSur(annexe.piece.nom, "Annexe " + std::string(numero) + " - ");
 }
 
 std::string NomDuDossier(std::string_view du, std::string_view au) {
@@ -61,7 +64,16 @@ std::string NomDuDossier(std::string_view du, std::string_view au) {
 
 void EcrireArchiveDuDossier(const DossierControle& dossier, std::string_view pdf, const SortieTexte& sortie) {
     std::vector<FichierArchive> fichiers{{NomDuDossier(dossier.journal.du, dossier.journal.au) + ".pdf", pdf}};
-    for (const AnnexeDossier& a : dossier.annexes) fichiers.push_back({NomDansLArchive(a), a.contenu});
+    for (const AnnexeDossier& a : dossier.annexes) {
+        if (!a.alteree) {
+            fichiers.push_back({NomDansLArchive(a), a.contenu});
+            continue;
+        }
+        // What the suivi holds is no longer what was joined: the archive says so instead of passing it for the original.
+        fichiers.push_back({NomDansLArchive(a) + " - pièce altérée.txt",
+                            "La pièce « " + a.piece.nom + " » (" + std::to_string(a.piece.taille) + " octets, SHA-256 " + a.piece.sha256 +
+                                ") a été altérée dans le suivi : son contenu ne correspond plus à son empreinte. Il n'est pas joint ici.\r\n"});
+    }
     EcrireArchiveZip(fichiers, dossier.journal.faitLe, sortie);
 }
 

@@ -23,6 +23,7 @@ struct AnnexeDossier {
     std::optional<size_t> activite;     // or its activity
     PieceJointe piece;
     std::string contenu;
+    bool alteree = false;  // its content no longer matches its SHA-256: described, never shown as the proof
     // "candidature Boulangerie Martin", "activité Atelier CV": what the annex's pages say it is for.
     std::string Pour(const Journal& journal) const;
 };
@@ -39,7 +40,7 @@ struct DossierControle {
 // The dossier of the period `du` to `au` (both included, "2026-12-01"), made today.
 DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au);
 
-// The files an archive of the dossier holds beside its PDF: "Pièces/Annexe 03 - lettre.pdf".
+// The files an archive of the dossier holds beside its PDF: "Pièces/Annexe 03 - lettre.pdf" (a safe file name).
 std::string NomDansLArchive(const AnnexeDossier& annexe);
 
 // "Dossier_controle_2026-12-01_2026-12-31": the name a dossier's file is offered under (its extension apart).

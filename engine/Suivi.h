@@ -250,13 +250,29 @@ public:
     std::vector<PieceJointe> Pieces(std::string_view titulaire);
     // Keeps each file's content under its name (its folder left out), all of
     // them or none: raises Saisie, nothing written, for a file over
-    // TaillePieceMaximum, a name already there, or a titulaire the suivi does not hold.
+    // TaillePieceMaximum, another content under a name already there, or a
+    // titulaire the suivi does not hold. A content already joined to it is
+    // not kept twice: it comes back as that piece, `dejaJointe`.
     std::vector<PieceJointe> Joindre(std::string_view titulaire, const std::vector<FichierAJoindre>& fichiers);
-    // The file at `chemin` (UTF-8), read to be joined; a file over
-    // TaillePieceMaximum is refused (Saisie) before it is read, one that cannot be read too (Fichier).
+    // The file at `chemin` (UTF-8), read to be joined: opened once; anything
+    // but a regular file, and a file over TaillePieceMaximum, is refused
+    // (Saisie) before it is read; one that changes while it is read too (Reessayer).
     static FichierAJoindre LireAJoindre(const std::string& chemin);
-    void RetirerPiece(std::string_view titulaire, std::string_view nom);
+    // All of them or none (Saisie for a name it does not have, nothing removed).
+    void RetirerPieces(std::string_view titulaire, const std::vector<std::string>& noms);
+    void RetirerPiece(std::string_view titulaire, std::string_view nom) { RetirerPieces(titulaire, {std::string(nom)}); }
+    // A piece's content, checked against its SHA-256 whenever it is read:
+    // ContenuDePiece raises SuiviEndommage for one altered in the file;
+    // LirePiece says so beside the bytes (the dossier prints that it is).
+    struct ContenuLu {
+        std::string octets;
+        bool alteree = false;
+    };
+    ContenuLu LirePiece(std::string_view titulaire, std::string_view nom);
     std::string ContenuDePiece(std::string_view titulaire, std::string_view nom);
+    // Every piece of the file checked: the altered ones ("« lettre.pdf » de
+    // 215PYPJ"); `verifiees` gets how many were checked.
+    std::vector<std::string> PiecesAlterees(size_t* verifiees = nullptr);
 
     // The weekly targets, oldest first.
     std::vector<Engagement> Engagements();

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "Candidatures.h"
 #include "Commande.h"
 #include "SQLiteDeTest.h"
@@ -545,7 +547,10 @@ TEST_F(CliSuivi, PiecesJointesAUneCandidature) {
     const std::string avant = LireTout(fichier);
     const auto refus = Executer(Commande("joindre", " C2 '" + gros.string() + "'"));
     EXPECT_EQ(refus.statut, 2);
-    EXPECT_NE(refus.erreurs.find("une pièce jointe fait au plus 20 Mo. Rien n'a été joint."), std::string::npos) << refus.erreurs;
+    EXPECT_NE(refus.erreurs.find("« gros.bin » fait 26 214 400 octets (25,00 Mo) : une pièce jointe fait au plus 20 Mo (20 971 520 octets). "
+                                 "Rien n'a été joint."),
+              std::string::npos)
+        << refus.erreurs;
     EXPECT_EQ(LireTout(fichier), avant);
 
     const fs::path sortie = dossier / "lettre-extraite.pdf";
@@ -560,6 +565,63 @@ TEST_F(CliSuivi, PiecesJointesAUneCandidature) {
     EXPECT_NE(relances.find(" · 1 pièce jointe\n"), std::string::npos) << relances;
     const auto offres = nlohmann::json::parse(Executer(Commande("suivi", " --offres --statut candidature --format json")).sortie);
     EXPECT_EQ(offres["offres"][0]["candidature"]["pieces"], 1);
+}
+
+// A proof is what the person gave, or nothing: only regular files are
+// joined, removals are all or none, the same content is not kept twice, and
+// a piece altered in the file is named by every command that reads it.
+TEST_F(CliSuivi, LesPiecesTiennentParole) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --date 02/12/2026")).statut, 0);
+    const fs::path lettre = dossier / "lettre.txt", tube = dossier / "tube";
+    { std::ofstream(lettre, std::ios::binary) << std::string(40000, 'L'); }
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    const std::string avant = LireTout(fichier);
+    for (const std::string& chemin : {dossier.string(), tube.string(), std::string("/dev/zero")}) {
+        const auto refus = Executer(Commande("joindre", " C2 '" + chemin + "'"));
+        EXPECT_EQ(refus.statut, 2) << chemin << " : " << refus.erreurs;
+        EXPECT_NE(refus.erreurs.find("n'est pas un fichier ordinaire"), std::string::npos) << refus.erreurs;
+    }
+    EXPECT_EQ(LireTout(fichier), avant);
+
+    ASSERT_EQ(Executer(Commande("joindre", " C2 '" + lettre.string() + "'")).statut, 0);
+    const auto encore = Executer(Commande("joindre", " C2 '" + lettre.string() + "'"));
+    EXPECT_EQ(encore.statut, 0) << encore.erreurs;
+    EXPECT_NE(encore.erreurs.find("« lettre.txt » est déjà jointe à C2 (même contenu)"), std::string::npos) << encore.erreurs;
+    EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM piece"), "1");
+
+    // Two removals, one of them wrong: neither happens.
+    const auto retrait = Executer(Commande("joindre", " C2 --retirer lettre.txt --retirer absente.pdf"));
+    EXPECT_EQ(retrait.statut, 2);
+    EXPECT_NE(retrait.erreurs.find("Aucune pièce « absente.pdf »"), std::string::npos) << retrait.erreurs;
+    EXPECT_EQ(Valeur(fichier, "SELECT count(*) FROM piece"), "1");
+
+    EXPECT_EQ(Executer(Commande("joindre", " --verifier")).statut, 0);
+    // One byte of the piece changed inside the file.
+    std::string octets = LireTout(fichier);
+    octets[octets.find(std::string(1000, 'L')) + 7] = 'M';
+    { std::ofstream(fichier, std::ios::binary | std::ios::trunc) << octets; }
+    const auto verifiee = Executer(Commande("joindre", " --verifier"));
+    EXPECT_EQ(verifiee.statut, 1);
+    EXPECT_NE(verifiee.sortie.find("Pièce altérée : « lettre.txt » de C2"), std::string::npos) << verifiee.sortie;
+    const fs::path extraite = dossier / "extraite.txt";
+    const auto extraction = Executer(Commande("joindre", " C2 --extraire lettre.txt --sortie '" + extraite.string() + "'"));
+    EXPECT_EQ(extraction.statut, 1);
+    EXPECT_NE(extraction.erreurs.find("a été altérée dans le suivi"), std::string::npos) << extraction.erreurs;
+    EXPECT_FALSE(fs::exists(extraite));
+    const fs::path repare = dossier / "repare.velmora";
+    const auto reparation = Executer(Commande("reparer", " --sortie '" + repare.string() + "'"));
+    EXPECT_EQ(reparation.statut, 0);
+    EXPECT_EQ(reparation.sortie.find("rien n'a été perdu"), std::string::npos) << reparation.sortie;
+    EXPECT_NE(reparation.sortie.find("pièce altérée : « lettre.txt » de C2"), std::string::npos) << reparation.sortie;
+#ifdef VELMORA_PDF
+    if (Executer("command -v pdftotext").statut != 0) return;
+    const fs::path pdf = dossier / "dossier.pdf";
+    ASSERT_EQ(Executer(Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + pdf.string() + "'")).statut, 0);
+    const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
+    EXPECT_NE(texte.find("pièce altérée dans le suivi"), std::string::npos);
+    EXPECT_EQ(texte.find("permet de le vérifier"), std::string::npos);
+#endif
 }
 
 // The control's dossier from the command line: the cover, the journal, each

@@ -38,6 +38,8 @@ std::string NumeroDActivite(int64_t id);
 // Within the caller's transaction: the files joined to `titulaire` (an offer's or an application's number, or "A0001").
 std::vector<PieceJointe> EcrirePieces(BaseSQLite& base, const std::string& chemin, std::string_view titulaire,
                                       const std::vector<Suivi::FichierAJoindre>& fichiers);
+// Every piece of the file whose content is not its SHA-256: "« lettre.pdf » de 215PYPJ".
+std::vector<std::string> PiecesAlterees(BaseSQLite& base, size_t* verifiees = nullptr);
 ErreurGenerale OffreAbsente(const std::string& chemin, std::string_view numero);
 // A note as the file keeps it: text, without control characters.
 std::string NoteAEnregistrer(std::string_view note);

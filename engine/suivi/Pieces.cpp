@@ -8,6 +8,7 @@
 
 #include "Empreinte.h"
 #include "Interne.h"
+#include "FichierLu.h"
 #include "Texte.h"
 
 namespace velmora {
@@ -27,6 +28,11 @@ constexpr std::string_view SqlPieces =
 constexpr std::string_view SqlPiece = "SELECT contenu FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 constexpr std::string_view SqlAjout =
     "INSERT INTO piece (candidature, activite, nom, type, taille, ajouteeLe, sha256, contenu) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+constexpr std::string_view SqlMemeContenu =
+    "SELECT nom, type, taille, ajouteeLe FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND sha256 = ?3";
+constexpr std::string_view SqlAltere =
+    "SELECT p.nom, p.sha256, p.contenu, coalesce(o.numero, c.numero), p.activite FROM piece p "
+    "LEFT JOIN candidature c ON c.id = p.candidature LEFT JOIN offre o ON o.id = c.offre ORDER BY p.id";
 constexpr std::string_view SqlRetrait = "DELETE FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 
 ErreurGenerale TitulaireAbsent(const std::string& chemin, std::string_view titulaire) {
@@ -55,6 +61,20 @@ Instruction& LierTitulaire(Instruction& instruction, const Titulaire& t) {
 std::string NomSeul(const std::string& chemin) {
     const size_t barre = chemin.find_last_of("/\\");
     return Rogner(barre == std::string::npos ? chemin : chemin.substr(barre + 1));
+}
+
+// "« gros.bin » fait 21 000 000 octets (20,03 Mo) : une pièce jointe fait au plus 20 Mo (20 971 520 octets)."
+ErreurGenerale TropGrande(const std::string& nom, int64_t octets) {
+    return ErreurGenerale("« " + nom + " » fait " + TailleExacte(octets) + " : une pièce jointe fait au plus 20 Mo (" +
+                              TailleExacte(TaillePieceMaximum, false) + "). Rien n'a été joint.",
+                          GenreErreur::Saisie);
+}
+
+ErreurGenerale Alteree(const std::string& nom, const std::string& titulaire) {
+    return ErreurGenerale("La pièce « " + nom + " » de " + titulaire +
+                              " a été altérée dans le suivi : son contenu ne correspond plus à son empreinte SHA-256. "
+                              "Elle n'est pas donnée pour ce qu'elle n'est plus ; « velmora-cli reparer » fait une copie qui la nomme.",
+                          GenreErreur::SuiviEndommage);
 }
 
 std::string TypeDuNom(const std::string& nom) {
@@ -92,17 +112,22 @@ std::vector<PieceJointe> Suivi::Pieces(std::string_view titulaire) {
 }
 
 Suivi::FichierAJoindre Suivi::LireAJoindre(const std::string& chemin) {
-    std::error_code erreur;
-    const auto taille = std::filesystem::file_size(CheminUTF8(chemin), erreur);
-    if (!erreur && taille > static_cast<uintmax_t>(TaillePieceMaximum))
-        throw ErreurGenerale("« " + NomSeul(chemin) + " » fait " + TailleAffichee(static_cast<int64_t>(taille)) +
-                                 " : une pièce jointe fait au plus 20 Mo. Rien n'a été joint.",
+    // Opened once, then judged by what was opened: a directory, a FIFO, a
+    // device or a socket is refused before a byte is read, and the size read
+    // is the size known beforehand, so nothing can grow without end.
+    FichierOuvert fichier(chemin);
+    const EtatFichier avant = fichier.Etat();
+    if (avant.genre != EtatFichier::Ordinaire)
+        throw ErreurGenerale("« " + NomSeul(chemin) + " » n'est pas un fichier ordinaire (" + std::string(avant.NomDuGenre()) +
+                                 ") : seul un fichier se joint. Rien n'a été joint.",
                              GenreErreur::Saisie);
-    std::ifstream fichier(CheminUTF8(chemin), std::ios::binary);
-    std::string contenu;
-    if (fichier) contenu.assign(std::istreambuf_iterator<char>(fichier), std::istreambuf_iterator<char>());
-    if (!fichier.is_open() || fichier.bad())
-        throw ErreurGenerale("Impossible de lire le fichier « " + chemin + " » : rien n'a été joint.", GenreErreur::Fichier);
+    if (avant.taille > TaillePieceMaximum) throw TropGrande(NomSeul(chemin), avant.taille);
+    std::string contenu = fichier.Lire(static_cast<size_t>(avant.taille) + 1);
+    const EtatFichier apres = fichier.Etat();
+    // Rewritten while it was read (a letter still being saved): never stored as a mix of both.
+    if (static_cast<int64_t>(contenu.size()) != avant.taille || apres.taille != avant.taille || apres.modifie != avant.modifie)
+        throw ErreurGenerale("« " + NomSeul(chemin) + " » a changé pendant la lecture : rien n'a été joint. Enregistrez-le puis joignez-le à nouveau.",
+                             GenreErreur::Reessayer);
     return {chemin, std::move(contenu)};
 }
 
@@ -117,17 +142,24 @@ std::vector<PieceJointe> EcrirePieces(BaseSQLite& base, const std::string& chemi
         const std::string seul = NomSeul(f.nom);
         if (seul.empty() || !EstUTF8Valide(seul))
             throw ErreurGenerale("Le nom de la pièce « " + seul + " » n'est pas un nom de fichier : rien n'a été joint.", GenreErreur::Saisie);
-        if (static_cast<int64_t>(f.contenu.size()) > TaillePieceMaximum)
-            throw ErreurGenerale("« " + seul + " » fait " + TailleAffichee(static_cast<int64_t>(f.contenu.size())) +
-                                     " : une pièce jointe fait au plus 20 Mo. Rien n'a été joint.",
-                                 GenreErreur::Saisie);
+        if (static_cast<int64_t>(f.contenu.size()) > TaillePieceMaximum) throw TropGrande(seul, static_cast<int64_t>(f.contenu.size()));
+        const std::string empreinte = EmpreinteSHA256(f.contenu);
+        // The same content joined again (the letter chosen twice): said, not refused, and kept once.
+        Instruction memeContenu(base, SqlMemeContenu);
+        if (LierTitulaire(memeContenu, t).Lier(3, empreinte).Suivante()) {
+            PieceJointe deja{memeContenu.Texte(0), memeContenu.Texte(1), memeContenu.Entier(2), memeContenu.Texte(3), empreinte};
+            deja.dejaJointe = true;
+            jointes.push_back(std::move(deja));
+            continue;
+        }
+        memeContenu.Terminer();
         Instruction existe(base, SqlPiece);
         if (LierTitulaire(existe, t).Lier(3, seul).Suivante())
-            throw ErreurGenerale("Une pièce « " + seul + " » est déjà jointe à " + NumeroNormalise(titulaire) +
+            throw ErreurGenerale("Une autre pièce « " + seul + " » est déjà jointe à " + NumeroNormalise(titulaire) +
                                      " : retirez-la d'abord, ou renommez le fichier. Rien n'a été joint.",
                                  GenreErreur::Saisie);
         existe.Terminer();
-        const PieceJointe piece{seul, TypeDuNom(seul), static_cast<int64_t>(f.contenu.size()), Aujourdhui(), EmpreinteSHA256(f.contenu)};
+        const PieceJointe piece{seul, TypeDuNom(seul), static_cast<int64_t>(f.contenu.size()), Aujourdhui(), empreinte};
         Instruction ajout(base, SqlAjout);
         LierTitulaire(ajout, t)
             .Lier(3, piece.nom)
@@ -152,24 +184,53 @@ std::vector<PieceJointe> Suivi::Joindre(std::string_view titulaire, const std::v
     return jointes;
 }
 
-void Suivi::RetirerPiece(std::string_view titulaire, std::string_view nom) {
+void Suivi::RetirerPieces(std::string_view titulaire, const std::vector<std::string>& noms) {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
     const Titulaire t = Trouver(base, chemin_, titulaire);
     Instruction retrait(base, SqlRetrait);
-    if (LierTitulaire(retrait, t).Lier(3, nom).Executer() == 0)
-        throw ErreurGenerale("Aucune pièce « " + std::string(nom) + " » n'est jointe à " + NumeroNormalise(titulaire) + ".",
-                             GenreErreur::Saisie);
+    for (const std::string& nom : noms)
+        if (LierTitulaire(retrait, t).Lier(3, nom).Executer() == 0)
+            throw ErreurGenerale("Aucune pièce « " + nom + " » n'est jointe à " + NumeroNormalise(titulaire) + " : rien n'a été retiré.",
+                                 GenreErreur::Saisie);
     transaction.Valider();
 }
 
-std::string Suivi::ContenuDePiece(std::string_view titulaire, std::string_view nom) {
+Suivi::ContenuLu Suivi::LirePiece(std::string_view titulaire, std::string_view nom) {
     const Titulaire t = Trouver(etat_->base, chemin_, titulaire);
-    Instruction piece(etat_->base, SqlPiece);
+    Instruction piece(etat_->base, "SELECT contenu, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3");
     if (!LierTitulaire(piece, t).Lier(3, nom).Suivante())
         throw ErreurGenerale("Aucune pièce « " + std::string(nom) + " » n'est jointe à " + NumeroNormalise(titulaire) + ".",
                              GenreErreur::Saisie);
-    return piece.Octets(0);
+    ContenuLu lu{piece.Octets(0), false};
+    lu.alteree = EmpreinteSHA256(lu.octets) != piece.Texte(1);
+    return lu;
 }
+
+std::string Suivi::ContenuDePiece(std::string_view titulaire, std::string_view nom) {
+    ContenuLu lu = LirePiece(titulaire, nom);
+    if (lu.alteree) throw Alteree(std::string(nom), NumeroNormalise(titulaire));
+    return std::move(lu.octets);
+}
+
+namespace interne {
+
+std::vector<std::string> PiecesAlterees(BaseSQLite& base, size_t* verifiees) {
+    std::vector<std::string> alterees;
+    Instruction pieces(base, SqlAltere);
+    size_t n = 0;
+    while (pieces.Suivante()) {
+        ++n;
+        if (EmpreinteSHA256(pieces.Octets(2)) == pieces.Texte(1)) continue;
+        const std::string titulaire = pieces.EstNul(4) ? pieces.Texte(3) : NumeroDActivite(pieces.Entier(4));
+        alterees.push_back("« " + pieces.Texte(0) + " » de " + titulaire);
+    }
+    if (verifiees) *verifiees = n;
+    return alterees;
+}
+
+}  // namespace interne
+
+std::vector<std::string> Suivi::PiecesAlterees(size_t* verifiees) { return interne::PiecesAlterees(etat_->base, verifiees); }
 
 }  // namespace velmora

@@ -261,20 +261,6 @@ void CompleterALaTailleDeclaree(const fs::path& chemin) {
     if (!erreur && taille < declaree && declaree <= taille * 4 + (uintmax_t{64} << 20)) fs::resize_file(chemin, declaree, erreur);
 }
 
-// The pieces whose content is no longer what their SHA-256 was made of, one at a time.
-std::vector<std::string> PiecesAlterees(BaseSQLite& base) {
-    std::vector<std::string> alterees;
-    Instruction pieces(base,
-                       "SELECT p.nom, p.sha256, p.contenu, coalesce(o.numero, c.numero), p.activite FROM piece p "
-                       "LEFT JOIN candidature c ON c.id = p.candidature LEFT JOIN offre o ON o.id = c.offre ORDER BY p.id");
-    while (pieces.Suivante()) {
-        if (EmpreinteSHA256(pieces.Octets(2)) == pieces.Texte(1)) continue;
-        const std::string titulaire = pieces.EstNul(4) ? pieces.Texte(3) : interne::NumeroDActivite(pieces.Entier(4));
-        alterees.push_back("« " + pieces.Texte(0) + " » de " + titulaire);
-    }
-    return alterees;
-}
-
 // Removes a file and what SQLite may have left beside it.
 void Effacer(const fs::path& chemin) {
     std::error_code ignoree;
@@ -397,7 +383,7 @@ RapportReparation ReparerSuivi(const std::string& source, const std::string& cib
                 nouveau.Executer(std::string(schema::CandidaturesDesStatuts));
             // An offer keeps its statuses and notes when the run that first saw it is lost.
             nouveau.Executer("UPDATE offre SET premiereExecution = NULL WHERE premiereExecution NOT IN (SELECT id FROM execution)");
-            rapport.piecesAlterees = PiecesAlterees(nouveau);
+            rapport.piecesAlterees = interne::PiecesAlterees(nouveau);
             // The full-text index, built anew from the rows kept.
             nouveau.Executer("INSERT INTO offre_mots (offre_mots) VALUES ('rebuild')");
             transaction.Valider();
