@@ -324,7 +324,7 @@ int CommandesCandidatures::LancerJoindre() {
     if (j.extraire) {
         // The stored name is data: the default file name is made safe from it, in this folder.
         const std::string sortie = j.sortie.value_or(NomDeFichierSur(*j.extraire));
-        FichierDeSortie cible(sortie);
+        FichierDeSortie cible(sortie, j.fichier);
         Suivi suivi(j.fichier, SansCreer());
         cible.Valider(suivi.ContenuDePiece(j.titulaire, *j.extraire));
         std::cerr << "Pièce écrite : " << NomAffichable(sortie) << '\n';
@@ -371,7 +371,7 @@ int CommandesCandidatures::LancerDossier() {
     std::cerr << "Cette version de velmora-cli n'écrit pas de PDF : le dossier pour un contrôle se fait avec Velmora.\n";
     return Usage;
 #else
-    { FichierDeSortie verifiee(dossier_.sortie); }  // a target it must refuse is refused here, before anything is read
+    { FichierDeSortie verifiee(dossier_.sortie, dossier_.fichier); }  // a target it must refuse is refused here, before anything is read
     std::vector<std::string> arguments = {"dossier", dossier_.fichier, duDossier_, auDossier_, dossier_.sortie};
     if (dossier_.nom) arguments.insert(arguments.end(), {"--nom", *dossier_.nom});
     if (dossier_.identifiant) arguments.insert(arguments.end(), {"--identifiant", *dossier_.identifiant});
@@ -391,7 +391,7 @@ int CommandesCandidatures::LancerJournal() {
 #ifdef VELMORA_PDF
     // Drawn by velmora-pdf: Qt is loaded for a PDF only, never for the other commands.
     if (journal_.format == "pdf") {
-        { FichierDeSortie verifiee(journal_.sortie); }  // a target it must refuse is refused here, before anything is read
+        { FichierDeSortie verifiee(journal_.sortie, journal_.fichier); }  // a target it must refuse is refused here, before anything is read
         std::vector<std::string> arguments = {"journal", journal_.fichier, duJournal_, auJournal_, journal_.sortie};
         if (journal_.nom) arguments.insert(arguments.end(), {"--nom", *journal_.nom});
         if (journal_.identifiant) arguments.insert(arguments.end(), {"--identifiant", *journal_.identifiant});
@@ -400,7 +400,7 @@ int CommandesCandidatures::LancerJournal() {
     }
 #endif
     std::unique_ptr<FichierDeSortie> cible;
-    if (!journal_.sortie.empty()) cible = std::make_unique<FichierDeSortie>(journal_.sortie);
+    if (!journal_.sortie.empty()) cible = std::make_unique<FichierDeSortie>(journal_.sortie, journal_.fichier);
     Suivi suivi(journal_.fichier, SansCreer());
     velmora::Journal journal = suivi.JournalDe(duJournal_, auJournal_);
     if (journal_.nom) journal.reglages.nom = Rogner(*journal_.nom);

@@ -161,7 +161,7 @@ int Rechercher(const ParametresRecherche& parametres, const Filtres& filtres) {
                 throw ErreurGenerale("« " + parametres.sortie + " » est un suivi Velmora : l'export ne le remplace pas.",
                                      GenreErreur::DestinationRefusee);
             if (!parametres.suivi.empty()) RefuserFichierDeTravail(parametres.sortie, parametres.suivi);
-            fichier = std::make_unique<FichierDeSortie>(parametres.sortie);
+            fichier = std::make_unique<FichierDeSortie>(parametres.sortie, parametres.suivi);
         }
         if (!parametres.suivi.empty()) {
             suivi.emplace(parametres.suivi);

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     const Demande& d = *demande;
     try {
-        FichierDeSortie cible(d.sortie);
+        FichierDeSortie cible(d.sortie, d.fichier);
         Suivi suivi(d.fichier, SansCreer());
         if (d.document == "journal") {
             Journal journal = suivi.JournalDe(d.du, d.au);

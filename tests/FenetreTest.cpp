@@ -1607,13 +1607,17 @@ TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(pdf.data(), static_cast<qint64>(pdf.size()));
     }
+    QString destination = copie, ouverte;
     ui->Candidatures->PreparerPieces = [&](ActionsPieces& a) {
         a.choisirFichiers = [&] { return std::vector<QString>{lettre}; };
         a.choisirDestination = [&](const QString& propose) {
             EXPECT_EQ(propose, "lettre.pdf");
-            return copie;
+            return destination;
         };
-        a.ouvrir = [](const QString&) { return true; };
+        a.ouvrir = [&](const QString& chemin) {
+            ouverte = chemin;
+            return true;
+        };
     };
     bool vu = false;
     QTimer::singleShot(0, [&] {
@@ -1629,6 +1633,26 @@ TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
         vu = QTest::qWaitFor([liste] { return liste->topLevelItemCount() == 1; });
         QTest::mouseClick(d->findChild<QPushButton*>("ButtonEnregistrerPiece"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(copie).size() == static_cast<qint64>(pdf.size()); }));
+        // "Enregistrer sous…" aimed at the open suivi, or at its journal: refused, the suivi kept whole.
+        const QByteArray suivi = [&] {
+            QFile f(fichier);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        for (const QString& cible : {fichier, fichier + "-journal"}) {
+            destination = cible;
+            erreurs.clear();
+            QTest::mouseClick(d->findChild<QPushButton*>("ButtonEnregistrerPiece"), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !erreurs.isEmpty(); })) << cible.toStdString();
+            EXPECT_TRUE(erreurs.value(0).contains("suivi")) << erreurs.value(0).toStdString();
+        }
+        QFile f(fichier);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == suivi);
+        EXPECT_FALSE(QFileInfo::exists(fichier + "-journal"));
+        // "Ouvrir": a copy in the program's own folder, which goes when the window closes.
+        QTest::mouseClick(d->findChild<QPushButton*>("ButtonOuvrirPiece"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ouverte.isEmpty(); }));
+        EXPECT_EQ(ouverte, DossierDesPiecesOuvertes() + "/lettre.pdf");
+        EXPECT_EQ(QFileInfo(ouverte).size(), static_cast<qint64>(pdf.size()));
         d->reject();
     });
     ui->Onglet->ActionPieces->trigger();

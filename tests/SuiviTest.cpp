@@ -2,6 +2,9 @@
 // across runs, duplicates, statuses and the log, full-text search.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "SQLiteDeTest.h"
 #include "SiteFactice.h"
 #include "Exports.h"
+#include "FichierDeSortie.h"
 #include "ReparationSuivi.h"
 #include "Suivi.h"
 #include "Texte.h"
@@ -1146,3 +1150,68 @@ TEST_F(SuiviSurSiteFactice, FormatDuFichierMigreEtVersionsCompatibles) {
     EXPECT_EQ(UneValeur(fichier, "SELECT statut FROM offre WHERE numero = 'V1D'"), "lue");
     EXPECT_EQ(UneValeur(fichier, "PRAGMA user_version"), "9");
 }
+
+namespace {
+
+// Every file Velmora writes goes through one writer: whatever surface calls
+// it, the open suivi, any suivi and their side files are refused the same
+// way, a failure leaves the old file as it was, and what a killed write left
+// beside the target goes with the next write of it.
+TEST_F(SuiviSurSiteFactice, UnSeulEcrivainDesFichiersDeSortie) {
+    Lister({"A"});
+    Enregistrer(Lancer());
+    const fs::path autre = dossier / "autre.velmora";
+    fs::copy_file(fichier, autre);
+    const std::string avantSuivi = Lire(fichier);
+    for (const std::string& cible : {fichier, autre.string(), fichier + "-journal", fichier + "-wal",
+                                     fichier + "-shm", fichier + ".veille", autre.string() + "-journal"}) {
+        try {
+            FichierDeSortie(cible, fichier).Valider("export");
+            ADD_FAILURE() << "écrit : " << cible;
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(e.Genre(), GenreErreur::DestinationRefusee) << cible << " : " << e.what();
+            EXPECT_EQ(e.ActionAttendue(), Action::ChoisirUnAutreFichier) << cible;
+        }
+        if (cible != fichier && cible != autre.string()) {
+            EXPECT_FALSE(fs::exists(cible)) << cible;
+        }
+    }
+    EXPECT_EQ(Lire(fichier), avantSuivi);
+
+    // A write cut short (here, by a file size limit, as a full disk): the old file stays, nothing is left beside it.
+    const fs::path rapport = dossier / "rapport.txt";
+    { std::ofstream(rapport) << "ancien"; }
+    { std::ofstream(dossier / ".rapport.txt.999999999-tue.tmp") << "laissé par une écriture tuée"; }
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit avant{};
+        ::getrlimit(RLIMIT_FSIZE, &avant);
+        rlimit limite = avant;
+        limite.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limite);
+        try {
+            FichierDeSortie(rapport.string()).Valider(std::string(100000, 'x'));
+            ADD_FAILURE() << "écrit au-delà de la limite";
+        } catch (const ErreurGenerale& e) {
+            EXPECT_EQ(e.ActionAttendue(), Action::LibererDeLaPlace) << e.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &avant);
+    }
+    EXPECT_EQ(Lire(rapport), "ancien");
+    FichierDeSortie(rapport.string()).Valider("nouveau");
+    EXPECT_EQ(Lire(rapport), "nouveau");
+    std::vector<std::string> restes;
+    for (const auto& f : fs::directory_iterator(dossier)) restes.push_back(f.path().filename().string());
+    std::sort(restes.begin(), restes.end());
+    EXPECT_EQ(restes, (std::vector<std::string>{"autre.velmora", "rapport.txt", "recherche.velmora"}));
+
+    if (::geteuid() != 0) {  // root writes anywhere
+        const fs::path ferme = dossier / "ferme";
+        fs::create_directory(ferme);
+        fs::permissions(ferme, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_THROW(FichierDeSortie((ferme / "x.txt").string()), ErreurGenerale);
+        fs::permissions(ferme, fs::perms::owner_all);
+    }
+}
+
+}  // namespace

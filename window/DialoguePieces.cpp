@@ -3,30 +3,43 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "Export.h"
+#include "Processus.h"
+#include "Texte.h"
 #include "Textes.h"
 
 namespace {
 
-bool Ecrire(const QString& chemin, const std::string& contenu) {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return fichier.write(contenu.data(), static_cast<qint64>(contenu.size())) == static_cast<qint64>(contenu.size()) && fichier.flush();
-}
+// "<temp>/velmora-pieces": one folder per process below it, named by its number.
+QString RacineDesPiecesOuvertes() { return QDir::temp().filePath(QStringLiteral("velmora-pieces")); }
 
 }  // namespace
+
+QString DossierDesPiecesOuvertes() {
+    return RacineDesPiecesOuvertes() + QLatin1Char('/') + QString::number(velmora::ProcessusCourant());
+}
+
+void EffacerLesPiecesOuvertes() {
+    QDir racine(RacineDesPiecesOuvertes());
+    for (const QString& nom : racine.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool nombre = false;
+        const qint64 numero = nom.toLongLong(&nombre);
+        if (nombre && numero != velmora::ProcessusCourant() && velmora::ProcessusVivant(numero)) continue;
+        QDir(racine.filePath(nom)).removeRecursively();
+    }
+    racine.rmdir(QStringLiteral("."));
+}
 
 void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& actions) {
     QDialog dialogue(parent);
@@ -85,8 +98,7 @@ void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& 
         const QString destination = nom.empty() ? QString() : actions.choisirDestination(EnQString(nom));
         if (destination.isEmpty()) return;
         actions.lire(nom, [actions, destination](std::string contenu) {
-            if (!Ecrire(destination, contenu))
-                actions.erreur(QStringLiteral("Impossible d'écrire « %1 ».").arg(QDir::toNativeSeparators(destination)));
+            if (const QString erreur = EcrireSortie(destination, contenu, actions.suiviOuvert); !erreur.isEmpty()) actions.erreur(erreur);
         });
     });
     // A copy in a folder of its own, opened with the desktop's program: the suivi's piece stays as it was.
@@ -94,11 +106,17 @@ void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& 
         const std::string nom = choisie();
         if (nom.empty()) return;
         actions.lire(nom, [actions, nom](std::string contenu) {
-            QTemporaryDir dossier(QDir::temp().filePath(QStringLiteral("velmora-piece-XXXXXX")));
-            dossier.setAutoRemove(false);  // the program opening it reads it after this returns
-            const QString chemin = dossier.filePath(EnQString(nom));
-            if (!dossier.isValid() || !Ecrire(chemin, contenu) || !actions.ouvrir(chemin))
-                actions.erreur(QStringLiteral("La pièce « %1 » n'a pas pu être ouverte : enregistrez-la, puis ouvrez-la.").arg(EnQString(nom)));
+            // The stored name is data, never a path: the copy's name is made safe from it.
+            const QString dossier = DossierDesPiecesOuvertes();
+            const QString chemin = dossier + QLatin1Char('/') + EnQString(velmora::NomDeFichierSur(nom));
+            QString erreur = QDir().mkpath(dossier) ? EcrireSortie(chemin, contenu)
+                                                    : QStringLiteral("Le dossier temporaire %1 ne peut pas être créé.").arg(QDir::toNativeSeparators(dossier));
+            if (!erreur.isEmpty())
+                return actions.erreur(QStringLiteral("La pièce « %1 » n'a pas pu être ouverte : %2").arg(EnQString(velmora::NomAffichable(nom)), erreur));
+            if (!actions.ouvrir(chemin))
+                actions.erreur(QStringLiteral("Aucun programme de l'ordinateur n'a pu ouvrir « %1 » : enregistrez-la (« Enregistrer sous… »), "
+                                              "puis ouvrez-la avec le programme de votre choix.")
+                                   .arg(EnQString(velmora::NomAffichable(nom))));
         });
     });
 

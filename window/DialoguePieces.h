@@ -27,7 +27,15 @@ struct ActionsPieces {
     // Opens a file with the desktop's program; false when none could.
     std::function<bool(const QString& chemin)> ouvrir;
     std::function<void(const QString& message)> erreur;
+    QString suiviOuvert;  // "Enregistrer sous…" never writes over it nor its side files
 };
+
+// Where "Ouvrir" puts its copies: one folder of this process's own in the
+// temporary folder, so that they can all go when the window closes.
+QString DossierDesPiecesOuvertes();
+// Removes this process's copies, and those of a Velmora that ended without
+// removing its own (a crash, a kill); never fails.
+void EffacerLesPiecesOuvertes();
 
 // Modal; `titre`: "Pièces jointes — candidature ENTREPRISE C2".
 void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& actions);

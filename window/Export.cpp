@@ -2,11 +2,12 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
+#include "Erreur.h"
 #include "Exports.h"
+#include "FichierDeSortie.h"
 #include "Suivi.h"
 #include "Textes.h"
 
@@ -44,11 +45,13 @@ QString TexteDuTableau(const OffresAffichees& offres) {
     return EnQString(velmora::ExporterTableau(offres.resultat, offres.suivis ? &*offres.suivis : nullptr));
 }
 
-bool EcrireFichier(const QString& chemin, const QByteArray& contenu, QString& erreur) {
-    QSaveFile fichier(chemin);
-    if (fichier.open(QIODevice::WriteOnly) && fichier.write(contenu) == contenu.size() && fichier.commit()) return true;
-    erreur = fichier.errorString();
-    return false;
+QString EcrireSortie(const QString& chemin, std::string_view contenu, const QString& suiviOuvert) {
+    try {
+        velmora::FichierDeSortie(EnUTF8(chemin), EnUTF8(suiviOuvert)).Valider(contenu);
+        return {};
+    } catch (const velmora::ErreurGenerale& e) {
+        return EnQString(e.what());
+    }
 }
 
 QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropose, QString filtre, GenreExport& genre) {
@@ -58,14 +61,17 @@ QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropos
 }
 
 void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu) {
-    // A suivi is never replaced by an export, whatever the person confirms.
-    if (velmora::CommenceCommeSQLite(EnUTF8(chemin)))
-        return dialogues.erreur(QStringLiteral("« %1 » est un suivi Velmora : l'export ne le remplace pas.").arg(chemin));
+    // A suivi or its side files are never replaced, whatever the person confirms: refused before the question.
+    try {
+        velmora::FichierDeSortie essai(EnUTF8(chemin), EnUTF8(dialogues.suiviOuvert));
+    } catch (const velmora::ErreurGenerale& e) {
+        return dialogues.erreur(EnQString(e.what()));
+    }
     // The dialog asks nothing itself: one question, on the name really written.
     if (QFileInfo::exists(chemin) && !dialogues.confirmerRemplacement(chemin)) return;
-    QString erreur;
-    if (!EcrireFichier(chemin, contenu, erreur))
-        dialogues.erreur(QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(chemin, erreur));
+    const QString erreur = EcrireSortie(chemin, std::string_view(contenu.constData(), static_cast<size_t>(contenu.size())), dialogues.suiviOuvert);
+    if (!erreur.isEmpty())
+        dialogues.erreur(erreur);
     else
         dialogues.message(QStringLiteral("Export terminé : ") + chemin);
 }

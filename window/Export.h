@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Offres.h"
@@ -29,9 +30,11 @@ GenreExport GenreDuFichier(QString& chemin, const QString& filtre);
 QByteArray ContenuExport(GenreExport genre, const QString& texteDuRapport, const velmora::ResultatRecherche& resultat,
                          const std::vector<velmora::SuiviOffre>* suivis);
 
-// Written beside the target and renamed into place: a failure never leaves a
-// truncated or emptied file. False with `erreur` set when it fails.
-bool EcrireFichier(const QString& chemin, const QByteArray& contenu, QString& erreur);
+// Written by the engine's one writer of output files: beside the target and
+// renamed into place, so that a failure never leaves a truncated or emptied
+// file; the open suivi (`suiviOuvert`), any suivi and their side files are
+// refused. "" when written, else why not, in French.
+QString EcrireSortie(const QString& chemin, std::string_view contenu, const QString& suiviOuvert = {});
 
 // The window's dialogs, as the export needs them (tests put their own).
 struct DialoguesExport {
@@ -41,6 +44,7 @@ struct DialoguesExport {
     std::function<bool(const QString& chemin)> confirmerRemplacement;
     std::function<void(const QString& message)> message;
     std::function<void(const QString& message)> erreur;
+    QString suiviOuvert;  // never written over, nor its side files
 };
 
 // The file the person chooses for an export, its kind set from its name or

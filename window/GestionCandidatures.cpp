@@ -80,6 +80,7 @@ void GestionCandidatures::Pieces(const FicheCandidature& candidature) {
     a.retirer = [this, numero](const std::string& nom, std::function<void()> fin) { session_.RetirerPiece(numero, nom, std::move(fin)); };
     a.lire = [this, numero](const std::string& nom, std::function<void(std::string)> fin) { session_.LirePiece(numero, nom, std::move(fin)); };
     a.erreur = [this](const QString& message) { dialogues_().erreur(message); };
+    a.suiviOuvert = dialogues_().suiviOuvert;
     PreparerPieces(a);
     MontrerPieces(QStringLiteral("Pièces jointes — candidature %1").arg(EnQString(candidature.employeur.empty() ? numero : candidature.employeur)), a);
 }

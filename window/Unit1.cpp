@@ -465,7 +465,8 @@ void TForm1::Button1Click() {
 }
 
 DialoguesExport TForm1::PourExporter() {
-    return {Dialogues.ChoisirFichier, Dialogues.ConfirmerRemplacement, Dialogues.AfficherMessage, Dialogues.AfficherErreur};
+    return {Dialogues.ChoisirFichier, Dialogues.ConfirmerRemplacement, Dialogues.AfficherMessage, Dialogues.AfficherErreur,
+            Session->SuiviOuvert() ? Session->CheminSuivi() : QString()};
 }
 
 // The report as text (what MemoLog shows), or the offers the table shows as CSV or JSON.

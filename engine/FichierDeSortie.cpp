@@ -15,11 +15,13 @@
 #endif
 
 #include "Erreur.h"
+#include "Processus.h"
 #include "Suivi.h"
+#include "Texte.h"
+
+namespace velmora {
 
 namespace fs = std::filesystem;
-using velmora::CheminUTF8;
-using velmora::ErreurGenerale;
 
 namespace {
 
@@ -47,36 +49,40 @@ int CreerExclusif(const fs::path& chemin) {
 // "Impossible d'écrire le fichier : F (le disque est plein)." in French
 // whatever the machine's language, with the kind that says what to do.
 ErreurGenerale Echec(const std::string& chemin, int numero) {
-    return ErreurGenerale("Impossible d'écrire le fichier : " + chemin + " (" + velmora::RaisonSysteme(numero) + ").",
-                          velmora::GenreSysteme(numero));
+    return ErreurGenerale("Impossible d'écrire le fichier : " + chemin + " (" + RaisonSysteme(numero) + ").", GenreSysteme(numero));
 }
 
 ErreurGenerale Echec(const std::string& chemin, const std::error_code& erreur) {
     const std::error_condition condition = erreur.default_error_condition();
-    return ErreurGenerale("Impossible d'écrire le fichier : " + chemin + " (" + velmora::RaisonSysteme(erreur) + ").",
-                          condition.category() == std::generic_category() ? velmora::GenreSysteme(condition.value())
-                                                                          : velmora::GenreErreur::Fichier);
+    return ErreurGenerale("Impossible d'écrire le fichier : " + chemin + " (" + RaisonSysteme(erreur) + ").",
+                          condition.category() == std::generic_category() ? GenreSysteme(condition.value()) : GenreErreur::Fichier);
 }
 
 }  // namespace
 
-FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), cible_(CheminUTF8(chemin)) {
-    velmora::RefuserFichierDeTravail(chemin_);
+FichierDeSortie::FichierDeSortie(const std::string& chemin, const std::string& suiviOuvert)
+    : chemin_(chemin), cible_(CheminUTF8(chemin)) {
+    RefuserFichierDeTravail(chemin_, suiviOuvert);
+    if (!suiviOuvert.empty()) RefuserFichierDeTravail(chemin_);
+    std::error_code memeErreur;
+    if (!suiviOuvert.empty() && fs::equivalent(cible_, CheminUTF8(suiviOuvert), memeErreur))
+        throw ErreurGenerale("« " + chemin_ + " » est un suivi Velmora : l'export ne le remplace pas.", GenreErreur::DestinationRefusee);
     std::error_code erreur;
     const fs::file_status etat = fs::status(cible_, erreur);  // follows links
     if (fs::exists(etat)) {
         if (!fs::is_regular_file(etat))
-            throw ErreurGenerale("La cible n'est pas un fichier ordinaire : " + chemin_, velmora::GenreErreur::Fichier);
-        velmora::RefuserExportSurUnSuivi(chemin_);
+            throw ErreurGenerale("La cible n'est pas un fichier ordinaire : " + chemin_, GenreErreur::Fichier);
+        RefuserExportSurUnSuivi(chemin_);
         cible_ = fs::canonical(cible_, erreur);
         if (erreur) throw Echec(chemin_, erreur);
         modeExistant_ = true;
         mode_ = static_cast<unsigned>(etat.permissions() & fs::perms::mask);
     } else if (fs::is_symlink(fs::symlink_status(cible_, erreur))) {
-        throw ErreurGenerale("La cible est un lien symbolique qui ne mène à aucun fichier : " + chemin_, velmora::GenreErreur::Fichier);
+        throw ErreurGenerale("La cible est un lien symbolique qui ne mène à aucun fichier : " + chemin_, GenreErreur::Fichier);
     }
     fs::path dossier = cible_.parent_path();
     if (dossier.empty()) dossier = ".";
+    EffacerLesRestesDe(dossier, PrefixeTemporaire());
 #ifdef O_TMPFILE
     // A file without a name until it is complete: a command killed meanwhile leaves nothing behind.
     descripteur_ = ::open(dossier.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -89,21 +95,23 @@ FichierDeSortie::FichierDeSortie(const std::string& chemin) : chemin_(chemin), c
     }
     if (descripteur_ < 0) {
         const int numero = errno;
-        throw ErreurGenerale("Impossible d'écrire dans le dossier de " + chemin_ + " : " + velmora::RaisonSysteme(numero) + ".",
-                             velmora::GenreSysteme(numero));
+        throw ErreurGenerale("Impossible d'écrire dans le dossier de " + chemin_ + " : " + RaisonSysteme(numero) + ".",
+                             GenreSysteme(numero));
     }
 }
 
-// ".rapport.txt.k3x9….tmp", beside the target.
+// ".rapport.txt.": what the scratch files of this target start with.
+std::string FichierDeSortie::PrefixeTemporaire() const {
+    std::string prefixe = cible_.filename().string();
+    prefixe.insert(prefixe.begin(), '.');
+    return prefixe + ".";
+}
+
+// ".rapport.txt.4242-k3x9….tmp", beside the target: the process's number tells the next write whether it is stale.
 fs::path FichierDeSortie::NomTemporaire() const {
     fs::path dossier = cible_.parent_path();
     if (dossier.empty()) dossier = ".";
-    fs::path nom = ".";
-    nom += cible_.filename();
-    nom += ".";
-    nom += NomAuHasard();
-    nom += ".tmp";
-    return dossier / nom;
+    return dossier / CheminUTF8(PrefixeTemporaire() + std::to_string(ProcessusCourant()) + "-" + NomAuHasard() + ".tmp");
 }
 
 FichierDeSortie::~FichierDeSortie() {
@@ -147,3 +155,5 @@ void FichierDeSortie::Valider() {
     if (erreur) throw Echec(chemin_, erreur);
     temporaire_.clear();
 }
+
+}  // namespace velmora
