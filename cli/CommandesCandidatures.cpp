@@ -376,7 +376,8 @@ int CommandesCandidatures::LancerDossier() {
     if (dossier_.nom) arguments.insert(arguments.end(), {"--nom", *dossier_.nom});
     if (dossier_.identifiant) arguments.insert(arguments.end(), {"--identifiant", *dossier_.identifiant});
     if (dossier_.zip) arguments.push_back("--zip");
-    const int code = LancerProgrammeVoisin("velmora-pdf", arguments);
+    const int code = LancerProgrammeVoisin("velmora-pdf", arguments,
+                                           "Le programme qui dessine le PDF s'est arrêté (mémoire ?) : aucun dossier n'a été écrit.");
     return code < 0 ? Echec : code;
 #endif
 }
@@ -395,7 +396,8 @@ int CommandesCandidatures::LancerJournal() {
         std::vector<std::string> arguments = {"journal", journal_.fichier, duJournal_, auJournal_, journal_.sortie};
         if (journal_.nom) arguments.insert(arguments.end(), {"--nom", *journal_.nom});
         if (journal_.identifiant) arguments.insert(arguments.end(), {"--identifiant", *journal_.identifiant});
-        const int code = LancerProgrammeVoisin("velmora-pdf", arguments);
+        const int code = LancerProgrammeVoisin("velmora-pdf", arguments,
+                                               "Le programme qui dessine le PDF s'est arrêté (mémoire ?) : aucun journal n'a été écrit.");
         return code < 0 ? Echec : code;
     }
 #endif

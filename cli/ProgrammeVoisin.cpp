@@ -58,7 +58,7 @@ std::filesystem::path Dossier() {
 
 }  // namespace
 
-int LancerProgrammeVoisin(const std::string& nom, const std::vector<std::string>& arguments) {
+int LancerProgrammeVoisin(const std::string& nom, const std::vector<std::string>& arguments, const std::string& siArret) {
 #ifdef _WIN32
     const std::filesystem::path programme = Dossier() / (Large(nom) + L".exe");
     std::vector<std::wstring> larges = {EntreGuillemets(programme.wstring())};
@@ -67,7 +67,15 @@ int LancerProgrammeVoisin(const std::string& nom, const std::vector<std::string>
     for (const std::wstring& a : larges) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     const intptr_t code = _wspawnv(_P_WAIT, programme.wstring().c_str(), argv.data());
-    if (code == -1) std::cerr << "Impossible de lancer " << nom << ".exe, installé avec velmora-cli : réinstallez Velmora.\n";
+    if (code == -1) {
+        std::cerr << "Impossible de lancer " << nom << ".exe, installé avec velmora-cli : réinstallez Velmora.\n";
+        return -1;
+    }
+    // An end the program did not choose (out of memory, killed): its own codes are small.
+    if (code < 0 || code > 255) {
+        std::cerr << siArret << '\n';
+        return -1;
+    }
     return static_cast<int>(code);
 #else
     const std::string programme = (Dossier() / nom).string();
@@ -84,6 +92,9 @@ int LancerProgrammeVoisin(const std::string& nom, const std::vector<std::string>
     int etat = 0;
     while (waitpid(pid, &etat, 0) < 0)
         if (errno != EINTR) return -1;
-    return WIFEXITED(etat) ? WEXITSTATUS(etat) : -1;
+    if (WIFEXITED(etat)) return WEXITSTATUS(etat);
+    // Killed (out of memory, a signal): it wrote nothing under the final name, and says nothing itself.
+    std::cerr << siArret << '\n';
+    return -1;
 #endif
 }

@@ -6,5 +6,6 @@
 #include <string>
 #include <vector>
 
-// Its exit code; -1 when it could not be started (said on stderr).
-int LancerProgrammeVoisin(const std::string& nom, const std::vector<std::string>& arguments);
+// Its exit code; -1 when it could not be started, or when it ended without
+// choosing to (killed, out of memory: `siArret` is said on stderr then).
+int LancerProgrammeVoisin(const std::string& nom, const std::vector<std::string>& arguments, const std::string& siArret);

@@ -4,6 +4,7 @@
 //   velmora-pdf dossier FICHIER DU AU SORTIE [--nom TEXTE] [--identifiant TEXTE] [--zip]
 // (days as 2026-12-01). Exit codes as velmora-cli's.
 #include <exception>
+#include <new>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ void Personnaliser(Journal& journal, const Demande& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Out of memory where nothing catches it (Qt starting): ended without the runtime's English words;
+    // velmora-cli says in French that nothing was written.
+    std::set_terminate([] { std::abort(); });
     const std::optional<Demande> demande = Lire(std::vector<std::string>(argv + 1, argv + argc));
     if (!demande) {
         std::cerr << "velmora-pdf est lancé par velmora-cli : velmora-cli journal FICHIER --format pdf --sortie FICHIER.pdf, "
@@ -74,8 +78,12 @@ int main(int argc, char** argv) {
     } catch (const ErreurGenerale& e) {
         std::cerr << e.what() << '\n';
         return CodeDeLErreur(e);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "La mémoire a manqué pour dessiner le PDF : aucun " << (d.document == "journal" ? "journal" : "dossier")
+                  << " n'a été écrit.\n";
+        return Echec;
     } catch (const std::exception& e) {
-        std::cerr << "Erreur interne : " << e.what() << '\n';
+        std::cerr << "Erreur interne de Velmora en dessinant le PDF (" << e.what() << ") : aucun fichier n'a été écrit.\n";
         return Echec;
     }
 }

@@ -424,8 +424,13 @@ std::string DossierEnPDF(const DossierControle& dossier) {
         titre, [&](Mise& m) { redaction.Rediger(m); }, pied, [&](const Mise& m) { signets = m.Signets(); });
     try {
         return Assembler(dessine, annexes, redaction.Placements(), signets);
-    } catch (const std::exception& e) {
-        throw ErreurGenerale(std::string("Le dossier PDF n'a pas pu être assemblé : ") + e.what(), GenreErreur::Fichier);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // qpdf's own words are English and name objects: what the person needs is which part failed.
+        throw ErreurGenerale("Le dossier PDF n'a pas pu être assemblé : une des pièces PDF n'a pas pu être recopiée (son contenu est "
+                             "illisible ou trop grand). Aucun dossier n'a été écrit ; retirez ou remplacez cette pièce.",
+                             GenreErreur::Fichier);
     }
 }
 

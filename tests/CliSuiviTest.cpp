@@ -621,6 +621,13 @@ TEST_F(CliSuivi, LesPiecesTiennentParole) {
     const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
     EXPECT_NE(texte.find("pièce altérée dans le suivi"), std::string::npos);
     EXPECT_EQ(texte.find("permet de le vérifier"), std::string::npos);
+    // The program that draws it dying (here, short of memory): said in French, nothing written.
+    const fs::path manque = dossier / "manque.pdf";
+    const auto mort = Executer("ulimit -v 100000; " + Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + manque.string() + "'"));
+    EXPECT_EQ(mort.statut, 1);
+    EXPECT_NE(mort.erreurs.find("Le programme qui dessine le PDF s'est arrêté (mémoire ?) : aucun dossier n'a été écrit."), std::string::npos)
+        << mort.erreurs;
+    EXPECT_FALSE(fs::exists(manque));
 #endif
 }
 
