@@ -8,7 +8,10 @@
 
 #include <filesystem>
 
+#include <sqlite3.h>
+
 #include "SQLiteDeTest.h"
+#include "ServiceSuivi.h"
 #include "SessionRecherche.h"
 #include "SiteFactice.h"
 #include "Texte.h"
@@ -166,6 +169,57 @@ TEST_F(Session, UnSuiviSupprimeSEnregistreSousUnAutreNom) {
     EXPECT_EQ(ValeurSQL(EnUTF8(copie), "SELECT statut FROM offre WHERE numero = 'S1'"), "interessante");
     EXPECT_EQ(session.NotesEnAttente(), 0u);
     EXPECT_EQ(ValeurSQL(EnUTF8(copie), "SELECT note FROM offre WHERE numero = 'S2'"), "À relancer lundi");
+}
+
+}  // namespace
+
+namespace {
+
+// The suivi's thread keeps its word: a close asked while an open waits for a
+// busy file wins, whatever order the answers come in; an answer that throws
+// is told as an error, never the end of the program.
+TEST(ServiceDuSuivi, LaFermetureDemandeePendantLOuvertureGagne) {
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+    const std::string a = EnUTF8(dossier.filePath("a.velmora")), b = EnUTF8(dossier.filePath("b.velmora"));
+    { Suivi(a).Veille(); }
+    { Suivi(b).Veille(); }
+    ServiceSuivi service;
+    std::vector<std::string> erreurs;
+    QObject::connect(&service, &ServiceSuivi::Erreur, [&](const QString& message, GenreErreur) { erreurs.push_back(EnUTF8(message)); });
+    bool ouvertA = false;
+    service.Ouvrir(EnQString(a), false, [&](const QString& erreur) { ouvertA = erreur.isEmpty(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ouvertA; }));
+
+    // Another program holds b for a moment, as velmora-cli writing: its opening waits.
+    sqlite3* autre = nullptr;
+    ASSERT_EQ(sqlite3_open(b.c_str(), &autre), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(autre, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool reponduB = false;
+    service.Ouvrir(EnQString(b), false, [&](const QString&) { reponduB = true; });
+    service.Fermer();
+    QTest::qWait(300);
+    sqlite3_exec(autre, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(autre);
+    service.Attendre();
+    QTest::qWait(50);  // the answers posted back are delivered
+    EXPECT_FALSE(service.Ouvert());
+    EXPECT_FALSE(reponduB);
+    // A write asked now that nothing is open reaches no file; one asked of a file closed under it is told.
+    bool lu = false;
+    service.Executer<int>([](Suivi&) { return 1; }, [&](int) { lu = true; });
+    service.Attendre();
+    QTest::qWait(50);
+    EXPECT_FALSE(lu);
+
+    bool rouvert = false;
+    service.Ouvrir(EnQString(a), false, [&](const QString& erreur) { rouvert = erreur.isEmpty(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rouvert; }));
+    EXPECT_TRUE(service.Ouvert());
+    service.Executer<int>([](Suivi&) { return 1; }, [](int) -> void { throw std::runtime_error("panne"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !erreurs.empty(); }));
+    EXPECT_EQ(erreurs.back(), "Erreur inattendue de Velmora (panne) : rien n'a été changé dans le suivi.");
+    EXPECT_TRUE(service.Ouvert());
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
         a.ouvrir = [](const QString& chemin) { return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); };
     };
     MontrerPieces = [this](const QString& titre, const ActionsPieces& a) { DialoguePieces(fenetre_, titre, a); };
+    ConfirmerAbandonDuDossier = [this] {
+        return QMessageBox::question(fenetre_, TitreFenetre(),
+                                     QStringLiteral("Le dossier pour un contrôle est encore en préparation : si Velmora se ferme "
+                                                    "maintenant, il ne sera pas écrit. Fermer quand même ?"),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
     ChoisirEngagement = [this](velmora::Engagement& e, std::string& nom, std::string& identifiant) {
         return DialogueEngagement(fenetre_, e, nom, identifiant);
     };
@@ -238,15 +244,18 @@ void GestionCandidatures::Dossier() {
         if (chemin.isEmpty()) return;
         if (choix.nom != reglages.nom || choix.identifiant != reglages.identifiant)
             session_.ChangerEngagement({std::nullopt, choix.nom, choix.identifiant});
-        emit Information(QStringLiteral("Dossier en préparation…"));
         session_.Dossier(choix.du, choix.au, [this, dialogues, chemin, choix](DossierControle dossier) {
             dossier.journal.reglages.nom = choix.nom;
             dossier.journal.reglages.identifiant = choix.identifiant;
+            // Said once it is read: a read that fails is told as an error, never left "en préparation".
+            emit Information(QStringLiteral("Dossier en préparation…"));
             // Drawn on a thread of its own: sixty annexes take a few seconds, and the window goes on meanwhile.
             auto* attente = new QFutureWatcher<DossierDessine>(this);
+            ++dossiersEnCours_;
             connect(attente, &QFutureWatcher<DossierDessine>::finished, this, [this, attente, dialogues, chemin] {
                 const DossierDessine fait = attente->result();
                 attente->deleteLater();
+                --dossiersEnCours_;
                 emit Information({});  // no longer "en préparation": what became of it is said next
                 if (!fait.erreur.isEmpty()) return dialogues.erreur(fait.erreur);
                 TerminerExport(dialogues, chemin, fait.octets);
@@ -255,6 +264,8 @@ void GestionCandidatures::Dossier() {
         });
     });
 }
+
+bool GestionCandidatures::PeutFermer() { return dossiersEnCours_ == 0 || ConfirmerAbandonDuDossier(); }
 
 void GestionCandidatures::EnregistrerEntretien(const FicheCandidature& fiche) {
     if (fiche.entretien.empty()) return;

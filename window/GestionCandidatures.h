@@ -38,6 +38,8 @@ public:
     std::function<bool(velmora::Engagement& engagement, std::string& nom, std::string& identifiant)> ChoisirEngagement;
     // Asked before applying to an ad already applied to (posted again); true to go on.
     std::function<bool(const QString& question)> ConfirmerDoublon;
+    // Asked when Velmora is closed while a dossier is still being drawn; true to close all the same.
+    std::function<bool()> ConfirmerAbandonDuDossier;
     // "A suivi is needed": what the person wants, a new one or one to open; nothing when cancelled.
     std::function<std::optional<SuiviPropose>()> ProposerUnSuivi;
 
@@ -52,6 +54,8 @@ public:
     // "Dossier pour un contrôle…": the period and the cover, then the file (PDF, or ZIP with the originals),
     // drawn on a thread of its own while the window goes on.
     void Dossier();
+    // Whether the window may close now: no dossier being drawn, or the person lets it go.
+    bool PeutFermer();
     // "Mon engagement…": the weekly hours from a day on, the name and identifier.
     void Engagement();
     // "Pièces jointes…" of an application (its offer's number, or "C0001").
@@ -76,4 +80,5 @@ private:
     SessionRecherche& session_;
     QWidget* fenetre_;
     std::function<DialoguesExport()> dialogues_;
+    int dossiersEnCours_ = 0;  // being drawn on their thread
 };

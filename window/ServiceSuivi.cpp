@@ -26,7 +26,8 @@ void ServiceSuivi::Attendre() {
 
 void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(const QString& erreur)> fin) {
     const std::string utf8 = chemin.toStdString();
-    Poster([this, utf8, creer, chemin, fin = std::move(fin)] {
+    const uint64_t demande = ++demandes_;
+    Poster([this, utf8, creer, chemin, demande, fin = std::move(fin)] {
         SurSonFil();
         QString erreur;
         try {
@@ -35,21 +36,39 @@ void ServiceSuivi::Ouvrir(const QString& chemin, bool creer, std::function<void(
             auto suivi = std::make_unique<velmora::Suivi>(utf8, options);
             Clore();
             suivi_ = std::move(suivi);
-            ++generation_;  // on this thread: nothing asked of the file before reaches this one
         } catch (...) {
             erreur = QString::fromUtf8(ErreurDuFil(std::current_exception()).what());
         }
-        QMetaObject::invokeMethod(this, [this, chemin, erreur, fin] {
+        QMetaObject::invokeMethod(this, [this, chemin, erreur, demande, fin] {
+            // A close or another open asked since is what the person wants now: this answer dies.
+            if (demande != demandes_) return;
             if (erreur.isEmpty()) chemin_ = chemin;
-            fin(erreur);
+            Repondre([&] { fin(erreur); });
         });
     });
 }
 
 void ServiceSuivi::Fermer() {
-    ++generation_;
+    ++demandes_;
     chemin_.clear();
     Poster([this] { Clore(); });
+}
+
+void ServiceSuivi::Repondre(const std::function<void()>& reponse) {
+    try {
+        reponse();
+    } catch (...) {
+        const velmora::ErreurGenerale e = ErreurDuFil(std::current_exception());
+        emit Erreur(QString::fromUtf8(e.what()), e.Genre());
+    }
+}
+
+void ServiceSuivi::DireNonEnregistre() {
+    QMetaObject::invokeMethod(this, [this] {
+        emit Erreur(QStringLiteral("Le suivi a été fermé ou remplacé avant que cette modification ne l'atteigne : elle n'a pas été "
+                                   "enregistrée. Ouvrez le suivi et refaites-la."),
+                    velmora::GenreErreur::Suivi);
+    });
 }
 
 velmora::ErreurGenerale ServiceSuivi::ErreurDuFil(std::exception_ptr exception) {
@@ -73,6 +92,7 @@ void ServiceSuivi::Clore() {
     SurSonFil();
     if (suivi_) suivi_->FinirVisite();
     suivi_.reset();
+    ++generation_;  // on this thread: nothing asked of this file reaches the next one
 }
 
 velmora::AccesSuivi ServiceSuivi::Acces() {
@@ -101,5 +121,5 @@ void ServiceSuivi::Executer(std::function<void(velmora::Suivi&)> travail) {
     Executer<bool>([travail = std::move(travail)](velmora::Suivi& suivi) {
         travail(suivi);
         return true;
-    }, [](bool) {});
+    }, [](bool) {}, true);
 }

@@ -31,14 +31,19 @@ public:
 
     // Opens `chemin`, creating it when `creer`; `fin` gets "" or the engine's
     // message. A file refused leaves the suivi open before, if any, open.
+    // Opens and closes are answered in the order asked, and only the last
+    // one asked is answered: an open overtaken by a close (or another open)
+    // never makes the window believe its file open.
     void Ouvrir(const QString& chemin, bool creer, std::function<void(const QString& erreur)> fin);
     void Fermer();
 
     // Runs `travail` on the file's thread; `fin` gets its result on the
     // window's thread, unless the file was closed meanwhile. A failure is
-    // told by Erreur.
+    // told by Erreur, and so is a write (`ecriture`) that found the file it
+    // was asked for closed or replaced: never dropped without a word. A fault
+    // raised by `fin` itself is told too, never the end of the program.
     template <typename R>
-    void Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin);
+    void Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin, bool ecriture = false);
     void Executer(std::function<void(velmora::Suivi&)> travail);
 
     // The file as open now, for a run on another thread: each call runs on the
@@ -53,6 +58,10 @@ signals:
 
 private:
     void Poster(std::function<void()> tache);
+    // On the window's thread: runs a caller's answer, telling what it raises.
+    void Repondre(const std::function<void()>& reponse);
+    // On the file's thread: what a request found when the file it was made for is gone.
+    void DireNonEnregistre();
     // On the file's thread: the person's visit of the open file ends, and the file is closed.
     void Clore();
     // Debug builds stop where the suivi would be touched off its thread.
@@ -65,19 +74,27 @@ private:
     QObject* travailleur_;                   // lives on fil_
     std::unique_ptr<velmora::Suivi> suivi_;  // touched on fil_ only
     QString chemin_;
-    std::atomic<uint64_t> generation_ = 0;   // results for a file closed since are dropped
+    // Set on the file's thread whenever the file open there changes: what
+    // was asked of a file closed or replaced since is not run, and its
+    // answer dropped.
+    std::atomic<uint64_t> generation_ = 0;
+    uint64_t demandes_ = 0;  // opens and closes asked, on the window's thread: only the last one's answer counts
 };
 
 template <typename R>
-void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin) {
+void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin, bool ecriture) {
     const uint64_t generation = generation_;
-    Poster([this, travail = std::move(travail), fin = std::move(fin), generation] {
+    const bool ouvert = Ouvert();
+    Poster([this, travail = std::move(travail), fin = std::move(fin), generation, ecriture, ouvert] {
         SurSonFil();
-        if (!suivi_ || generation != generation_) return;
+        if (!suivi_ || generation != generation_) {
+            if (ecriture && ouvert) DireNonEnregistre();
+            return;
+        }
         try {
             auto resultat = std::make_shared<R>(travail(*suivi_));
             QMetaObject::invokeMethod(this, [this, fin, resultat, generation] {
-                if (generation == generation_) fin(std::move(*resultat));
+                if (generation == generation_) Repondre([&] { fin(std::move(*resultat)); });
             });
         } catch (...) {
             // Whatever is raised ends here, told as an error: never the end of the program.

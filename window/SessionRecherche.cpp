@@ -205,7 +205,7 @@ void SessionRecherche::EnregistrerDerniere() {
                                        emit Information(QStringLiteral("Recherche enregistrée dans le suivi. ") +
                                                         EnQString(LigneDuSuivi(issue.bilan->nouvelles, issue.bilan->disparues)));
                                        emit SuiviReecrit();
-                                   });
+                                   }, true);
 }
 
 void SessionRecherche::EnregistrerSuiviSous(const QString& chemin) {
@@ -369,7 +369,7 @@ void SessionRecherche::EcrireStatuts(const std::vector<std::string>& numeros, st
         [this](Ecriture ecrite) {
             emit SuivisChanges(ecrite.suivis);
             if (ecrite.erreur) emit Erreur(EnQString(ecrite.erreur->what()), ecrite.erreur->Genre());
-        });
+        }, true);
 }
 
 void SessionRecherche::Marquer(const std::vector<std::string>& numeros, Statut statut) {
@@ -392,7 +392,7 @@ void SessionRecherche::MarquerVuesDeLaRecherche(const std::string& nom) {
     suivi_->Executer<bool>([nom](Suivi& s) {
         s.MarquerVuesDeLaRecherche(nom);
         return true;
-    }, [this](bool) { emit SuiviReecrit(); });
+    }, [this](bool) { emit SuiviReecrit(); }, true);
 }
 
 void SessionRecherche::Noter(const std::string& numero, const std::string& attendue, const std::string& note) {
@@ -417,7 +417,7 @@ void SessionRecherche::Noter(const std::string& numero, const std::string& atten
             if (auto it = notesEnAttente_.find(numero); it != notesEnAttente_.end() && it->second.note == note) notesEnAttente_.erase(it);
             emit NoteEnregistree(numero);
             if (ecriture.autreNote) emit NoteEnConflit(numero, note, *ecriture.autreNote);
-        });
+        }, true);
 }
 
 void SessionRecherche::ReessayerNotes() {
@@ -515,7 +515,7 @@ void SessionRecherche::AjouterCandidature(const CandidatureLibre& candidature, s
                                   [this, fin = std::move(fin)](std::string numero) {
                                       fin(std::move(numero));
                                       emit SuiviReecrit();
-                                  });
+                                  }, true);
 }
 
 void SessionRecherche::AjouterActivite(const Activite& activite, const std::vector<std::string>& pieces,
@@ -525,7 +525,7 @@ void SessionRecherche::AjouterActivite(const Activite& activite, const std::vect
         std::vector<Suivi::FichierAJoindre> fichiers;
         for (const std::string& chemin : pieces) fichiers.push_back(Suivi::LireAJoindre(chemin));
         return s.AjouterActivite(activite, fichiers);
-    }, std::move(fin));
+    }, std::move(fin), true);
     CompterSemaine();
 }
 
@@ -558,7 +558,7 @@ void SessionRecherche::JoindrePieces(const std::string& titulaire, const std::ve
     }, [this, fin = std::move(fin)](bool) {
         fin();
         emit SuiviReecrit();  // the counts of pieces
-    });
+    }, true);
 }
 
 void SessionRecherche::RetirerPiece(const std::string& titulaire, const std::string& nom, std::function<void()> fin) {
@@ -568,7 +568,7 @@ void SessionRecherche::RetirerPiece(const std::string& titulaire, const std::str
     }, [this, fin = std::move(fin)](bool) {
         fin();
         emit SuiviReecrit();
-    });
+    }, true);
 }
 
 void SessionRecherche::LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin) {

@@ -449,6 +449,7 @@ void TForm1::closeEvent(QCloseEvent* evenement) {
         }
         return evenement->ignore();
     }
+    if (!Candidatures->PeutFermer()) return evenement->ignore();
     if (RechercheEnCours()) Session->ArreterEtAttendre(), QApplication::restoreOverrideCursor();
     if (!NotesEnAttenteReglees()) return evenement->ignore();
     evenement->accept();
