@@ -169,6 +169,8 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
     e->add_option("--heures", engagement_.heures, "Heures par semaine, de 0 (dispense) à 35 : 15, 12h30")->type_name("HEURES");
     e->add_option("--depuis", engagement_.depuis, "Date à partir de laquelle elles s'appliquent (aujourd'hui par défaut)")
         ->type_name("JJ/MM/AAAA");
+    e->add_option("--retirer", engagement_.retirer, "Retire la période qui commence ce jour-là (plusieurs : toutes ou aucune)")
+        ->type_name("JJ/MM/AAAA");
     e->add_option("--nom", engagement_.nom, "Votre nom, imprimé sur le journal")->type_name("TEXTE");
     e->add_option("--identifiant", engagement_.identifiant, "Votre identifiant France Travail, imprimé sur le journal")->type_name("TEXTE");
 
@@ -256,6 +258,7 @@ void CommandesCandidatures::Verifier() {
             changementEngagement_.engagement = velmora::Engagement{
                 engagement_.depuis ? JourDemande("--depuis", *engagement_.depuis) : Aujourdhui(), *minutes};
         }
+        for (const std::string& jour : engagement_.retirer) changementEngagement_.retirees.push_back(JourDemande("--retirer", jour));
         for (auto [option, valeur, cible] : {std::tuple{"--nom", &engagement_.nom, &changementEngagement_.nom},
                                              {"--identifiant", &engagement_.identifiant, &changementEngagement_.identifiant}})
             if (*valeur) {
@@ -298,7 +301,7 @@ int CommandesCandidatures::LancerRelances() {
 // "Engagement : 15 h par semaine depuis le 01/12/2026." for each, then where this week stands.
 int CommandesCandidatures::LancerEngagement() {
     const ChangementEngagement& c = changementEngagement_;
-    const bool ecrire = c.engagement || c.nom || c.identifiant;
+    const bool ecrire = c.engagement || c.nom || c.identifiant || !c.retirees.empty();
     Suivi suivi(engagement_.fichier, ecrire ? PourEcrire() : SansCreer());
     if (ecrire) suivi.ChangerEngagement(c);
     std::string texte;

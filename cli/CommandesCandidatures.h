@@ -59,6 +59,7 @@ private:
         bool zip = false;
     } dossier_;
     struct Engagement {
+        std::vector<std::string> retirer;  // days, as typed
         std::string fichier;
         std::optional<std::string> heures, depuis, nom, identifiant;
     } engagement_;

@@ -187,6 +187,16 @@ std::optional<int> HeuresHebdomadairesSaisies(std::string_view texte) {
     for (char c : Rogner(texte))
         if (c != ' ') t += static_cast<char>(c == 'H' ? 'h' : c);
     if (t.ends_with("h")) t.pop_back();  // "15h", "15 h"
+    // "12,5" and "12.5": hours and a decimal part, as people say them ("douze heures et demie").
+    if (const size_t virgule = t.find_first_of(",."); virgule != std::string::npos) {
+        const std::string decimales = t.substr(virgule + 1);
+        if (decimales.empty() || decimales.size() > 2 || decimales.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        int centiemes = 0;
+        std::from_chars(decimales.data(), decimales.data() + decimales.size(), centiemes);
+        if (decimales.size() == 1) centiemes *= 10;
+        if (centiemes * 60 % 100 != 0) return std::nullopt;  // a whole number of minutes: ,25 ,5 ,75, not ,33
+        t = t.substr(0, virgule) + "h" + std::to_string(centiemes * 60 / 100);
+    }
     const size_t separateur = t.find_first_of("h:");
     auto nombre = [](std::string_view chiffres, int plafond) -> std::optional<int> {
         int valeur = 0;

@@ -104,6 +104,7 @@ inline constexpr int MinutesEngagementMaximum = 35 * 60;
 struct ChangementEngagement {
     std::optional<Engagement> engagement;
     std::optional<std::string> nom, identifiant;
+    std::vector<std::string> retirees;  // the days of periods to remove ("2026-12-01"), before `engagement` is written
 };
 
 // A period's applications and activities, as the journal shows them.

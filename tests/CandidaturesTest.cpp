@@ -168,7 +168,8 @@ TEST(SaisieDesCandidatures, HeuresDUneSemaine) {
     const std::pair<const char*, std::optional<int>> cas[] = {
         {"15", 900}, {"15h", 900}, {"15 h 30", 930}, {"15:30", 930}, {"0", 0}, {"35", 2100}, {"7h05", 425},
         {"36", std::nullopt}, {"35h01", std::nullopt}, {"15h60", std::nullopt}, {"-1", std::nullopt}, {"", std::nullopt},
-        {"quinze", std::nullopt}, {"1,5", std::nullopt}, {"150", std::nullopt},
+        {"quinze", std::nullopt}, {"1,5", 90}, {"12,5", 750}, {"12.25", 735}, {"12,33", std::nullopt}, {"12,", std::nullopt},
+        {"35,5", std::nullopt}, {"150", std::nullopt},
     };
     for (const auto& [texte, minutes] : cas) EXPECT_EQ(HeuresHebdomadairesSaisies(texte), minutes) << texte;
 }

@@ -514,6 +514,17 @@ TEST_F(CliSuivi, EngagementDeLaSemaineDansLeJournal) {
         ASSERT_EQ(Executer(Commande("candidature", std::string(" --employeur ") + employeur + " --intitule Vendeur --date 01/12/2026")).statut, 0);
     ASSERT_EQ(Executer(Commande("activite", " --type atelier --date 02/12/2026 --duree 2h --libelle 'Atelier CV'")).statut, 0);
     EXPECT_NE(Executer(Commande("engagement", "")).sortie.find("Nom : Camille Martin\n"), std::string::npos);
+    // Hours as people say them, a day that is no day refused, and a period typed wrong removed: all or nothing.
+    const auto demi = Executer(Commande("engagement", " --heures 12,5 --depuis 14/12/2026"));
+    EXPECT_NE(demi.sortie.find("Engagement : 12 h 30 par semaine depuis le 14/12/2026.\n"), std::string::npos) << demi.sortie;
+    EXPECT_EQ(Executer(Commande("engagement", " --heures 15 --depuis 14/12/3456")).statut, 2);
+    const auto deux = Executer(Commande("engagement", " --retirer 14/12/2026 --retirer 01/01/2020"));
+    EXPECT_EQ(deux.statut, 2);
+    EXPECT_NE(deux.erreurs.find("Aucun engagement ne commence le 01/01/2020 : rien n'a été changé."), std::string::npos) << deux.erreurs;
+    const auto retire = Executer(Commande("engagement", " --retirer 14/12/2026"));
+    EXPECT_EQ(retire.statut, 0) << retire.erreurs;
+    EXPECT_EQ(retire.sortie.find("12 h 30"), std::string::npos) << retire.sortie;
+    EXPECT_NE(retire.sortie.find("Engagement : 15 h par semaine depuis le 30/11/2026.\n"), std::string::npos) << retire.sortie;
 #ifdef VELMORA_PDF
     if (Executer("command -v pdftotext").statut != 0) GTEST_SKIP() << "pdftotext absent";
     const fs::path pdf = dossier / "engagement.pdf";

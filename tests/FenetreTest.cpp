@@ -1566,11 +1566,11 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     QLabel* semaine = form->findChild<QLabel*>("LabelSemaine");
     ASSERT_NE(semaine, nullptr);
     EXPECT_FALSE(semaine->isVisible());  // no target yet
-    ui->Candidatures->ChoisirEngagement = [](Engagement& e, std::string& nomChoisi, std::string&) {
-        EXPECT_EQ(e.minutes, 15 * 60);  // the usual target, from today, to start from
-        e.minutes = 12 * 60 + 30;
-        e.depuis = JourPlus(Aujourdhui(), -7);
-        nomChoisi = "Camille Martin";
+    ui->Candidatures->ChoisirEngagement = [](ChoixEngagement& choix) {
+        EXPECT_EQ(choix.engagement.minutes, 15 * 60);  // the usual target, from today, to start from
+        choix.engagement.minutes = 12 * 60 + 30;
+        choix.engagement.depuis = JourPlus(Aujourdhui(), -7);
+        choix.nom = "Camille Martin";
         return true;
     };
     ui->Candidatures->Engagement();

@@ -2,55 +2,62 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyle>
-#include <QTimeEdit>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
+#include "ChampDate.h"
 #include "Clavier.h"
+#include "Texte.h"
 #include "Textes.h"
 
 using namespace velmora;
 
 namespace {
 
-QDate EnQDate(const std::string& jour) {
-    const QDate date = QDate::fromString(EnQString(jour.substr(0, std::min<size_t>(jour.size(), 10))), Qt::ISODate);
-    return date.isValid() ? date : QDate::currentDate();
-}
-
 std::string EnJour(const QDate& date) { return EnUTF8(date.toString(Qt::ISODate)); }
 
-// Wide enough for the widest value `modele` and the calendar's button, whatever the style draws
-// around them (Windows' own style gave less than the text needs).
-void AssezLarge(QAbstractSpinBox* champ, const QString& modele) {
-    const int bouton = champ->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, champ);
-    champ->setMinimumWidth(champ->fontMetrics().horizontalAdvance(modele) + 2 * bouton + 16);
+ChampDate* Date(QWidget* parent, const QString& nom, const std::string& valeur, ChampDate::Genre genre = ChampDate::Genre::Jour) {
+    auto* champ = new ChampDate(valeur, parent, genre);
+    champ->setObjectName(nom);
+    return champ;
 }
 
-QDateEdit* ChampDate(QWidget* parent, const QString& nom, const std::string& jour) {
-    auto* champ = new QDateEdit(EnQDate(jour), parent);
-    champ->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    champ->setCalendarPopup(true);
-    champ->setObjectName(nom);
-    AssezLarge(champ, QStringLiteral("00/00/0000"));
-    return champ;
+// What a form refuses when it is saved: the field, and the sentence the command line says for the same value.
+using Refus = std::optional<std::pair<ChampDate*, QString>>;
+
+// A day typed in `champ` that must read, and (`passe`) be done: today at the latest, five years back at most.
+Refus RefusDuJour(ChampDate* champ, const char* quoi, bool passe) {
+    const std::optional<std::string> jour = champ->Valeur();
+    if (!jour)
+        return std::pair{champ, QStringLiteral("La date %1 « %2 » n'est pas une date : tapez-la JJ/MM/AAAA (par exemple 02/12/2026).")
+                                    .arg(QString::fromUtf8(quoi), champ->Texte().trimmed())};
+    if (!passe) return std::nullopt;
+    if (const std::optional<std::string> refus = JourPasseRefuse(*jour, Aujourdhui(), quoi)) return std::pair{champ, EnQString(*refus)};
+    return std::nullopt;
+}
+
+// The first refusal of `verifications`, in the order of the form.
+Refus PremierRefus(std::initializer_list<std::function<Refus()>> verifications) {
+    for (const auto& v : verifications)
+        if (Refus r = v()) return r;
+    return std::nullopt;
 }
 
 // A labelled row whose label gives the field its name and its Alt shortcut.
@@ -76,24 +83,74 @@ std::optional<E> ValeurDe(const QComboBox* combo) {
     return ValeurNommee<E>(EnUTF8(combo->currentData().toString()));
 }
 
+// `fait` runs when the person has made a choice in `combo`: Entrée, or the
+// field left. Passing over an item (typing a name's first letters, the
+// arrows) is not a choice; the form calls `fait` itself when it is saved.
+class ChoixFait : public QObject {
+public:
+    ChoixFait(QComboBox* combo, std::function<void()> fait) : QObject(combo), fait_(std::move(fait)) { combo->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evenement) override {
+        if (evenement->type() == QEvent::FocusOut) fait_();
+        if (evenement->type() == QEvent::KeyPress) {
+            const int touche = static_cast<QKeyEvent*>(evenement)->key();
+            if (touche == Qt::Key_Return || touche == Qt::Key_Enter) fait_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fait_;
+};
+
+void SurChoixFait(QComboBox* combo, std::function<void()> fait) { new ChoixFait(combo, std::move(fait)); }
+
 // Save (its text with its Alt shortcut, "&Enregistrer") and Annuler; Ctrl+Entrée saves from any field.
-QDialogButtonBox* Boutons(QDialog& dialogue, const QString& valider) {
+// Saving asks `verifier` first: a value refused is said above the buttons
+// (and to a screen reader), its field marked and given the cursor, and the
+// form stays open with everything typed in it.
+QDialogButtonBox* Boutons(QDialog& dialogue, const QString& valider, std::function<Refus()> verifier = {}) {
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
     boutons->button(QDialogButtonBox::Ok)->setText(valider);
     boutons->button(QDialogButtonBox::Ok)->setToolTip(QStringLiteral("Ctrl+Entrée"));
     EnregistrerParCtrlEntree(dialogue, boutons->button(QDialogButtonBox::Ok));
     boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
+    auto* message = new QLabel(&dialogue);
+    message->setObjectName(QStringLiteral("MessageRefus"));
+    message->setWordWrap(true);
+    message->setStyleSheet(QStringLiteral("QLabel { color: #b00020; font-weight: bold; }"));
+    message->hide();
+    boutons->setProperty("messageRefus", QVariant::fromValue(static_cast<QObject*>(message)));
+    QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, [&dialogue, message, verifier] {
+        if (const Refus refus = verifier ? verifier() : Refus()) {
+            message->setText(refus->second);
+            message->setAccessibleName(refus->second);
+            message->show();
+            if (refus->first) {
+                refus->first->Marquer(refus->second);
+                refus->first->setFocus();
+            }
+            return;
+        }
+        dialogue.accept();
+    });
     QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
     return boutons;
+}
+
+// The buttons under a form, with the line that says what it refused above them.
+void AjouterBoutons(QVBoxLayout* disposition, QDialogButtonBox* boutons) {
+    disposition->addWidget(qobject_cast<QLabel*>(boutons->property("messageRefus").value<QObject*>()));
+    disposition->addWidget(boutons);
 }
 
 // "Pièces jointes : lettre.pdf, cv.pdf  [Joindre…]": the files a form joins once it is saved.
 class PiecesAJoindre {
 public:
     PiecesAJoindre(QDialog& dialogue, QFormLayout* formulaire, const QString& nom, std::vector<QString> deja,
-                   std::function<std::vector<QString>()> choisir)
-        : choisies_(std::move(deja)), choisir_(std::move(choisir)) {
+                   std::function<std::vector<QString>()> choisir, std::vector<std::string> gardees = {})
+        : choisies_(std::move(deja)), gardees_(std::move(gardees)), choisir_(std::move(choisir)) {
         auto* joindre = new QPushButton(QStringLiteral("Joindre…"), &dialogue);
         joindre->setObjectName(QStringLiteral("BoutonJoindre") + nom);
         joindre->setAccessibleName(QStringLiteral("Joindre des pièces"));
@@ -118,12 +175,14 @@ public:
 private:
     void Montrer() {
         QStringList noms;
-        for (const QString& chemin : choisies_) noms << QFileInfo(chemin).fileName();
+        for (const std::string& nom : gardees_) noms << EnQString(NomAffichable(nom));
+        for (const QString& chemin : choisies_) noms << QFileInfo(chemin).fileName() + QStringLiteral(" (à joindre)");
         liste_->setText(noms.isEmpty() ? QStringLiteral("aucune") : noms.join(QStringLiteral(", ")));
         liste_->setAccessibleName(QStringLiteral("Pièces jointes : ") + liste_->text());
     }
 
     std::vector<QString> choisies_;
+    std::vector<std::string> gardees_;  // already in the suivi
     std::function<std::vector<QString>()> choisir_;
     QLabel* liste_;
 };
@@ -163,10 +222,10 @@ class ChoixPeriode {
 public:
     ChoixPeriode(QDialog& dialogue, QFormLayout* formulaire, const std::string& duPropose, const std::string& auPropose) {
         ceMois_ = new QRadioButton(QStringLiteral("Ce &mois-ci"), &dialogue);
-        auto* periode = new QRadioButton(QStringLiteral("&Période :"), &dialogue);
+        periode_ = new QRadioButton(QStringLiteral("&Période :"), &dialogue);
         const QDate aujourdhui = QDate::currentDate();
-        du_ = ChampDate(&dialogue, QStringLiteral("DateDu"), duPropose.empty() ? EnJour(QDate(aujourdhui.year(), aujourdhui.month(), 1)) : duPropose);
-        au_ = ChampDate(&dialogue, QStringLiteral("DateAu"), auPropose.empty() ? EnJour(aujourdhui) : auPropose);
+        du_ = Date(&dialogue, QStringLiteral("DateDu"), duPropose.empty() ? EnJour(QDate(aujourdhui.year(), aujourdhui.month(), 1)) : duPropose);
+        au_ = Date(&dialogue, QStringLiteral("DateAu"), auPropose.empty() ? EnJour(aujourdhui) : auPropose);
         du_->setAccessibleName(QStringLiteral("Du"));
         au_->setAccessibleName(QStringLiteral("Au"));
         auto* bornes = new QHBoxLayout;
@@ -174,32 +233,41 @@ public:
         bornes->addWidget(du_);
         bornes->addWidget(new QLabel(QStringLiteral("au")));
         bornes->addWidget(au_);
-        ceMois_->setChecked(true);
+        // A period proposed (the last one used) is shown as such; else this month.
+        (duPropose.empty() ? ceMois_ : periode_)->setChecked(true);
         formulaire->addRow(ceMois_);
-        formulaire->addRow(periode, bornes);
+        formulaire->addRow(periode_, bornes);
         for (QWidget* borne : {static_cast<QWidget*>(du_), static_cast<QWidget*>(au_)}) {
-            borne->setEnabled(false);
-            QObject::connect(periode, &QRadioButton::toggled, borne, &QWidget::setEnabled);
+            borne->setEnabled(periode_->isChecked());
+            QObject::connect(periode_, &QRadioButton::toggled, borne, &QWidget::setEnabled);
         }
+    }
+
+    // A bound that is no day, when a period is chosen.
+    Refus Verifier() const {
+        if (ceMois_->isChecked()) return std::nullopt;
+        return PremierRefus({[this] { return RefusDuJour(du_, "de début", false); }, [this] { return RefusDuJour(au_, "de fin", false); }});
     }
 
     // The first day and the last ("2026-12-01"); this month is this month so far, the days to come holding nothing yet.
     std::pair<std::string, std::string> Choisie() const {
         const QDate aujourdhui = QDate::currentDate();
         if (ceMois_->isChecked()) return {EnJour(QDate(aujourdhui.year(), aujourdhui.month(), 1)), EnJour(aujourdhui)};
-        return {EnJour(std::min(du_->date(), au_->date())), EnJour(std::max(du_->date(), au_->date()))};
+        const std::string du = du_->Valeur().value_or(""), au = au_->Valeur().value_or("");
+        return {std::min(du, au), std::max(du, au)};
     }
 
 private:
     QRadioButton* ceMois_;
-    QDateEdit* du_;
-    QDateEdit* au_;
+    QRadioButton* periode_;
+    ChampDate* du_;
+    ChampDate* au_;
 };
 
 }  // namespace
 
 bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const ReglagesJournal& reglages, std::vector<QString>& pieces,
-                         const std::function<std::vector<QString>()>& choisirFichiers) {
+                         const std::vector<std::string>& dejaJointes, const std::function<std::vector<QString>()>& choisirFichiers) {
     QDialog dialogue(parent);
     dialogue.setObjectName(QStringLiteral("DialogueCandidature"));
     const bool nouvelleLibre = fiche.libre && fiche.numero.empty();
@@ -221,9 +289,7 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
         offre->setWordWrap(true);
         formulaire->addRow(QStringLiteral("Offre :"), offre);
     }
-    QDateEdit* date = ChampDate(&dialogue, QStringLiteral("DateCandidature"), fiche.date);
-    // An application is a thing done: today at the latest, five years back at most.
-    date->setDateRange(QDate::currentDate().addYears(-5), QDate::currentDate());
+    ChampDate* date = Date(&dialogue, QStringLiteral("DateCandidature"), fiche.date);
     Ligne(formulaire, QStringLiteral("&Date de candidature :"), date);
     QComboBox* canal = Choix<Canal>(&dialogue, QStringLiteral("ComboCanal"), fiche.canal, QStringLiteral("(non précisé)"));
     Ligne(formulaire, QStringLiteral("&Canal :"), canal);
@@ -232,27 +298,17 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     Ligne(formulaire, QStringLiteral("C&ontact :"), contact);
     auto* relancer = new QCheckBox(QStringLiteral("À &relancer le"), &dialogue);
     relancer->setChecked(!fiche.relance.empty());
-    QDateEdit* relance = ChampDate(&dialogue, QStringLiteral("DateRelance"),
-                                   fiche.relance.empty() ? JourDeRelance(fiche.date, reglages.delaiRelance) : fiche.relance);
+    ChampDate* relance = Date(&dialogue, QStringLiteral("DateRelance"),
+                              fiche.relance.empty() ? JourDeRelance(fiche.date, reglages.delaiRelance) : fiche.relance);
     relance->setAccessibleName(QStringLiteral("À relancer le"));
-    relance->setMinimumDate(date->date());
     // The next follow-up `delai` days after a day, on a working day.
-    auto relanceApres = [delai = reglages.delaiRelance](const QDate& jour) {
-        return EnQDate(JourDeRelance(EnUTF8(jour.toString(Qt::ISODate)), delai));
-    };
+    auto relanceApres = [delai = reglages.delaiRelance](const std::string& jour) { return JourDeRelance(jour, delai); };
     relance->setEnabled(relancer->isChecked());
     formulaire->addRow(relancer, relance);
     QComboBox* resultat = Choix<Resultat>(&dialogue, QStringLiteral("ComboResultat"), std::optional(fiche.resultat));
     Ligne(formulaire, QStringLiteral("R&ésultat :"), resultat);
-    auto* entretien = new QDateTimeEdit(&dialogue);
-    entretien->setObjectName(QStringLiteral("DateEntretien"));
-    entretien->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    entretien->setCalendarPopup(true);
-    AssezLarge(entretien, QStringLiteral("00/00/0000 00:00"));
-    entretien->setDateRange(QDate::currentDate().addYears(-5), QDate::currentDate().addYears(2));
-    entretien->setDateTime(fiche.entretien.size() == 16
-                               ? QDateTime::fromString(EnQString(fiche.entretien), QStringLiteral("yyyy-MM-dd HH:mm"))
-                               : QDateTime(QDate::currentDate().addDays(1), QTime(9, 0)));
+    ChampDate* entretien = Date(&dialogue, QStringLiteral("DateEntretien"),
+                                fiche.entretien.size() == 16 ? fiche.entretien : JourPlus(Aujourdhui(), 1) + " 09:00", ChampDate::Genre::Moment);
     Ligne(formulaire, QStringLiteral("Entret&ien le :"), entretien);
     auto* note = new QPlainTextEdit(EnQString(fiche.note), &dialogue);
     note->setTabChangesFocus(true);
@@ -262,22 +318,47 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     auto entretienPossible = [=] { entretien->setEnabled(ValeurDe<Resultat>(resultat) == Resultat::Entretien); };
     entretienPossible();
     QObject::connect(relancer, &QCheckBox::toggled, relance, &QWidget::setEnabled);
-    QObject::connect(resultat, &QComboBox::currentIndexChanged, &dialogue, [=] {
-        entretienPossible();
+    QObject::connect(resultat, &QComboBox::currentIndexChanged, &dialogue, entretienPossible);
+    // What an outcome does to the follow-up happens once it is chosen (Entrée, the field left, the form
+    // saved), never while typing its first letters passes over "Relancée" on the way to "Refus".
+    auto resultatApplique = std::make_shared<std::optional<Resultat>>(fiche.resultat);
+    auto appliquerResultat = [=] {
+        const std::optional<Resultat> choisi = ValeurDe<Resultat>(resultat);
+        if (choisi == *resultatApplique) return;
+        *resultatApplique = choisi;
         // A follow-up made today: the next one is proposed one delay later.
-        if (ValeurDe<Resultat>(resultat) == Resultat::Relancee) {
+        if (choisi == Resultat::Relancee) {
             relancer->setChecked(true);
-            relance->setDate(relanceApres(QDate::currentDate()));
+            relance->Definir(relanceApres(Aujourdhui()));
         }
-    });
-    QObject::connect(date, &QDateEdit::dateChanged, &dialogue, [=](const QDate& jour) {
-        relance->setMinimumDate(jour);
-        if (ValeurDe<Resultat>(resultat) == Resultat::EnAttente) relance->setDate(relanceApres(jour));
+    };
+    SurChoixFait(resultat, appliquerResultat);
+    QObject::connect(date, &ChampDate::Choisie, &dialogue, [=](const std::string& jour) {
+        if (ValeurDe<Resultat>(resultat) == Resultat::EnAttente) relance->Definir(relanceApres(jour));
     });
 
     // The letter and CV sent, the e-mail, the employer's reply: kept in the suivi with the application.
-    PiecesAJoindre aJoindre(dialogue, formulaire, QStringLiteral("Candidature"), pieces, choisirFichiers);
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
+    PiecesAJoindre aJoindre(dialogue, formulaire, QStringLiteral("Candidature"), pieces, choisirFichiers, dejaJointes);
+    auto verifier = [=]() -> Refus {
+        appliquerResultat();
+        return PremierRefus({[=] { return RefusDuJour(date, "de candidature", true); },
+                             [=]() -> Refus {
+                                 if (!relancer->isChecked()) return std::nullopt;
+                                 if (Refus r = RefusDuJour(relance, "de relance", false)) return r;
+                                 if (*relance->Valeur() < *date->Valeur())
+                                     return std::pair{relance, QStringLiteral("La date de relance (%1) précède la candidature (%2) : "
+                                                                              "on relance après avoir candidaté.")
+                                                                   .arg(relance->Texte().trimmed(), date->Texte().trimmed())};
+                                 return std::nullopt;
+                             },
+                             [=]() -> Refus {
+                                 if (ValeurDe<Resultat>(resultat) != Resultat::Entretien || entretien->Valeur()) return std::nullopt;
+                                 return std::pair{entretien, QStringLiteral("Le moment de l'entretien « %1 » n'est pas une date et une "
+                                                                            "heure : tapez-le JJ/MM/AAAA HH:MM (par exemple 10/12/2026 14:30).")
+                                                                 .arg(entretien->Texte().trimmed())};
+                             }});
+    };
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"), verifier);
     if (nouvelleLibre) {
         auto complet = [=] {
             boutons->button(QDialogButtonBox::Ok)->setEnabled(!employeur->text().trimmed().isEmpty() && !intitule->text().trimmed().isEmpty());
@@ -288,7 +369,7 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     }
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addLayout(formulaire);
-    disposition->addWidget(boutons);
+    AjouterBoutons(disposition, boutons);
     (nouvelleLibre ? static_cast<QWidget*>(employeur) : static_cast<QWidget*>(canal))->setFocus();
     if (dialogue.exec() != QDialog::Accepted) return false;
 
@@ -298,13 +379,12 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
         fiche.lieu = EnUTF8(lieu->text().trimmed());
         fiche.lien = EnUTF8(lien->text().trimmed());
     }
-    fiche.date = EnJour(date->date());
+    fiche.date = *date->Valeur();
     fiche.canal = ValeurDe<Canal>(canal);
     fiche.contact = EnUTF8(contact->text().trimmed());
-    fiche.relance = relancer->isChecked() ? EnJour(relance->date()) : std::string();
+    fiche.relance = relancer->isChecked() ? *relance->Valeur() : std::string();
     fiche.resultat = ValeurDe<Resultat>(resultat).value_or(Resultat::EnAttente);
-    fiche.entretien = fiche.resultat == Resultat::Entretien ? EnUTF8(entretien->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                                                            : fiche.entretien;
+    fiche.entretien = fiche.resultat == Resultat::Entretien ? *entretien->Valeur() : fiche.entretien;
     fiche.note = EnUTF8(note->toPlainText());
     pieces = aJoindre.Choisies();
     return true;
@@ -318,12 +398,12 @@ bool DialogueActivite(QWidget* parent, Activite& activite, std::vector<QString>&
     auto* formulaire = new QFormLayout;
     QComboBox* type = Choix<TypeActivite>(&dialogue, QStringLiteral("ComboType"), std::optional(activite.type));
     Ligne(formulaire, QStringLiteral("&Type :"), type);
-    QDateEdit* date = ChampDate(&dialogue, QStringLiteral("DateActivite"), activite.date);
+    ChampDate* date = Date(&dialogue, QStringLiteral("DateActivite"), activite.date);
     Ligne(formulaire, QStringLiteral("&Date :"), date);
-    auto* duree = new QTimeEdit(QTime(activite.minutes / 60, activite.minutes % 60), &dialogue);
+    // Typed as the command line reads it ("2h30", "45min", "1:30"): no part of it moves on its own.
+    auto* duree = new QLineEdit(EnQString(DureeAffichee(activite.minutes)).remove(QLatin1Char(' ')), &dialogue);
     duree->setObjectName(QStringLiteral("DureeActivite"));
-    duree->setDisplayFormat(QStringLiteral("H 'h' mm"));
-    duree->setMinimumTime(QTime(0, 5));
+    duree->setPlaceholderText(QStringLiteral("2h30, 45min, 1:30"));
     Ligne(formulaire, QStringLiteral("D&urée :"), duree);
     auto* libelle = new QLineEdit(EnQString(activite.libelle), &dialogue);
     libelle->setObjectName(QStringLiteral("EditLibelle"));
@@ -335,18 +415,25 @@ bool DialogueActivite(QWidget* parent, Activite& activite, std::vector<QString>&
     Ligne(formulaire, QStringLiteral("&Note :"), note);
     // The proofs of it (an attestation, a convocation), kept in the suivi with it.
     PiecesAJoindre aJoindre(dialogue, formulaire, QStringLiteral("Activite"), pieces, choisirFichiers);
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"), [=]() -> Refus {
+        if (Refus r = RefusDuJour(date, "de l'activité", true)) return r;
+        if (DureeSaisie(EnUTF8(duree->text()))) return std::nullopt;
+        duree->setFocus();
+        duree->selectAll();
+        return std::pair{static_cast<ChampDate*>(nullptr),
+                         QStringLiteral("Durée invalide : « %1 » (attendu : 2h30, 45min ou 1:30, une journée au plus).").arg(duree->text())};
+    });
     auto complet = [=] { boutons->button(QDialogButtonBox::Ok)->setEnabled(!libelle->text().trimmed().isEmpty()); };
     complet();
     QObject::connect(libelle, &QLineEdit::textChanged, &dialogue, complet);
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addLayout(formulaire);
-    disposition->addWidget(boutons);
+    AjouterBoutons(disposition, boutons);
     type->setFocus();
     if (dialogue.exec() != QDialog::Accepted) return false;
     activite.type = ValeurDe<TypeActivite>(type).value_or(TypeActivite::Autre);
-    activite.date = EnJour(date->date());
-    activite.minutes = duree->time().hour() * 60 + duree->time().minute();
+    activite.date = *date->Valeur();
+    activite.minutes = *DureeSaisie(EnUTF8(duree->text()));
     activite.libelle = EnUTF8(libelle->text().trimmed());
     activite.note = EnUTF8(note->toPlainText());
     pieces = aJoindre.Choisies();
@@ -373,10 +460,10 @@ bool DialogueJournal(QWidget* parent, ChoixJournal& choix) {
     delai->setSuffix(QStringLiteral(" jours"));
     delai->setValue(choix.reglages.delaiRelance);
     Ligne(formulaire, QStringLiteral("&Relancer une candidature après :"), delai);
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le journal…"));
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le journal…"), [&periode] { return periode.Verifier(); });
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addLayout(formulaire);
-    disposition->addWidget(boutons);
+    AjouterBoutons(disposition, boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
     std::tie(choix.du, choix.au) = periode.Choisie();
     choix.reglages.nom = champs.Nom();
@@ -400,11 +487,11 @@ bool DialogueDossier(QWidget* parent, ChoixDossier& choix) {
                                   choix.identifiant,
                                   {QStringLiteral("PDF (un seul document)"), QStringLiteral("ZIP (le PDF et les pièces originales)")},
                                   choix.zip ? 1 : 0);
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le dossier…"));
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer le dossier…"), [&periode] { return periode.Verifier(); });
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addWidget(explication);
     disposition->addLayout(formulaire);
-    disposition->addWidget(boutons);
+    AjouterBoutons(disposition, boutons);
     if (dialogue.exec() != QDialog::Accepted) return false;
     std::tie(choix.du, choix.au) = periode.Choisie();
     choix.nom = champs.Nom();
@@ -440,38 +527,83 @@ std::optional<SuiviPropose> DialogueProposerSuivi(QWidget* parent) {
     return std::nullopt;
 }
 
-bool DialogueEngagement(QWidget* parent, velmora::Engagement& engagement, std::string& nom, std::string& identifiant) {
+bool DialogueEngagement(QWidget* parent, ChoixEngagement& choix) {
     QDialog dialogue(parent);
     dialogue.setObjectName(QStringLiteral("DialogueEngagement"));
     dialogue.setWindowTitle(QStringLiteral("Mon engagement"));
     auto* formulaire = new QFormLayout;
-    auto* heures = new QTimeEdit(QTime(engagement.minutes / 60, engagement.minutes % 60), &dialogue);
+    const int minutes = choix.engagement.minutes;
+    auto* heures = new QLineEdit(minutes % 60 == 0 ? QString::number(minutes / 60)
+                                                   : QStringLiteral("%1h%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
+                                 &dialogue);
     heures->setObjectName(QStringLiteral("HeuresEngagement"));
-    heures->setDisplayFormat(QStringLiteral("HH' h 'mm"));
-    heures->setTimeRange(QTime(0, 0), QTime(velmora::MinutesEngagementMaximum / 60, 0));
-    AssezLarge(heures, QStringLiteral("00 h 00"));
+    heures->setPlaceholderText(QStringLiteral("15, 12h30 ou 12,5"));
     Ligne(formulaire, QStringLiteral("&Heures par semaine :"), heures);
-    QDateEdit* depuis = ChampDate(&dialogue, QStringLiteral("DateEngagement"), engagement.depuis);
+    ChampDate* depuis = Date(&dialogue, QStringLiteral("DateEngagement"), choix.engagement.depuis);
     Ligne(formulaire, QStringLiteral("À &partir du :"), depuis);
-    auto* champNom = new QLineEdit(EnQString(nom), &dialogue);
+    auto* champNom = new QLineEdit(EnQString(choix.nom), &dialogue);
     champNom->setObjectName(QStringLiteral("NomEngagement"));
     Ligne(formulaire, QStringLiteral("&Nom :"), champNom);
-    auto* champIdentifiant = new QLineEdit(EnQString(identifiant), &dialogue);
+    auto* champIdentifiant = new QLineEdit(EnQString(choix.identifiant), &dialogue);
     champIdentifiant->setObjectName(QStringLiteral("IdentifiantEngagement"));
     Ligne(formulaire, QStringLiteral("&Identifiant France Travail :"), champIdentifiant);
+    // The periods kept, each removable: a day typed wrong once is never there for good.
+    auto* periodes = new QListWidget(&dialogue);
+    periodes->setObjectName(QStringLiteral("ListePeriodes"));
+    for (const velmora::Engagement& e : choix.periodes) {
+        auto* ligne = new QListWidgetItem(EnQString((e.minutes == 0 ? std::string("dispense d'heures") : HeuresAffichees(e.minutes) + " par semaine") +
+                                                    " depuis le " + DateAffichee(e.depuis)),
+                                          periodes);
+        ligne->setData(Qt::UserRole, EnQString(e.depuis));
+    }
+    periodes->setMaximumHeight(periodes->fontMetrics().lineSpacing() * 5 + 8);
+    auto* retirer = new QPushButton(QStringLiteral("&Retirer la période"), &dialogue);
+    retirer->setObjectName(QStringLiteral("BoutonRetirerPeriode"));
+    retirer->setAutoDefault(false);
+    retirer->setEnabled(false);
+    auto* rangee = new QHBoxLayout;
+    rangee->addWidget(periodes, 1);
+    rangee->addWidget(retirer, 0, Qt::AlignTop);
+    auto* etiquette = new QLabel(QStringLiteral("Pério&des enregistrées :"));
+    etiquette->setBuddy(periodes);
+    periodes->setAccessibleName(QStringLiteral("Périodes enregistrées"));
+    formulaire->addRow(etiquette, rangee);
+    std::vector<std::string> retirees;
+    QObject::connect(periodes, &QListWidget::currentRowChanged, retirer, [=](int rang) { retirer->setEnabled(rang >= 0); });
+    QObject::connect(retirer, &QPushButton::clicked, &dialogue, [periodes, &retirees] {
+        if (QListWidgetItem* ligne = periodes->currentItem()) {
+            retirees.push_back(EnUTF8(ligne->data(Qt::UserRole).toString()));
+            delete ligne;
+        }
+    });
     auto* explication = new QLabel(QStringLiteral("Les heures d'activité par semaine de votre contrat d'engagement (0 : dispense). "
                                                   "Un changement vaut à partir de sa date : les semaines d'avant gardent le leur."),
                                    &dialogue);
     explication->setWordWrap(true);
-    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"));
+    auto verifier = [=]() -> Refus {
+        if (!velmora::HeuresHebdomadairesSaisies(EnUTF8(heures->text())))
+            return std::pair{static_cast<ChampDate*>(nullptr),
+                             QStringLiteral("Heures invalides : « %1 » (attendu : de 0 à 35, par exemple 15, 12h30 ou 12,5).").arg(heures->text())};
+        return RefusDuJour(depuis, "d'engagement", false);
+    };
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"), [=]() -> Refus {
+        Refus refus = verifier();
+        if (refus && !refus->first) {  // the hours' field is no date field: marked and focused here
+            heures->setFocus();
+            heures->selectAll();
+        }
+        return refus;
+    });
     auto* pile = new QVBoxLayout(&dialogue);
     pile->addLayout(formulaire);
     pile->addWidget(explication);
-    pile->addWidget(boutons);
+    AjouterBoutons(pile, boutons);
+    heures->setFocus();
     if (dialogue.exec() != QDialog::Accepted) return false;
-    engagement.minutes = heures->time().hour() * 60 + heures->time().minute();
-    engagement.depuis = EnJour(depuis->date());
-    nom = EnUTF8(champNom->text());
-    identifiant = EnUTF8(champIdentifiant->text());
+    choix.engagement.minutes = *velmora::HeuresHebdomadairesSaisies(EnUTF8(heures->text()));
+    choix.engagement.depuis = *depuis->Valeur();
+    choix.nom = EnUTF8(champNom->text());
+    choix.identifiant = EnUTF8(champIdentifiant->text());
+    choix.retirees = retirees;
     return true;
 }

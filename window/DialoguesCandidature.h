@@ -18,9 +18,13 @@ class QWidget;
 // (`fiche.libre` and no number yet), its employer, post, place and link
 // too. `fiche` comes filled (today's defaults for a new one) and goes back
 // changed; false when cancelled.
-// `pieces` gets the files chosen with "Joindre…" (through `choisirFichiers`), joined once it is recorded.
+// `pieces` gets the files chosen with "Joindre…" (through `choisirFichiers`), joined once it is recorded;
+// `dejaJointes` names those the suivi already keeps with it, listed too.
+// Every day is typed as text and read when it is saved: one that is no day,
+// or in the future, is refused then, in the command line's words, and the form stays open.
 bool DialogueCandidature(QWidget* parent, velmora::FicheCandidature& fiche, const velmora::ReglagesJournal& reglages,
-                         std::vector<QString>& pieces, const std::function<std::vector<QString>()>& choisirFichiers);
+                         std::vector<QString>& pieces, const std::vector<std::string>& dejaJointes,
+                         const std::function<std::vector<QString>()>& choisirFichiers);
 
 // An activity: its type, date, duration, label and note; false when cancelled.
 // `pieces` gets the files chosen with "Joindre…" (through `choisirFichiers`), joined once the activity is recorded.
@@ -44,10 +48,16 @@ struct ChoixDossier {
 };
 bool DialogueDossier(QWidget* parent, ChoixDossier& choix);
 
-// "Mon engagement…": the weekly hours from a day on, the person's name and
-// identifier; `engagement` comes with the one in force (or 15 h from today)
-// and goes back as chosen; false when cancelled.
-bool DialogueEngagement(QWidget* parent, velmora::Engagement& engagement, std::string& nom, std::string& identifiant);
+// "Mon engagement…": the weekly hours from a day on (typed "15", "12h30" or
+// "12,5", as velmora-cli engagement --heures reads them), the periods kept
+// (each can be removed), the person's name and identifier.
+struct ChoixEngagement {
+    velmora::Engagement engagement;              // comes with the one in force (or 15 h from today), goes back as chosen
+    std::vector<velmora::Engagement> periodes;   // those the suivi keeps, oldest first
+    std::vector<std::string> retirees;           // goes back with the days of the periods removed
+    std::string nom, identifiant;
+};
+bool DialogueEngagement(QWidget* parent, ChoixEngagement& choix);
 
 // The change that turns `avant` into `apres`: only the fields the person changed.
 velmora::ChangementCandidature ChangementEntre(const velmora::FicheCandidature& avant, const velmora::FicheCandidature& apres);

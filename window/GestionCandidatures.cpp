@@ -36,7 +36,7 @@ QByteArray Octets(const std::string& texte) { return QByteArray(texte.data(), st
 GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fenetre, std::function<DialoguesExport()> dialogues)
     : QObject(fenetre), session_(session), fenetre_(fenetre), dialogues_(std::move(dialogues)) {
     ChoisirCandidature = [this](FicheCandidature& fiche, const ReglagesJournal& reglages, std::vector<QString>& pieces) {
-        return DialogueCandidature(fenetre_, fiche, reglages, pieces, [this] { return ChoisirFichiersAJoindre(); });
+        return DialogueCandidature(fenetre_, fiche, reglages, pieces, piecesDeLaFiche_, [this] { return ChoisirFichiersAJoindre(); });
     };
     ChoisirFichiersAJoindre = [this] {
         std::vector<QString> chemins;
@@ -53,7 +53,9 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     ChoisirDossier = [this](ChoixDossier& choix) { return DialogueDossier(fenetre_, choix); };
     ProposerUnSuivi = [this] { return DialogueProposerSuivi(fenetre_); };
     ConfirmerDoublon = [this](const QString& question) {
-        return QMessageBox::question(fenetre_, TitreFenetre(), question) == QMessageBox::Yes;
+        // Entrée keeps from recording the same application twice: "Non" is the default.
+        return QMessageBox::question(fenetre_, TitreFenetre(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
     };
     PreparerPieces = [this](ActionsPieces& a) {
         a.choisirFichiers = [this] { return ChoisirFichiersAJoindre(); };
@@ -69,9 +71,7 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
                                                     "maintenant, il ne sera pas écrit. Fermer quand même ?"),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
-    ChoisirEngagement = [this](velmora::Engagement& e, std::string& nom, std::string& identifiant) {
-        return DialogueEngagement(fenetre_, e, nom, identifiant);
-    };
+    ChoisirEngagement = [this](ChoixEngagement& choix) { return DialogueEngagement(fenetre_, choix); };
 }
 
 void GestionCandidatures::Pieces(const FicheCandidature& candidature) {
@@ -96,14 +96,18 @@ void GestionCandidatures::Engagement() {
     if (!SuiviOuvertSinonProposer()) return;
     session_.ChargerEngagement([this](std::vector<velmora::Engagement> engagements, ReglagesJournal reglages) {
         const std::string aujourdhui = Aujourdhui();
-        velmora::Engagement choisi{aujourdhui, 15 * 60};
+        ChoixEngagement choix;
+        choix.engagement = {aujourdhui, 15 * 60};
+        choix.periodes = engagements;
+        choix.nom = reglages.nom;
+        choix.identifiant = reglages.identifiant;
         for (const velmora::Engagement& e : engagements)
-            if (e.depuis <= aujourdhui) choisi = e;
-        std::string nom = reglages.nom, identifiant = reglages.identifiant;
-        if (!ChoisirEngagement(choisi, nom, identifiant)) return;
-        session_.ChangerEngagement({choisi, nom, identifiant});
-        emit Information(QStringLiteral("Engagement enregistré : %1 par semaine à partir du %2.")
-                             .arg(EnQString(HeuresAffichees(choisi.minutes)), EnQString(DateAffichee(choisi.depuis))));
+            if (e.depuis <= aujourdhui) choix.engagement = e;
+        if (!ChoisirEngagement(choix)) return;
+        // The periods removed and the one chosen, in one write.
+        session_.ChangerEngagement({choix.engagement, choix.nom, choix.identifiant, choix.retirees});
+        emit Information(QStringLiteral("Engagement enregistré : %1 par semaine depuis le %2.")
+                             .arg(EnQString(HeuresAffichees(choix.engagement.minutes)), EnQString(DateAffichee(choix.engagement.depuis))));
     });
 }
 
@@ -120,7 +124,10 @@ void GestionCandidatures::Postuler(const std::vector<std::string>& numeros) {
         FicheCandidature fiche = lu.fiche;
         if (!lu.lue) fiche.canal = Canal::SiteFranceTravail;  // an offer of the site: most often answered there
         std::vector<QString> pieces;
-        if (!ChoisirCandidature(fiche, lu.reglages, pieces)) return;
+        piecesDeLaFiche_ = lu.pieces;
+        const bool choisie = ChoisirCandidature(fiche, lu.reglages, pieces);
+        piecesDeLaFiche_.clear();
+        if (!choisie) return;
         session_.Postuler(numero, ChangementEntre(lu.fiche, fiche));
         JoindreApres(numero, pieces);
         emit Information(fiche.relance.empty() ? QStringLiteral("Candidature enregistrée.")
@@ -243,7 +250,7 @@ void GestionCandidatures::Dossier() {
                                               extension);
         if (chemin.isEmpty()) return;
         if (choix.nom != reglages.nom || choix.identifiant != reglages.identifiant)
-            session_.ChangerEngagement({std::nullopt, choix.nom, choix.identifiant});
+            session_.ChangerEngagement({std::nullopt, choix.nom, choix.identifiant, {}});
         session_.Dossier(choix.du, choix.au, [this, dialogues, chemin, choix](DossierControle dossier) {
             dossier.journal.reglages.nom = choix.nom;
             dossier.journal.reglages.identifiant = choix.identifiant;

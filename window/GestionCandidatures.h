@@ -35,7 +35,7 @@ public:
     std::function<std::vector<QString>()> ChoisirFichiersAJoindre;
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
     std::function<bool(ChoixDossier& choix)> ChoisirDossier;
-    std::function<bool(velmora::Engagement& engagement, std::string& nom, std::string& identifiant)> ChoisirEngagement;
+    std::function<bool(ChoixEngagement& choix)> ChoisirEngagement;
     // Asked before applying to an ad already applied to (posted again); true to go on.
     std::function<bool(const QString& question)> ConfirmerDoublon;
     // Asked when Velmora is closed while a dossier is still being drawn; true to close all the same.
@@ -81,4 +81,5 @@ private:
     QWidget* fenetre_;
     std::function<DialoguesExport()> dialogues_;
     int dossiersEnCours_ = 0;  // being drawn on their thread
+    std::vector<std::string> piecesDeLaFiche_;  // kept with the application whose form is open: listed in it
 };

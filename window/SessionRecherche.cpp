@@ -488,6 +488,7 @@ void SessionRecherche::LireCandidature(const std::string& numero, std::function<
             CandidatureLue lu{s.CandidatureDe(numero), {}, s.ReglagesDuJournal(), std::nullopt};
             if (lu.lue) {
                 lu.fiche = *lu.lue;
+                for (const PieceJointe& p : s.Pieces(numero)) lu.pieces.push_back(p.nom);
             } else {
                 // What marking it "candidature" would record.
                 lu.fiche = CandidatureDuJour(Aujourdhui(), lu.reglages.delaiRelance);

@@ -124,6 +124,7 @@ public:
         velmora::FicheCandidature fiche;
         velmora::ReglagesJournal reglages;
         std::optional<velmora::FicheCandidature> memeAnnonce;
+        std::vector<std::string> pieces;  // the names of the pieces already kept with it
     };
     void LireCandidature(const std::string& numero, std::function<void(CandidatureLue)> fin);
     // Changes the application (an offer without one is marked "candidature" first).

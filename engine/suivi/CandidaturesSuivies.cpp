@@ -362,6 +362,9 @@ std::vector<Engagement> Suivi::Engagements() {
 void Suivi::ChangerEngagement(const ChangementEngagement& changement) {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
+    for (const std::string& jour : changement.retirees)
+        if (Instruction(base, "DELETE FROM engagement WHERE depuis = ?1").Lier(1, jour).Executer() == 0)
+            throw ErreurGenerale("Aucun engagement ne commence le " + DateAffichee(jour) + " : rien n'a été changé.", GenreErreur::Saisie);
     if (const std::optional<Engagement>& e = changement.engagement) {
         if (!JourISO(e->depuis) || e->depuis.size() != 10)
             throw ErreurGenerale("La date d'engagement « " + e->depuis + " » n'est pas une date (JJ/MM/AAAA).", GenreErreur::Saisie);

@@ -1,0 +1,190 @@
+// The record's forms alone, driven as a person types: what is typed is what
+// is kept, a day that is none is refused at save with the form left open,
+// and "Mon engagement…" reads hours as people write them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "Candidatures.h"
+#include "ChampDate.h"
+#include "DialoguesCandidature.h"
+#include "Textes.h"
+
+using namespace velmora;
+
+namespace {
+
+// The field given the focus, then Ctrl+A and the keys, as a person replaces what it holds.
+void Taper(QWidget* champ, const QString& texte) {
+    champ->setFocus();
+    QWidget* cible = champ->focusProxy() ? champ->focusProxy() : champ;
+    QTest::keyClick(cible, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(cible, Qt::Key_Delete);
+    QTest::keyClicks(cible, texte);
+}
+
+// A window shown and active, so that the focus and Tab move in it as on a desktop.
+void Montrer(QWidget* fenetre) {
+    fenetre->show();
+    fenetre->activateWindow();
+    (void)QTest::qWaitForWindowActive(fenetre);
+}
+
+// Runs `pendant` once the modal dialog `nom` shows, while the caller's exec() waits.
+void PendantLeDialogue(const QString& nom, std::function<void(QDialog*)> pendant) {
+    QTimer::singleShot(0, [nom, pendant] {
+        QDialog* d = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == nom && w->isVisible()) d = qobject_cast<QDialog*>(w);
+            return d != nullptr;
+        });
+        if (!d) return ADD_FAILURE() << "pas de dialogue " << nom.toStdString();
+        Montrer(d);
+        pendant(d);
+    });
+}
+
+void Enregistrer(QDialog* d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return, Qt::ControlModifier); }
+
+TEST(ChampDate, CeQuiEstTapeEstCeQuiEstGarde) {
+    const struct {
+        const char* tape;
+        std::optional<std::string> jour;
+    } cas[] = {
+        {"31/12/2026", "2026-12-31"}, {"1/1/2027", "2027-01-01"},   {"04/01/2027", "2027-01-04"}, {"29/02/2024", "2024-02-29"},
+        {"29/02/2026", std::nullopt}, {"31/11/2026", std::nullopt}, {"31/12/26", std::nullopt},   {"31122026", "2026-12-31"},
+        {"14/12/3456", std::nullopt}, {"", std::nullopt},           {"28/11/2026", "2026-11-28"},
+    };
+    for (const auto& c : cas) {
+        ChampDate champ("2027-01-04", nullptr);
+        Montrer(&champ);
+        Taper(&champ, QString::fromUtf8(c.tape));
+        EXPECT_EQ(champ.Texte(), QString::fromUtf8(c.tape)) << c.tape;  // nothing corrected on the way
+        EXPECT_EQ(champ.Valeur(), c.jour) << c.tape;
+    }
+    ChampDate moment("2026-12-10 14:30", nullptr, ChampDate::Genre::Moment);
+    EXPECT_EQ(moment.Texte(), "10/12/2026 14:30");
+    Taper(&moment, "11/12/2026 9h15");
+    EXPECT_EQ(moment.Valeur(), "2026-12-11 09:15");
+}
+
+// Alt+Bas and F4 open the calendar; a day picked there is the field's.
+TEST(ChampDate, LeCalendrierSOuvreAuClavier) {
+    for (const auto& [touche, modificateurs] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+        ChampDate champ("2026-12-02", nullptr);
+        Montrer(&champ);
+        champ.setFocus();
+        bool ouvert = false;
+        QTimer::singleShot(0, [&] {
+            (void)QTest::qWaitFor([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; });
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            ouvert = true;
+            auto* calendrier = menu->findChild<QCalendarWidget*>();
+            calendrier->setSelectedDate(QDate(2026, 12, 9));
+            emit calendrier->activated(QDate(2026, 12, 9));
+        });
+        QTest::keyClick(champ.focusProxy(), touche, modificateurs);
+        EXPECT_TRUE(ouvert);
+        EXPECT_EQ(champ.Valeur(), "2026-12-09");
+    }
+}
+
+// An activity typed on the 28th of the month before last is kept on that day;
+// a day in the future is refused in the command line's words, the form left
+// open with what was typed, and saving again once mended records it.
+TEST(Formulaires, UneActiviteGardeLeJourTape) {
+    const QDate avantDernier = QDate::currentDate().addMonths(-2);
+    const QString tape = QDate(avantDernier.year(), avantDernier.month(), 28).toString("dd/MM/yyyy");
+    const QString demain = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
+    QString refus;
+    PendantLeDialogue("DialogueActivite", [&](QDialog* d) {
+        Taper(d->findChild<QLineEdit*>("EditLibelle"), "Atelier CV");
+        Taper(d->findChild<ChampDate*>("DateActivite"), demain);
+        Taper(d->findChild<QLineEdit*>("DureeActivite"), "2h30");
+        Enregistrer(d);
+        auto* message = d->findChild<QLabel*>("MessageRefus");
+        EXPECT_TRUE(d->isVisible());
+        refus = message->text();
+        EXPECT_EQ(d->findChild<ChampDate*>("DateActivite")->Texte(), demain);
+        Taper(d->findChild<ChampDate*>("DateActivite"), tape);
+        Enregistrer(d);
+    });
+    Activite activite{TypeActivite::Atelier, Aujourdhui(), 60, "", ""};
+    std::vector<QString> pieces;
+    ASSERT_TRUE(DialogueActivite(nullptr, activite, pieces, [] { return std::vector<QString>{}; }));
+    EXPECT_TRUE(refus.startsWith("La date de l'activité (" + demain + ") est dans le futur")) << refus.toStdString();
+    EXPECT_EQ(activite.date, EnUTF8(QDate::fromString(tape, "dd/MM/yyyy").toString(Qt::ISODate)));
+    EXPECT_EQ(activite.minutes, 150);
+    EXPECT_EQ(activite.libelle, "Atelier CV");
+}
+
+// An application typed on the last day of last month is kept on that day;
+// typing "Refus" does not leave the follow-up "Relancée" would have set; the
+// pieces already kept are listed.
+TEST(Formulaires, UneCandidatureGardeLeJourTapeEtSesPieces) {
+    const QDate premier(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const QString tape = premier.addDays(-1).toString("dd/MM/yyyy");
+    QString pieces;
+    PendantLeDialogue("DialogueCandidature", [&](QDialog* d) {
+        pieces = d->findChild<QLabel*>("LabelPiecesCandidature")->text();
+        Taper(d->findChild<ChampDate*>("DateCandidature"), tape);
+        auto* resultat = d->findChild<QComboBox*>("ComboResultat");
+        resultat->setFocus();
+        QTest::keyClicks(resultat, "Re");  // passes over "Relancée" on the way to "Refus"
+        QTest::keyClicks(resultat, "f");
+        Enregistrer(d);
+    });
+    FicheCandidature fiche = CandidatureDuJour(Aujourdhui(), 7);
+    fiche.numero = "215PYPJ";
+    fiche.relance.clear();
+    std::vector<QString> choisies;
+    ASSERT_TRUE(DialogueCandidature(nullptr, fiche, ReglagesJournal{}, choisies, {"lettre.pdf"}, [] { return std::vector<QString>{}; }));
+    EXPECT_EQ(fiche.date, EnUTF8(premier.addDays(-1).toString(Qt::ISODate)));
+    EXPECT_EQ(fiche.resultat, Resultat::Refus);
+    EXPECT_EQ(fiche.relance, "");
+    EXPECT_EQ(pieces, "lettre.pdf");
+}
+
+// "15", Tab, a day, Tab, a name, Tab, an identifier, Ctrl+Entrée: kept as typed; a period removed goes back as such.
+TEST(Formulaires, LEngagementSeTapeCommeOnLeDit) {
+    PendantLeDialogue("DialogueEngagement", [&](QDialog* d) {
+        QWidget* heures = d->findChild<QLineEdit*>("HeuresEngagement");
+        Taper(heures, "12,5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "01/12/2026");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "Camille Martin");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "1234567A");
+        auto* periodes = d->findChild<QListWidget*>("ListePeriodes");
+        periodes->setCurrentRow(0);
+        QTest::mouseClick(d->findChild<QPushButton*>("BoutonRetirerPeriode"), Qt::LeftButton);
+        Enregistrer(d);
+    });
+    ChoixEngagement choix;
+    choix.engagement = {Aujourdhui(), 15 * 60};
+    choix.periodes = {{"3456-12-14", 15 * 60 + 1}};
+    ASSERT_TRUE(DialogueEngagement(nullptr, choix));
+    EXPECT_EQ(choix.engagement.minutes, 12 * 60 + 30);
+    EXPECT_EQ(choix.engagement.depuis, "2026-12-01");
+    EXPECT_EQ(choix.nom, "Camille Martin");
+    EXPECT_EQ(choix.identifiant, "1234567A");
+    EXPECT_EQ(choix.retirees, std::vector<std::string>{"3456-12-14"});
+}
+
+}  // namespace
