@@ -72,6 +72,10 @@ void AjouterOptionsCandidature(CLI::App& marquer, SaisieCandidature& s) {
         ->type_name("JJ/MM/AAAA")
         ->group(groupe);
     marquer.add_option("--entretien", s.entretien, "Date et heure de l'entretien")->type_name("\"JJ/MM/AAAA HH:MM\"")->group(groupe);
+    marquer.add_option("--commentaire", s.commentaire, "Commentaire pour le dossier (imprimé dans le journal et le dossier ; "
+                                                      "--note reste privée)")
+        ->type_name("TEXTE")
+        ->group(groupe);
 }
 
 ChangementCandidature ChangementDemande(const SaisieCandidature& s) {
@@ -84,6 +88,10 @@ ChangementCandidature ChangementDemande(const SaisieCandidature& s) {
     if (s.contact) {
         TexteValide("--contact", *s.contact);
         c.contact = *s.contact;
+    }
+    if (s.commentaire) {
+        TexteValide("--commentaire", *s.commentaire);
+        c.commentaire = *s.commentaire;
     }
     if (s.entretien) {
         const std::optional<std::string> moment = MomentSaisi(*s.entretien);
@@ -98,7 +106,8 @@ int CommandeMarquer(const std::string& fichier, const std::string& numero, Statu
                     const std::optional<std::string>& note, const ChangementCandidature& changement) {
     const std::string affiche = MajusculesASCII(Rogner(numero));
     if (statut != Statut::Candidature && !changement.Vide()) {
-        std::cerr << "Les options d'une candidature (--date, --canal, --contact, --relance, --resultat, --resultat-le, --entretien) "
+        std::cerr << "Les options d'une candidature (--date, --canal, --contact, --relance, --resultat, --resultat-le, --entretien, "
+                     "--commentaire) "
                      "vont avec le statut candidature : rien n'a été changé.\n";
         return Usage;
     }
@@ -137,7 +146,9 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
     c->add_option("--canal", candidature_.canal, "Canal : " + ListeDesNoms<Canal>())->type_name("CANAL");
     c->add_option("--date", candidature_.date, "Date de la candidature (aujourd'hui par défaut)")->type_name("JJ/MM/AAAA");
     c->add_option("--contact", candidature_.contact, "Contact : nom, courriel ou téléphone")->type_name("TEXTE");
-    c->add_option("--note", candidature_.note, "Note")->type_name("TEXTE");
+    c->add_option("--note", candidature_.note, "Note, pour vous seul (jamais imprimée)")->type_name("TEXTE");
+    c->add_option("--commentaire", candidature_.commentaire, "Commentaire pour le dossier (imprimé dans le journal et le dossier)")
+        ->type_name("TEXTE");
 
     auto* a = commandeActivite_ = app.add_subcommand("activite", "Enregistre une activité de recherche d'emploi (atelier, formation…)");
     a->add_option("FICHIER", activite_.fichier, "Le suivi (.velmora)")->required();
@@ -200,10 +211,10 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
 void CommandesCandidatures::Verifier() {
     if (commandeCandidature_->parsed()) {
         for (const std::string* t : {&candidature_.employeur, &candidature_.intitule, &candidature_.lieu, &candidature_.lien,
-                                     &candidature_.contact, &candidature_.note})
+                                     &candidature_.contact, &candidature_.note, &candidature_.commentaire})
             TexteValide("la candidature", *t);
         libre_ = {candidature_.employeur, candidature_.intitule, candidature_.lieu, candidature_.lien, candidature_.contact,
-                  candidature_.note, std::nullopt, ""};
+                  candidature_.note, std::nullopt, "", candidature_.commentaire};
         if (candidature_.canal) libre_.canal = ValeurDemandee<Canal>("--canal", *candidature_.canal);
         if (candidature_.date) libre_.date = JourDemande("--date", *candidature_.date);
     }

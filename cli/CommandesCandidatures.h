@@ -13,8 +13,8 @@
 
 // What `marquer … candidature` may say of the application, as typed.
 struct SaisieCandidature {
-    std::optional<std::string> date, canal, contact, relance, resultat, entretien, resultatLe;
-    bool Vide() const { return !date && !canal && !contact && !relance && !resultat && !entretien && !resultatLe; }
+    std::optional<std::string> date, canal, contact, relance, resultat, entretien, resultatLe, commentaire;
+    bool Vide() const { return !date && !canal && !contact && !relance && !resultat && !entretien && !resultatLe && !commentaire; }
 };
 
 // Adds --date, --canal, --contact, --relance, --resultat, --resultat-le and --entretien to `marquer`.
@@ -40,7 +40,7 @@ public:
 
 private:
     struct Candidature {
-        std::string fichier, employeur, intitule, lieu, lien, contact, note;
+        std::string fichier, employeur, intitule, lieu, lien, contact, note, commentaire;
         std::optional<std::string> canal, date;
     } candidature_;
     struct Activite {

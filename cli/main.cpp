@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
     marquer->add_option("FICHIER", fichierMarquer, "Le suivi (.velmora)")->required();
     marquer->add_option("NUMERO", numeroMarquer, "Numéro de l'offre")->required();
     marquer->add_option("STATUT", statutMarquer, ListeDesStatuts())->required();
-    marquer->add_option("--note", noteMarquer, "Note sur l'offre (remplace la précédente)")->type_name("TEXTE");
+    marquer->add_option("--note", noteMarquer, "Note sur l'offre, pour vous seul (remplace la précédente ; jamais imprimée)")->type_name("TEXTE");
     SaisieCandidature saisieCandidature;
     AjouterOptionsCandidature(*marquer, saisieCandidature);
     ChangementCandidature changementCandidature;

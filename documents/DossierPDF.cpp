@@ -222,7 +222,8 @@ private:
         if (!c.relance.empty()) champs.push_back({QStringLiteral("À relancer le"), Date(c.relance)});
         if (!c.libre) champs.push_back({QStringLiteral("Offre"), QStringLiteral("n° %1\n%2").arg(Q(c.numero), Q(c.lien))});
         else if (!c.lien.empty()) champs.push_back({QStringLiteral("Lien"), Q(c.lien)});
-        if (!c.note.empty()) champs.push_back({QStringLiteral("Note"), Q(c.note)});
+        // The person's note stays theirs: only what they wrote for the dossier is printed.
+        if (!c.commentaire.empty()) champs.push_back({QStringLiteral("Commentaire"), Q(c.commentaire)});
         m.Tableau({{QString(), 0.22}, {QString(), 0.78}}, champs, {});
 
         const auto siennes = d_.AnnexesDeLaCandidature(i);

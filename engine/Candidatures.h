@@ -43,7 +43,9 @@ struct FicheCandidature {
     std::string entretien;         // "2026-12-10 14:30" (Paris time) once an interview is set
     std::string relanceeLe;        // the day it was last followed up
     std::string resultatLe;        // the day of its outcome ("" while none, or unknown)
-    std::string employeur, intitule, lieu, lien, note;
+    std::string employeur, intitule, lieu, lien;
+    std::string note;              // the person's own, private: never printed for an adviser
+    std::string commentaire;       // what the person writes for the journal and the dossier
     std::optional<Statut> statut;  // the offer's status today
     size_t pieces = 0;             // proofs kept with it
     std::string texteOffre = {};   // the offer's text as it read the day the person applied ("" when unknown)
@@ -51,11 +53,13 @@ struct FicheCandidature {
 
 // What a form or a command changes in an application; what is absent stays.
 struct ChangementCandidature {
-    std::optional<std::string> date, relance, entretien, contact, note;
+    std::optional<std::string> date, relance, entretien, contact, note, commentaire;
     std::optional<Canal> canal;
     std::optional<Resultat> resultat;
     std::optional<std::string> resultatLe;  // the outcome's day, today when not given
-    bool Vide() const { return !date && !relance && !entretien && !contact && !note && !canal && !resultat && !resultatLe; }
+    bool Vide() const {
+        return !date && !relance && !entretien && !contact && !note && !commentaire && !canal && !resultat && !resultatLe;
+    }
 };
 
 // An application without an offer of the suivi.
@@ -63,6 +67,7 @@ struct CandidatureLibre {
     std::string employeur, intitule, lieu, lien, contact, note;
     std::optional<Canal> canal;
     std::string date;  // "" for today
+    std::string commentaire = {};  // for the journal and the dossier
 };
 
 struct Activite {

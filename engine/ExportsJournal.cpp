@@ -24,6 +24,7 @@ json CandidatureEnJSON(const FicheCandidature& c) {
             {"entretien", c.entretien.empty() ? json(nullptr) : json(c.entretien.substr(0, 10) + "T" + c.entretien.substr(11))},
             {"relanceeLe", texteOuNul(c.relanceeLe)},
             {"note", c.note},
+            {"commentaire", c.commentaire},
             {"pieces", c.pieces}};
 }
 
@@ -71,13 +72,13 @@ std::string LigneICS(std::string_view ligne) {
 void ExporterJournalCSV(const Journal& journal, const SortieTexte& sortie) {
     std::string csv = "\xef\xbb\xbf";
     LigneCSV(csv, {"Date", "Nature", "Employeur", "Poste", "Lieu", "Canal", "Contact", "Résultat", "Entretien",
-                   "À relancer le", "Relancée le", "Durée", "Numéro", "Lien", "Note", "Pièces"});
+                   "À relancer le", "Relancée le", "Durée", "Numéro", "Lien", "Commentaire", "Pièces"});
     sortie(csv);
     for (const FicheCandidature& c : journal.candidatures) {
         csv.clear();
         LigneCSV(csv, {DateAffichee(c.date), "Candidature", c.employeur, c.intitule, c.lieu, LibelleDuCanal(c), c.contact,
                        LibelleDuResultat(c), MomentAffiche(c.entretien), DateAffichee(c.relance), DateAffichee(c.relanceeLe), "",
-                       c.numero, c.lien, c.note, std::to_string(c.pieces)});
+                       c.numero, c.lien, c.commentaire, std::to_string(c.pieces)});
         sortie(csv);
     }
     for (const Activite& a : journal.activites) {

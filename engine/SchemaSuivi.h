@@ -17,7 +17,7 @@ class BaseSQLite;
 namespace schema {
 
 // The version this program writes (PRAGMA user_version).
-inline constexpr int64_t Version = 8;
+inline constexpr int64_t Version = 9;
 // PRAGMA application_id of a suivi: "Vlmr".
 inline constexpr int64_t IdentifiantApplication = 0x566C6D72;
 

@@ -187,7 +187,7 @@ TEST(JournalDeRecherche, CSVDatesEnFrancaisEtCellulesSansFormule) {
     journal.candidatures.push_back(c);
     journal.activites.push_back({TypeActivite::Formation, "2026-12-03", 65, "Sécurité", "+ attestation"});
     EXPECT_EQ(ExporterJournalCSV(journal),
-              "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Note;Pièces\r\n"
+              "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Commentaire;Pièces\r\n"
               "02/12/2026;Candidature;\"'=HYPERLINK(\"\"x\"\")\";\"Vendeur; caisse\";;Téléphone;;En attente;;09/12/2026;;;C0001;;;0\r\n"
               "03/12/2026;Formation;;Sécurité;;;;;;;;1:05;;;'+ attestation;\r\n");
 }

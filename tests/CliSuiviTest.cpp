@@ -344,7 +344,7 @@ TEST_F(CliSuivi, ArreteeAvantLaPremierePageDeResultatsEstInterrompue) {
 TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     ASSERT_EQ(Executer(Rechercher()).statut, 0);
     auto marquee = Executer(Commande("marquer", " c2 candidature --date 02/12/2026 --canal courriel "
-                                                "--contact m.durand@exemple.fr --note '=Envoyé le CV ; relance lundi'"));
+                                                "--contact m.durand@exemple.fr --commentaire '=Envoyé le CV ; relance lundi'"));
     EXPECT_EQ(marquee.statut, 0) << marquee.erreurs;
     EXPECT_EQ(marquee.sortie, "Offre n° C2 : Candidature.\nCandidature du 02/12/2026 (Courriel), à relancer le 09/12/2026 : En attente.\n");
     const std::string avant = LireTout(fichier);
@@ -411,7 +411,7 @@ TEST_F(CliSuivi, CandidaturesRelancesEtJournal) {
     ASSERT_EQ(journal.statut, 0) << journal.erreurs;
     auto lignes = LireLignes(journal.sortie);
     ASSERT_EQ(lignes.size(), 4u) << journal.sortie;
-    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Note;Pièces");
+    EXPECT_EQ(lignes[0], "\xef\xbb\xbf" "Date;Nature;Employeur;Poste;Lieu;Canal;Contact;Résultat;Entretien;À relancer le;Relancée le;Durée;Numéro;Lien;Commentaire;Pièces");
     EXPECT_EQ(lignes[1], "02/12/2026;Candidature;ENTREPRISE C2;Poste C2;86 - POITIERS;Courriel;m.durand@exemple.fr;Entretien;"
                          "10/12/2026 14:30;09/12/2026;;;C2;" + site->Base() + "/offres/recherche/detail/C2;\"'=Envoyé le CV ; relance lundi\";0");
     EXPECT_EQ(lignes[3], "08/12/2026;Atelier;;Atelier CV;;;;;;;;2:30;A0001;;;");
@@ -576,6 +576,33 @@ TEST_F(CliSuivi, PiecesJointesAUneCandidature) {
     EXPECT_NE(relances.find(" · 1 pièce jointe\n"), std::string::npos) << relances;
     const auto offres = nlohmann::json::parse(Executer(Commande("suivi", " --offres --statut candidature --format json")).sortie);
     EXPECT_EQ(offres["offres"][0]["candidature"]["pieces"], 1);
+}
+
+// What the adviser reads is what the person chose to send: the note under
+// the offer stays private, the application's comment is printed.
+TEST_F(CliSuivi, LaNotePriveeNeVaPasAuConseiller) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --date 02/12/2026 --note 'Salaire trop bas, je postule pour la forme' "
+                                           "--commentaire 'CV et lettre envoyés par courriel'")).statut,
+              0);
+    ASSERT_EQ(Executer(Commande("candidature", " --employeur Boulangerie --intitule Vendeur --date 03/12/2026 --note 'Patron désagréable' "
+                                               "--commentaire 'Déposé en main propre'")).statut,
+              0);
+    // --note alone changes the private note, never the comment.
+    ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --note 'Relu'")).statut, 0);
+    EXPECT_EQ(Valeur(fichier, "SELECT commentaire FROM candidature WHERE offre IS NOT NULL"), "CV et lettre envoyés par courriel");
+    const std::string csv = Executer(Commande("journal", " --du 01/12/2026 --au 31/12/2026 --format csv")).sortie;
+    EXPECT_NE(csv.find("CV et lettre envoyés par courriel"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Déposé en main propre"), std::string::npos) << csv;
+    for (const char* prive : {"Relu", "pour la forme", "désagréable"}) EXPECT_EQ(csv.find(prive), std::string::npos) << prive;
+#ifdef VELMORA_PDF
+    if (Executer("command -v pdftotext").statut != 0) return;
+    const fs::path pdf = dossier / "dossier.pdf";
+    ASSERT_EQ(Executer(Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + pdf.string() + "'")).statut, 0);
+    const std::string texte = Executer("pdftotext '" + pdf.string() + "' -").sortie;
+    EXPECT_NE(texte.find("Déposé en main propre"), std::string::npos);
+    for (const char* prive : {"Relu", "pour la forme", "désagréable"}) EXPECT_EQ(texte.find(prive), std::string::npos) << prive;
+#endif
 }
 
 // A proof is what the person gave, or nothing: only regular files are

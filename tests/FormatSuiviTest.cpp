@@ -95,7 +95,9 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
             EXPECT_EQ(v1a.contact, "rh@v1a.example");
             EXPECT_EQ(candidatures[0].numero, "C0001");
             EXPECT_EQ(candidatures[0].resultat, Resultat::Refus);
+            // The note written before comments for the dossier existed stays the person's own: nothing printed for an adviser.
             EXPECT_EQ(candidatures[0].note, "Déposé en main propre");
+            EXPECT_EQ(candidatures[0].commentaire, "");
             EXPECT_EQ(candidatures[0].resultatLe, version >= 6 ? "2026-12-14" : "");
             ASSERT_EQ(suivi.Activites().size(), 1u);
             EXPECT_EQ(suivi.Activites()[0].minutes, 120);
@@ -105,6 +107,11 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
         }
         EXPECT_EQ(suivi.Veille().active, version >= 2);
         EXPECT_EQ(suivi.Veille().intervalle, std::chrono::hours(version >= 2 ? 8 : 4));
+        if (version >= 8) {
+            EXPECT_EQ(suivi.Engagements().size(), 1u);
+            EXPECT_EQ(suivi.ContenuDePiece("C0001", "lettre.txt"), "Lettre");  // its fingerprint holds
+            EXPECT_EQ(suivi.PiecesAlterees().size(), 0u);
+        }
         ASSERT_EQ(suivi.Exclusions().size(), version >= 4 ? 1u : 0u);
         if (version >= 4) {
             EXPECT_EQ(suivi.Exclusions()[0].valeur, "Intérim Plus");
@@ -123,7 +130,7 @@ TEST_P(FormatDesVersions, ToutEstGardeEtLeSchemaEstCeluiDUnNouveau) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, FormatDesVersions,
                          ::testing::Values(Cas{1, false}, Cas{2, false}, Cas{3, false}, Cas{4, false}, Cas{5, false}, Cas{6, false},
-                                           Cas{1, true}, Cas{3, true}),
+                                           Cas{8, false}, Cas{1, true}, Cas{3, true}),
                          [](const auto& essai) {
                              return "v" + std::to_string(essai.param.version) + (essai.param.disquePlein ? "_disquePlein" : "");
                          });

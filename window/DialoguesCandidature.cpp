@@ -310,10 +310,18 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     ChampDate* entretien = Date(&dialogue, QStringLiteral("DateEntretien"),
                                 fiche.entretien.size() == 16 ? fiche.entretien : JourPlus(Aujourdhui(), 1) + " 09:00", ChampDate::Genre::Moment);
     Ligne(formulaire, QStringLiteral("Entret&ien le :"), entretien);
-    auto* note = new QPlainTextEdit(EnQString(fiche.note), &dialogue);
-    note->setTabChangesFocus(true);
-    note->setFixedHeight(note->fontMetrics().lineSpacing() * 4 + 12);
-    Ligne(formulaire, QStringLiteral("No&te :"), note);
+    // Printed for the adviser, and said so beside it: the note under the offer stays the person's own.
+    auto* commentaire = new QPlainTextEdit(EnQString(fiche.commentaire), &dialogue);
+    commentaire->setObjectName(QStringLiteral("EditCommentaire"));
+    commentaire->setTabChangesFocus(true);
+    commentaire->setFixedHeight(commentaire->fontMetrics().lineSpacing() * 3 + 12);
+    commentaire->setPlaceholderText(QStringLiteral("imprimé dans le journal et le dossier pour un contrôle"));
+    Ligne(formulaire, QStringLiteral("Commen&taire pour le dossier :"), commentaire);
+    auto* prive = new QLabel(QStringLiteral("Imprimé dans le journal et le dossier. Votre note sous l'offre reste privée : elle n'y est jamais imprimée."),
+                             &dialogue);
+    prive->setWordWrap(true);
+    formulaire->addRow(QString(), prive);
+    commentaire->setAccessibleDescription(prive->text());
 
     auto entretienPossible = [=] { entretien->setEnabled(ValeurDe<Resultat>(resultat) == Resultat::Entretien); };
     entretienPossible();
@@ -385,7 +393,7 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     fiche.relance = relancer->isChecked() ? *relance->Valeur() : std::string();
     fiche.resultat = ValeurDe<Resultat>(resultat).value_or(Resultat::EnAttente);
     fiche.entretien = fiche.resultat == Resultat::Entretien ? *entretien->Valeur() : fiche.entretien;
-    fiche.note = EnUTF8(note->toPlainText());
+    fiche.commentaire = EnUTF8(commentaire->toPlainText());
     pieces = aJoindre.Choisies();
     return true;
 }
@@ -509,6 +517,7 @@ ChangementCandidature ChangementEntre(const FicheCandidature& avant, const Fiche
     if (apres.resultat != avant.resultat) c.resultat = apres.resultat;
     if (apres.entretien != avant.entretien) c.entretien = apres.entretien;
     if (apres.note != avant.note) c.note = apres.note;
+    if (apres.commentaire != avant.commentaire) c.commentaire = apres.commentaire;
     return c;
 }
 

@@ -158,7 +158,8 @@ void GestionCandidatures::AjouterCandidature() {
         fiche.canal = Canal::Courriel;
         std::vector<QString> pieces;
         if (!ChoisirCandidature(fiche, reglages, pieces)) return;
-        CandidatureLibre libre{fiche.employeur, fiche.intitule, fiche.lieu, fiche.lien, fiche.contact, fiche.note, fiche.canal, fiche.date};
+        CandidatureLibre libre{fiche.employeur, fiche.intitule, fiche.lieu, fiche.lien, fiche.contact, fiche.note, fiche.canal, fiche.date,
+                               fiche.commentaire};
         // What the form set beyond the record's defaults goes in afterwards, as for any application.
         ChangementCandidature suite;
         if (fiche.relance != CandidatureDuJour(fiche.date, reglages.delaiRelance).relance) suite.relance = fiche.relance;

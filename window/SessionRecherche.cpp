@@ -485,7 +485,7 @@ void SessionRecherche::RetirerExclusion(const std::string& valeur) {
 void SessionRecherche::LireCandidature(const std::string& numero, std::function<void(CandidatureLue)> fin) {
     suivi_->Executer<CandidatureLue>(
         [numero](Suivi& s) {
-            CandidatureLue lu{s.CandidatureDe(numero), {}, s.ReglagesDuJournal(), std::nullopt};
+            CandidatureLue lu{s.CandidatureDe(numero), {}, s.ReglagesDuJournal(), std::nullopt, {}};
             if (lu.lue) {
                 lu.fiche = *lu.lue;
                 for (const PieceJointe& p : s.Pieces(numero)) lu.pieces.push_back(p.nom);

@@ -19,7 +19,7 @@ constexpr std::string_view SelectCandidatures =
     "SELECT coalesce(c.numero, o.numero), c.offre IS NULL, c.date, c.canal, c.contact, c.relance, c.resultat, "
     "c.entretien, c.relanceeLe, coalesce(o.entreprise, c.employeur), coalesce(o.intitule, c.intitule), "
     "coalesce(o.lieu, c.lieu), coalesce(o.adresse, c.lien), coalesce(o.note, c.note), o.statut, c.resultatLe, "
-    "(SELECT count(*) FROM piece p WHERE p.candidature = c.id), c.texteOffre "
+    "(SELECT count(*) FROM piece p WHERE p.candidature = c.id), c.texteOffre, c.commentaire "
     "FROM candidature c LEFT JOIN offre o ON o.id = c.offre ";
 
 FicheCandidature LireFiche(const Instruction& ligne) {
@@ -42,6 +42,7 @@ FicheCandidature LireFiche(const Instruction& ligne) {
     if (!f.libre) f.statut = StatutNomme(ligne.Texte(14));
     f.pieces = static_cast<size_t>(ligne.Entier(16));
     f.texteOffre = ligne.Texte(17);
+    f.commentaire = TexteLisible(ligne.Texte(18));
     return f;
 }
 
@@ -103,6 +104,7 @@ void Appliquer(BaseSQLite& base, int64_t id, const FicheCandidature& avant, Chan
             Changer(base, id, "resultatLe", *c.resultat == Resultat::EnAttente ? std::nullopt : std::optional(c.resultatLe.value_or(Aujourdhui())));
     }
     if (c.entretien) Changer(base, id, "entretien", c.entretien->empty() ? std::nullopt : std::optional(*c.entretien));
+    if (c.commentaire) Changer(base, id, "commentaire", NoteAEnregistrer(*c.commentaire));
     if (c.note) {
         if (avant.libre)
             Changer(base, id, "note", NoteAEnregistrer(*c.note));
@@ -163,7 +165,7 @@ std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& 
                                                             const SuiviOffre& suivi) {
     if (json.empty()) return nullptr;
     const nlohmann::json valeurs = nlohmann::json::parse(json, nullptr, false);
-    if (!valeurs.is_array() || valeurs.size() != 9) return nullptr;
+    if (!valeurs.is_array() || valeurs.size() != 10) return nullptr;
     auto texte = [&](size_t i) { return valeurs[i].is_string() ? valeurs[i].get<std::string>() : std::string(); };
     auto f = std::make_shared<FicheCandidature>();
     f->numero = offre.identifiant;
@@ -176,6 +178,7 @@ std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& 
     f->relanceeLe = texte(6);
     f->resultatLe = texte(7);
     f->pieces = valeurs[8].is_number_unsigned() ? valeurs[8].get<size_t>() : 0;
+    f->commentaire = texte(9);
     f->employeur = offre.entreprise;
     f->intitule = offre.intitule;
     f->lieu = offre.lieu;
@@ -231,8 +234,8 @@ std::string Suivi::AjouterCandidature(const CandidatureLibre& c) {
     std::snprintf(numero, sizeof numero, "C%04lld", static_cast<long long>(dernier.Entier(0) + 1));
     dernier.Terminer();
     Instruction(base,
-                "INSERT INTO candidature (numero, date, canal, contact, relance, employeur, intitule, lieu, lien, note, creeeLe) "
-                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+                "INSERT INTO candidature (numero, date, canal, contact, relance, employeur, intitule, lieu, lien, note, creeeLe, commentaire) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
         .Lier(1, numero)
         .Lier(2, date)
         .Lier(3, c.canal ? std::optional(std::string(NomDe(*c.canal))) : std::nullopt)
@@ -244,6 +247,7 @@ std::string Suivi::AjouterCandidature(const CandidatureLibre& c) {
         .Lier(9, Saisi(c.lien))
         .Lier(10, NoteAEnregistrer(c.note))
         .Lier(11, Maintenant())
+        .Lier(12, NoteAEnregistrer(c.commentaire))
         .Executer();
     transaction.Valider();
     return numero;

@@ -59,7 +59,7 @@ void AssurerCandidature(BaseSQLite& base, int64_t offre);
 // The application of offer `o` as one column of a query: a JSON array, or NULL.
 inline constexpr std::string_view ColonneCandidature =
     "(SELECT json_array(c.date, c.canal, c.contact, c.relance, c.resultat, c.entretien, c.relanceeLe, c.resultatLe, "
-    "(SELECT count(*) FROM piece p WHERE p.candidature = c.id)) "
+    "(SELECT count(*) FROM piece p WHERE p.candidature = c.id), c.commentaire) "
     "FROM candidature c WHERE c.offre = o.id)";
 // An offer's application from that column (its offer's own fields from `offre`).
 std::shared_ptr<const FicheCandidature> CandidatureDeColonne(const std::string& json, const Offre& offre,

@@ -232,6 +232,14 @@ ALTER TABLE candidature ADD COLUMN texteOffre TEXT;
 UPDATE candidature SET texteOffre = (SELECT t.texte FROM offre_texte t WHERE t.offre = candidature.offre) WHERE offre IS NOT NULL;
 )sql",
      5},
+    // What the person writes for an adviser, apart from the note they keep
+    // for themselves: only the comment is printed in the journal and the
+    // dossier. Applications recorded before keep their note private, with no
+    // comment. Only added: versions 5 to 8 still use the file.
+    {R"sql(
+ALTER TABLE candidature ADD COLUMN commentaire TEXT NOT NULL DEFAULT '';
+)sql",
+     5},
 }};
 
 constexpr std::string_view CleCompatible = "version_compatible";
