@@ -1323,7 +1323,7 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F1"}; }));
     EXPECT_FALSE(ui->TableOffres->isColumnHidden(ModeleOffres::DisparueLe));
     EXPECT_EQ(ui->TableOffres->model()->index(0, ModeleOffres::DisparueLe).data().toString(),
-              QDate::currentDate().toString(Qt::ISODate));
+              QDate::currentDate().toString("dd/MM/yyyy"));
     EXPECT_EQ(ui->TableOffres->model()->index(0, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
 }
 
@@ -1436,6 +1436,13 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     }));
     ui->Onglet->ComboVue->setCurrentIndex(4);  // À relancer: the oldest due first
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"C0001", "F2"}); })) << Numeros().join(' ').toStdString();
+    // The view says when and whom to ask, and its days read as every day of the table does.
+    for (int colonne : {ModeleOffres::RelanceLe, ModeleOffres::Contact}) EXPECT_FALSE(ui->TableOffres->isColumnHidden(colonne)) << colonne;
+    const int f2 = static_cast<int>(Numeros().indexOf("F2"));
+    EXPECT_EQ(ui->TableOffres->model()->index(f2, ModeleOffres::RelanceLe).data().toString(), Q(DateAffichee(hier)));
+    EXPECT_EQ(ui->TableOffres->model()->index(f2, ModeleOffres::Contact).data().toString(), "m.durand@exemple.fr");
+    EXPECT_TRUE(QRegularExpression("^(\\d\\d/\\d\\d/\\d{4})?$").match(ui->TableOffres->model()->index(f2, ModeleOffres::VueLe).data().toString()).hasMatch())
+        << ui->TableOffres->model()->index(f2, ModeleOffres::VueLe).data().toString().toStdString();
 
     // The interview, once set, saved for a calendar.
     ui->Candidatures->ChoisirCandidature = [&](FicheCandidature& fiche, const ReglagesJournal&, std::vector<QString>&) {
@@ -1470,6 +1477,13 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     ChoixJournal demande;
     ui->Candidatures->ChoisirJournal = [&](ChoixJournal& choix) {
         EXPECT_EQ(choix.reglages.nom, demande.reglages.nom);  // remembered from the last time
+        if (demande.du.empty()) {
+            // First asked: in a month's first week the month before (on the 4th "this month" holds four days), else this month.
+            const QDate jour = QDate::currentDate(), moisPasse = jour.addMonths(-1);
+            EXPECT_EQ(choix.du, jour.day() <= 7 ? QDate(moisPasse.year(), moisPasse.month(), 1).toString(Qt::ISODate).toStdString() : "");
+        } else {
+            EXPECT_EQ(std::pair(choix.du, choix.au), std::pair(demande.du, demande.au));  // the last period used
+        }
         choix = {JourPlus(Aujourdhui(), -10), JourPlus(Aujourdhui(), 1), {7, 60, "Camille Martin"}, demande.pdf};
         demande = choix;
         return true;

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <tuple>
+
 #include "Dossier.h"
 #include "DossierPDF.h"
 #include "Erreur.h"
@@ -196,7 +198,9 @@ void GestionCandidatures::Journal() {
     session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
         ChoixJournal choix;
         choix.reglages = reglages;
+        std::tie(choix.du, choix.au) = PeriodeProposee();
         if (!ChoisirJournal(choix)) return;
+        dernierePeriode_ = {choix.du, choix.au};
         const QString extension = choix.pdf ? QStringLiteral("pdf") : QStringLiteral("csv");
         const QString nom = QStringLiteral("Journal_recherche_emploi_%1_%2.%3")
                                 .arg(EnQString(choix.du), EnQString(choix.au), extension);
@@ -242,7 +246,9 @@ void GestionCandidatures::Dossier() {
         ChoixDossier choix;
         choix.nom = reglages.nom;
         choix.identifiant = reglages.identifiant;
+        std::tie(choix.du, choix.au) = PeriodeProposee();
         if (!ChoisirDossier(choix)) return;
+        dernierePeriode_ = {choix.du, choix.au};
         const QString extension = choix.zip ? QStringLiteral("zip") : QStringLiteral("pdf");
         const QString nom = EnQString(NomDuDossier(choix.du, choix.au)) + QLatin1Char('.') + extension;
         const DialoguesExport dialogues = dialogues_();
@@ -271,6 +277,17 @@ void GestionCandidatures::Dossier() {
             attente->setFuture(QtConcurrent::run([dossier = std::move(dossier), zip = choix.zip] { return Dessiner(dossier, zip); }));
         });
     });
+}
+
+std::pair<std::string, std::string> GestionCandidatures::PeriodeProposee() const {
+    if (!dernierePeriode_.first.empty()) return dernierePeriode_;
+    const std::string aujourdhui = Aujourdhui();
+    // On the 4th, "this month" holds four days: what is asked for then is the month just ended.
+    if (std::stoi(aujourdhui.substr(8, 2)) <= 7) {
+        const std::string dernierDuMoisPasse = JourPlus(aujourdhui.substr(0, 8) + "01", -1);
+        return {dernierDuMoisPasse.substr(0, 8) + "01", dernierDuMoisPasse};
+    }
+    return {};  // this month
 }
 
 bool GestionCandidatures::PeutFermer() { return dossiersEnCours_ == 0 || ConfirmerAbandonDuDossier(); }

@@ -54,6 +54,9 @@ public:
     // "Dossier pour un contrôle…": the period and the cover, then the file (PDF, or ZIP with the originals),
     // drawn on a thread of its own while the window goes on.
     void Dossier();
+    // The period the journal's and the dossier's forms propose: the last one
+    // used; else, in the first week of a month, the month before; else this month ("").
+    std::pair<std::string, std::string> PeriodeProposee() const;
     // Whether the window may close now: no dossier being drawn, or the person lets it go.
     bool PeutFermer();
     // "Mon engagement…": the weekly hours from a day on, the name and identifier.
@@ -81,5 +84,6 @@ private:
     QWidget* fenetre_;
     std::function<DialoguesExport()> dialogues_;
     int dossiersEnCours_ = 0;  // being drawn on their thread
-    std::vector<std::string> piecesDeLaFiche_;  // kept with the application whose form is open: listed in it
+    std::vector<std::string> piecesDeLaFiche_;
+    std::pair<std::string, std::string> dernierePeriode_;  // the last one a document was made of  // kept with the application whose form is open: listed in it
 };

@@ -120,8 +120,8 @@ QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
             }
             return statut;
         }
-        case VueLe: return EnQString(l[Champ::VueLe]);
-        case DisparueLe: return EnQString(l[Champ::DisparueLe]);
+        case VueLe: return EnQString(velmora::DateAffichee(l[Champ::VueLe]));
+        case DisparueLe: return EnQString(velmora::DateAffichee(l[Champ::DisparueLe]));
         default: break;
     }
     const velmora::FicheCandidature* c = l.candidature.get();
@@ -138,6 +138,7 @@ QString ModeleOffres::Cellule(const Ligne& l, int colonne) {
         }
         case RelanceLe: return EnQString(velmora::DateAffichee(c->relance));
         case Entretien: return c->entretien.empty() ? QString() : EnQString(velmora::MomentAffiche(c->entretien));
+        case Contact: return EnQString(c->contact);
         default: return {};
     }
 }
@@ -148,6 +149,7 @@ QString ModeleOffres::Cle(const Ligne& l, int colonne) {
         return publiee ? EnQString(velmora::EnISO(*publiee)) : QString();
     }
     // Days as they sort: "2026-12-02".
+    if (l.suivie && (colonne == VueLe || colonne == DisparueLe)) return EnQString(l[colonne == VueLe ? Champ::VueLe : Champ::DisparueLe]);
     if (l.candidature && (colonne == CandidatureLe || colonne == RelanceLe || colonne == Entretien)) {
         const std::string& jour = colonne == CandidatureLe ? l.candidature->date : colonne == RelanceLe ? l.candidature->relance : l.candidature->entretien;
         return EnQString(jour);
@@ -371,7 +373,7 @@ QVariant ModeleOffres::headerData(int section, Qt::Orientation orientation, int 
     static const char* const titres[NombreDeColonnes] = {"N°",         "Intitulé", "Entreprise", "Lieu",   "Contrat",
                                                          "Salaire",    "Publiée le", "État",     "Nouvelle", "Statut",
                                                          "Vue le",     "Disparue le", "Candidature le", "Canal", "Résultat",
-                                                         "À relancer le", "Entretien", "Même annonce"};
+                                                         "À relancer le", "Entretien", "Contact", "Même annonce"};
     return QString::fromUtf8(titres[section]);
 }
 

@@ -30,13 +30,14 @@ class ModeleOffres : public QAbstractTableModel {
 public:
     enum Colonne {
         Numero, Intitule, Entreprise, Lieu, Contrat, Salaire, Publiee, Etat, Nouvelle, Statut, VueLe, DisparueLe,
-        // An application's own (the view "Mes candidatures"): sent on, through, its outcome, its follow-up, its interview.
-        CandidatureLe, Canal, Resultat, RelanceLe, Entretien,
+        // An application's own (the view "Mes candidatures"): sent on, through, its outcome, its follow-up, its
+        // interview, to whom (the last two shown by "À relancer" too).
+        CandidatureLe, Canal, Resultat, RelanceLe, Entretien, Contact,
         // The same ad posted again: "n° 215PYFY (3 fois)" beside each repeat, "3 fois" beside the first.
         MemeAnnonce,
         NombreDeColonnes
     };
-    static bool ColonneDeCandidature(int colonne) { return colonne >= CandidatureLe && colonne <= Entretien; }
+    static bool ColonneDeCandidature(int colonne) { return colonne >= CandidatureLe && colonne <= Contact; }
     // Sort key of a cell (a number for Salaire, none when the offer gives no
     // figure or date: it then sorts last), and a row's text for the filter.
     static constexpr int RoleTri = Qt::UserRole + 1;

@@ -318,7 +318,8 @@ void OngletOffres::AjusterColonnes() {
         TableOffres->setColumnWidth(colonne, std::clamp(TableOffres->columnWidth(colonne), 50, 200));
         // Numbers and dates keep their width: cut, they would say nothing.
         const bool fixe = colonne == ModeleOffres::Numero || colonne == ModeleOffres::Publiee || colonne == ModeleOffres::VueLe ||
-                          colonne == ModeleOffres::DisparueLe;
+                          colonne == ModeleOffres::DisparueLe || colonne == ModeleOffres::CandidatureLe ||
+                          colonne == ModeleOffres::RelanceLe || colonne == ModeleOffres::Entretien || colonne == ModeleOffres::Resultat;
         if (!fixe) colonnes.push_back(colonne);
         largeurs += TableOffres->columnWidth(colonne);
     }
@@ -496,10 +497,14 @@ bool OngletOffres::ToutLeSuivi() const { return VueChoisie() != Vue::DerniereRec
 bool OngletOffres::MesCandidatures() const { return VueChoisie() == Vue::MesCandidatures; }
 
 // "Mes candidatures" shows each application's own columns, in place of what the offers' views show.
+// "À relancer" adds to the offers' columns the day to follow up and whom to ask, sorted by that day.
 void OngletOffres::MontrerColonnesDeCandidature() {
     const bool candidatures = suivi_ && MesCandidatures();
+    const bool relances = suivi_ && VueChoisie() == Vue::ARelancer;
     for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne)
-        if (ModeleOffres::ColonneDeCandidature(colonne)) TableOffres->setColumnHidden(colonne, !candidatures);
+        if (ModeleOffres::ColonneDeCandidature(colonne))
+            TableOffres->setColumnHidden(colonne, !candidatures && !(relances && (colonne == ModeleOffres::RelanceLe || colonne == ModeleOffres::Contact)));
+    if (relances) TableOffres->sortByColumn(ModeleOffres::RelanceLe, Qt::AscendingOrder);
     for (int colonne : {ModeleOffres::Contrat, ModeleOffres::Salaire, ModeleOffres::Publiee, ModeleOffres::Nouvelle, ModeleOffres::VueLe,
                         ModeleOffres::DisparueLe})
         TableOffres->setColumnHidden(colonne, candidatures || (!suivi_ && colonne >= ModeleOffres::Nouvelle));
