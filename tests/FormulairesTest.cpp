@@ -112,6 +112,9 @@ TEST(Formulaires, UneActiviteGardeLeJourTape) {
     const QString demain = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
     QString refus;
     PendantLeDialogue("DialogueActivite", [&](QDialog* d) {
+        // "&Date :" gives the date its cursor, as every label's Alt letter does.
+        QTest::keyClick(d->focusWidget(), Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(d->focusWidget(), d->findChild<ChampDate*>("DateActivite")->focusProxy());
         Taper(d->findChild<QLineEdit*>("EditLibelle"), "Atelier CV");
         Taper(d->findChild<ChampDate*>("DateActivite"), demain);
         Taper(d->findChild<QLineEdit*>("DureeActivite"), "2h30");

@@ -46,6 +46,7 @@ ChampDate::ChampDate(const std::string& valeur, QWidget* parent, Genre genre) : 
     rangee->addWidget(edition_, 1);
     rangee->addWidget(calendrier_);
     setFocusProxy(edition_);  // a label's buddy, setFocus and Tab reach the text
+    setFocusPolicy(edition_->focusPolicy());  // an Alt letter of a label gives the focus only to a field that takes it
     const QString modele = genre == Genre::Jour ? QStringLiteral("00/00/00000") : QStringLiteral("00/00/0000 00:000");
     edition_->setMinimumWidth(edition_->fontMetrics().horizontalAdvance(modele) + 16);
     edition_->installEventFilter(this);

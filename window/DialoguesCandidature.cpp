@@ -64,7 +64,7 @@ Refus PremierRefus(std::initializer_list<std::function<Refus()>> verifications) 
 void Ligne(QFormLayout* formulaire, const QString& libelle, QWidget* champ) {
     auto* etiquette = new QLabel(libelle);
     etiquette->setBuddy(champ);
-    champ->setAccessibleName(QString(libelle).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    champ->setAccessibleName(QString(libelle).remove(QLatin1Char('&')).remove(QLatin1Char(':')).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed());
     formulaire->addRow(etiquette, champ);
 }
 
@@ -315,13 +315,11 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     commentaire->setObjectName(QStringLiteral("EditCommentaire"));
     commentaire->setTabChangesFocus(true);
     commentaire->setFixedHeight(commentaire->fontMetrics().lineSpacing() * 3 + 12);
-    commentaire->setPlaceholderText(QStringLiteral("imprimé dans le journal et le dossier pour un contrôle"));
-    Ligne(formulaire, QStringLiteral("Commen&taire pour le dossier :"), commentaire);
-    auto* prive = new QLabel(QStringLiteral("Imprimé dans le journal et le dossier. Votre note sous l'offre reste privée : elle n'y est jamais imprimée."),
-                             &dialogue);
-    prive->setWordWrap(true);
-    formulaire->addRow(QString(), prive);
-    commentaire->setAccessibleDescription(prive->text());
+    commentaire->setPlaceholderText(QStringLiteral("ce que le conseiller lira"));
+    const QString prive = QStringLiteral("Imprimé dans le journal et le dossier. Votre note sous l'offre reste privée : elle n'y est jamais imprimée.");
+    commentaire->setToolTip(prive);
+    commentaire->setAccessibleDescription(prive);
+    Ligne(formulaire, QStringLiteral("Commen&taire pour le dossier\n(imprimé ; votre note reste privée) :"), commentaire);
 
     auto entretienPossible = [=] { entretien->setEnabled(ValeurDe<Resultat>(resultat) == Resultat::Entretien); };
     entretienPossible();
