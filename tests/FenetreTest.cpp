@@ -81,6 +81,11 @@ protected:
         Demarrer();
         form->Dialogues.AfficherMessage = [this](const QString& m) { messages << m; };
         form->Dialogues.AfficherErreur = [this](const QString& m) { erreurs << m; };
+        form->Dialogues.ProposerAction = [this](const QString& m, const QString& action) {
+            erreurs << m;
+            actionsProposees << action;
+            return false;
+        };
         form->Dialogues.ConfirmerRemplacement = [this](const QString& chemin) {
             questions << chemin;
             return remplacer;
@@ -127,6 +132,7 @@ protected:
     std::optional<AccesFenetre> ui;  // the window's own controls
     QStringList messages;
     QStringList erreurs;
+    QStringList actionsProposees;  // what an error offered to do
     QStringList questions;  // files the window asked before replacing
     bool remplacer = true;
 };
@@ -1601,6 +1607,36 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     form->FermerSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
     EXPECT_FALSE(semaine->isVisible());
+}
+
+// An error's offer follows what is to be done about it: a damaged suivi
+// offers "Réparer une copie…", whatever its message says.
+TEST_F(FenetreSuivi, UnSuiviEndommageProposeDeReparer) {
+    EnregistrerUneRechercheDev();
+    // One byte of an offer's key changed in the unique index: reads go on, a write finds the damage.
+    const std::string chemin = fichier.toStdString();
+    const int64_t taillePage = std::stoll(ValeurSQL(chemin, "PRAGMA page_size"));
+    const int64_t racine = std::stoll(ValeurSQL(chemin, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_offre_1'"));
+    {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray octets = f.readAll();
+        const qsizetype cle = octets.indexOf("F2", (racine - 1) * taillePage);
+        ASSERT_GT(cle, 0);
+        octets[cle + 1] = '9';
+        f.seek(0);
+        f.write(octets);
+    }
+    aOuvrir = fichier;
+    form->OuvrirSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    ui->Onglet->Montrer(OngletOffres::Vue::ToutLeSuivi);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros().contains("F2"); }));
+    ui->TableOffres->selectRow(static_cast<int>(Numeros().indexOf("F2")));
+    QTest::keyClick(ui->TableOffres, Qt::Key_3);  // Intéressante
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !actionsProposees.isEmpty(); })) << erreurs.join('|').toStdString();
+    EXPECT_EQ(actionsProposees.last(), "Réparer une copie…");
+    EXPECT_TRUE(erreurs.last().contains("endommagé")) << erreurs.last().toStdString();
 }
 
 // "Pièces jointes…" on an application: a file joined through the dialog

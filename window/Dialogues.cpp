@@ -122,6 +122,14 @@ DialoguesFenetre DialoguesParDefaut(QWidget* f) {
     d.ChoisirVeille = [f](velmora::ReglagesVeille& reglages, bool& aLaSession) { return DialogueVeille(f, reglages, aLaSession); };
     d.AfficherMessage = [f](const QString& message) { Boite(f, QMessageBox::Information, message); };
     d.AfficherErreur = [f](const QString& message) { Boite(f, QMessageBox::Critical, message); };
+    d.ProposerAction = [f](const QString& message, const QString& action) {
+        QMessageBox boite(QMessageBox::Critical, TitreFenetre(), message, QMessageBox::NoButton, f);
+        QPushButton* faire = boite.addButton(action, QMessageBox::AcceptRole);
+        boite.addButton(QStringLiteral("Fermer"), QMessageBox::RejectRole);
+        boite.setDefaultButton(faire);
+        boite.exec();
+        return boite.clickedButton() == faire;
+    };
     d.ConfirmerRemplacement = [f](const QString& chemin) {
         return QMessageBox::question(f, TitreFenetre(),
                                      QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")

@@ -26,6 +26,8 @@ struct DialoguesFenetre {
     std::function<bool(const QUrl& adresse)> OuvrirLien;
     std::function<void(const QString& message)> AfficherMessage;
     std::function<void(const QString& message)> AfficherErreur;
+    // An error with the one thing that mends it ("Réparer une copie…"): true when the person asks for it.
+    std::function<bool(const QString& message, const QString& action)> ProposerAction;
     // Asked before an export replaces an existing file; true to replace it.
     std::function<bool(const QString& chemin)> ConfirmerRemplacement;
     // Where "Enregistrer le suivi sous…" writes its copy of the suivi at `ouvert`; "" when cancelled.

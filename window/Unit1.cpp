@@ -273,7 +273,7 @@ void TForm1::RelierSession() {
         barreEtat_->DireLaSemaine(PhraseDeLaSemaine(s));
     });
     // Nothing a round of the watch meets pops up: its failures are in the icon's tooltip.
-    connect(Session, &SessionRecherche::Erreur, this, [this](const QString& message) { Veille->EnTour() ? Etat(message) : Dialogues.AfficherErreur(message); });
+    connect(Session, &SessionRecherche::Erreur, this, &TForm1::DireErreur);
     connect(Veille, &VeilleSuivi::OuvertureDemandee, this, &TForm1::Revenir);
     connect(Veille, &VeilleSuivi::TitreChange, this, [this] { setWindowTitle(Veille->TitreDeLaFenetre()); });
     connect(Veille, &VeilleSuivi::RelancesDemandees, this, [this] {
@@ -551,6 +551,23 @@ void TForm1::OuvrirSuiviClick() {
 }
 
 // A complete copy of the open suivi, which becomes the open one: what a file removed while open is saved by.
+// What the window offers for an error comes from what is to be done about it, never from its words.
+void TForm1::DireErreur(const QString& message, velmora::GenreErreur genre) {
+    if (Veille->EnTour()) return Etat(message);  // a watch never pops up a box
+    using velmora::Action;
+    using velmora::GenreErreur;
+    const Action action = velmora::ActionDe(genre);
+    if (SuiviOuvert() && action == Action::Reparer) {
+        if (Dialogues.ProposerAction(message, QStringLiteral("Réparer une copie…"))) ReparerCopieClick();
+        return;
+    }
+    if (SuiviOuvert() && (genre == GenreErreur::SuiviAbsent || genre == GenreErreur::SuiviLectureSeule)) {
+        if (Dialogues.ProposerAction(message, QStringLiteral("Enregistrer le suivi sous…"))) EnregistrerSuiviSousClick();
+        return;
+    }
+    Dialogues.AfficherErreur(message);
+}
+
 void TForm1::EnregistrerSuiviSousClick() {
     QString chemin = Dialogues.ChoisirCopieSuivi(Session->CheminSuivi());
     if (chemin.isEmpty()) return;

@@ -189,6 +189,7 @@ private:
     void RelireLeSuivi(bool nouveau = false);
     // True once no note waits for the file, or the person gave them up; false to stay.
     bool NotesEnAttenteReglees();
+    void DireErreur(const QString& message, velmora::GenreErreur genre);
     // While a run goes on: its commands off, Annuler on, the wait cursor.
     void DefinirOccupe(bool occupe);
     void ChargerVue(bool premierEcran = true);
