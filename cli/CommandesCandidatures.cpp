@@ -344,8 +344,8 @@ int CommandesCandidatures::LancerJoindre() {
         std::cerr << "Pièce écrite : " << NomAffichable(sortie) << '\n';
         return Complet;
     }
-    std::vector<Suivi::FichierAJoindre> fichiers;
-    for (const std::string& chemin : j.pieces) fichiers.push_back(Suivi::LireAJoindre(chemin));
+    // Every file read before the suivi is opened for writing: one refused refuses them all.
+    const std::vector<Suivi::FichierAJoindre> fichiers = Suivi::LireAJoindre(j.pieces);
     const bool ecrire = !fichiers.empty() || !j.retirer.empty();
     Suivi suivi(j.fichier, ecrire ? PourEcrire() : SansCreer());
     std::string deja;

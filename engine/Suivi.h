@@ -258,6 +258,9 @@ public:
     // but a regular file, and a file over TaillePieceMaximum, is refused
     // (Saisie) before it is read; one that changes while it is read too (Reessayer).
     static FichierAJoindre LireAJoindre(const std::string& chemin);
+    // Every file read first (one refused refuses them all, nothing written), then joined in one transaction.
+    static std::vector<FichierAJoindre> LireAJoindre(const std::vector<std::string>& chemins);
+    std::vector<PieceJointe> JoindreLesFichiers(std::string_view titulaire, const std::vector<std::string>& chemins);
     // All of them or none (Saisie for a name it does not have, nothing removed).
     void RetirerPieces(std::string_view titulaire, const std::vector<std::string>& noms);
     void RetirerPiece(std::string_view titulaire, std::string_view nom) { RetirerPieces(titulaire, {std::string(nom)}); }

@@ -83,7 +83,10 @@ void GestionCandidatures::Pieces(const FicheCandidature& candidature) {
     a.joindre = [this, numero](const std::vector<QString>& chemins, std::function<void()> fin) {
         std::vector<std::string> utf8;
         for (const QString& c : chemins) utf8.push_back(EnUTF8(c));
-        session_.JoindrePieces(numero, utf8, std::move(fin));
+        session_.JoindrePieces(numero, utf8, [this, fin = std::move(fin)](std::vector<PieceJointe> jointes) {
+            DireDejaJointes(jointes);
+            fin();
+        });
     };
     a.retirer = [this, numero](const std::string& nom, std::function<void()> fin) { session_.RetirerPiece(numero, nom, std::move(fin)); };
     a.lire = [this, numero](const std::string& nom, std::function<void(std::string)> fin) { session_.LirePiece(numero, nom, std::move(fin)); };
@@ -143,7 +146,17 @@ void GestionCandidatures::JoindreApres(const std::string& numero, const std::vec
     if (pieces.empty()) return;
     std::vector<std::string> chemins;
     for (const QString& c : pieces) chemins.push_back(EnUTF8(c));
-    session_.JoindrePieces(numero, chemins, [] {});
+    session_.JoindrePieces(numero, chemins, [this](std::vector<PieceJointe> jointes) { DireDejaJointes(jointes); });
+}
+
+// The same letter chosen again is kept once: said, never an error.
+void GestionCandidatures::DireDejaJointes(const std::vector<PieceJointe>& jointes) {
+    QStringList deja;
+    for (const PieceJointe& p : jointes)
+        if (p.dejaJointe) deja << QStringLiteral("« %1 »").arg(EnQString(NomAffichable(p.nom)));
+    if (deja.isEmpty()) return;
+    emit Information(deja.join(QStringLiteral(", ")) + (deja.size() == 1 ? QStringLiteral(" est déjà jointe") : QStringLiteral(" sont déjà jointes")) +
+                     QStringLiteral(" à cette candidature (même contenu) : rien n'est gardé deux fois."));
 }
 
 bool GestionCandidatures::SuiviOuvertSinonProposer() {

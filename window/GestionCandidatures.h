@@ -79,6 +79,7 @@ private:
     // With no suivi open, says that one is needed and offers to open one.
     bool SuiviOuvertSinonProposer();
     void JoindreApres(const std::string& numero, const std::vector<QString>& pieces);
+    void DireDejaJointes(const std::vector<velmora::PieceJointe>& jointes);
 
     SessionRecherche& session_;
     QWidget* fenetre_;

@@ -521,12 +521,8 @@ void SessionRecherche::AjouterCandidature(const CandidatureLibre& candidature, s
 
 void SessionRecherche::AjouterActivite(const Activite& activite, const std::vector<std::string>& pieces,
                                        std::function<void(std::string)> fin) {
-    suivi_->Executer<std::string>([activite, pieces](Suivi& s) {
-        // Every file read (and one too large refused) before anything is written.
-        std::vector<Suivi::FichierAJoindre> fichiers;
-        for (const std::string& chemin : pieces) fichiers.push_back(Suivi::LireAJoindre(chemin));
-        return s.AjouterActivite(activite, fichiers);
-    }, std::move(fin), true);
+    suivi_->Executer<std::string>([activite, pieces](Suivi& s) { return s.AjouterActivite(activite, Suivi::LireAJoindre(pieces)); },
+                                  std::move(fin), true);
     CompterSemaine();
 }
 
@@ -550,16 +546,14 @@ void SessionRecherche::ChargerPieces(const std::string& titulaire, std::function
     suivi_->Executer<std::vector<PieceJointe>>([titulaire](Suivi& s) { return s.Pieces(titulaire); }, std::move(fin));
 }
 
-void SessionRecherche::JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins, std::function<void()> fin) {
-    suivi_->Executer<bool>([titulaire, chemins](Suivi& s) {
-        std::vector<Suivi::FichierAJoindre> fichiers;
-        for (const std::string& chemin : chemins) fichiers.push_back(Suivi::LireAJoindre(chemin));
-        s.Joindre(titulaire, fichiers);
-        return true;
-    }, [this, fin = std::move(fin)](bool) {
-        fin();
-        emit SuiviReecrit();  // the counts of pieces
-    }, true);
+void SessionRecherche::JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins,
+                                     std::function<void(std::vector<PieceJointe>)> fin) {
+    suivi_->Executer<std::vector<PieceJointe>>([titulaire, chemins](Suivi& s) { return s.JoindreLesFichiers(titulaire, chemins); },
+                                               [this, fin = std::move(fin)](std::vector<PieceJointe> jointes) {
+                                                   fin(std::move(jointes));
+                                                   emit SuiviReecrit();  // the counts of pieces
+                                               },
+                                               true);
 }
 
 void SessionRecherche::RetirerPiece(const std::string& titulaire, const std::string& nom, std::function<void()> fin) {

@@ -144,7 +144,9 @@ public:
     void Dossier(const std::string& du, const std::string& au, std::function<void(velmora::DossierControle)> fin);
     void ChargerPieces(const std::string& titulaire, std::function<void(std::vector<velmora::PieceJointe>)> fin);
     // The files at these paths (UTF-8), read and joined off the window's thread, all or none.
-    void JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins, std::function<void()> fin);
+    // `fin` gets the pieces joined, those whose content was already there marked `dejaJointe`.
+    void JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins,
+                       std::function<void(std::vector<velmora::PieceJointe>)> fin);
     void RetirerPiece(const std::string& titulaire, const std::string& nom, std::function<void()> fin);
     void LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin);
     // This week's hours and target; tells SemaineComptee.

@@ -131,6 +131,16 @@ Suivi::FichierAJoindre Suivi::LireAJoindre(const std::string& chemin) {
     return {chemin, std::move(contenu)};
 }
 
+std::vector<Suivi::FichierAJoindre> Suivi::LireAJoindre(const std::vector<std::string>& chemins) {
+    std::vector<FichierAJoindre> fichiers;
+    for (const std::string& chemin : chemins) fichiers.push_back(LireAJoindre(chemin));
+    return fichiers;
+}
+
+std::vector<PieceJointe> Suivi::JoindreLesFichiers(std::string_view titulaire, const std::vector<std::string>& chemins) {
+    return Joindre(titulaire, LireAJoindre(chemins));
+}
+
 namespace interne {
 
 // Within the caller's transaction: each file kept under its name, or a refusal (Saisie) that leaves nothing written.
