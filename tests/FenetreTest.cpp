@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -59,6 +60,7 @@
 #include "Textes.h"
 #include "AccesFenetre.h"
 #include "DialoguePieces.h"
+#include "Mnemoniques.h"
 #include "Composition.h"
 #include "SessionRecherche.h"
 #include "Unit1.h"
@@ -889,6 +891,42 @@ TEST_F(Fenetre, ExportCSVEtJSONSelonLeFiltreDuDialogue) {
     EXPECT_EQ(messages.size(), 2);
 }
 
+// The menu bar's "Fichier" commands, triggered as a person chooses them:
+// each export proposes its own kind and writes it; none touches the form.
+TEST_F(Fenetre, LesExportsDuMenuFichierExportent) {
+    Rechercher();
+    QTemporaryDir dossier;
+    QMenu* fichier = nullptr;
+    for (QAction* menu : form->menuBar()->actions())
+        if (menu->text() == "&Fichier") fichier = menu->menu();
+    ASSERT_NE(fichier, nullptr);
+    const QString metier = ui->EditMetier->text();
+    const struct {
+        const char* commande;
+        const char* filtre;
+        const char* extension;
+    } cas[] = {{"Exporter en &TXT…", "Texte (*.txt)", ".txt"},
+               {"Exporter en &CSV…", "Tableur CSV (*.csv)", ".csv"},
+               {"Exporter en &JSON…", "JSON (*.json)", ".json"}};
+    for (const auto& c : cas) {
+        QAction* action = nullptr;
+        for (QAction* a : fichier->actions())
+            if (a->text() == QString::fromUtf8(c.commande)) action = a;
+        ASSERT_NE(action, nullptr) << c.commande;
+        QString propose, filtreDuDialogue;
+        form->Dialogues.ChoisirFichier = [&](const QString& nom, QString& filtre) {
+            propose = nom;
+            filtreDuDialogue = filtre;
+            return dossier.filePath("offres");
+        };
+        action->trigger();
+        EXPECT_EQ(filtreDuDialogue, QString::fromUtf8(c.filtre)) << c.commande;
+        EXPECT_TRUE(propose.endsWith(c.extension)) << propose.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dossier.filePath(QStringLiteral("offres") + c.extension))) << c.commande;
+        EXPECT_EQ(ui->EditMetier->text(), metier) << c.commande;
+    }
+}
+
 // Tab goes round the whole window once and comes back, whatever tab is in
 // front: as the screen reads, with no trap in the table or the report.
 TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
@@ -1607,6 +1645,26 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     form->FermerSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
     EXPECT_FALSE(semaine->isVisible());
+}
+
+// One owner per Alt letter in every state the window shows: each view of a
+// suivi, each tab, the form folded or not (Alt+A was both "Afficher" and
+// the "Aide" menu, Alt+S both "Marquer comme vues" and "Suivi").
+TEST_F(FenetreSuivi, ChaqueLettreAltAUnSeulProprietaire) {
+    Ouvrir();
+    Rechercher();
+    auto verifier = [&](const char* etat) { EXPECT_EQ(LettresEnDouble(form).join(" ; ").toStdString(), "") << etat; };
+    for (OngletOffres::Vue vue : {OngletOffres::Vue::DerniereRecherche, OngletOffres::Vue::ToutLeSuivi, OngletOffres::Vue::MesCandidatures}) {
+        ui->OngletsResultat->setCurrentWidget(ui->Onglet);
+        ui->Onglet->Montrer(vue);
+        verifier("offres");
+    }
+    ui->OngletsResultat->setCurrentIndex(2);  // Mes recherches, a search chosen
+    ui->Recherches->ListeRecherches->setCurrentItem(ui->Recherches->ListeRecherches->topLevelItem(0));
+    verifier("mes recherches");
+    form->Replier(true);
+    verifier("replié");
+    form->Replier(false);
 }
 
 // An error's offer follows what is to be done about it: a damaged suivi

@@ -20,6 +20,7 @@
 #include "Candidatures.h"
 #include "ChampDate.h"
 #include "DialoguesCandidature.h"
+#include "Mnemoniques.h"
 #include "Textes.h"
 
 using namespace velmora;
@@ -112,6 +113,7 @@ TEST(Formulaires, UneActiviteGardeLeJourTape) {
     const QString demain = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
     QString refus;
     PendantLeDialogue("DialogueActivite", [&](QDialog* d) {
+        EXPECT_EQ(LettresEnDouble(d).join(" ; ").toStdString(), "");
         // "&Date :" gives the date its cursor, as every label's Alt letter does.
         QTest::keyClick(d->focusWidget(), Qt::Key_D, Qt::AltModifier);
         EXPECT_EQ(d->focusWidget(), d->findChild<ChampDate*>("DateActivite")->focusProxy());
@@ -143,6 +145,7 @@ TEST(Formulaires, UneCandidatureGardeLeJourTapeEtSesPieces) {
     const QString tape = premier.addDays(-1).toString("dd/MM/yyyy");
     QString pieces;
     PendantLeDialogue("DialogueCandidature", [&](QDialog* d) {
+        EXPECT_EQ(LettresEnDouble(d).join(" ; ").toStdString(), "");
         pieces = d->findChild<QLabel*>("LabelPiecesCandidature")->text();
         Taper(d->findChild<ChampDate*>("DateCandidature"), tape);
         auto* resultat = d->findChild<QComboBox*>("ComboResultat");
@@ -165,6 +168,7 @@ TEST(Formulaires, UneCandidatureGardeLeJourTapeEtSesPieces) {
 // "15", Tab, a day, Tab, a name, Tab, an identifier, Ctrl+Entrée: kept as typed; a period removed goes back as such.
 TEST(Formulaires, LEngagementSeTapeCommeOnLeDit) {
     PendantLeDialogue("DialogueEngagement", [&](QDialog* d) {
+        EXPECT_EQ(LettresEnDouble(d).join(" ; ").toStdString(), "");
         QWidget* heures = d->findChild<QLineEdit*>("HeuresEngagement");
         Taper(heures, "12,5");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -188,6 +192,22 @@ TEST(Formulaires, LEngagementSeTapeCommeOnLeDit) {
     EXPECT_EQ(choix.nom, "Camille Martin");
     EXPECT_EQ(choix.identifiant, "1234567A");
     EXPECT_EQ(choix.retirees, std::vector<std::string>{"3456-12-14"});
+}
+
+}  // namespace
+
+namespace {
+
+// "Ajouter une candidature…": the post's Alt+P and the pieces' letter are two letters.
+TEST(Formulaires, UneCandidatureLibreSansLettreEnDouble) {
+    PendantLeDialogue("DialogueCandidature", [&](QDialog* d) {
+        EXPECT_EQ(LettresEnDouble(d).join(" ; ").toStdString(), "");
+        d->reject();
+    });
+    FicheCandidature fiche = CandidatureDuJour(Aujourdhui(), 7);
+    fiche.libre = true;
+    std::vector<QString> choisies;
+    EXPECT_FALSE(DialogueCandidature(nullptr, fiche, ReglagesJournal{}, choisies, {}, [] { return std::vector<QString>{}; }));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -99,17 +101,40 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
     return true;
 }
 
+QString DossierDeDepart(const QString& genre) {
+    const QString retenu = QSettings().value(QStringLiteral("dossiers/") + genre).toString();
+    if (!retenu.isEmpty() && QFileInfo(retenu).isDir()) return retenu;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString DansLeDossier(const QString& genre, const QString& nom) { return QDir(DossierDeDepart(genre)).filePath(nom); }
+
+QString Retenir(const QString& genre, const QString& chemin) {
+    if (!chemin.isEmpty()) QSettings().setValue(QStringLiteral("dossiers/") + genre, QFileInfo(chemin).absolutePath());
+    return chemin;
+}
+
+QStringList Retenir(const QString& genre, const QStringList& chemins) {
+    if (!chemins.isEmpty()) Retenir(genre, chemins.front());
+    return chemins;
+}
+
 DialoguesFenetre DialoguesParDefaut(QWidget* f) {
     DialoguesFenetre d;
     d.ChoisirFichier = [f](const QString& nomPropose, QString& filtre) {
-        return QFileDialog::getSaveFileName(f, QStringLiteral("Exporter"), nomPropose, filtre == FiltreTexte() ? FiltresExport() : filtre,
-                                            &filtre, QFileDialog::DontConfirmOverwrite);
+        const bool exportation = FiltresExport().split(QStringLiteral(";;")).contains(filtre);
+        return Retenir(QStringLiteral("exports"),
+                       QFileDialog::getSaveFileName(f, QStringLiteral("Exporter"), DansLeDossier(QStringLiteral("exports"), nomPropose),
+                                                    exportation ? FiltresExport() : filtre, &filtre, QFileDialog::DontConfirmOverwrite));
     };
     d.ChoisirSuivi = [f](bool nouveau) {
         const QString filtre = QStringLiteral("Suivi Velmora (*.velmora)");
-        return nouveau ? QFileDialog::getSaveFileName(f, QStringLiteral("Nouveau suivi"), QStringLiteral("recherche.velmora"), filtre,
-                                                      nullptr, QFileDialog::DontConfirmOverwrite)
-                       : QFileDialog::getOpenFileName(f, QStringLiteral("Ouvrir un suivi"), QString(), filtre);
+        const QString genre = QStringLiteral("suivis");
+        return Retenir(genre, nouveau ? QFileDialog::getSaveFileName(f, QStringLiteral("Nouveau suivi"),
+                                                                     DansLeDossier(genre, QStringLiteral("recherche.velmora")), filtre,
+                                                                     nullptr, QFileDialog::DontConfirmOverwrite)
+                                      : QFileDialog::getOpenFileName(f, QStringLiteral("Ouvrir un suivi"), DossierDeDepart(genre), filtre));
     };
     d.DemanderNom = [f](const QString& propose) {
         return QInputDialog::getText(f, QStringLiteral("Enregistrer la recherche"), QStringLiteral("Nom de la recherche :"),

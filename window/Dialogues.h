@@ -4,6 +4,7 @@
 // functions that take values and give values back. The window asks through
 // a DialoguesFenetre, which tests fill with their own answers.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -38,6 +39,16 @@ struct DialoguesFenetre {
     // "Veille…": the watch's settings and its start at log-on, changed in place; false when cancelled.
     std::function<bool(velmora::ReglagesVeille& reglages, bool& aLaSession)> ChoisirVeille;
 };
+
+// Where a file dialog for a kind of file ("exports", "suivis", "pieces")
+// starts: the folder last used for that kind, else Documents — never the
+// program's folder nor the one it was started from (the Start menu's).
+QString DossierDeDepart(const QString& genre);
+// `nom` in that folder.
+QString DansLeDossier(const QString& genre, const QString& nom);
+// Remembers the folder of the file chosen (none when cancelled) and gives it back.
+QString Retenir(const QString& genre, const QString& chemin);
+QStringList Retenir(const QString& genre, const QStringList& chemins);
 
 // Every dialog as a box over `parent`.
 DialoguesFenetre DialoguesParDefaut(QWidget* parent);

@@ -160,7 +160,7 @@ public:
         auto* rangee = new QHBoxLayout;
         rangee->addWidget(liste_, 1);
         rangee->addWidget(joindre);
-        auto* etiquette = new QLabel(QStringLiteral("&Pièces jointes :"));
+        auto* etiquette = new QLabel(QStringLiteral("Pièces &jointes :"));  // Alt+P is the post's
         etiquette->setBuddy(joindre);
         formulaire->addRow(etiquette, rangee);
         Montrer();

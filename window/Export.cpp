@@ -16,6 +16,11 @@ const QString& FiltreTexte() {
     return filtre;
 }
 
+const QString& FiltreDe(GenreExport genre) {
+    static const QString csv = QStringLiteral("Tableur CSV (*.csv)"), json = QStringLiteral("JSON (*.json)");
+    return genre == GenreExport::CSV ? csv : genre == GenreExport::JSON ? json : FiltreTexte();
+}
+
 const QString& FiltresExport() {
     static const QString filtres = FiltreTexte() + QStringLiteral(";;Tableur CSV (*.csv);;JSON (*.json)");
     return filtres;
@@ -77,13 +82,14 @@ void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, con
 }
 
 void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport, OffresAffichees offres,
-                       const LectureTextes& lireTextes) {
+                       const LectureTextes& lireTextes, GenreExport propose) {
     const QString rien = QStringLiteral("Aucune offre à exporter.");
     if (texteDuRapport.isEmpty() && offres.resultat.offres.empty()) return dialogues.message(rien);
-    GenreExport genre = GenreExport::Texte;
-    const QString nom = QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) +
-                        QStringLiteral(".txt");
-    const QString chemin = ChoisirExport(dialogues, nom, FiltreTexte(), genre);
+    GenreExport genre = propose;
+    const QString extension = propose == GenreExport::CSV ? QStringLiteral(".csv") : propose == GenreExport::JSON ? QStringLiteral(".json")
+                                                                                                                 : QStringLiteral(".txt");
+    const QString nom = QStringLiteral("Offres_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm")) + extension;
+    const QString chemin = ChoisirExport(dialogues, nom, FiltreDe(propose), genre);
     if (chemin.isEmpty()) return;
     if (genre == GenreExport::Texte ? texteDuRapport.isEmpty() : offres.resultat.offres.empty()) return dialogues.message(rien);
     auto ecrire = [dialogues, chemin, genre, texteDuRapport](const OffresAffichees& o) {

@@ -16,9 +16,10 @@
 
 enum class GenreExport { Texte, CSV, JSON };
 
-// The dialog's file types, in its order.
+// The dialog's file types, in its order; one of them the type proposed.
 const QString& FiltresExport();
 const QString& FiltreTexte();
+const QString& FiltreDe(GenreExport genre);
 
 // The kind is the name's extension when it names one, else the chosen
 // filter's; a name without extension gets the kind's.
@@ -71,6 +72,7 @@ using LectureTextes =
 // "Exporter en TXT": the report as text (what the report tab shows), or the
 // offers the table shows as CSV or JSON, with what the suivi holds of them
 // (texts not loaded yet read through `lireTextes` for JSON); "Aucune offre à
-// exporter." when there is nothing.
+// exporter." when there is nothing. The dialog proposes `propose`'s kind;
+// the person may choose another.
 void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport, OffresAffichees offres,
-                       const LectureTextes& lireTextes);
+                       const LectureTextes& lireTextes, GenreExport propose = GenreExport::Texte);

@@ -12,6 +12,7 @@
 
 #include <tuple>
 
+#include "Dialogues.h"
 #include "Dossier.h"
 #include "DossierPDF.h"
 #include "Erreur.h"
@@ -42,9 +43,10 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     };
     ChoisirFichiersAJoindre = [this] {
         std::vector<QString> chemins;
-        for (const QString& c : QFileDialog::getOpenFileNames(fenetre_, QStringLiteral("Joindre des pièces"), QString(),
-                                                               QStringLiteral("Pièces (*.pdf *.png *.jpg *.jpeg *.eml *.msg *.txt *.odt *.doc *.docx);;"
-                                                                              "Tous les fichiers (*)")))
+        for (const QString& c : Retenir(QStringLiteral("pieces"),
+                                        QFileDialog::getOpenFileNames(fenetre_, QStringLiteral("Joindre des pièces"), DossierDeDepart(QStringLiteral("pieces")),
+                                                                      QStringLiteral("Pièces (*.pdf *.png *.jpg *.jpeg *.eml *.msg *.txt *.odt *.doc *.docx);;"
+                                                                                     "Tous les fichiers (*)"))))
             chemins.push_back(c);
         return chemins;
     };
@@ -62,7 +64,10 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
     PreparerPieces = [this](ActionsPieces& a) {
         a.choisirFichiers = [this] { return ChoisirFichiersAJoindre(); };
         a.choisirDestination = [this](const QString& nom) {
-            return QFileDialog::getSaveFileName(fenetre_, QStringLiteral("Enregistrer la pièce sous"), nom);
+            // The stored name is data: proposed as a safe file name.
+            const QString propose = EnQString(NomDeFichierSur(EnUTF8(nom)));
+            return Retenir(QStringLiteral("pieces"), QFileDialog::getSaveFileName(fenetre_, QStringLiteral("Enregistrer la pièce sous"),
+                                                                                  DansLeDossier(QStringLiteral("pieces"), propose)));
         };
         a.ouvrir = [](const QString& chemin) { return QDesktopServices::openUrl(QUrl::fromLocalFile(chemin)); };
     };

@@ -65,12 +65,12 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     ComboVue = new QComboBox(this);
     ComboVue->addItems({QStringLiteral("Dernière recherche"), QStringLiteral("Tout le suivi"), QStringLiteral("Disparues"),
                         QStringLiteral("Masquées"), QStringLiteral("À relancer"), QStringLiteral("Mes candidatures")});
-    LabelVue = new QLabel(QStringLiteral("&Afficher :"), this);
+    LabelVue = new QLabel(QStringLiteral("Aff&icher :"), this);
     LabelVue->setBuddy(ComboVue);
     EditFiltreOffres = new QLineEdit(this);
     EditFiltreOffres->setPlaceholderText(QStringLiteral("intitulé, entreprise, lieu, contrat…"));
     EditFiltreOffres->setClearButtonEnabled(true);
-    LabelFiltre = new QLabel(QStringLiteral("&Filtrer les offres :"), this);
+    LabelFiltre = new QLabel(QStringLiteral("Fil&trer les offres :"), this);
     LabelFiltre->setBuddy(EditFiltreOffres);
     CheckNouvelles = new QCheckBox(QStringLiteral("Nou&velles seulement"), this);
     CheckSansEcartees = new QCheckBox(QStringLiteral("Masquer les écartées"), this);
@@ -82,7 +82,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     SpinSalaireMin->setSuffix(QStringLiteral(" €/mois"));
     SpinSalaireMin->setSpecialValueText(QStringLiteral("tous"));
     SpinSalaireMin->setAccessibleDescription(QStringLiteral("Salaire brut par mois au moins, sur 12 mois"));
-    LabelSalaireMin = new QLabel(QStringLiteral("Sala&ire ≥"), this);
+    LabelSalaireMin = new QLabel(QStringLiteral("Sa&laire ≥"), this);
     LabelSalaireMin->setBuddy(SpinSalaireMin);
     CheckSansSalaire = new QCheckBox(QStringLiteral("inclure les offres sans salaire"), this);
     CheckSansSalaire->setEnabled(false);
@@ -234,7 +234,8 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     });
     connect(ComboVue, &QComboBox::currentIndexChanged, this, [this] {
         MontrerColonnesDeCandidature();
-        LabelFiltre->setText(ToutLeSuivi() ? QStringLiteral("C&hercher dans le suivi :") : QStringLiteral("&Filtrer les offres :"));
+        // Letters no menu owns (Alt+F is Fichier, Alt+H Affichage).
+        LabelFiltre->setText(ToutLeSuivi() ? QStringLiteral("Chercher dans le s&uivi :") : QStringLiteral("Fil&trer les offres :"));
         // Over a whole suivi the words go to its full-text index, not to the rows shown.
         OffresFiltrees->DefinirTexte(ToutLeSuivi() ? QString() : EditFiltreOffres->text());
         AppliquerExclusions();

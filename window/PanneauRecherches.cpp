@@ -38,7 +38,7 @@ PanneauRecherches::PanneauRecherches(QWidget* parent) : QWidget(parent) {
     ButtonLancer = new QPushButton(QStringLiteral("&Lancer"), this);
     ButtonToutLancer = new QPushButton(QStringLiteral("Tout lancer"), this);
     ButtonSupprimer = new QPushButton(QStringLiteral("S&upprimer"), this);
-    ButtonMarquerVues = new QPushButton(QStringLiteral("Marquer comme vue&s"), this);
+    ButtonMarquerVues = new QPushButton(QStringLiteral("Marquer comme &vues"), this);
     ButtonMarquerVues->setToolTip(QStringLiteral("Les offres de cette recherche ne sont plus nouvelles."));
     for (auto [bouton, nom] : {std::pair{ButtonEnregistrer, "ButtonEnregistrer"}, {ButtonLancer, "ButtonLancer"},
                                {ButtonToutLancer, "ButtonToutLancer"}, {ButtonSupprimer, "ButtonSupprimer"},

@@ -76,8 +76,8 @@ RangeeFiltres::RangeeFiltres(QWidget* parent) : QWidget(parent) {
         libelle->setBuddy(controle);
         return libelle;
     };
-    LabelDepuis = etiquette(QStringLiteral("&Publiées depuis"), ComboDepuis);
-    LabelTri = etiquette(QStringLiteral("&Trier par"), ComboTri);
+    LabelDepuis = etiquette(QStringLiteral("Pu&bliées depuis"), ComboDepuis);
+    LabelTri = etiquette(QStringLiteral("Trier &par"), ComboTri);
     LabelDomaine = etiquette(QStringLiteral("Domain&e"), ComboDomaine);
     // One line where there is room, more where there is not (larger text, as
     // Windows' text scaling makes it); a label stays with its field.

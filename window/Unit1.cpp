@@ -163,9 +163,10 @@ QMenuBar* TForm1::ConstruireMenus() {
     BarreMenus = new QMenuBar(this);
     BarreMenus->setObjectName(QStringLiteral("BarreMenus"));
     QMenu* fichier = BarreMenus->addMenu(QStringLiteral("&Fichier"));
-    fichier->addAction(QStringLiteral("Exporter en &TXT…"), this, &TForm1::Button3Click);
-    fichier->addAction(QStringLiteral("Exporter en &CSV…"), this, &TForm1::Button4Click);
-    fichier->addAction(QStringLiteral("Exporter en &JSON…"), this, &TForm1::Button5Click);
+    // One action per kind of export: the menu, the form's button and the tests trigger the same one.
+    actionExporterTexte_ = fichier->addAction(QStringLiteral("Exporter en &TXT…"), this, [this] { Exporter(GenreExport::Texte); });
+    actionExporterCSV_ = fichier->addAction(QStringLiteral("Exporter en &CSV…"), this, [this] { Exporter(GenreExport::CSV); });
+    actionExporterJSON_ = fichier->addAction(QStringLiteral("Exporter en &JSON…"), this, [this] { Exporter(GenreExport::JSON); });
     fichier->addSeparator();
     QAction* quitter = fichier->addAction(QStringLiteral("&Quitter"), this, [this] {
         quitter_ = true;
@@ -217,7 +218,7 @@ void TForm1::Relier() {
     auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(echap, &QShortcut::activated, this, &TForm1::ButtonAnnulerClick);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button3, &QPushButton::clicked, actionExporterTexte_, &QAction::trigger);
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(ButtonReplier, &QToolButton::clicked, this, [this] { Replier(true, true); });
@@ -470,11 +471,13 @@ DialoguesExport TForm1::PourExporter() {
             Session->SuiviOuvert() ? Session->CheminSuivi() : QString()};
 }
 
-// The report as text (what MemoLog shows), or the offers the table shows as CSV or JSON.
-void TForm1::Button3Click() {
+// The report as text (what MemoLog shows), or the offers the table shows as CSV or JSON; `genre` is the kind proposed.
+void TForm1::Exporter(GenreExport genre) {
     ExporterResultats(PourExporter(), MemoLog->toPlainText(), Onglet->Affichees(derniereRecherche_ ? &*derniereRecherche_ : nullptr),
-                      [this](const auto& numeros, auto fin) { Session->ChargerTextes(numeros, std::move(fin)); });
+                      [this](const auto& numeros, auto fin) { Session->ChargerTextes(numeros, std::move(fin)); }, genre);
 }
+
+void TForm1::Button3Click() { actionExporterTexte_->trigger(); }
 
 void TForm1::AProposClick() { Dialogues.AfficherMessage(TexteAPropos()); }
 

@@ -84,6 +84,7 @@ public slots:
     void ButtonAfficherClick();
     void Button1Click();
     void Button3Click();
+    void Exporter(GenreExport genre);
     void Button4Click();
     void Button5Click();
     void NouveauSuiviClick();
@@ -210,6 +211,9 @@ private:
     QAction* actionVeille_;
     QAction* actionEngagement_;
     QAction* actionReplie_;  // Affichage: the form folded
+    QAction* actionExporterTexte_ = nullptr;
+    QAction* actionExporterCSV_ = nullptr;
+    QAction* actionExporterJSON_ = nullptr;
     bool quitter_ = false;  // "Quitter" from the notification area: the window closes for good
     std::optional<velmora::ResultatRecherche> derniereRecherche_;  // for the CSV and JSON exports
     bool repliChoisi_ = false;  // the person folded or unfolded the form: it no longer folds by itself
