@@ -1667,6 +1667,25 @@ TEST_F(FenetreSuivi, ChaqueLettreAltAUnSeulProprietaire) {
     form->Replier(false);
 }
 
+// A suivi opened before any search: the form, and the folded summary, say
+// its latest search, never the form's untouched defaults.
+TEST_F(FenetreSuivi, LeResumeDitLaRechercheDuSuiviOuvert) {
+    {
+        Suivi suivi(fichier.toStdString());
+        OptionsRecherche options;
+        options.siteBase = site->Base();
+        suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Aide soignant", 30), options), "Soins");
+    }
+    aOuvrir = fichier;
+    form->OuvrirSuiviClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui->EditMetier->text() == "Aide soignant"; })) << ui->EditMetier->text().toStdString();
+    form->Replier(true);
+    EXPECT_TRUE(ui->LabelResume->text().contains("Aide soignant")) << ui->LabelResume->text().toStdString();
+    EXPECT_TRUE(ui->LabelResume->text().contains("30 km")) << ui->LabelResume->text().toStdString();
+    form->Replier(false);
+}
+
 // An error's offer follows what is to be done about it: a damaged suivi
 // offers "Réparer une copie…", whatever its message says.
 TEST_F(FenetreSuivi, UnSuiviEndommageProposeDeReparer) {

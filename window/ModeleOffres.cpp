@@ -369,7 +369,9 @@ QVariant ModeleOffres::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ModeleOffres::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    // A header cut by a narrow column says itself whole in its tooltip.
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const titres[NombreDeColonnes] = {"N°",         "Intitulé", "Entreprise", "Lieu",   "Contrat",
                                                          "Salaire",    "Publiée le", "État",     "Nouvelle", "Statut",
                                                          "Vue le",     "Disparue le", "Candidature le", "Canal", "Résultat",

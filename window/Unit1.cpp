@@ -550,10 +550,12 @@ void TForm1::NouveauSuiviClick() {
 void TForm1::OuvrirSuiviClick() {
     if (!NotesEnAttenteReglees()) return;
     const QString chemin = Dialogues.ChoisirSuivi(false);
-    if (!chemin.isEmpty()) OuvrirSuivi(chemin, false);
+    if (chemin.isEmpty()) return;
+    // No search ran in this window yet: the form (and its folded summary) takes the suivi's latest, never the defaults.
+    formulaireARemplir_ = !derniereRecherche_;
+    OuvrirSuivi(chemin, false);
 }
 
-// A complete copy of the open suivi, which becomes the open one: what a file removed while open is saved by.
 // What the window offers for an error comes from what is to be done about it, never from its words.
 void TForm1::DireErreur(const QString& message, velmora::GenreErreur genre) {
     if (Veille->EnTour()) return Etat(message);  // a watch never pops up a box
@@ -571,6 +573,7 @@ void TForm1::DireErreur(const QString& message, velmora::GenreErreur genre) {
     Dialogues.AfficherErreur(message);
 }
 
+// A complete copy of the open suivi, which becomes the open one: what a file removed while open is saved by.
 void TForm1::EnregistrerSuiviSousClick() {
     QString chemin = Dialogues.ChoisirCopieSuivi(Session->CheminSuivi());
     if (chemin.isEmpty()) return;
@@ -600,7 +603,9 @@ void TForm1::Reprendre() {
 
 // The suivi reopened, its searches read: the form as the person last searched; their new offers first.
 void TForm1::Reprise(const std::vector<velmora::RechercheSuivie>& recherches) {
-    if (!std::exchange(reprise_, false)) return;
+    const bool reprise = std::exchange(reprise_, false);
+    const bool remplir = std::exchange(formulaireARemplir_, false) || reprise;
+    if (!remplir) return;
     const velmora::RechercheSuivie* derniere = nullptr;
     size_t nouvelles = 0;
     for (const velmora::RechercheSuivie& r : recherches) {
@@ -608,6 +613,7 @@ void TForm1::Reprise(const std::vector<velmora::RechercheSuivie>& recherches) {
         if (r.derniere && (!derniere || !derniere->derniere || r.derniere->debut > derniere->derniere->debut)) derniere = &r;
     }
     if (derniere) RemplirFormulaire(*derniere);
+    if (!reprise) return;
     if (nouvelles == 0) {
         const int vue = QSettings().value(CleRepriseVue, 0).toInt();
         const int derniereVue = static_cast<int>(OngletOffres::Vue::MesCandidatures);

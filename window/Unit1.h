@@ -191,6 +191,7 @@ private:
     // True once no note waits for the file, or the person gave them up; false to stay.
     bool NotesEnAttenteReglees();
     void DireErreur(const QString& message, velmora::GenreErreur genre);
+    bool formulaireARemplir_ = false;  // a suivi opened before any search: the form takes its latest search
     // While a run goes on: its commands off, Annuler on, the wait cursor.
     void DefinirOccupe(bool occupe);
     void ChargerVue(bool premierEcran = true);
