@@ -1,6 +1,8 @@
 #include "DossierPDF.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 #include <qpdf/Pl_Discard.hh>
@@ -89,7 +91,7 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
         p.pdf = LirePDF(a.contenu, p.pages, p.raison);
         if (p.pdf) p.forme = Forme::PDF;
     } else if (type == "image/png" || type == "image/jpeg" || Termine(a.piece.nom, {".png", ".jpg", ".jpeg"})) {
-        p.image = QImage::fromData(reinterpret_cast<const uchar*>(a.contenu.data()), static_cast<int>(a.contenu.size()));
+        p.image = ImageADessiner(a.contenu);
         if (!p.image.isNull()) p.forme = Forme::Image;
         else p.raison = QStringLiteral("Cette image n'a pas pu être lue : elle n'est pas reproduite ici.");
     } else if (type == "message/rfc822" || Termine(a.piece.nom, {".eml"})) {

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPainter>
 
@@ -108,6 +110,24 @@ QRectF Mise::ResteEnPoints() const {
     const QRectF reste = Reste();
     const double gauche = dessin.left() + reste.left() * echelle, haut = dessin.top() + reste.top() * echelle;
     return QRectF(gauche, papier.height() - haut - reste.height() * echelle, reste.width() * echelle, reste.height() * echelle);
+}
+
+// An A4 page's long side at 200 dpi: no image is drawn larger, so none is decoded larger.
+constexpr int PixelsMaximum = 2339;
+
+// Decoded at the size it is drawn (a phone's 12-megapixel photo is 48 MB
+// decoded, a tenth of that here), turned as its EXIF orientation says (as
+// viewers show it).
+QImage ImageADessiner(const std::string& contenu) {
+    QByteArray octets = QByteArray::fromRawData(contenu.data(), static_cast<qsizetype>(contenu.size()));
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::ReadOnly);
+    QImageReader lecteur(&tampon);
+    lecteur.setAutoTransform(true);
+    const QSize taille = lecteur.size();
+    const int cote = std::max(taille.width(), taille.height());
+    if (taille.isValid() && cote > PixelsMaximum) lecteur.setScaledSize(taille * (static_cast<double>(PixelsMaximum) / cote));
+    return lecteur.read();
 }
 
 void Mise::Image(const QImage& image) {

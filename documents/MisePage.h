@@ -44,6 +44,11 @@ QString Date(const std::string& jour);
 // The writer's page: A4, margins, 300 dpi, the document's title and maker.
 void PreparerPage(QPdfWriter& pdf, const QString& titre);
 
+// An image file's bytes decoded at most at the size a page draws it (200
+// dpi over A4), turned as its EXIF orientation says; a null image when they
+// are none.
+QImage ImageADessiner(const std::string& contenu);
+
 class Mise {
 public:
     // `pied`: the document's name at the left of every footer.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
@@ -20,6 +22,7 @@
 #include "Candidatures.h"
 #include "ChampDate.h"
 #include "DialoguesCandidature.h"
+#include "MisePage.h"
 #include "Mnemoniques.h"
 #include "Textes.h"
 
@@ -208,6 +211,55 @@ TEST(Formulaires, UneCandidatureLibreSansLettreEnDouble) {
     fiche.libre = true;
     std::vector<QString> choisies;
     EXPECT_FALSE(DialogueCandidature(nullptr, fiche, ReglagesJournal{}, choisies, {}, [] { return std::vector<QString>{}; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A phone photo's EXIF orientation "6" (turn 90° clockwise) inserted into a JPEG Qt made.
+QByteArray AvecOrientation(const QByteArray& jpeg, quint16 orientation) {
+    QByteArray tiff("II*\0\x08\0\0\0", 8);                           // little-endian, first IFD at 8
+    tiff += QByteArray("\x01\0", 2);                                   // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);                 // 0x0112 Orientation, SHORT, count 1
+    tiff += char(orientation & 0xff), tiff += char(orientation >> 8), tiff += QByteArray(2, '\0');
+    tiff += QByteArray(4, '\0');                                       // no next IFD
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const quint16 longueur = static_cast<quint16>(exif.size() + 2);
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char(longueur >> 8), segment += char(longueur & 0xff);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+// An image piece is drawn as viewers show it, and never decoded larger than a page draws it.
+TEST(ImagesDesPieces, OrientationEtTailleDessinee) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y) image.setPixel(x, y, qRgb(0, 0, 0));  // the left half black
+    QByteArray jpeg;
+    {
+        QBuffer tampon(&jpeg);
+        tampon.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&tampon, "JPEG", 95));
+    }
+    const QByteArray tournee = AvecOrientation(jpeg, 6);
+    const QImage lue = documents::ImageADessiner(std::string(tournee.constData(), static_cast<size_t>(tournee.size())));
+    ASSERT_EQ(lue.size(), QSize(20, 40));
+    EXPECT_LT(qGray(lue.pixel(10, 5)), 64);    // the black half is on top once turned
+    EXPECT_GT(qGray(lue.pixel(10, 35)), 192);
+
+    QImage grande(3000, 2000, QImage::Format_RGB32);
+    grande.fill(Qt::gray);
+    QByteArray png;
+    {
+        QBuffer tampon(&png);
+        tampon.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(grande.save(&tampon, "PNG"));
+    }
+    const QImage reduite = documents::ImageADessiner(std::string(png.constData(), static_cast<size_t>(png.size())));
+    EXPECT_EQ(std::max(reduite.width(), reduite.height()), 2339);
+    EXPECT_TRUE(documents::ImageADessiner("pas une image").isNull());
 }
 
 }  // namespace
