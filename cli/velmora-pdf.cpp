@@ -68,9 +68,11 @@ int main(int argc, char** argv) {
         } else {
             DossierControle dossier = DossierDe(suivi, d.du, d.au);
             Personnaliser(dossier.journal, d);
-            const std::string pdf = DossierEnPDFSansFenetre(dossier);
-            if (d.zip) EcrireArchiveDuDossier(dossier, pdf, [&](std::string_view morceau) { cible.Ecrire(morceau); });
-            else cible.Ecrire(pdf);
+            const SortieTexte versLaCible = [&](std::string_view morceau) { cible.Ecrire(morceau); };
+            if (d.zip)
+                EcrireArchiveDuDossier(dossier, DossierEnPDFSansFenetre(dossier), versLaCible);
+            else
+                DossierEnPDFSansFenetre(dossier, versLaCible);  // straight into the file as qpdf makes it
             cible.Valider();
         }
         std::cerr << "Export terminé : " << d.sortie << '\n';

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Discard.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -389,9 +390,20 @@ void Sommaire(QPDF& sortie, std::vector<QPDFPageObjectHelper>& pages, const std:
     sortie.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 }
 
-// The pages Qt drew, with the annexes' PDF pages placed where they were kept, and the outline.
-std::string Assembler(const std::string& dessine, const std::vector<AnnexePreparee>& annexes, const std::vector<Placement>& placements,
-                      const std::vector<Signet>& signets) {
+// qpdf's output handed on as it is made: the document is never whole in memory.
+class VersLaSortie : public Pipeline {
+public:
+    explicit VersLaSortie(const SortieTexte& sortie) : Pipeline("dossier", nullptr), sortie_(sortie) {}
+    void write(unsigned char const* octets, size_t taille) override { sortie_(std::string_view(reinterpret_cast<const char*>(octets), taille)); }
+    void finish() override {}
+
+private:
+    const SortieTexte& sortie_;
+};
+
+// The pages Qt drew, with the annexes' PDF pages placed where they were kept, and the outline, written to `vers`.
+void Assembler(const std::string& dessine, const std::vector<AnnexePreparee>& annexes, const std::vector<Placement>& placements,
+               const std::vector<Signet>& signets, const SortieTexte& vers) {
     QPDF sortie;
     sortie.setSuppressWarnings(true);
     sortie.processMemoryFile("dossier", dessine.data(), dessine.size());
@@ -405,16 +417,15 @@ std::string Assembler(const std::string& dessine, const std::vector<AnnexePrepar
     }
     Sommaire(sortie, pages, signets);
     QPDFWriter ecriture(sortie);
-    ecriture.setOutputMemory();
+    VersLaSortie pipeline(vers);
+    ecriture.setOutputPipeline(&pipeline);
     ecriture.setObjectStreamMode(qpdf_o_generate);
     ecriture.write();
-    const std::shared_ptr<Buffer> tampon = ecriture.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char*>(tampon->getBuffer()), tampon->getSize());
 }
 
 }  // namespace
 
-std::string DossierEnPDF(const DossierControle& dossier) {
+void DossierEnPDF(const DossierControle& dossier, const SortieTexte& sortie) {
     std::vector<AnnexePreparee> annexes;
     for (const AnnexeDossier& a : dossier.annexes) annexes.push_back(Preparer(a));
     Redaction redaction(dossier, annexes);
@@ -426,7 +437,7 @@ std::string DossierEnPDF(const DossierControle& dossier) {
     const std::string dessine = documents::DessinerEnDeuxPasses(
         titre, [&](Mise& m) { redaction.Rediger(m); }, pied, [&](const Mise& m) { signets = m.Signets(); });
     try {
-        return Assembler(dessine, annexes, redaction.Placements(), signets);
+        Assembler(dessine, annexes, redaction.Placements(), signets, sortie);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
@@ -437,9 +448,21 @@ std::string DossierEnPDF(const DossierControle& dossier) {
     }
 }
 
-std::string DossierEnPDFSansFenetre(const DossierControle& dossier) {
+std::string DossierEnPDF(const DossierControle& dossier) {
+    std::string pdf;
+    DossierEnPDF(dossier, [&](std::string_view morceau) { pdf += morceau; });
+    return pdf;
+}
+
+void DossierEnPDFSansFenetre(const DossierControle& dossier, const SortieTexte& sortie) {
     documents::ApplicationGraphique application;
-    return DossierEnPDF(dossier);
+    DossierEnPDF(dossier, sortie);
+}
+
+std::string DossierEnPDFSansFenetre(const DossierControle& dossier) {
+    std::string pdf;
+    DossierEnPDFSansFenetre(dossier, [&](std::string_view morceau) { pdf += morceau; });
+    return pdf;
 }
 
 }  // namespace velmora

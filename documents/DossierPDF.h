@@ -12,10 +12,13 @@
 
 namespace velmora {
 
-// The PDF's bytes. Needs a QGuiApplication (for fonts); can run on any thread.
+// The PDF, written to `sortie` as it is made (never whole in memory). Needs
+// a QGuiApplication (for fonts); can run on any thread.
+void DossierEnPDF(const DossierControle& dossier, const SortieTexte& sortie);
 std::string DossierEnPDF(const DossierControle& dossier);
 
 // The same from a program without a window (velmora-pdf).
+void DossierEnPDFSansFenetre(const DossierControle& dossier, const SortieTexte& sortie);
 std::string DossierEnPDFSansFenetre(const DossierControle& dossier);
 
 }  // namespace velmora

@@ -51,12 +51,34 @@ QString TexteDuTableau(const OffresAffichees& offres) {
 }
 
 QString EcrireSortie(const QString& chemin, std::string_view contenu, const QString& suiviOuvert) {
+    return EcrireEnFlux(chemin, [contenu](const velmora::SortieTexte& sortie) { sortie(contenu); }, suiviOuvert);
+}
+
+QString EcrireEnFlux(const QString& chemin, const std::function<void(const velmora::SortieTexte& sortie)>& ecrire, const QString& suiviOuvert) {
     try {
-        velmora::FichierDeSortie(EnUTF8(chemin), EnUTF8(suiviOuvert)).Valider(contenu);
+        velmora::FichierDeSortie cible(EnUTF8(chemin), EnUTF8(suiviOuvert));
+        ecrire([&](std::string_view morceau) { cible.Ecrire(morceau); });
+        cible.Valider();
         return {};
     } catch (const velmora::ErreurGenerale& e) {
         return EnQString(e.what());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("La mémoire a manqué : le fichier %1 n'a pas été écrit.").arg(chemin);
+    } catch (const std::exception& e) {
+        return QStringLiteral("Erreur inattendue de Velmora (%1) : le fichier %2 n'a pas été écrit.").arg(EnQString(e.what()), chemin);
     }
+}
+
+bool AccepterCible(const DialoguesExport& dialogues, const QString& chemin) {
+    // A suivi or its side files are never replaced, whatever the person confirms: refused before the question.
+    try {
+        velmora::FichierDeSortie essai(EnUTF8(chemin), EnUTF8(dialogues.suiviOuvert));
+    } catch (const velmora::ErreurGenerale& e) {
+        dialogues.erreur(EnQString(e.what()));
+        return false;
+    }
+    // The dialog asks nothing itself: one question, on the name really written.
+    return !QFileInfo::exists(chemin) || dialogues.confirmerRemplacement(chemin);
 }
 
 QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropose, QString filtre, GenreExport& genre) {
@@ -66,14 +88,7 @@ QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropos
 }
 
 void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu) {
-    // A suivi or its side files are never replaced, whatever the person confirms: refused before the question.
-    try {
-        velmora::FichierDeSortie essai(EnUTF8(chemin), EnUTF8(dialogues.suiviOuvert));
-    } catch (const velmora::ErreurGenerale& e) {
-        return dialogues.erreur(EnQString(e.what()));
-    }
-    // The dialog asks nothing itself: one question, on the name really written.
-    if (QFileInfo::exists(chemin) && !dialogues.confirmerRemplacement(chemin)) return;
+    if (!AccepterCible(dialogues, chemin)) return;
     const QString erreur = EcrireSortie(chemin, std::string_view(contenu.constData(), static_cast<size_t>(contenu.size())), dialogues.suiviOuvert);
     if (!erreur.isEmpty())
         dialogues.erreur(erreur);

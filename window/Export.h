@@ -54,6 +54,11 @@ QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropos
 
 // Writes `contenu` into `chemin`, asking first when the file exists, and says how it went.
 void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu);
+// Before the work that makes the file: false, said, when the one writer refuses `chemin` or the person keeps the file there.
+bool AccepterCible(const DialoguesExport& dialogues, const QString& chemin);
+// `ecrire` writes the file's bytes as it makes them, straight into `chemin`
+// through the one writer (any thread): "" when written, else why not.
+QString EcrireEnFlux(const QString& chemin, const std::function<void(const velmora::SortieTexte& sortie)>& ecrire, const QString& suiviOuvert);
 
 // The offers the table shows, in its order, as an export takes them.
 struct OffresAffichees {

@@ -236,24 +236,12 @@ void GestionCandidatures::Journal() {
 
 namespace {
 
-// What drawing a dossier gives: its bytes, or why there are none.
-struct DossierDessine {
-    QByteArray octets;
-    QString erreur;
-};
-
-DossierDessine Dessiner(const DossierControle& dossier, bool zip) {
-    try {
-        const std::string pdf = DossierEnPDF(dossier);
-        if (!zip) return {Octets(pdf), {}};
-        std::string archive;
-        EcrireArchiveDuDossier(dossier, pdf, [&](std::string_view morceau) { archive += morceau; });
-        return {Octets(archive), {}};
-    } catch (const ErreurGenerale& e) {
-        return {{}, EnQString(e.what())};
-    } catch (const std::exception& e) {
-        return {{}, QStringLiteral("Le dossier n'a pas pu être fait : %1").arg(EnQString(e.what()))};
-    }
+// The dossier drawn straight into `chemin` (the PDF as qpdf makes it, or the archive): "" or why not.
+QString Dessiner(const DossierControle& dossier, bool zip, const QString& chemin, const QString& suiviOuvert) {
+    return EcrireEnFlux(chemin, [&](const SortieTexte& sortie) {
+        if (zip) EcrireArchiveDuDossier(dossier, DossierEnPDF(dossier), sortie);
+        else DossierEnPDF(dossier, sortie);
+    }, suiviOuvert);
 }
 
 }  // namespace
@@ -273,7 +261,8 @@ void GestionCandidatures::Dossier() {
         const QString chemin = ChoisirFichier(dialogues, nom,
                                               choix.zip ? QStringLiteral("Archive ZIP (*.zip)") : QStringLiteral("Document PDF (*.pdf)"),
                                               extension);
-        if (chemin.isEmpty()) return;
+        // Asked before the drawing, which writes into the file as it goes.
+        if (chemin.isEmpty() || !AccepterCible(dialogues, chemin)) return;
         if (choix.nom != reglages.nom || choix.identifiant != reglages.identifiant)
             session_.ChangerEngagement({std::nullopt, choix.nom, choix.identifiant, {}});
         session_.Dossier(choix.du, choix.au, [this, dialogues, chemin, choix](DossierControle dossier) {
@@ -282,17 +271,19 @@ void GestionCandidatures::Dossier() {
             // Said once it is read: a read that fails is told as an error, never left "en préparation".
             emit Information(QStringLiteral("Dossier en préparation…"));
             // Drawn on a thread of its own: sixty annexes take a few seconds, and the window goes on meanwhile.
-            auto* attente = new QFutureWatcher<DossierDessine>(this);
+            auto* attente = new QFutureWatcher<QString>(this);
             ++dossiersEnCours_;
-            connect(attente, &QFutureWatcher<DossierDessine>::finished, this, [this, attente, dialogues, chemin] {
-                const DossierDessine fait = attente->result();
+            connect(attente, &QFutureWatcher<QString>::finished, this, [this, attente, dialogues, chemin] {
+                const QString erreur = attente->result();
                 attente->deleteLater();
                 --dossiersEnCours_;
                 emit Information({});  // no longer "en préparation": what became of it is said next
-                if (!fait.erreur.isEmpty()) return dialogues.erreur(fait.erreur);
-                TerminerExport(dialogues, chemin, fait.octets);
+                if (!erreur.isEmpty()) return dialogues.erreur(erreur);
+                dialogues.message(QStringLiteral("Export terminé : ") + chemin);
             });
-            attente->setFuture(QtConcurrent::run([dossier = std::move(dossier), zip = choix.zip] { return Dessiner(dossier, zip); }));
+            attente->setFuture(QtConcurrent::run([dossier = std::move(dossier), zip = choix.zip, chemin, suivi = dialogues.suiviOuvert] {
+                return Dessiner(dossier, zip, chemin, suivi);
+            }));
         });
     });
 }
