@@ -283,6 +283,26 @@ bool DernierJourOuvreDeLaSemaine(std::string_view jour) {
     return true;
 }
 
+bool DansLaFinDeSemaine(std::string_view jour) {
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    if (!j) return false;
+    // From the week's last working day on: that day, and the days after it to Sunday.
+    const sys_days ce = sys_days{*j};
+    const sys_days dimanche = ce + (Sunday - weekday{ce});
+    for (sys_days d = dimanche; d >= ce - (weekday{ce} - Monday); d -= days{1})
+        if (DernierJourOuvreDeLaSemaine(EnISO(year_month_day{d}))) return ce >= d;
+    return false;  // a week without a working day
+}
+
+std::string MoisDuJournalARappeler(std::string_view jour) {
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    if (!j) return {};
+    const year_month mois = j->day() >= day{27} ? year_month{j->year(), j->month()} : year_month{j->year(), j->month()} - months{1};
+    char texte[16];
+    std::snprintf(texte, sizeof texte, "%04d-%02u", static_cast<int>(mois.year()), static_cast<unsigned>(mois.month()));
+    return texte;
+}
+
 std::string JourDeRelance(std::string_view jour, int jours) {
     const std::optional<year_month_day> depart = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
     if (!depart) return {};

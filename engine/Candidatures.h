@@ -174,6 +174,14 @@ bool JourFerie(std::chrono::year_month_day jour);
 // Sunday nor a public holiday) and none follows it before Sunday (Friday,
 // or Thursday before a Friday off).
 bool DernierJourOuvreDeLaSemaine(std::string_view jour);
+// Reminders said at the first round of the watch inside their window of days,
+// once each, so that a computer off on the one day misses none:
+// - a short week, from its last working day to its Sunday;
+bool DansLaFinDeSemaine(std::string_view jour);
+// - the month's journal, from the 27th until the next month's 26th: the month
+//   whose journal `jour` is in the window of ("2026-12" on 27/12/2026 and on
+//   04/01/2027), "" when `jour` is not a day.
+std::string MoisDuJournalARappeler(std::string_view jour);
 // The day to follow up something done on `jour`, `jours` later: moved on to
 // the next working day (not a Saturday, a Sunday nor a public holiday);
 // "" when `jour` is not a day.

@@ -155,6 +155,20 @@ TEST(JournalDeRecherche, ObjectifEtBilanDeChaqueSemaine) {
 }
 
 // The day the watch recalls a short week: Friday, or the working day before a Friday off.
+// Reminders have a window of days, so that a computer off on the one day misses none.
+TEST(JournalDeRecherche, FenetresDesRappels) {
+    const std::pair<const char*, bool> finDeSemaine[] = {
+        {"2026-11-26", false}, {"2026-11-27", true}, {"2026-11-28", true}, {"2026-11-29", true}, {"2026-11-30", false},
+        {"2026-12-23", false}, {"2026-12-24", true}, {"2026-12-26", true},  // Friday the 25th is off: from the Thursday
+    };
+    for (const auto& [jour, dedans] : finDeSemaine) EXPECT_EQ(DansLaFinDeSemaine(jour), dedans) << jour;
+    const std::pair<const char*, const char*> journal[] = {
+        {"2026-11-26", "2026-10"}, {"2026-11-27", "2026-11"}, {"2026-11-30", "2026-11"},
+        {"2026-12-28", "2026-12"}, {"2027-01-04", "2026-12"}, {"2027-01-27", "2027-01"}, {"pas un jour", ""},
+    };
+    for (const auto& [jour, mois] : journal) EXPECT_EQ(MoisDuJournalARappeler(jour), mois) << jour;
+}
+
 TEST(JournalDeRecherche, DernierJourOuvreDeLaSemaine) {
     const std::pair<const char*, bool> cas[] = {
         {"2026-12-18", true},  {"2026-12-17", false}, {"2026-12-19", false}, {"2026-12-20", false},

@@ -1969,6 +1969,11 @@ TEST_F(FenetreSuivi, LaVeilleRappelleLaSemaineEtLeJournalUneFois) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ui->Veille->EnTour(); }, 5000));
     form->AttendreLeSuivi();
     EXPECT_EQ(notifications.size(), 2) << notifications.join("|").toStdString();
+    // December's 27th was a Sunday and the computer off: the Monday's round catches it up, once.
+    ui->Veille->Jour = [] { return std::string("2026-12-28"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 3; }, 10000)) << notifications.join("|").toStdString();
+    EXPECT_EQ(notifications[2], "Journal de recherche d'emploi de décembre");
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_mois_dit'"), "2026-12");
     form->FermerSuiviClick();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
     qunsetenv("VELMORA_VEILLE_SECONDES");

@@ -207,7 +207,8 @@ void VeilleSuivi::TourneeFinie(const BilanTournee& bilan) {
 void VeilleSuivi::Rappeler(const SemaineJournal& semaine) {
     if (!reglages_.rappels) return;
     const std::string jour = Jour();
-    if (semaine.objectif && semaine.Minutes() < *semaine.objectif && DernierJourOuvreDeLaSemaine(jour) &&
+    // Within its window of days (a computer off on the Friday still hears it on the Saturday), once.
+    if (semaine.objectif && semaine.Minutes() < *semaine.objectif && DansLaFinDeSemaine(jour) &&
         reglages_.semaineDite != semaine.lundi) {
         reglages_.semaineDite = semaine.lundi;
         session_->NoterRappel(Rappel::Semaine, semaine.lundi);
@@ -219,10 +220,11 @@ void VeilleSuivi::Rappeler(const SemaineJournal& semaine) {
     }
     static const char* const Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
                                        "août", "septembre", "octobre", "novembre", "décembre"};
-    const std::string mois = jour.substr(0, 7);
+    // From the 27th on, and caught up in the next month when the computer was off meanwhile; once a month.
+    const std::string mois = MoisDuJournalARappeler(jour);
     int rang = 0;
-    if (jour.size() == 10 && jour.substr(8) == "27" && reglages_.moisDit != mois &&
-        std::from_chars(jour.data() + 5, jour.data() + 7, rang).ec == std::errc() && rang >= 1 && rang <= 12) {
+    if (mois.size() == 7 && reglages_.moisDit != mois && (reglages_.moisDit.empty() || reglages_.moisDit < mois) &&
+        std::from_chars(mois.data() + 5, mois.data() + 7, rang).ec == std::errc() && rang >= 1 && rang <= 12) {
         reglages_.moisDit = mois;
         session_->NoterRappel(Rappel::Journal, mois);
         dernierePourRelances_ = false;
