@@ -133,7 +133,9 @@ done
 
 # --- Engine tests under Wine -----------------------------------------------------
 cd "$racine"
-verifier "tests du moteur sous Wine" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# A Wine process now and then fails to start under a full machine (no output,
+# 0.03 s): such a test is run once more; one that fails twice fails.
+verifier "tests du moteur sous Wine" ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --repeat until-pass:2
 
 # --- The installer: silent install into a clean prefix, a search, the association, silent uninstall ---
 if [ -n "${VELMORA_WINDOWS_INSTALLATEUR:-}" ] && [ -f "${VELMORA_WINDOWS_INSTALLATEUR}" ]; then
