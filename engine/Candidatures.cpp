@@ -297,9 +297,9 @@ bool DansLaFinDeSemaine(std::string_view jour) {
 std::string MoisDuJournalARappeler(std::string_view jour) {
     const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
     if (!j) return {};
-    const year_month mois = j->day() >= day{27} ? year_month{j->year(), j->month()} : year_month{j->year(), j->month()} - months{1};
+    if (j->day() < day{27}) return {};
     char texte[16];
-    std::snprintf(texte, sizeof texte, "%04d-%02u", static_cast<int>(mois.year()), static_cast<unsigned>(mois.month()));
+    std::snprintf(texte, sizeof texte, "%04d-%02u", static_cast<int>(j->year()), static_cast<unsigned>(j->month()));
     return texte;
 }
 

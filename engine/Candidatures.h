@@ -178,9 +178,9 @@ bool DernierJourOuvreDeLaSemaine(std::string_view jour);
 // once each, so that a computer off on the one day misses none:
 // - a short week, from its last working day to its Sunday;
 bool DansLaFinDeSemaine(std::string_view jour);
-// - the month's journal, from the 27th until the next month's 26th: the month
-//   whose journal `jour` is in the window of ("2026-12" on 27/12/2026 and on
-//   04/01/2027), "" when `jour` is not a day.
+// - the month's journal, from the 27th until the month has passed: the month
+//   whose journal `jour` is in the window of ("2026-12" from 27/12/2026 to
+//   31/12/2026), "" outside it.
 std::string MoisDuJournalARappeler(std::string_view jour);
 // The day to follow up something done on `jour`, `jours` later: moved on to
 // the next working day (not a Saturday, a Sunday nor a public holiday);

@@ -163,8 +163,8 @@ TEST(JournalDeRecherche, FenetresDesRappels) {
     };
     for (const auto& [jour, dedans] : finDeSemaine) EXPECT_EQ(DansLaFinDeSemaine(jour), dedans) << jour;
     const std::pair<const char*, const char*> journal[] = {
-        {"2026-11-26", "2026-10"}, {"2026-11-27", "2026-11"}, {"2026-11-30", "2026-11"},
-        {"2026-12-28", "2026-12"}, {"2027-01-04", "2026-12"}, {"2027-01-27", "2027-01"}, {"pas un jour", ""},
+        {"2026-11-26", ""}, {"2026-11-27", "2026-11"}, {"2026-11-30", "2026-11"},
+        {"2026-12-28", "2026-12"}, {"2027-01-04", ""}, {"2027-01-27", "2027-01"}, {"pas un jour", ""},
     };
     for (const auto& [jour, mois] : journal) EXPECT_EQ(MoisDuJournalARappeler(jour), mois) << jour;
 }

@@ -220,7 +220,7 @@ void VeilleSuivi::Rappeler(const SemaineJournal& semaine) {
     }
     static const char* const Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
                                        "août", "septembre", "octobre", "novembre", "décembre"};
-    // From the 27th on, and caught up in the next month when the computer was off meanwhile; once a month.
+    // From the 27th to the month's end (a 27th on a Sunday is caught up on the Monday); once a month.
     const std::string mois = MoisDuJournalARappeler(jour);
     int rang = 0;
     if (mois.size() == 7 && reglages_.moisDit != mois && (reglages_.moisDit.empty() || reglages_.moisDit < mois) &&
