@@ -41,14 +41,21 @@ void LigneCSV(std::string& csv, const std::vector<std::string>& cellules, char s
 }
 
 std::string DateLocale(std::chrono::system_clock::time_point moment) {
-    const std::string texte = FormaterDate(moment, "%Y-%m-%dT%H:%M:%S%z", true);
-    // "+0100" becomes "+01:00".
-    const std::string_view date = texte;
-    if (date.size() < 5) return std::string(date);
-    std::string resultat(date.substr(0, date.size() - 2));
-    resultat += ':';
-    resultat += date.substr(date.size() - 2);
-    return resultat;
+    // The offset worked out from the local and universal times of the same
+    // moment: strftime's "%z" gives the zone's name on Windows ("Heure d'Europe
+    // centrale"), never "+0100".
+    using namespace std::chrono;
+    const std::tm local = DecomposerDate(moment, true), utc = DecomposerDate(moment, false);
+    auto secondes = [](const std::tm& d) {
+        const sys_days jour{year{d.tm_year + 1900} / (d.tm_mon + 1) / d.tm_mday};
+        return duration_cast<seconds>(jour.time_since_epoch()).count() + d.tm_hour * 3600 + d.tm_min * 60 + d.tm_sec;
+    };
+    const long long ecart = (secondes(local) - secondes(utc)) / 60;  // minutes east of UTC
+    const long long absolu = ecart < 0 ? -ecart : ecart;
+    char texte[96];
+    std::snprintf(texte, sizeof texte, "%04d-%02d-%02dT%02d:%02d:%02d%c%02lld:%02lld", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, ecart < 0 ? '-' : '+', absolu / 60, absolu % 60);
+    return texte;
 }
 
 namespace {

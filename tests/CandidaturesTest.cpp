@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -239,3 +242,24 @@ TEST(JournalDeRecherche, EntretienAuFormatICalendar) {
 }
 
 }  // namespace
+
+// JSON's "date" carries its offset as "+01:00" on every system (Windows'
+// strftime gave the zone's name: "…T01:25:13Heure d'Europe centra:le").
+TEST(Exports, LaDateLocaleDitSonDecalage) {
+    const auto moment = std::chrono::sys_days{std::chrono::year{2026} / 12 / 16} + std::chrono::hours{8} + std::chrono::minutes{30};
+    const std::string date = DateLocale(moment);
+    ASSERT_EQ(date.size(), 25u) << date;
+    EXPECT_TRUE(date[19] == '+' || date[19] == '-') << date;
+    EXPECT_EQ(date[22], ':') << date;
+    EXPECT_TRUE(date.find_first_not_of("0123456789-+:T") == std::string::npos) << date;
+#ifndef _WIN32
+    const char* avant = std::getenv("TZ");
+    const std::string ancien = avant ? avant : "";
+    ::setenv("TZ", "Europe/Paris", 1);
+    ::tzset();
+    EXPECT_EQ(DateLocale(moment), "2026-12-16T09:30:00+01:00");
+    if (avant) ::setenv("TZ", ancien.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+#endif
+}
