@@ -216,6 +216,15 @@ TEST(ServiceDuSuivi, LaFermetureDemandeePendantLOuvertureGagne) {
     service.Ouvrir(EnQString(a), false, [&](const QString& erreur) { rouvert = erreur.isEmpty(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return rouvert; }));
     EXPECT_TRUE(service.Ouvert());
+    // An answer dies with its issuer (a dialog closed before the file answered); another's still comes.
+    bool pourLeMort = false, pourLeVivant = false;
+    auto* mort = new QObject;
+    QObject vivant;
+    service.Executer<int>([](Suivi&) { return 1; }, [&](int) { pourLeMort = true; }, false, mort);
+    service.Executer<int>([](Suivi&) { return 1; }, [&](int) { pourLeVivant = true; }, false, &vivant);
+    delete mort;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pourLeVivant; }));
+    EXPECT_FALSE(pourLeMort);
     service.Executer<int>([](Suivi&) { return 1; }, [](int) -> void { throw std::runtime_error("panne"); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !erreurs.empty(); }));
     EXPECT_EQ(erreurs.back(), "Erreur inattendue de Velmora (panne) : rien n'a été changé dans le suivi.");

@@ -75,8 +75,8 @@ void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& 
     const QPointer<QDialog> ouvert(&dialogue);
     auto relire = std::make_shared<std::function<void()>>();
     *relire = [ouvert, liste, etat, actions] {
-        actions.lister([ouvert, liste, etat](std::vector<velmora::PieceJointe> pieces) {
-            if (!ouvert) return;
+        if (!ouvert) return;
+        actions.lister(ouvert.data(), [liste, etat](std::vector<velmora::PieceJointe> pieces) {
             liste->clear();
             for (const velmora::PieceJointe& p : pieces)
                 new QTreeWidgetItem(liste, {EnQString(p.nom), EnQString(p.type), EnQString(velmora::TailleAffichee(p.taille)),
@@ -93,19 +93,19 @@ void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& 
     QObject::connect(retirer, &QPushButton::clicked, &dialogue, [actions, relire, choisie] {
         if (const std::string nom = choisie(); !nom.empty()) actions.retirer(nom, [relire] { (*relire)(); });
     });
-    QObject::connect(enregistrer, &QPushButton::clicked, &dialogue, [actions, choisie] {
+    QObject::connect(enregistrer, &QPushButton::clicked, &dialogue, [actions, choisie, &dialogue] {
         const std::string nom = choisie();
         const QString destination = nom.empty() ? QString() : actions.choisirDestination(EnQString(nom));
         if (destination.isEmpty()) return;
-        actions.lire(nom, [actions, destination](std::string contenu) {
+        actions.lire(&dialogue, nom, [actions, destination](std::string contenu) {
             if (const QString erreur = EcrireSortie(destination, contenu, actions.suiviOuvert); !erreur.isEmpty()) actions.erreur(erreur);
         });
     });
     // A copy in a folder of its own, opened with the desktop's program: the suivi's piece stays as it was.
-    QObject::connect(ouvrir, &QPushButton::clicked, &dialogue, [actions, choisie] {
+    QObject::connect(ouvrir, &QPushButton::clicked, &dialogue, [actions, choisie, &dialogue] {
         const std::string nom = choisie();
         if (nom.empty()) return;
-        actions.lire(nom, [actions, nom](std::string contenu) {
+        actions.lire(&dialogue, nom, [actions, nom](std::string contenu) {
             // The stored name is data, never a path: the copy's name is made safe from it.
             const QString dossier = DossierDesPiecesOuvertes();
             const QString chemin = dossier + QLatin1Char('/') + EnQString(velmora::NomDeFichierSur(nom));

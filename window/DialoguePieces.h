@@ -11,15 +11,17 @@
 
 #include "Candidatures.h"
 
+class QObject;
 class QWidget;
 
 struct ActionsPieces {
-    std::function<void(std::function<void(std::vector<velmora::PieceJointe>)> fin)> lister;
+    // Reads answer `demandeur` (the dialog): an answer that comes after it closed is dropped.
+    std::function<void(QObject* demandeur, std::function<void(std::vector<velmora::PieceJointe>)> fin)> lister;
     // The files at these paths joined (all or none); `fin` once written.
     std::function<void(const std::vector<QString>& chemins, std::function<void()> fin)> joindre;
     std::function<void(const std::string& nom, std::function<void()> fin)> retirer;
     // The piece's bytes.
-    std::function<void(const std::string& nom, std::function<void(std::string contenu)> fin)> lire;
+    std::function<void(QObject* demandeur, const std::string& nom, std::function<void(std::string contenu)> fin)> lire;
     // Where to save a piece proposed under `nom`; "" when cancelled (tests put their own).
     std::function<QString(const QString& nom)> choisirDestination;
     // The files to join; none when cancelled (tests put their own).

@@ -84,7 +84,7 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
 void GestionCandidatures::Pieces(const FicheCandidature& candidature) {
     const std::string numero = candidature.numero;
     ActionsPieces a;
-    a.lister = [this, numero](auto fin) { session_.ChargerPieces(numero, std::move(fin)); };
+    a.lister = [this, numero](QObject* demandeur, auto fin) { session_.ChargerPieces(numero, std::move(fin), demandeur); };
     a.joindre = [this, numero](const std::vector<QString>& chemins, std::function<void()> fin) {
         std::vector<std::string> utf8;
         for (const QString& c : chemins) utf8.push_back(EnUTF8(c));
@@ -94,7 +94,9 @@ void GestionCandidatures::Pieces(const FicheCandidature& candidature) {
         });
     };
     a.retirer = [this, numero](const std::string& nom, std::function<void()> fin) { session_.RetirerPiece(numero, nom, std::move(fin)); };
-    a.lire = [this, numero](const std::string& nom, std::function<void(std::string)> fin) { session_.LirePiece(numero, nom, std::move(fin)); };
+    a.lire = [this, numero](QObject* demandeur, const std::string& nom, std::function<void(std::string)> fin) {
+        session_.LirePiece(numero, nom, std::move(fin), demandeur);
+    };
     a.erreur = [this](const QString& message) { dialogues_().erreur(message); };
     a.suiviOuvert = dialogues_().suiviOuvert;
     PreparerPieces(a);

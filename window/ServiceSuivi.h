@@ -6,6 +6,7 @@
 // on the window's thread. The file open here is the person's visit: closing
 // it (or opening another) ends that visit.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -42,8 +43,10 @@ public:
     // told by Erreur, and so is a write (`ecriture`) that found the file it
     // was asked for closed or replaced: never dropped without a word. A fault
     // raised by `fin` itself is told too, never the end of the program.
+    // With `demandeur`, its answer dies with it: `fin` is not run once that object is gone.
     template <typename R>
-    void Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin, bool ecriture = false);
+    void Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin, bool ecriture = false,
+                  QObject* demandeur = nullptr);
     void Executer(std::function<void(velmora::Suivi&)> travail);
 
     // The file as open now, for a run on another thread: each call runs on the
@@ -82,9 +85,15 @@ private:
 };
 
 template <typename R>
-void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin, bool ecriture) {
+void ServiceSuivi::Executer(std::function<R(velmora::Suivi&)> travail, std::function<void(R)> fin, bool ecriture, QObject* demandeur) {
     const uint64_t generation = generation_;
     const bool ouvert = Ouvert();
+    if (demandeur) {
+        // Checked on the window's thread, where the issuer lives and dies.
+        fin = [garde = QPointer<QObject>(demandeur), fin = std::move(fin)](R resultat) {
+            if (garde) fin(std::move(resultat));
+        };
+    }
     Poster([this, travail = std::move(travail), fin = std::move(fin), generation, ecriture, ouvert] {
         SurSonFil();
         if (!suivi_ || generation != generation_) {

@@ -542,8 +542,8 @@ void SessionRecherche::Dossier(const std::string& du, const std::string& au, std
     suivi_->Executer<DossierControle>([du, au](Suivi& s) { return DossierDe(s, du, au); }, std::move(fin));
 }
 
-void SessionRecherche::ChargerPieces(const std::string& titulaire, std::function<void(std::vector<PieceJointe>)> fin) {
-    suivi_->Executer<std::vector<PieceJointe>>([titulaire](Suivi& s) { return s.Pieces(titulaire); }, std::move(fin));
+void SessionRecherche::ChargerPieces(const std::string& titulaire, std::function<void(std::vector<PieceJointe>)> fin, QObject* demandeur) {
+    suivi_->Executer<std::vector<PieceJointe>>([titulaire](Suivi& s) { return s.Pieces(titulaire); }, std::move(fin), false, demandeur);
 }
 
 void SessionRecherche::JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins,
@@ -566,8 +566,9 @@ void SessionRecherche::RetirerPiece(const std::string& titulaire, const std::str
     }, true);
 }
 
-void SessionRecherche::LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin) {
-    suivi_->Executer<std::string>([titulaire, nom](Suivi& s) { return s.ContenuDePiece(titulaire, nom); }, std::move(fin));
+void SessionRecherche::LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin,
+                                 QObject* demandeur) {
+    suivi_->Executer<std::string>([titulaire, nom](Suivi& s) { return s.ContenuDePiece(titulaire, nom); }, std::move(fin), false, demandeur);
 }
 
 void SessionRecherche::CompterSemaine() {

@@ -142,13 +142,16 @@ public:
     // The proofs of an application (its offer's number, "C0001") or an activity ("A0001").
     // The control's dossier of a period: the journal, the offers as applied to, every piece with its content.
     void Dossier(const std::string& du, const std::string& au, std::function<void(velmora::DossierControle)> fin);
-    void ChargerPieces(const std::string& titulaire, std::function<void(std::vector<velmora::PieceJointe>)> fin);
+    // With `demandeur`, the answer dies with it (a dialog closed before the file answered).
+    void ChargerPieces(const std::string& titulaire, std::function<void(std::vector<velmora::PieceJointe>)> fin,
+                       QObject* demandeur = nullptr);
     // The files at these paths (UTF-8), read and joined off the window's thread, all or none.
     // `fin` gets the pieces joined, those whose content was already there marked `dejaJointe`.
     void JoindrePieces(const std::string& titulaire, const std::vector<std::string>& chemins,
                        std::function<void(std::vector<velmora::PieceJointe>)> fin);
     void RetirerPiece(const std::string& titulaire, const std::string& nom, std::function<void()> fin);
-    void LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin);
+    void LirePiece(const std::string& titulaire, const std::string& nom, std::function<void(std::string)> fin,
+                   QObject* demandeur = nullptr);
     // This week's hours and target; tells SemaineComptee.
     void CompterSemaine();
     // The weekly targets and the person's name and identifier.
