@@ -320,7 +320,7 @@ void OngletOffres::AjusterColonnes() {
         // Numbers and dates keep their width: cut, they would say nothing.
         const bool fixe = colonne == ModeleOffres::Numero || colonne == ModeleOffres::Publiee || colonne == ModeleOffres::VueLe ||
                           colonne == ModeleOffres::DisparueLe || colonne == ModeleOffres::CandidatureLe ||
-                          colonne == ModeleOffres::RelanceLe || colonne == ModeleOffres::Entretien || colonne == ModeleOffres::Resultat;
+                          colonne == ModeleOffres::RelanceLe || colonne == ModeleOffres::Resultat;
         if (!fixe) colonnes.push_back(colonne);
         largeurs += TableOffres->columnWidth(colonne);
     }
@@ -504,11 +504,15 @@ void OngletOffres::MontrerColonnesDeCandidature() {
     const bool relances = suivi_ && VueChoisie() == Vue::ARelancer;
     for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne)
         if (ModeleOffres::ColonneDeCandidature(colonne))
-            TableOffres->setColumnHidden(colonne, !candidatures && !(relances && (colonne == ModeleOffres::RelanceLe || colonne == ModeleOffres::Contact)));
+            TableOffres->setColumnHidden(colonne, colonne == ModeleOffres::Contact ? !relances
+                                                                                   : !candidatures && !(relances && colonne == ModeleOffres::RelanceLe));
     if (relances) TableOffres->sortByColumn(ModeleOffres::RelanceLe, Qt::AscendingOrder);
+    // "Mes candidatures" says the outcome and the follow-up in their own columns: the status would say them again.
+    if (suivi_) TableOffres->setColumnHidden(ModeleOffres::Statut, candidatures);
+    // The follow-ups to make are about applications: the offers' own columns give them the room.
     for (int colonne : {ModeleOffres::Contrat, ModeleOffres::Salaire, ModeleOffres::Publiee, ModeleOffres::Nouvelle, ModeleOffres::VueLe,
                         ModeleOffres::DisparueLe})
-        TableOffres->setColumnHidden(colonne, candidatures || (!suivi_ && colonne >= ModeleOffres::Nouvelle));
+        TableOffres->setColumnHidden(colonne, candidatures || relances || (!suivi_ && colonne >= ModeleOffres::Nouvelle));
     TableOffres->setColumnHidden(ModeleOffres::MemeAnnonce, !suivi_ || candidatures || Offres->Doublons() == 0);
     ajustement_->start();
 }
