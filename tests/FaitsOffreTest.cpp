@@ -37,7 +37,11 @@ TEST_P(Salaires, LuEnMensuelSurDouzeMois) { VerifierSalaire(GetParam()); }
 // environment): a French one writes decimals with a comma.
 TEST_P(Salaires, LuDeMemeSousUneLocaleFrancaise) {
     const std::string avant = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "fr_FR.UTF-8")) GTEST_SKIP() << "locale fr_FR.UTF-8 absente (tools/install-deps.sh l'installe)";
+    // Linux's name, then Windows' (its C runtime knows no "fr_FR.UTF-8").
+    bool francaise = false;
+    for (const char* nom : {"fr_FR.UTF-8", "French_France.1252", "fra"})
+        if (!francaise && std::setlocale(LC_ALL, nom)) francaise = true;
+    if (!francaise) GTEST_SKIP() << "locale française absente (tools/install-deps.sh installe fr_FR.UTF-8)";
     VerifierSalaire(GetParam());
     std::setlocale(LC_ALL, avant.c_str());
 }

@@ -43,8 +43,8 @@ done
 if [ ${#manquants[@]} -gt 0 ]; then
   etape "Installation de : ${manquants[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${manquants[@]}"
 fi
 "${sudo[@]}" mkdir -p "$cache"
 "${sudo[@]}" chown "$(id -u):$(id -g)" "$cache"

@@ -35,10 +35,11 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# Another program installing (an update in the background) holds dpkg's lock: waited for, not failed on.
 if [ ${#manquants[@]} -gt 0 ]; then
   echo "Installation de : ${manquants[*]}"
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${manquants[@]}"
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${manquants[@]}"
 fi
 if ! francaise; then
   echo "Locale fr_FR.UTF-8"

@@ -8,8 +8,8 @@ paquet="dist/velmora_${version}_amd64.deb"
 [ -f "$paquet" ] || ./tools/build-deb.sh
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends desktop-file-utils appstream > /dev/null
-"${sudo[@]}" apt-get install -y -qq "./$paquet" > /dev/null
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends desktop-file-utils appstream > /dev/null
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "./$paquet" > /dev/null
 echec=0
 verifier() {
   if "$@"; then echo "ok    $*"; else echo "ÉCHEC $*"; echec=1; fi
@@ -20,6 +20,6 @@ verifier desktop-file-validate /usr/share/applications/fr.velmora.Velmora.deskto
 verifier appstreamcli validate --no-net /usr/share/metainfo/fr.velmora.Velmora.metainfo.xml
 verifier test -f /usr/share/icons/hicolor/scalable/apps/velmora.svg
 verifier test -f /usr/share/mime/packages/velmora.xml
-"${sudo[@]}" apt-get remove -y -qq velmora > /dev/null
+"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 remove -y -qq velmora > /dev/null
 verifier test ! -e /usr/bin/velmora-cli
 exit "$echec"

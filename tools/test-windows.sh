@@ -62,14 +62,17 @@ for cas in "identifiants resultats_20.html" "suivante resultats_20.html" \
 done
 
 # --- Whole searches against a local site ----------------------------------------
-site() {  # KIND: starts the local site, prints its address
+# Started in this shell, not in a $(…) subshell: its process number is then
+# known to the cleanup, which stops it when the checks end (else it ran 10 minutes).
+site() {  # KIND: starts the local site; its address in site-KIND.url
   "$racine/build/bench/velmora_site_hostile" "$1" 600 > "site-$1.url" &
   pids+=($!)
   for _ in $(seq 100); do [ -s "site-$1.url" ] && break; sleep 0.1; done
-  cat "site-$1.url"
 }
-ordinaire="$(site ordinaire)"
-vide="$(site vide)"
+site ordinaire
+site vide
+ordinaire="$(cat site-ordinaire.url)"
+vide="$(cat site-vide.url)"
 for cas in "$ordinaire|Développeur|rechercher" "$vide|Éducateur spécialisé|rechercher" "$ordinaire|B2|offre"; do
   IFS='|' read -r adresse mot commande <<< "$cas"
   if [ "$commande" = offre ]; then
@@ -179,6 +182,8 @@ if [ -n "${VELMORA_WINDOWS_INSTALLATEUR:-}" ] && [ -f "${VELMORA_WINDOWS_INSTALL
     verifier "désinstallation : clé retirée $reste" bash -c "! WINEPREFIX='$propre' WINEDEBUG=-all timeout 120 wine reg query '$reste' > /dev/null 2>&1"
   done
   cd "$racine"
+else
+  echo "(sauté : l'installateur — VELMORA_WINDOWS_INSTALLATEUR, que tools/build-windows.sh donne quand il le fait)"
 fi
 
 # --- The window, from the unpacked zip -------------------------------------------
@@ -218,6 +223,8 @@ if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then
       wineserver -k 2>/dev/null || true' || true
   verifier "velmora-cli.exe dossier (le qpdf du zip) : l'annexe PDF placée" \
     bash -c 'pdftotext "$1" - 2>/dev/null | grep -q "Annexe 1 — journal.pdf"' _ "$travail/dossier.pdf"
+else
+  echo "(sauté : la fenêtre, le journal et le dossier du zip — VELMORA_WINDOWS_ZIP, que tools/build-windows.sh donne avec Qt)"
 fi
 
 echo "$reussites passed, $echecs failed"
