@@ -74,6 +74,8 @@ std::shared_ptr<QPDF> LirePDF(const std::string& contenu, int& pages, QString& r
         Pl_Discard rien;
         QPDFWriter essai(*pdf);
         essai.setOutputPipeline(&rien);
+        // Streams copied as they are, never inflated: a page whose content inflates to gigabytes stays its size.
+        essai.setDecodeLevel(qpdf_dl_none);
         essai.write();
         return pdf;
     } catch (const std::exception&) {
@@ -390,6 +392,31 @@ void Sommaire(QPDF& sortie, std::vector<QPDFPageObjectHelper>& pages, const std:
     sortie.getRoot().replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
 }
 
+// A page of a piece as a form XObject to place, its content stream kept as
+// it is compressed: qpdf's own getFormXObjectForPage decodes the content to
+// write it again, and a page whose content inflates to gigabytes of zeros (a
+// megabyte in the file) would take them in memory. A page made of several
+// content streams is left to qpdf, which joins them.
+QPDFObjectHandle FormeDeLaPage(QPDFPageObjectHelper page) {
+    QPDFObjectHandle contenu = page.getObjectHandle().getKey("/Contents");
+    if (contenu.isArray() && contenu.getArrayNItems() == 1) contenu = contenu.getArrayItem(0);
+    if (!contenu.isStream()) return page.getFormXObjectForPage();
+    QPDFObjectHandle forme = QPDFObjectHandle::newStream(page.getObjectHandle().getOwningQPDF());
+    forme.replaceStreamData(contenu.getRawStreamData(), contenu.getDict().getKey("/Filter"), contenu.getDict().getKey("/DecodeParms"));
+    QPDFObjectHandle dictionnaire = forme.getDict();
+    dictionnaire.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionnaire.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dictionnaire.replaceKey("/Resources", page.getAttribute("/Resources", false).shallowCopy());
+    dictionnaire.replaceKey("/Group", page.getAttribute("/Group", false).shallowCopy());
+    QPDFObjectHandle cadre = page.getTrimBox(false).shallowCopy();
+    if (!cadre.isRectangle()) cadre = QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(0, 0, 595, 842));
+    dictionnaire.replaceKey("/BBox", cadre);
+    // As qpdf does: a page turned (/Rotate) or scaled (/UserUnit) keeps how it shows.
+    if (!page.getAttribute("/Rotate", false).isNull() || !page.getAttribute("/UserUnit", false).isNull())
+        dictionnaire.replaceKey("/Matrix", QPDFObjectHandle::newArray(page.getMatrixForTransformations()));
+    return forme;
+}
+
 // qpdf's output handed on as it is made: the document is never whole in memory.
 class VersLaSortie : public Pipeline {
 public:
@@ -412,7 +439,7 @@ void Assembler(const std::string& dessine, const std::vector<AnnexePreparee>& an
     for (const Placement& p : placements) {
         auto& source = pagesSources[p.annexe];
         if (source.empty()) source = QPDFPageDocumentHelper(*annexes[p.annexe].pdf).getAllPages();
-        QPDFObjectHandle forme = sortie.copyForeignObject(source.at(static_cast<size_t>(p.pageSource)).getFormXObjectForPage());
+        QPDFObjectHandle forme = sortie.copyForeignObject(FormeDeLaPage(source.at(static_cast<size_t>(p.pageSource))));
         Placer(sortie, pages, p, forme);
     }
     Sommaire(sortie, pages, signets);
@@ -420,6 +447,7 @@ void Assembler(const std::string& dessine, const std::vector<AnnexePreparee>& an
     VersLaSortie pipeline(vers);
     ecriture.setOutputPipeline(&pipeline);
     ecriture.setObjectStreamMode(qpdf_o_generate);
+    ecriture.setDecodeLevel(qpdf_dl_none);  // every piece's streams as they came: nothing inflated, nothing recompressed
     ecriture.write();
 }
 
