@@ -33,6 +33,9 @@ Mise::Mise(QPdfWriter& pdf, QPainter* peintre, int totalPages, QString pied)
       largeur_(pdf.width()), hauteur_(pdf.height() - Points(14)) {
     normale_.setFamily(QStringLiteral("DejaVu Sans"));
     normale_.setPointSizeF(8.5);
+    // Any letter spacing turns Qt's ligatures off: "fi" stays two letters, so that pdftotext,
+    // a search and a copy find "certifie" (Qt counts in 64ths of a device pixel: 0.02 is the least it sees, and moves nothing).
+    normale_.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
     grasse_ = normale_;
     grasse_.setBold(true);
     titre_ = grasse_;

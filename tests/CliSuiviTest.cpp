@@ -659,6 +659,9 @@ TEST_F(CliSuivi, LesPiecesTiennentParole) {
     const std::string texte = Executer("pdftotext -layout '" + pdf.string() + "' -").sortie;
     EXPECT_NE(texte.find("pièce altérée dans le suivi"), std::string::npos);
     EXPECT_EQ(texte.find("permet de le vérifier"), std::string::npos);
+    // The text is the text: no "ﬁ" ligature stands for "fi", so a search for "certifie" finds it.
+    EXPECT_NE(texte.find("Je certifie l'exactitude"), std::string::npos);
+    EXPECT_EQ(texte.find("\xef\xac\x81"), std::string::npos);
     // The program that draws it dying (here, short of memory): said in French, nothing written.
     const fs::path manque = dossier / "manque.pdf";
     const auto mort = Executer("ulimit -v 100000; " + Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + manque.string() + "'"));
