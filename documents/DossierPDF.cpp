@@ -306,6 +306,13 @@ private:
                   {{QStringLiteral("De"), Q(c.de)}, {QStringLiteral("À"), Q(c.a)}, {QStringLiteral("Date"), Q(c.date)},
                    {QStringLiteral("Objet"), Q(c.objet)}},
                   {});
+        // What the e-mail carried, as a reader lists it beside the message.
+        if (!c.pieces.empty()) {
+            std::vector<std::vector<QString>> lignes;
+            for (const PieceDuCourriel& p : c.pieces) lignes.push_back({Q(p.nom), Q(p.type), Q(TailleAffichee(static_cast<int64_t>(p.taille)))});
+            m.Tableau({{QStringLiteral("Pièce jointe au courriel"), 0.5}, {QStringLiteral("Type"), 0.32}, {QStringLiteral("Taille"), 0.18}},
+                      lignes, {});
+        }
         m.TexteLong(Police::Normale, Q(c.corps), 0);
     }
 

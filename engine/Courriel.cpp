@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -183,12 +186,104 @@ std::string TypeDe(const Partie& p) {
     return type.empty() ? "text/plain" : type;
 }
 
+// Base64 that is more than the alphabet, padding and white space: a part damaged or not what it says.
+bool Base64Illisible(std::string_view texte) {
+    for (const char c : texte)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=' || Blanc(c))) return true;
+    return false;
+}
+
+// Quoted-printable with an "=" followed by neither two hex digits nor a line's end.
+bool QuotedPrintableIllisible(std::string_view texte) {
+    for (size_t i = 0; i < texte.size(); ++i) {
+        if (texte[i] != '=') continue;
+        if (i + 1 < texte.size() && (texte[i + 1] == '\r' || texte[i + 1] == '\n')) continue;
+        if (i + 2 >= texte.size() || Hexa(texte[i + 1]) < 0 || Hexa(texte[i + 2]) < 0) return true;
+    }
+    return false;
+}
+
+constexpr const char* PartieIllisible = "[Partie illisible, montrée telle quelle : son codage ne se lit pas.]\n\n";
+
 std::string CorpsDecode(const Partie& p) {
     const std::string codage = MinusculesASCII(Rogner(p.Entete("content-transfer-encoding")));
+    if ((codage == "base64" && Base64Illisible(p.corps)) || (codage == "quoted-printable" && QuotedPrintableIllisible(p.corps)))
+        return PartieIllisible + TexteLisible(p.corps);
     std::string octets = codage == "base64"             ? DecoderBase64(p.corps)
                          : codage == "quoted-printable" ? DecoderQuotedPrintable(p.corps, false)
                                                         : std::string(p.corps);
     return EnUTF8(octets, Parametre(p.Entete("content-type"), "charset"));
+}
+
+// The parts within `p` (a multipart's), each once.
+std::vector<Partie> Parties(const Partie& p) {
+    std::vector<Partie> parties;
+    const std::string limite = Parametre(p.Entete("content-type"), "boundary");
+    if (limite.empty()) return parties;
+    const std::string separateur = "--" + limite;
+    size_t debut = p.corps.find(separateur);
+    while (debut != std::string_view::npos) {
+        debut = p.corps.find('\n', debut);
+        if (debut == std::string_view::npos) break;
+        const size_t suivant = p.corps.find(separateur, debut);
+        parties.push_back(Decouper(p.corps.substr(debut + 1, suivant == std::string_view::npos ? std::string_view::npos : suivant - debut - 1)));
+        debut = suivant;
+    }
+    return parties;
+}
+
+// The files a message carries: the parts that name a file (attachments, or inline with a name).
+void ListerLesPieces(const Partie& p, int profondeur, std::vector<PieceDuCourriel>& pieces) {
+    if (TypeDe(p).rfind("multipart/", 0) == 0) {
+        if (profondeur < ProfondeurMaximum)
+            for (const Partie& partie : Parties(p)) ListerLesPieces(partie, profondeur + 1, pieces);
+        return;
+    }
+    std::string nom = Parametre(p.Entete("content-disposition"), "filename");
+    if (nom.empty()) nom = Parametre(p.Entete("content-type"), "name");
+    if (nom.empty() && MinusculesASCII(p.Entete("content-disposition")).rfind("attachment", 0) != 0) return;
+    const bool base64 = MinusculesASCII(Rogner(p.Entete("content-transfer-encoding"))) == "base64";
+    size_t taille = p.corps.size();
+    if (base64) {
+        size_t signes = 0;
+        for (const char c : p.corps) signes += std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
+        taille = signes * 3 / 4;
+    }
+    std::string lu = ValeurDEntete(nom);
+    if (lu.size() > 255) lu.resize(255);
+    pieces.push_back({lu.empty() ? std::string("(sans nom)") : TexteLisible(lu), TypeDe(p), taille});
+}
+
+// A header's value at most EnteteMaximum bytes, cut between two characters.
+std::string Borne(std::string valeur) {
+    if (valeur.size() <= EnteteMaximum) return valeur;
+    size_t fin = EnteteMaximum;
+    while (fin > 0 && (static_cast<unsigned char>(valeur[fin]) & 0xC0) == 0x80) --fin;
+    valeur.resize(fin);
+    return valeur + " […]";
+}
+
+// "Wed, 16 Dec 2026 09:14:00 +0100" → "mercredi 16 décembre 2026, 09:14"; nothing when it reads as no date.
+std::optional<std::string> DateEnFrancais(std::string_view valeur) {
+    static constexpr std::string_view MoisAnglais[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+    static constexpr const char* Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
+                                           "août", "septembre", "octobre", "novembre", "décembre"};
+    static constexpr const char* Jours[] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
+    std::string texte = MinusculesASCII(Rogner(valeur));
+    if (const size_t virgule = texte.find(','); virgule != std::string::npos && virgule < 6) texte = Rogner(texte.substr(virgule + 1));
+    unsigned jour = 0, heure = 0, minute = 0;
+    int annee = 0;
+    char mois[4] = {};
+    if (std::sscanf(texte.c_str(), "%2u %3s %4d %2u:%2u", &jour, mois, &annee, &heure, &minute) != 5) return std::nullopt;
+    const auto m = std::find(std::begin(MoisAnglais), std::end(MoisAnglais), std::string_view(mois));
+    if (m == std::end(MoisAnglais) || heure > 23 || minute > 59) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year{annee}, std::chrono::month{static_cast<unsigned>(m - MoisAnglais + 1)},
+                                           std::chrono::day{jour}};
+    if (!date.ok()) return std::nullopt;
+    const unsigned semaine = std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding();
+    char sortie[96];
+    std::snprintf(sortie, sizeof sortie, "%s %u %s %d, %02u:%02u", Jours[semaine], jour, Mois[m - MoisAnglais], annee, heure, minute);
+    return std::string(sortie);
 }
 
 // An HTML part as plain text: tags dropped, line breaks where blocks end, the common entities.
@@ -271,10 +366,13 @@ std::string DecoderBase64(std::string_view texte) {
 CourrielLu LireCourriel(std::string_view message) {
     const Partie tout = Decouper(message);
     CourrielLu lu;
-    lu.de = ValeurDEntete(tout.Entete("from"));
-    lu.a = ValeurDEntete(tout.Entete("to"));
-    lu.date = ValeurDEntete(tout.Entete("date"));
-    lu.objet = ValeurDEntete(tout.Entete("subject"));
+    // Every header capped as the body is: a 6 MB folded Subject made 623 pages.
+    lu.de = Borne(ValeurDEntete(tout.Entete("from")));
+    lu.a = Borne(ValeurDEntete(tout.Entete("to")));
+    const std::string date = Borne(ValeurDEntete(tout.Entete("date")));
+    lu.date = DateEnFrancais(date).value_or(date);
+    lu.objet = Borne(ValeurDEntete(tout.Entete("subject")));
+    ListerLesPieces(tout, 0, lu.pieces);
     if (const auto texte = Chercher(tout, "text/plain", 0)) {
         lu.corps = CorpsDecode(*texte);
     } else if (const auto html = Chercher(tout, "text/html", 0)) {

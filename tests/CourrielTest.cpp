@@ -24,7 +24,7 @@ const CasCourriel CasCourriels[] = {
      "Subject: =?UTF-8?B?Q2FuZGlkYXR1cmUgYXUgcG9zdGUgZGUgdmVuZGV1cg==?=\r\n =?UTF-8?Q?_=C3=A0_Poitiers?=\r\n"
      "Content-Type: text/plain; charset=\"utf-8\"\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
      "Ma lettre de motivati=\r\non est jointe, =C3=A0 bient=C3=B4t.\r\n",
-     {"Camille Martin <camille@exemple.fr>", "rh@exemple.fr", "Wed, 2 Dec 2026 09:14:00 +0100", "Candidature au poste de vendeur à Poitiers",
+     {"Camille Martin <camille@exemple.fr>", "rh@exemple.fr", "mercredi 2 décembre 2026, 09:14", "Candidature au poste de vendeur à Poitiers",
       "Ma lettre de motivation est jointe, à bientôt.\n", false}},
     {"Latin1EtWindows1252",
      "From: =?ISO-8859-1?Q?Ren=E9e?= <r@exemple.fr>\nSubject: R\xe9ponse \x96 refus\nContent-Type: text/plain; charset=windows-1252\n"
@@ -75,6 +75,35 @@ TEST(Courriel, UnFichierQuelconqueDonneDuTexteLisible) {
             EXPECT_EQ(t->find('\x1b'), std::string::npos) << message;
         }
     }
+}
+
+// An e-mail printed as a reader shows it: its date in French, the files it
+// carried listed, a part whose encoding does not read said so, every header
+// capped as the body is.
+TEST(Courriel, CommeUnLecteurLeMontre) {
+    const std::string message =
+        "From: rh@exemple.fr\r\nDate: Wed, 16 Dec 2026 09:14:00 +0100\r\nSubject: Votre candidature\r\n"
+        "Content-Type: multipart/mixed; boundary=\"x\"\r\n\r\n"
+        "--x\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "Ceci n'est pas du base64 !!! ###\r\n"
+        "--x\r\nContent-Type: application/pdf; name=\"convocation.pdf\"\r\n"
+        "Content-Disposition: attachment; filename=\"convocation.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "JVBERi0xLjQKJSVFT0YK\r\n--x--\r\n";
+    const CourrielLu lu = LireCourriel(message);
+    EXPECT_EQ(lu.date, "mercredi 16 décembre 2026, 09:14");
+    ASSERT_EQ(lu.pieces.size(), 1u);
+    EXPECT_EQ(lu.pieces[0].nom, "convocation.pdf");
+    EXPECT_EQ(lu.pieces[0].type, "application/pdf");
+    EXPECT_EQ(lu.pieces[0].taille, 15u);
+    EXPECT_TRUE(lu.corps.starts_with("[Partie illisible, montrée telle quelle")) << lu.corps;
+    EXPECT_NE(lu.corps.find("Ceci n'est pas du base64"), std::string::npos) << lu.corps;
+
+    std::string objet = "Subject: ";
+    for (int i = 0; i < 100000; ++i) objet += "mot\r\n ";
+    const CourrielLu long_ = LireCourriel(objet + "\r\n\r\ncorps");
+    EXPECT_LE(long_.objet.size(), EnteteMaximum + 8);
+    EXPECT_TRUE(long_.objet.ends_with("[…]"));
+    EXPECT_EQ(LireCourriel("Date: demain matin\r\n\r\n").date, "demain matin");  // as written when it is no date
 }
 
 TEST(Archive, Crc32DesValeursConnues) {
