@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QPageLayout>
 #include <QPainter>
 
@@ -242,31 +243,56 @@ void Mise::Texte(Police choisie, const QString& texte, double apres) {
 // One row of cells, each wrapped in its column; `entete` rows are bold on
 // light grey. A row taller than a page (a long note) goes on over the
 // next pages, line by line, the header repeated; it never runs over the footer.
+// The cell's font: the row's, made smaller (to seven tenths at most) when
+// one of its words is wider than the cell, so that a commune's name or a
+// date stays whole rather than split at a letter; what still does not fit
+// is cut by Coupe.
+QFont Mise::PoliceDeCellule(const QFont& police, const QString& texte, double place) const {
+    const QFontMetricsF mesure(police, &pdf_);
+    double plusLarge = 0;
+    for (const QString& mot : texte.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        plusLarge = std::max(plusLarge, mesure.horizontalAdvance(mot));
+    if (plusLarge <= place || plusLarge <= 0) return police;
+    QFont reduite = police;
+    reduite.setPointSizeF(police.pointSizeF() * std::max(0.7, place / plusLarge * 0.9));  // a margin for the layout's own rounding
+    return reduite;
+}
+
 void Mise::Rangee(const std::vector<Colonne>& colonnes, const std::vector<QString>& cellules, bool entete) {
     const QFont& police = entete ? grasse_ : normale_;
     const double marge = Points(2.5);
     std::vector<QString> textes;
+    std::vector<QFont> polices;
     double h = 0;
     for (size_t i = 0; i < colonnes.size(); ++i) {
         const double place = colonnes[i].part * largeur_ - 2 * marge;
-        textes.push_back(Coupe(police, i < cellules.size() ? cellules[i] : QString(), place));
-        h = std::max(h, Hauteur(police, textes.back(), place));
+        const QString cellule = i < cellules.size() ? cellules[i] : QString();
+        polices.push_back(PoliceDeCellule(police, cellule, place));
+        textes.push_back(Coupe(polices.back(), cellule, place));
+        h = std::max(h, Hauteur(polices.back(), textes.back(), place));
     }
     h += 2 * marge;
-    if (!entete && h > hauteur_ - Points(60)) return RangeeSurPlusieursPages(colonnes, textes, marge);
+    if (!entete && h > hauteur_ - Points(60)) {
+        textes.clear();  // over several pages, in the row's font: its long words cut as that font needs
+        for (size_t i = 0; i < colonnes.size(); ++i)
+            textes.push_back(Coupe(police, i < cellules.size() ? cellules[i] : QString(), colonnes[i].part * largeur_ - 2 * marge));
+        return RangeeSurPlusieursPages(colonnes, textes, marge);
+    }
     if (!entete && y_ + h > hauteur_) {
         NouvellePage();
         EnteteDeTableau(colonnes);
     }
-    Dessiner(colonnes, textes, h, entete);
+    Dessiner(colonnes, textes, h, entete, polices);
 }
 
-void Mise::Dessiner(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double h, bool entete) {
+void Mise::Dessiner(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double h, bool entete,
+                    const std::vector<QFont>& polices) {
     if (peintre_) {
         const double marge = Points(2.5);
         double x = 0;
         peintre_->setFont(entete ? grasse_ : normale_);
         for (size_t i = 0; i < colonnes.size(); ++i) {
+            if (i < polices.size()) peintre_->setFont(polices[i]);
             const QRectF cellule(x, y_, colonnes[i].part * largeur_, h);
             if (entete) peintre_->fillRect(cellule, QColor(225, 225, 225));
             peintre_->setPen(QPen(Qt::black, Points(0.5)));

@@ -92,7 +92,9 @@ private:
     double Hauteur(const QFont& police, const QString& texte, double largeur) const;
     QStringList Lignes(const QFont& police, const QString& texte, double largeur) const;
     void Rangee(const std::vector<Colonne>& colonnes, const std::vector<QString>& cellules, bool entete);
-    void Dessiner(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double h, bool entete);
+    void Dessiner(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double h, bool entete,
+                  const std::vector<QFont>& polices = {});
+    QFont PoliceDeCellule(const QFont& police, const QString& texte, double place) const;
     void RangeeSurPlusieursPages(const std::vector<Colonne>& colonnes, const std::vector<QString>& textes, double marge);
     void PiedDePage();
     void DessinerEntete();

@@ -585,7 +585,8 @@ TEST_F(CliSuivi, LaNotePriveeNeVaPasAuConseiller) {
     ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --date 02/12/2026 --note 'Salaire trop bas, je postule pour la forme' "
                                            "--commentaire 'CV et lettre envoyés par courriel'")).statut,
               0);
-    ASSERT_EQ(Executer(Commande("candidature", " --employeur Boulangerie --intitule Vendeur --date 03/12/2026 --note 'Patron désagréable' "
+    ASSERT_EQ(Executer(Commande("candidature", " --employeur Boulangerie --intitule Vendeur --lieu 'BUXEROLLES' --date 03/12/2026 "
+                                               "--note 'Patron désagréable' "
                                                "--commentaire 'Déposé en main propre'")).statut,
               0);
     // --note alone changes the private note, never the comment.
@@ -601,6 +602,9 @@ TEST_F(CliSuivi, LaNotePriveeNeVaPasAuConseiller) {
     ASSERT_EQ(Executer(Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + pdf.string() + "'")).statut, 0);
     const std::string texte = Executer("pdftotext '" + pdf.string() + "' -").sortie;
     EXPECT_NE(texte.find("Déposé en main propre"), std::string::npos);
+    // A word wider than its cell is made smaller, never split at a letter; a date stays whole.
+    EXPECT_NE(texte.find("BUXEROLLES"), std::string::npos) << texte;
+    EXPECT_NE(texte.find("03/12/2026"), std::string::npos) << texte;
     for (const char* prive : {"Relu", "pour la forme", "désagréable"}) EXPECT_EQ(texte.find(prive), std::string::npos) << prive;
 #endif
 }
