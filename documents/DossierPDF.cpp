@@ -57,11 +57,13 @@ bool Termine(const std::string& nom, std::initializer_list<const char*> extensio
 
 // A PDF qpdf reads whole (every object and stream, as writing it again
 // needs) or nothing: a damaged or protected file is described, never half-placed.
-std::shared_ptr<QPDF> LirePDF(const std::string& contenu, int& pages, QString& raison) {
+std::shared_ptr<QPDF> LirePDF(const AnnexeDossier& a, int& pages, QString& raison) {
     try {
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
-        pdf->processMemoryFile("annexe", contenu.data(), contenu.size());
+        // From its file, which qpdf reads as it needs: the piece is not held in memory for the whole dossier.
+        if (!a.fichier.empty()) pdf->processFile(a.fichier.string().c_str());
+        else pdf->processMemoryFile("annexe", a.contenu.data(), a.contenu.size());
         if (pdf->isEncrypted() && !pdf->allowExtractAll()) {
             raison = QStringLiteral("Ce PDF est protégé : il n'est pas reproduit ici.");
             return nullptr;
@@ -88,24 +90,27 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
     AnnexePreparee p;
     p.annexe = &a;
     const std::string& type = a.piece.type;
+    // Read now, used to prepare it, and dropped: a PDF is read by qpdf from its file.
+    const std::string debut = a.Lire(5);
     if (a.alteree) {
         p.raison = QStringLiteral("L'empreinte ne correspond plus : pièce altérée dans le suivi. Son contenu n'est pas reproduit ici.");
-    } else if (type == "application/pdf" || a.contenu.rfind("%PDF-", 0) == 0) {
-        p.pdf = LirePDF(a.contenu, p.pages, p.raison);
+    } else if (type == "application/pdf" || debut == "%PDF-") {
+        p.pdf = LirePDF(a, p.pages, p.raison);
         if (p.pdf) p.forme = Forme::PDF;
     } else if (type == "image/png" || type == "image/jpeg" || Termine(a.piece.nom, {".png", ".jpg", ".jpeg"})) {
-        p.image = ImageADessiner(a.contenu);
+        p.image = ImageADessiner(a.Lire());
         if (!p.image.isNull()) p.forme = Forme::Image;
         else p.raison = QStringLiteral("Cette image n'a pas pu être lue : elle n'est pas reproduite ici.");
     } else if (type == "message/rfc822" || Termine(a.piece.nom, {".eml"})) {
         p.forme = Forme::Courriel;
-        p.courriel = LireCourriel(a.contenu);
+        p.courriel = LireCourriel(a.Lire());
         if (p.courriel.corps.size() > TexteImprimeMaximum)
             p.courriel.corps = TexteLisible(std::string_view(p.courriel.corps).substr(0, TexteImprimeMaximum)) + Suite;
     } else if (type.rfind("text/", 0) == 0 || Termine(a.piece.nom, {".txt", ".csv", ".md"})) {
         p.forme = Forme::Texte;
-        const bool coupe = a.contenu.size() > TexteImprimeMaximum;
-        std::string texte = TexteLisible(std::string_view(a.contenu).substr(0, TexteImprimeMaximum));
+        const std::string contenu = a.Lire();
+        const bool coupe = contenu.size() > TexteImprimeMaximum;
+        std::string texte = TexteLisible(std::string_view(contenu).substr(0, TexteImprimeMaximum));
         p.texte = Q(RemplacerTout(texte, "\r\n", "\n"));
         if (coupe) p.texte += Q(Suite);
     }

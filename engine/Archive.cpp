@@ -72,7 +72,9 @@ void EcrireArchiveZip(const std::vector<FichierArchive>& fichiers, std::string_v
     constexpr uint16_t Version = 20, NomsEnUTF8 = 0x0800, Stocke = 0;
     Octets central;
     uint64_t position = 0;
-    for (const FichierArchive& f : fichiers) {
+    for (const FichierArchive& fichier : fichiers) {
+        const std::string charge = fichier.lire ? fichier.lire() : std::string();
+        FichierArchive f{fichier.nom, fichier.lire ? std::string_view(charge) : fichier.contenu};
         if (f.contenu.size() > Maximum || f.nom.size() > 0xFFFF || position + f.contenu.size() + 30 + f.nom.size() > Maximum)
             throw ErreurGenerale("L'archive dépasserait 4 Go, ce qu'une archive ZIP simple ne peut pas contenir.", GenreErreur::Fichier);
         const uint32_t crc = Crc32(f.contenu);

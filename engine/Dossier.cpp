@@ -1,8 +1,13 @@
 #include "Dossier.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
 
 #include "Archive.h"
+#include "Erreur.h"
+#include "Processus.h"
 #include "Suivi.h"
 
 namespace velmora {
@@ -32,16 +37,67 @@ size_t DossierControle::Entretiens() const {
     return n;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* PrefixeDeTravail = "velmora-dossier-";
+
+void EcrireFichier(const fs::path& chemin, std::string_view octets) {
+    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
+    flux.write(octets.data(), static_cast<std::streamsize>(octets.size()));
+    flux.close();
+    if (!flux)
+        throw ErreurGenerale("Le dossier temporaire (" + chemin.parent_path().string() +
+                                 ") n'a pas pu recevoir les pièces : le disque est peut-être plein. Aucun dossier n'a été écrit.",
+                             GenreErreur::DisquePlein);
+}
+
+}  // namespace
+
+DossierDeTravail::DossierDeTravail() {
+    std::error_code erreur;
+    const fs::path temporaire = fs::temp_directory_path(erreur);
+    EffacerLesRestesDe(temporaire, PrefixeDeTravail);  // a dossier's process that died left its folder
+    chemin_ = temporaire / (PrefixeDeTravail + std::to_string(ProcessusCourant()) + "-" + std::to_string(std::random_device{}()));
+    fs::create_directories(chemin_, erreur);
+    if (erreur)
+        throw ErreurGenerale("Le dossier temporaire (" + temporaire.string() + ") n'accepte pas les pièces : " + RaisonSysteme(erreur) +
+                                 ". Aucun dossier n'a été écrit.",
+                             GenreErreur::Fichier);
+}
+
+DossierDeTravail::~DossierDeTravail() {
+    std::error_code ignoree;
+    fs::remove_all(chemin_, ignoree);
+}
+
+std::string AnnexeDossier::Lire(size_t octets) const {
+    if (fichier.empty()) return contenu.substr(0, octets);
+    std::ifstream flux(fichier, std::ios::binary);
+    if (octets == std::string::npos) return {std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>()};
+    std::string debut(octets, '\0');
+    flux.read(debut.data(), static_cast<std::streamsize>(octets));
+    debut.resize(static_cast<size_t>(flux.gcount()));
+    return debut;
+}
+
 DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au) {
     DossierControle dossier;
     dossier.journal = suivi.JournalDe(du, au);
+    dossier.travail = std::make_shared<DossierDeTravail>();
     const Journal& j = dossier.journal;
+    // Each piece read from the suivi once, written to the scratch folder and
+    // dropped: the dossier holds one piece in memory at a time, whatever their number.
     auto ajouter = [&](const std::string& titulaire, std::optional<size_t> candidature, std::optional<size_t> activite) {
         for (PieceJointe& piece : suivi.Pieces(titulaire)) {
-            AnnexeDossier annexe{dossier.annexes.size() + 1, candidature, activite, std::move(piece), {}};
+            AnnexeDossier annexe{dossier.annexes.size() + 1, candidature, activite, std::move(piece), {}, {}, false};
             Suivi::ContenuLu lu = suivi.LirePiece(titulaire, annexe.piece.nom);
             annexe.alteree = lu.alteree;
-            if (!lu.alteree) annexe.contenu = std::move(lu.octets);
+            if (!lu.alteree) {
+                annexe.fichier = dossier.travail->Chemin() / ("annexe-" + std::to_string(annexe.numero));
+                EcrireFichier(annexe.fichier, lu.octets);
+            }
             dossier.annexes.push_back(std::move(annexe));
         }
     };
@@ -66,7 +122,7 @@ void EcrireArchiveDuDossier(const DossierControle& dossier, std::string_view pdf
     std::vector<FichierArchive> fichiers{{NomDuDossier(dossier.journal.du, dossier.journal.au) + ".pdf", pdf}};
     for (const AnnexeDossier& a : dossier.annexes) {
         if (!a.alteree) {
-            fichiers.push_back({NomDansLArchive(a), a.contenu});
+            fichiers.push_back({NomDansLArchive(a), a.contenu, [&a] { return a.Lire(); }});
             continue;
         }
         // What the suivi holds is no longer what was joined: the archive says so instead of passing it for the original.

@@ -4,6 +4,8 @@
 // period's journal, each application with the offer as it read the day they
 // applied, and every proof kept with them (the annexes), read from the suivi
 // once, for the PDF and the archive of originals alike.
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,14 +24,32 @@ struct AnnexeDossier {
     std::optional<size_t> candidature;  // its application, by index in the journal's
     std::optional<size_t> activite;     // or its activity
     PieceJointe piece;
-    std::string contenu;
+    std::string contenu;             // held here only when made so (tests); else in `fichier`
+    std::filesystem::path fichier;   // its content, written once read from the suivi
     bool alteree = false;  // its content no longer matches its SHA-256: described, never shown as the proof
+    // The content (its first `octets` bytes), read from `fichier` when it is there (one piece in memory at a time).
+    std::string Lire(size_t octets = std::string::npos) const;
     // "candidature Boulangerie Martin", "activité Atelier CV": what the annex's pages say it is for.
     std::string Pour(const Journal& journal) const;
 };
 
+// The scratch folder the annexes' contents wait in, removed with the last copy
+// of the dossier that uses it (and, when a process died, by the next dossier).
+class DossierDeTravail {
+public:
+    DossierDeTravail();
+    ~DossierDeTravail();
+    DossierDeTravail(const DossierDeTravail&) = delete;
+    DossierDeTravail& operator=(const DossierDeTravail&) = delete;
+    const std::filesystem::path& Chemin() const { return chemin_; }
+
+private:
+    std::filesystem::path chemin_;
+};
+
 struct DossierControle {
     Journal journal;
+    std::shared_ptr<DossierDeTravail> travail;  // where `annexes` keep their contents
     std::vector<AnnexeDossier> annexes;  // the applications' pieces, by application, then the activities'
     // The annexes of one application, in their order.
     std::vector<const AnnexeDossier*> AnnexesDeLaCandidature(size_t candidature) const;

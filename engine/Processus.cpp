@@ -52,7 +52,7 @@ void EffacerLesRestesDe(const fs::path& dossier, const std::string& prefixe) {
             ProcessusVivant(numero))
             continue;
         std::error_code ignoree;
-        fs::remove(it->path(), ignoree);
+        fs::remove_all(it->path(), ignoree);
     }
 }
 
