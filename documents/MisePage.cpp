@@ -1,6 +1,9 @@
 #include "MisePage.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QBuffer>
@@ -114,6 +117,13 @@ QRectF Mise::ResteEnPoints() const {
     const QRectF reste = Reste();
     const double gauche = dessin.left() + reste.left() * echelle, haut = dessin.top() + reste.top() * echelle;
     return QRectF(gauche, papier.height() - haut - reste.height() * echelle, reste.width() * echelle, reste.height() * echelle);
+}
+
+void ChargerLesPolicesDuProgramme() {
+    static bool chargees = false;
+    if (std::exchange(chargees, true)) return;
+    const QDir dossier(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString& nom : dossier.entryList({QStringLiteral("*.ttf")}, QDir::Files)) QFontDatabase::addApplicationFont(dossier.filePath(nom));
 }
 
 // An A4 page's long side at 200 dpi: no image is drawn larger, so none is decoded larger.
@@ -429,6 +439,7 @@ ApplicationGraphique::ApplicationGraphique() {
         if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
     });
     application_ = std::make_unique<QGuiApplication>(argc, argv);
+    ChargerLesPolicesDuProgramme();
 }
 
 ApplicationGraphique::~ApplicationGraphique() = default;

@@ -44,6 +44,12 @@ QString Date(const std::string& jour);
 // The writer's page: A4, margins, 300 dpi, the document's title and maker.
 void PreparerPage(QPdfWriter& pdf, const QString& titre);
 
+// The documents' font shipped beside the program (its "fonts" folder: DejaVu
+// Sans in the Windows zip and installer, where Windows has none), loaded for
+// Qt; nothing when the folder is absent (Linux: the system's). Once, from the
+// thread of the QGuiApplication.
+void ChargerLesPolicesDuProgramme();
+
 // An image file's bytes decoded at most at the size a page draws it (200
 // dpi over A4), turned as its EXIF orientation says; a null image when they
 // are none.

@@ -35,7 +35,7 @@ paquets=(
   ninja-build cmake pkg-config dpkg-dev wine wine64 zip perl
   googletest libcli11-dev nlohmann-json3-dev openssl python3 tcl make sqlite3
 )
-[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick nsis openbox poppler-utils)
+[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick nsis openbox poppler-utils fonts-dejavu-core)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
@@ -307,15 +307,20 @@ if [ "$avec_qt" -eq 1 ]; then
   version="$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
   paquet="$racine/dist/Velmora-$version-win64"
   rm -rf "$paquet" "$paquet.zip"
-  mkdir -p "$paquet/platforms" "$paquet/styles" "$paquet/translations"
+  mkdir -p "$paquet/platforms" "$paquet/styles" "$paquet/translations" "$paquet/imageformats" "$paquet/fonts"
   gcc_dll="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
   cp "$build/window/velmora.exe" "$build/cli/velmora-cli.exe" "$build/cli/velmora-pdf.exe" "$paquet/"
   cp "$prefixe/plugins/platforms/qwindows.dll" "$paquet/platforms/"
   cp "$prefixe/plugins/styles/qwindowsvistastyle.dll" "$paquet/styles/"
+  # A JPEG piece (a phone's photo, a scan) is read through Qt's plugin: without it the dossier said
+  # "Cette image n'a pas pu être lue". PNG is read by Qt itself.
+  cp "$prefixe/plugins/imageformats/qjpeg.dll" "$paquet/imageformats/"
+  # The documents' font, which Windows does not have: the dossier looks as on Linux (loaded at start).
+  cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$paquet/fonts/"
   cp /usr/share/qt6/translations/qtbase_fr.qm "$paquet/translations/"
   # Exactly the DLLs these programs and plugins import, followed transitively;
   # Windows' own DLLs are not in these folders and are left out.
-  a_voir=("$paquet"/*.exe "$paquet"/platforms/*.dll "$paquet"/styles/*.dll)
+  a_voir=("$paquet"/*.exe "$paquet"/platforms/*.dll "$paquet"/styles/*.dll "$paquet"/imageformats/*.dll)
   while [ ${#a_voir[@]} -gt 0 ]; do
     fichier="${a_voir[0]}"; a_voir=("${a_voir[@]:1}")
     for dll in $(x86_64-w64-mingw32-objdump -p "$fichier" | sed -n 's/^[[:space:]]*DLL Name: //p'); do

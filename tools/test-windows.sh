@@ -215,7 +215,8 @@ if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then
   verifier "velmora-cli.exe journal --format pdf (le Qt du zip)" test "$(head -c 4 "$travail/journal.pdf" 2>/dev/null)" = "%PDF"
 
   # The control's dossier from the zip: that journal joined to the application, placed as an annex by the zip's qpdf.
-  "$racine/$linux" joindre "$travail/suivi windows é.velmora" "$offre" "$travail/journal.pdf" > /dev/null || true
+  convert -size 400x300 xc:steelblue "$travail/photo.jpg"  # a phone's photo, read through the zip's JPEG plugin
+  "$racine/$linux" joindre "$travail/suivi windows é.velmora" "$offre" "$travail/journal.pdf" "$travail/photo.jpg" > /dev/null || true
   rm -f "$travail/dossier.pdf"
   WINEPREFIX="$travail/wine-propre" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     xvfb-run -a bash -c 'cd "'"$VELMORA_WINDOWS_ZIP"'" && timeout 120 wine velmora-cli.exe dossier "'"$travail"'/suivi windows é.velmora" \
@@ -223,6 +224,10 @@ if [ -n "${VELMORA_WINDOWS_ZIP:-}" ] && [ -d "${VELMORA_WINDOWS_ZIP}" ]; then
       wineserver -k 2>/dev/null || true' || true
   verifier "velmora-cli.exe dossier (le qpdf du zip) : l'annexe PDF placée" \
     bash -c 'pdftotext "$1" - 2>/dev/null | grep -q "Annexe 1 — journal.pdf"' _ "$travail/dossier.pdf"
+  verifier "velmora-cli.exe dossier : la photo JPEG dessinée (le module d'images du zip)" \
+    bash -c '! pdftotext "$1" - 2>/dev/null | grep -q "Cette image n.a pas pu être lue" && [ "$(pdfimages -list "$1" 2>/dev/null | grep -c " image ")" -ge 1 ]' _ "$travail/dossier.pdf"
+  verifier "velmora-cli.exe dossier : la police des documents du zip (DejaVu Sans)" \
+    bash -c 'pdffonts "$1" 2>/dev/null | grep -q DejaVuSans' _ "$travail/dossier.pdf"
 else
   echo "(sauté : la fenêtre, le journal et le dossier du zip — VELMORA_WINDOWS_ZIP, que tools/build-windows.sh donne avec Qt)"
 fi

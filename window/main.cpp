@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Composition.h"
+#include "MisePage.h"
 #include "Textes.h"
 #include "Unit1.h"
 #include "VeilleSuivi.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     ChargerTraductionFrancaise(application);
+    velmora::documents::ChargerLesPolicesDuProgramme();  // the dossier's and the journal's font, where Windows has none
     QCommandLineParser analyse;
     const QCommandLineOption site(QStringLiteral("site"), QStringLiteral("cherche sur ce site"), QStringLiteral("URL"));
     analyse.addOption(site);
