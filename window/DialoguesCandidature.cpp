@@ -177,7 +177,8 @@ private:
         QStringList noms;
         for (const std::string& nom : gardees_) noms << EnQString(NomAffichable(nom));
         for (const QString& chemin : choisies_) noms << QFileInfo(chemin).fileName() + QStringLiteral(" (à joindre)");
-        liste_->setText(noms.isEmpty() ? QStringLiteral("aucune") : noms.join(QStringLiteral(", ")));
+        // One a line: the row grows with them (a wrapped line was cut by the row's height at 150 %).
+        liste_->setText(noms.isEmpty() ? QStringLiteral("aucune") : noms.join(QLatin1Char('\n')));
         liste_->setAccessibleName(QStringLiteral("Pièces jointes : ") + liste_->text());
     }
 
@@ -314,7 +315,7 @@ bool DialogueCandidature(QWidget* parent, FicheCandidature& fiche, const Reglage
     auto* commentaire = new QPlainTextEdit(EnQString(fiche.commentaire), &dialogue);
     commentaire->setObjectName(QStringLiteral("EditCommentaire"));
     commentaire->setTabChangesFocus(true);
-    commentaire->setFixedHeight(commentaire->fontMetrics().lineSpacing() * 3 + 12);
+    commentaire->setFixedHeight(commentaire->fontMetrics().lineSpacing() * 2 + 12);  // the form fits 1366×768 at 150 %
     commentaire->setPlaceholderText(QStringLiteral("ce que le conseiller lira"));
     const QString prive = QStringLiteral("Imprimé dans le journal et le dossier. Votre note sous l'offre reste privée : elle n'y est jamais imprimée.");
     commentaire->setToolTip(prive);
