@@ -324,18 +324,8 @@ std::optional<Partie> Chercher(const Partie& p, std::string_view type, int profo
     const std::string sien = TypeDe(p);
     if (sien == type) return p;
     if (sien.rfind("multipart/", 0) != 0 || profondeur >= ProfondeurMaximum) return std::nullopt;
-    const std::string limite = Parametre(p.Entete("content-type"), "boundary");
-    if (limite.empty()) return std::nullopt;
-    const std::string separateur = "--" + limite;
-    size_t debut = p.corps.find(separateur);
-    while (debut != std::string_view::npos) {
-        debut = p.corps.find('\n', debut);
-        if (debut == std::string_view::npos) break;
-        const size_t suivant = p.corps.find(separateur, debut);
-        const std::string_view morceau = p.corps.substr(debut + 1, suivant == std::string_view::npos ? std::string_view::npos : suivant - debut - 1);
-        if (const auto trouvee = Chercher(Decouper(morceau), type, profondeur + 1)) return trouvee;
-        debut = suivant;
-    }
+    for (const Partie& partie : Parties(p))
+        if (const auto trouvee = Chercher(partie, type, profondeur + 1)) return trouvee;
     return std::nullopt;
 }
 
