@@ -95,5 +95,7 @@ Section "Uninstall"
   DeleteRegKey HKCU "${CLE_DESINSTALLATION}"
   ; The watch started at log-on ("Lancer la veille à l'ouverture de session").
   DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "Velmora"
+  ; The window's own settings (the last suivi, the columns' widths, the folders last used).
+  DeleteRegKey HKCU "Software\Velmora"
   ${NotifyShell_AssocChanged}
 SectionEnd

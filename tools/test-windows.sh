@@ -171,6 +171,7 @@ if [ -n "${VELMORA_WINDOWS_INSTALLATEUR:-}" ] && [ -f "${VELMORA_WINDOWS_INSTALL
   wine_propre wine reg add "$run" /v Velmora /d '"C:\velmora.exe" --veille "C:\recherche.velmora"' /f > /dev/null 2>&1 || true
   valeur_run() { wine_propre wine reg query "$run" /v Velmora > /dev/null 2>&1; }
   verifier "veille à l'ouverture de session : valeur Run présente" valeur_run
+  wine_propre wine reg add 'HKCU\Software\Velmora\reprise' /v suivi /d 'C:\recherche.velmora' /f > /dev/null 2>&1 || true  # as the window writes it
   # The uninstaller by its registered command, through a .bat so that its quotes stay.
   wine_propre wine reg query "$desinstallation" /v QuietUninstallString 2> /dev/null | sed -n 's/.*REG_SZ *//p' | tr -d '\r' > desinstaller.bat
   wine_propre wine cmd /c desinstaller.bat > /dev/null 2>&1 || true
@@ -178,7 +179,7 @@ if [ -n "${VELMORA_WINDOWS_INSTALLATEUR:-}" ] && [ -f "${VELMORA_WINDOWS_INSTALL
   verifier "désinstallation : aucun fichier laissé" test ! -e "$installe"
   verifier "désinstallation : raccourci retiré" test ! -e "$profil/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora.lnk"
   verifier "désinstallation : valeur Run « Velmora » retirée" bash -c "! WINEPREFIX='$propre' WINEDEBUG=-all timeout 120 wine reg query '$run' /v Velmora > /dev/null 2>&1"
-  for reste in 'HKCU\Software\Classes\.velmora' 'HKCU\Software\Classes\Velmora.Suivi' "$desinstallation"; do
+  for reste in 'HKCU\Software\Classes\.velmora' 'HKCU\Software\Classes\Velmora.Suivi' "$desinstallation" 'HKCU\Software\Velmora'; do
     verifier "désinstallation : clé retirée $reste" bash -c "! WINEPREFIX='$propre' WINEDEBUG=-all timeout 120 wine reg query '$reste' > /dev/null 2>&1"
   done
   cd "$racine"
