@@ -1,5 +1,11 @@
 #include "VeilleSuivi.h"
 
+#ifdef VELMORA_DBUS
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#endif
+
 #include <charconv>
 
 #include <QAction>
@@ -29,7 +35,10 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
     Menu->addSeparator();
     ActionQuitter = Menu->addAction(QStringLiteral("Quitter"));
     Icone->setContextMenu(Menu);
-    Notifier = [this](const QString& titre, const QString& texte) { Icone->showMessage(titre, texte, QSystemTrayIcon::Information); };
+    Notifier = [this](const QString& titre, const QString& texte) {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) return Icone->showMessage(titre, texte, QSystemTrayIcon::Information);
+        NotifierParLeBureau(titre, texte);  // a desktop without a notification area (GNOME): its notification server
+    };
     Jour = [] { return velmora::Aujourdhui(); };
 
     minuterie_.setSingleShot(true);
@@ -74,8 +83,49 @@ VeilleSuivi::VeilleSuivi(SessionRecherche* session, QObject* parent) : QObject(p
 
 VeilleSuivi::~VeilleSuivi() { delete Menu; }
 
+namespace {
+
+#ifdef VELMORA_DBUS
+const QString ServeurDeNotifications = QStringLiteral("org.freedesktop.Notifications");
+const QString CheminDesNotifications = QStringLiteral("/org/freedesktop/Notifications");
+
+bool ServeurPresent() {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(ServeurDeNotifications);
+}
+#endif
+
+}  // namespace
+
+// The desktop's notification server, told directly (org.freedesktop.Notifications), with an action that opens the window.
+void VeilleSuivi::NotifierParLeBureau(const QString& titre, const QString& texte) {
+#ifdef VELMORA_DBUS
+    if (!ServeurPresent()) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!ecouteDuBureau_) {
+        ecouteDuBureau_ = bus.connect(ServeurDeNotifications, CheminDesNotifications, ServeurDeNotifications, QStringLiteral("ActionInvoked"),
+                                      this, SLOT(ActionDuBureau(uint, QString)));
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(ServeurDeNotifications, CheminDesNotifications, ServeurDeNotifications,
+                                                          QStringLiteral("Notify"));
+    message << QStringLiteral("Velmora") << uint(0) << QStringLiteral("fr.velmora.Velmora") << titre << texte
+            << QStringList{QStringLiteral("default"), QStringLiteral("Ouvrir Velmora")} << QVariantMap() << int(-1);
+    bus.asyncCall(message);
+#else
+    Q_UNUSED(titre);
+    Q_UNUSED(texte);
+#endif
+}
+
+void VeilleSuivi::ActionDuBureau(uint, const QString&) { dernierePourRelances_ ? emit RelancesDemandees() : emit OuvertureDemandee(true); }
+
 bool VeilleSuivi::NotificationsDisponibles() {
-    return QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages();
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) return true;
+#ifdef VELMORA_DBUS
+    return ServeurPresent();
+#else
+    return false;
+#endif
 }
 
 bool VeilleSuivi::Active() const { return reglages_.active && !chemin_.isEmpty() && !ailleurs_ && verrouImpossible_.isEmpty(); }

@@ -113,4 +113,12 @@ private:
     bool semaineApresTour_ = false;      // and the next count of the week's hours
     bool dernierePourRelances_ = false;  // the last notification was theirs
     QDateTime prochain_;
+
+private slots:
+    // "Ouvrir Velmora" chosen on a notification the desktop's server showed.
+    void ActionDuBureau(uint numero, const QString& action);
+
+private:
+    void NotifierParLeBureau(const QString& titre, const QString& texte);
+    bool ecouteDuBureau_ = false;
 };

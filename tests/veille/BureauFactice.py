@@ -4,6 +4,9 @@
 # as one line "titre | texte" into the file given, and a StatusNotifierWatcher
 # with a host registered, so that Qt's tray icon speaks D-Bus as on a real
 # desktop. Writes "prêt" on standard output once both names are taken.
+# With VELMORA_BUREAU_SANS_PLATEAU set, no StatusNotifierWatcher: a desktop
+# without a notification area (stock GNOME), only its notification server.
+import os
 import sys
 
 import dbus
@@ -84,8 +87,9 @@ class Surveillant(dbus.service.Object):
 def main():
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    gardes = [dbus.service.BusName(NOTIFICATIONS, bus), dbus.service.BusName(SURVEILLANT, bus)]
-    objets = [Notifications(bus, sys.argv[1]), Surveillant(bus)]
+    sans_plateau = bool(os.environ.get("VELMORA_BUREAU_SANS_PLATEAU"))
+    gardes = [dbus.service.BusName(NOTIFICATIONS, bus)] + ([] if sans_plateau else [dbus.service.BusName(SURVEILLANT, bus)])
+    objets = [Notifications(bus, sys.argv[1])] + ([] if sans_plateau else [Surveillant(bus)])
     print("prêt", flush=True)
     GLib.MainLoop().run()
     del gardes, objets
