@@ -104,8 +104,9 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
 QString DossierDeDepart(const QString& genre) {
     const QString retenu = QSettings().value(QStringLiteral("dossiers/") + genre).toString();
     if (!retenu.isEmpty() && QFileInfo(retenu).isDir()) return retenu;
+    // Documents when it is there (a fresh account may not have it: the dialog would then fall back to the working folder).
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString DansLeDossier(const QString& genre, const QString& nom) { return QDir(DossierDeDepart(genre)).filePath(nom); }
