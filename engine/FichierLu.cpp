@@ -30,10 +30,6 @@ constexpr int O_NONBLOCK = 0;
 constexpr int O_CLOEXEC = 0;
 #endif
 
-std::string NomSeul(const std::string& chemin) {
-    const size_t barre = chemin.find_last_of("/\\");
-    return barre == std::string::npos ? chemin : chemin.substr(barre + 1);
-}
 
 }  // namespace
 
@@ -57,7 +53,7 @@ FichierOuvert::FichierOuvert(const std::string& chemin) : chemin_(chemin) {
     std::error_code erreur;
     // Windows refuses to open a folder at all (EACCES): said as what it is.
     if (std::filesystem::is_directory(CheminUTF8(chemin), erreur))
-        throw ErreurGenerale("« " + NomSeul(chemin) + " » n'est pas un fichier ordinaire (c'est un dossier) : seul un fichier se joint. Rien n'a été joint.",
+        throw ErreurGenerale("« " + chemin + " » n'est pas un fichier ordinaire (c'est un dossier) : seul un fichier se joint. Rien n'a été joint.",
                              GenreErreur::Saisie);
     throw ErreurGenerale("Impossible de lire le fichier « " + chemin + " » (" + RaisonSysteme(numero) + ") : rien n'a été joint.",
                          numero == ENOENT ? GenreErreur::Saisie : GenreErreur::Fichier);

@@ -48,8 +48,8 @@ void EffacerLesRestesDe(const fs::path& dossier, const std::string& prefixe) {
         int64_t numero = 0;
         const char* debut = nom.data() + prefixe.size();
         const auto [fin, ec] = std::from_chars(debut, nom.data() + nom.size(), numero);
-        if (ec != std::errc() || fin == debut || fin == nom.data() + nom.size() || (*fin != '.' && *fin != '-') ||
-            ProcessusVivant(numero))
+        const bool finDuNom = fin == nom.data() + nom.size();
+        if (ec != std::errc() || fin == debut || (!finDuNom && *fin != '.' && *fin != '-') || ProcessusVivant(numero))
             continue;
         std::error_code ignoree;
         fs::remove_all(it->path(), ignoree);

@@ -13,7 +13,7 @@ int64_t ProcessusCourant();
 // False only when no process of that number runs (one of another user still counts as running).
 bool ProcessusVivant(int64_t numero);
 
-// "<prefixe><pid>.…" or "<prefixe><pid>-…" in `dossier` (files or folders):
+// "<prefixe><pid>", "<prefixe><pid>.…" or "<prefixe><pid>-…" in `dossier` (files or folders):
 // removes those whose process no longer runs; never raises.
 void EffacerLesRestesDe(const std::filesystem::path& dossier, const std::string& prefixe);
 

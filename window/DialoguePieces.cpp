@@ -21,24 +21,18 @@
 
 namespace {
 
-// "<temp>/velmora-pieces": one folder per process below it, named by its number.
-QString RacineDesPiecesOuvertes() { return QDir::temp().filePath(QStringLiteral("velmora-pieces")); }
+// "<temp>/velmora-pieces-4242": a folder per process, named by its number, as the engine names its scratch files.
+const QString PrefixeDesPiecesOuvertes = QStringLiteral("velmora-pieces-");
 
 }  // namespace
 
 QString DossierDesPiecesOuvertes() {
-    return RacineDesPiecesOuvertes() + QLatin1Char('/') + QString::number(velmora::ProcessusCourant());
+    return QDir::temp().filePath(PrefixeDesPiecesOuvertes + QString::number(velmora::ProcessusCourant()));
 }
 
 void EffacerLesPiecesOuvertes() {
-    QDir racine(RacineDesPiecesOuvertes());
-    for (const QString& nom : racine.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool nombre = false;
-        const qint64 numero = nom.toLongLong(&nombre);
-        if (nombre && numero != velmora::ProcessusCourant() && velmora::ProcessusVivant(numero)) continue;
-        QDir(racine.filePath(nom)).removeRecursively();
-    }
-    racine.rmdir(QStringLiteral("."));
+    velmora::EffacerLesRestesDe(velmora::CheminUTF8(EnUTF8(QDir::tempPath())), EnUTF8(PrefixeDesPiecesOuvertes));
+    QDir(DossierDesPiecesOuvertes()).removeRecursively();
 }
 
 void DialoguePieces(QWidget* parent, const QString& titre, const ActionsPieces& actions) {
