@@ -234,6 +234,10 @@ public:
     };
     std::string AjouterActivite(const Activite& activite, const std::vector<FichierAJoindre>& pieces = {});
     std::optional<FicheCandidature> CandidatureDe(std::string_view numero);
+    // The text shown for that number: the offer as the suivi holds it, followed
+    // by its text on the day the person applied when it changed since; for an
+    // application without an offer, the application itself; "" for neither.
+    std::string TexteAMontrer(const std::string& numero);
     // The earliest application to another offer of the same ad (the ad posted again), if any.
     std::optional<FicheCandidature> CandidatureALaMemeAnnonce(std::string_view numero);
     // Sent between `du` and `au` (both included; "" for no bound), oldest first.

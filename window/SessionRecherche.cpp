@@ -330,18 +330,8 @@ void SessionRecherche::ChargerSuivi(FiltreSuivi filtre, bool premierEcran) {
 }
 
 void SessionRecherche::ChargerTexte(const std::string& numero) {
-    suivi_->Executer<std::string>(
-        [numero](Suivi& s) {
-            const std::optional<FicheCandidature> candidature = s.CandidatureDe(numero);
-            if (const std::optional<OffreSuivie> offre = s.OffreNumero(numero)) {
-                // Changed since the person applied: what they applied to comes after, as it read then.
-                if (!candidature || candidature->texteOffre.empty() || candidature->texteOffre == offre->offre.texte) return offre->offre.texte;
-                return offre->offre.texte + "\n\n——— L'offre le jour de votre candidature (" + DateAffichee(candidature->date) +
-                       ") ———\n\n" + candidature->texteOffre;
-            }
-            return candidature && candidature->libre ? TexteDeLaCandidature(*candidature) : std::string();
-        },
-        [this, numero](std::string texte) { emit TexteCharge(numero, texte); });
+    suivi_->Executer<std::string>([numero](Suivi& s) { return s.TexteAMontrer(numero); },
+                                  [this, numero](std::string texte) { emit TexteCharge(numero, texte); });
 }
 
 void SessionRecherche::ChargerTextes(const std::vector<std::string>& numeros,

@@ -394,4 +394,14 @@ SemaineJournal Suivi::CetteSemaine() {
     return semaines.empty() ? SemaineJournal{} : semaines.back();
 }
 
+std::string Suivi::TexteAMontrer(const std::string& numero) {
+    const std::optional<FicheCandidature> candidature = CandidatureDe(numero);
+    if (const std::optional<OffreSuivie> offre = OffreNumero(numero)) {
+        if (!candidature || candidature->texteOffre.empty() || candidature->texteOffre == offre->offre.texte) return offre->offre.texte;
+        return offre->offre.texte + "\n\n——— L'offre le jour de votre candidature (" + DateAffichee(candidature->date) + ") ———\n\n" +
+               candidature->texteOffre;
+    }
+    return candidature && candidature->libre ? TexteDeLaCandidature(*candidature) : std::string();
+}
+
 }  // namespace velmora
