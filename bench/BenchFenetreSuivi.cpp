@@ -26,6 +26,7 @@
 #include "OffresInventees.h"
 #include "OngletOffres.h"
 #include "AccesFenetre.h"
+#include "PresentateurSuivi.h"
 #include "Composition.h"
 #include "Unit1.h"
 
@@ -60,12 +61,13 @@ void Attendre(Condition condition) {
 }
 
 // The window on a suivi of `nombre` offers, "Tout le suivi" shown whole.
-void MontrerToutLeSuivi(TForm1& form, int nombre) {
+void MontrerToutLeSuivi(Composition& app, int nombre) {
+    TForm1& form = app.Fenetre();
     form.show();
-    form.OuvrirSuivi(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
-    Attendre([&] { return form.SuiviOuvert(); });
-    Acces(form).Onglet->ComboVue->setCurrentIndex(1);
-    Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
+    app.Suivi().Ouvrir(QString::fromStdString(Fichier(static_cast<size_t>(nombre))), false);
+    Attendre([&] { return app.Session().SuiviOuvert(); });
+    Pair(*Acces(app).Onglet).ComboVue->setCurrentIndex(1);
+    Attendre([&] { return Acces(app).Offres->rowCount() == nombre; });
 }
 
 // Until the table shows every offer; the counters: until it shows its first
@@ -79,18 +81,18 @@ void OuvrirToutLeSuivi(benchmark::State& etat) {
         Composition app;
         TForm1& form = app.Fenetre();
         form.show();
-        form.OuvrirSuivi(QString::fromStdString(chemin), false);
-        Attendre([&] { return form.SuiviOuvert(); });
+        app.Suivi().Ouvrir(QString::fromStdString(chemin), false);
+        Attendre([&] { return app.Session().SuiviOuvert(); });
         etat.ResumeTiming();
         QElapsedTimer chrono;
         chrono.start();
-        Acces(form).Onglet->ComboVue->setCurrentIndex(1);
-        Attendre([&] { return Acces(form).Offres->rowCount() > 0; });
+        Pair(*Acces(app).Onglet).ComboVue->setCurrentIndex(1);
+        Attendre([&] { return Acces(app).Offres->rowCount() > 0; });
         QCoreApplication::processEvents();  // the first rows painted
         premieres += static_cast<double>(chrono.nsecsElapsed()) / 1e6;
-        Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
+        Attendre([&] { return Acces(app).Offres->rowCount() == nombre; });
         QCoreApplication::processEvents();  // the table painted
-        if (Acces(form).Offres->rowCount() != nombre) etat.SkipWithError("le tableau ne s'est pas rempli");
+        if (Acces(app).Offres->rowCount() != nombre) etat.SkipWithError("le tableau ne s'est pas rempli");
     }
     etat.counters["premieres_lignes_ms"] = premieres / static_cast<double>(etat.iterations());
     etat.counters["pic_memoire_Mo"] = PicDeMemoire();
@@ -104,10 +106,10 @@ void TrierToutLeSuivi(benchmark::State& etat) {
     const auto nombre = static_cast<int>(etat.range(0));
     Composition app;
     TForm1& form = app.Fenetre();
-    MontrerToutLeSuivi(form, nombre);
+    MontrerToutLeSuivi(app, nombre);
     int colonne = ModeleOffres::Intitule;
     for (auto _ : etat) {
-        Acces(form).Onglet->TableOffres->sortByColumn(colonne, Qt::AscendingOrder);
+        Pair(*Acces(app).Onglet).TableOffres->sortByColumn(colonne, Qt::AscendingOrder);
         QCoreApplication::processEvents();
         colonne = colonne == ModeleOffres::Intitule ? ModeleOffres::Entreprise : ModeleOffres::Intitule;
     }
@@ -133,19 +135,19 @@ void MarquerPendantUneAction(benchmark::State& etat) {
         Composition app;
         TForm1& form = app.Fenetre();
         form.show();
-        form.OuvrirSuivi(QString::fromStdString(chemin), false);
-        Attendre([&] { return form.SuiviOuvert(); });
-        Acces(form).Session->Attendre();
+        app.Suivi().Ouvrir(QString::fromStdString(chemin), false);
+        Attendre([&] { return app.Session().SuiviOuvert(); });
+        Acces(app).Session->Attendre();
         switch (etat.range(0)) {
-            case 0: Acces(form).Onglet->ComboVue->setCurrentIndex(1); break;
-            case 1: Acces(form).Session->ChargerRecherches(); break;
+            case 0: Pair(*Acces(app).Onglet).ComboVue->setCurrentIndex(1); break;
+            case 1: Acces(app).Session->ChargerRecherches(); break;
             case 2:
-                Acces(form).Onglet->ComboVue->setCurrentIndex(1);
-                Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
-                Acces(form).Onglet->EditFiltreOffres->setText(QString::fromStdString(Redacteur().Mot(0)));
+                Pair(*Acces(app).Onglet).ComboVue->setCurrentIndex(1);
+                Attendre([&] { return Acces(app).Offres->rowCount() == nombre; });
+                Pair(*Acces(app).Onglet).EditFiltreOffres->setText(QString::fromStdString(Redacteur().Mot(0)));
                 QThread::msleep(200);  // the pause that waits for the typing to stop
                 break;
-            case 3: Acces(form).Session->MarquerVuesDeLaRecherche("Dev"); break;
+            case 3: Acces(app).Session->MarquerVuesDeLaRecherche("Dev"); break;
         }
         QCoreApplication::processEvents();
         QThread::msleep(20);
@@ -153,7 +155,7 @@ void MarquerPendantUneAction(benchmark::State& etat) {
         std::thread autre([&] { duree = marquer(); });
         Attendre([&] { return duree > 0; });
         autre.join();
-        Acces(form).Session->Attendre();
+        Acces(app).Session->Attendre();
         attente = std::max(attente, duree - seul);
     }
     etat.counters["marquer_seul_ms"] = seul;
@@ -170,7 +172,7 @@ void TaperDansLaRecherche(benchmark::State& etat, size_t rangDuMot) {
     const auto nombre = static_cast<int>(etat.range(0));
     Composition app;
     TForm1& form = app.Fenetre();
-    MontrerToutLeSuivi(form, nombre);
+    MontrerToutLeSuivi(app, nombre);
     Redacteur redacteur;
     const QString mot = QString::fromStdString(redacteur.Mot(rangDuMot));
     double plusLonguePasse = 0;
@@ -188,23 +190,23 @@ void TaperDansLaRecherche(benchmark::State& etat, size_t rangDuMot) {
         }
     };
     for (auto _ : etat) {
-        Acces(form).EditFiltreOffres->clear();
-        Attendre([&] { return Acces(form).Offres->rowCount() == nombre; });
+        Acces(app).EditFiltreOffres->clear();
+        Attendre([&] { return Acces(app).Offres->rowCount() == nombre; });
         for (QChar lettre : mot) {
-            Acces(form).EditFiltreOffres->insert(QString(lettre));  // as a key typed in it would
+            Acces(app).EditFiltreOffres->insert(QString(lettre));  // as a key typed in it would
             Boucler(120, [] { return false; });
         }
         QElapsedTimer resultats;
         resultats.start();
-        Boucler(30000, [&] { return Acces(form).Offres->rowCount() < nombre; });
+        Boucler(30000, [&] { return Acces(app).Offres->rowCount() < nombre; });
         premierEcran = std::max(premierEcran, static_cast<double>(resultats.elapsed()) + 120);
-        Boucler(30000, [&] { return Acces(form).Offres->rowCount() > static_cast<int>(SessionRecherche::LignesDUnEcran); });
+        Boucler(30000, [&] { return Acces(app).Offres->rowCount() > static_cast<int>(SessionRecherche::LignesDUnEcran); });
         tout = std::max(tout, static_cast<double>(resultats.elapsed()) + 120);
     }
     etat.counters["passe_la_plus_longue_ms"] = plusLonguePasse;
     etat.counters["derniere_touche_au_premier_ecran_ms"] = premierEcran;
     etat.counters["derniere_touche_aux_resultats_ms"] = tout;
-    etat.counters["offres_trouvees"] = Acces(form).Offres->rowCount();
+    etat.counters["offres_trouvees"] = Acces(app).Offres->rowCount();
 }
 // A word in about one offer in two (20,000: 12,287 found), and the most frequent one.
 BENCHMARK_CAPTURE(TaperDansLaRecherche, mot_courant, 40)->ArgName("offres")->Arg(20000)->Arg(100000)

@@ -59,6 +59,7 @@
 #include "Texte.h"
 #include "Textes.h"
 #include "AccesFenetre.h"
+#include "PresentateurSuivi.h"
 #include "DialoguePieces.h"
 #include "Mnemoniques.h"
 #include "Composition.h"
@@ -109,7 +110,7 @@ protected:
         options.siteBase = site->Base();
         app = std::make_unique<Composition>(options);
         form = &app->Fenetre();
-        ui.emplace(*form);
+        ui.emplace(*app);
     }
     void Arreter() {
         ui.reset();
@@ -119,7 +120,7 @@ protected:
 
     void Rechercher() {
         QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RechercheEnCours(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !app->Session().EnCours(); }));
         ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     }
     std::string Rapport() const {
@@ -358,19 +359,19 @@ TEST(FenetrePetite, LeFormulaireSeReplieSaufChoixDeLaPersonne) {
         form.resize(1100, hauteur);
         QCoreApplication::processEvents();
         auto rechercher = [&] {
-            QTest::mouseClick(Acces(form).ButtonScrap, Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !form.RechercheEnCours() && Acces(form).ButtonScrap->isEnabled(); }));
+            QTest::mouseClick(Acces(app).ButtonScrap, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !app.Session().EnCours() && Acces(app).ButtonScrap->isEnabled(); }));
         };
         rechercher();
         const bool replie = hauteur < 1000;
-        EXPECT_EQ(Acces(form).ButtonDeplier->isVisibleTo(&form), replie) << hauteur;
-        EXPECT_EQ(Acces(form).LabelProgression->text().endsWith(" Formulaire replié : Alt+R pour le déplier."), replie) << hauteur;
+        EXPECT_EQ(Acces(app).ButtonDeplier->isVisibleTo(&form), replie) << hauteur;
+        EXPECT_EQ(Acces(app).LabelProgression->text().endsWith(" Formulaire replié : Alt+R pour le déplier."), replie) << hauteur;
         if (!replie) continue;
-        EXPECT_GE(Acces(form).Onglet->LignesVisibles(), 15);
-        QTest::mouseClick(Acces(form).ButtonDeplier, Qt::LeftButton);  // the person unfolds it (Alt+R)
-        ASSERT_TRUE(Acces(form).ButtonScrap->isVisibleTo(&form));
+        EXPECT_GE(Acces(app).Onglet->LignesVisibles(), 15);
+        QTest::mouseClick(Acces(app).ButtonDeplier, Qt::LeftButton);  // the person unfolds it (Alt+R)
+        ASSERT_TRUE(Acces(app).ButtonScrap->isVisibleTo(&form));
         rechercher();
-        EXPECT_TRUE(Acces(form).ButtonScrap->isVisibleTo(&form));
+        EXPECT_TRUE(Acces(app).ButtonScrap->isVisibleTo(&form));
     }
 }
 
@@ -379,7 +380,7 @@ TEST_F(Fenetre, AnnulerGardeLesOffresLues) {
     app->Session().OptionsMoteur.http.delaiReponse = std::chrono::milliseconds(60000);
     QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 1; }));  // F1 read, F2 still awaited
-    form->ButtonAnnulerClick();
+    form->Action(Commande::Annuler)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
     const QString rapport = ui->MemoLog->toPlainText();
     EXPECT_TRUE(rapport.startsWith("2 offre(s) trouvée(s)\n")) << rapport.toStdString();
@@ -394,7 +395,7 @@ TEST_F(Fenetre, FermerPendantUneRechercheAttendLaFin) {
     QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F1") == 1; }));
     form->close();
-    EXPECT_FALSE(form->RechercheEnCours());
+    EXPECT_FALSE(app->Session().EnCours());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -451,21 +452,21 @@ TEST(FenetreDisposition, NomsTextesEtOrdreDeConception) {
     if (ecran.width() >= 1100 && ecran.height() >= 800) {
         EXPECT_EQ(form.size(), QSize(1047, 742));
     }
-    EXPECT_EQ(Acces(form).EditMetier->text(), "Développeur");
-    EXPECT_EQ(Acces(form).EditCodeCommune->text(), "86194");
-    EXPECT_EQ(Acces(form).EditIdentifiant->text(), "4589793");
-    EXPECT_EQ(Acces(form).SpinDistance->value(), 20);
-    EXPECT_EQ(Acces(form).SpinDistance->maximum(), 10000);
-    EXPECT_EQ(Acces(form).ButtonScrap->text(), "Rechercher les offres par scraping");
-    EXPECT_EQ(Acces(form).Button1->text(), "Copier le résultat dans le presse-papier");
-    EXPECT_EQ(Acces(form).Button3->text(), "Exporter en TXT");
-    EXPECT_TRUE(Acces(form).MemoLog->isReadOnly());
-    EXPECT_EQ(Acces(form).MemoLog->toPlainText(), "");
+    EXPECT_EQ(Acces(app).EditMetier->text(), "Développeur");
+    EXPECT_EQ(Acces(app).EditCodeCommune->text(), "86194");
+    EXPECT_EQ(Acces(app).EditIdentifiant->text(), "4589793");
+    EXPECT_EQ(Acces(app).SpinDistance->value(), 20);
+    EXPECT_EQ(Acces(app).SpinDistance->maximum(), 10000);
+    EXPECT_EQ(Acces(app).ButtonScrap->text(), "Rechercher les offres par scraping");
+    EXPECT_EQ(Acces(app).Button1->text(), "Copier le résultat dans le presse-papier");
+    EXPECT_EQ(Acces(app).Button3->text(), "Exporter en TXT");
+    EXPECT_TRUE(Acces(app).MemoLog->isReadOnly());
+    EXPECT_EQ(Acces(app).MemoLog->toPlainText(), "");
     // As designed: each label on the left of its field, the fields from the top in the form's order,
     // the commands in a column on the right of them, the filters under both.
     auto place = [&form](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
-    const std::pair<QLabel*, QWidget*> lignes[] = {{Acces(form).Label2, Acces(form).EditMetier}, {Acces(form).Label5, Acces(form).EditCodeCommune},
-                                                   {Acces(form).Label4, Acces(form).SpinDistance}, {Acces(form).Label3, Acces(form).EditIdentifiant}};
+    const std::pair<QLabel*, QWidget*> lignes[] = {{Acces(app).Label2, Acces(app).EditMetier}, {Acces(app).Label5, Acces(app).EditCodeCommune},
+                                                   {Acces(app).Label4, Acces(app).SpinDistance}, {Acces(app).Label3, Acces(app).EditIdentifiant}};
     for (size_t i = 0; i < std::size(lignes); ++i) {
         const auto [etiquette, champ] = lignes[i];
         EXPECT_EQ(etiquette->buddy(), champ);
@@ -474,13 +475,13 @@ TEST(FenetreDisposition, NomsTextesEtOrdreDeConception) {
         if (i > 0) {
             EXPECT_GT(place(champ).top(), place(lignes[i - 1].second).bottom());
         }
-        EXPECT_LT(place(champ).right(), place(Acces(form).ButtonScrap).left());
+        EXPECT_LT(place(champ).right(), place(Acces(app).ButtonScrap).left());
     }
-    EXPECT_LT(place(Acces(form).Label1).bottom(), place(Acces(form).Button4).top());
-    EXPECT_LT(place(Acces(form).ButtonScrap).bottom(), place(Acces(form).Button3).top());
-    EXPECT_LT(place(Acces(form).Button3).bottom(), place(Acces(form).Button1).top());
-    EXPECT_LT(place(Acces(form).ButtonScrap).right(), place(Acces(form).ButtonAnnuler).left());
-    EXPECT_GT(place(Acces(form).PanelFiltres).top(), std::max(place(Acces(form).Button1).bottom(), place(Acces(form).EditIdentifiant).bottom()));
+    EXPECT_LT(place(Acces(app).Label1).bottom(), place(Acces(app).Button4).top());
+    EXPECT_LT(place(Acces(app).ButtonScrap).bottom(), place(Acces(app).Button3).top());
+    EXPECT_LT(place(Acces(app).Button3).bottom(), place(Acces(app).Button1).top());
+    EXPECT_LT(place(Acces(app).ButtonScrap).right(), place(Acces(app).ButtonAnnuler).left());
+    EXPECT_GT(place(Acces(app).PanelFiltres).top(), std::max(place(Acces(app).Button1).bottom(), place(Acces(app).EditIdentifiant).bottom()));
 }
 
 // Every screen people have (1366×768 at 100, 125 and 150 %, 1920×1080 at
@@ -516,41 +517,41 @@ TEST(FenetreDisposition, ChaqueEcranEtChaqueTailleDeTexte) {
             auto vue = [&] { return QRect(defilement->viewport()->mapTo(&form, QPoint(0, 0)), defilement->viewport()->size()); };
             EXPECT_TRUE(form.rect().contains(vue())) << cas;
             std::vector<std::pair<QWidget*, QRect>> places;  // in the form's own coordinates
-            const std::vector<QWidget*> controles = ControlesVisibles(Acces(form).Panel1);
+            const std::vector<QWidget*> controles = ControlesVisibles(Acces(app).Panel1);
             EXPECT_GT(controles.size(), 20u) << cas;
             for (QWidget* controle : controles) {
                 const QString nom = controle->objectName().isEmpty() ? controle->accessibleName() : controle->objectName();
-                const QPoint centre = controle->mapTo(Acces(form).Panel1, controle->rect().center());
+                const QPoint centre = controle->mapTo(Acces(app).Panel1, controle->rect().center());
                 defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
                 QCoreApplication::processEvents();
                 const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
                 EXPECT_TRUE(vue().contains(montre)) << cas << " " << nom.toStdString() << " " << montre.x() << "," << montre.y()
                                                     << " " << montre.width() << "x" << montre.height();
                 EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << cas << " " << nom.toStdString();
-                const QRect dansLeFormulaire(controle->mapTo(Acces(form).Panel1, QPoint(0, 0)), controle->size());
+                const QRect dansLeFormulaire(controle->mapTo(Acces(app).Panel1, QPoint(0, 0)), controle->size());
                 for (const auto& [autre, placeAutre] : places)
                     EXPECT_FALSE(dansLeFormulaire.intersects(placeAutre)) << cas << " " << nom.toStdString() << " / "
                                                                           << autre->objectName().toStdString();
                 places.emplace_back(controle, dansLeFormulaire);
             }
-            for (QWidget* bord : {static_cast<QWidget*>(Acces(form).OngletsResultat->tabBar()), static_cast<QWidget*>(Acces(form).LabelProgression)})
+            for (QWidget* bord : {static_cast<QWidget*>(Acces(app).OngletsResultat->tabBar()), static_cast<QWidget*>(Acces(app).LabelProgression)})
                 EXPECT_TRUE(form.rect().contains(QRect(bord->mapTo(&form, QPoint(0, 0)), bord->size()))) << cas;
 
             // The table as a search leaves it: the form folded where it would leave fewer than 15 rows.
-            Acces(form).OngletsResultat->setCurrentWidget(Acces(form).Onglet);
+            Acces(app).OngletsResultat->setCurrentWidget(Acces(app).Onglet);
             QCoreApplication::processEvents();
-            if (Acces(form).Onglet->LignesVisibles() < 15) form.Replier(true, false);
+            if (Acces(app).Onglet->LignesVisibles() < 15) form.Replier(true, false);
             QCoreApplication::processEvents();
-            for (QWidget* controle : ControlesVisibles(Acces(form).Onglet)) {
+            for (QWidget* controle : ControlesVisibles(Acces(app).Onglet)) {
                 const QRect ici(controle->mapTo(&form, QPoint(0, 0)), controle->size());
                 EXPECT_TRUE(form.rect().contains(ici)) << cas << " " << controle->metaObject()->className();
                 EXPECT_GE(controle->width(), controle->minimumSizeHint().width()) << cas << " " << controle->metaObject()->className();
             }
             if (pixels == 12) {
-                EXPECT_GE(Acces(form).Onglet->LignesVisibles(), e.lignes) << cas;
+                EXPECT_GE(Acces(app).Onglet->LignesVisibles(), e.lignes) << cas;
             }
             if (pixels == 12 && e.logique.width() >= 1280) {
-                QTableView* table = Acces(form).TableOffres;
+                QTableView* table = Acces(app).TableOffres;
                 EXPECT_TRUE(QTest::qWaitFor([table] { return 3 * table->columnWidth(ModeleOffres::Intitule) >= table->viewport()->width(); }))
                     << cas << " " << table->columnWidth(ModeleOffres::Intitule) << " sur " << table->viewport()->width();
             }
@@ -601,21 +602,21 @@ TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
     form.Afficher();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_TRUE(ecran.contains(form.frameGeometry())) << form.frameGeometry().width() << "x" << form.frameGeometry().height();
-    EXPECT_GE(Acces(form).MemoLog->height(), 5 * Acces(form).MemoLog->fontMetrics().lineSpacing());
+    EXPECT_GE(Acces(app).MemoLog->height(), 5 * Acces(app).MemoLog->fontMetrics().lineSpacing());
     auto* defilement = form.findChild<QScrollArea*>("DefilementFormulaire");
     ASSERT_NE(defilement, nullptr);
     auto vue = [&] { return QRect(defilement->viewport()->mapTo(&form, QPoint(0, 0)), defilement->viewport()->size()); };
     EXPECT_TRUE(form.rect().contains(vue()));
     std::vector<std::pair<QWidget*, QRect>> places;  // in the form's own coordinates
-    for (QWidget* controle : ControlesVisibles(Acces(form).Panel1)) {
-        const QPoint centre = controle->mapTo(Acces(form).Panel1, controle->rect().center());
+    for (QWidget* controle : ControlesVisibles(Acces(app).Panel1)) {
+        const QPoint centre = controle->mapTo(Acces(app).Panel1, controle->rect().center());
         defilement->ensureVisible(centre.x(), centre.y(), controle->width() / 2 + 1, controle->height() / 2 + 1);
         QCoreApplication::processEvents();
         const QRect montre(controle->mapTo(&form, QPoint(0, 0)), controle->size());
         EXPECT_TRUE(vue().contains(montre)) << controle->objectName().toStdString() << " " << montre.x() << "," << montre.y()
                                             << " " << montre.width() << "x" << montre.height() << " dans " << vue().y() << "+"
                                             << vue().height();
-        const QRect place(controle->mapTo(Acces(form).Panel1, QPoint(0, 0)), controle->size());
+        const QRect place(controle->mapTo(Acces(app).Panel1, QPoint(0, 0)), controle->size());
         for (const auto& [autre, placeAutre] : places)
             EXPECT_FALSE(place.intersects(placeAutre)) << controle->objectName().toStdString() << " / "
                                                         << autre->objectName().toStdString();
@@ -625,13 +626,14 @@ TEST(FenetrePetitEcran, LaFenetreTientEtChaqueControleSeMontre) {
 
     // The view and its filters above the table: all of them inside the window,
     // none narrower than it needs (the row goes on to another line instead).
-    OngletOffres* o = Acces(form).Onglet;
-    Acces(form).OngletsResultat->setCurrentWidget(o);
-    ASSERT_TRUE(QTest::qWaitFor([o] { return o->isVisible(); }));
+    OngletOffres* onglet = Acces(app).Onglet;
+    Acces(app).OngletsResultat->setCurrentWidget(onglet);
+    ASSERT_TRUE(QTest::qWaitFor([onglet] { return onglet->isVisible(); }));
     QCoreApplication::processEvents();
-    for (QWidget* controle : std::initializer_list<QWidget*>{o->LabelVue, o->ComboVue, o->LabelFiltre, o->EditFiltreOffres,
-                                                             o->CheckNouvelles, o->CheckSansEcartees, o->LabelSalaireMin,
-                                                             o->SpinSalaireMin, o->CheckSansSalaire}) {
+    const auto o = Pair(*onglet);
+    for (QWidget* controle : std::initializer_list<QWidget*>{o.LabelVue, o.ComboVue, o.LabelFiltre, o.EditFiltreOffres,
+                                                             o.CheckNouvelles, o.CheckSansEcartees, o.LabelSalaireMin,
+                                                             o.SpinSalaireMin, o.CheckSansSalaire}) {
         if (!controle->isVisible()) continue;  // the suivi's views, without a suivi
         const QRect place(controle->mapTo(&form, QPoint(0, 0)), controle->size());
         EXPECT_TRUE(form.rect().contains(place)) << controle->metaObject()->className() << " " << place.x() << "+" << place.width();
@@ -679,7 +681,7 @@ TEST_F(FenetreReelle, ChoixAuClavierLaisseLeCodeEtNeLancePasLaRecherche) {
     EXPECT_EQ(ui->EditCodeCommune->text(), "42218");
     EXPECT_EQ(ui->LabelCommune->text(), "Saint-Étienne (42)");
     QCoreApplication::processEvents();
-    EXPECT_FALSE(form->RechercheEnCours());  // that Entrée only chose (a search starts at once)
+    EXPECT_FALSE(app->Session().EnCours());  // that Entrée only chose (a search starts at once)
     EXPECT_EQ(Recherches(), 0u);
 
     QTest::keyClick(ui->EditCodeCommune, Qt::Key_Return);
@@ -731,7 +733,7 @@ TEST_F(FenetreReelle, LaListeDesCommunesNeMangePasLaPremiereAction) {
     EXPECT_FALSE(liste->isVisible());
     QCoreApplication::processEvents();
     // The run goes on: a stop would have turned "Annuler" off at once.
-    EXPECT_TRUE(form->RechercheEnCours());
+    EXPECT_TRUE(app->Session().EnCours());
     EXPECT_TRUE(ui->ButtonAnnuler->isEnabled());
     QTest::keyClick(ui->EditCodeCommune, Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
@@ -742,7 +744,7 @@ TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
     ui->EditMetier->setFocus();
     QTest::keyClick(ui->EditMetier, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([this] { return site->NombreRequetes("/offres/recherche/detail/F2") == 1; }));
-    EXPECT_TRUE(form->RechercheEnCours());
+    EXPECT_TRUE(app->Session().EnCours());
     EXPECT_EQ(QApplication::focusWidget(), ui->EditMetier);
     EXPECT_FALSE(ui->EditCodeCommune->hasSelectedText());
     QTest::keyClick(ui->EditMetier, Qt::Key_Escape);
@@ -753,7 +755,7 @@ TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
     ui->SpinDistance->setFocus();
     QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), ui->SpinDistance);
-    form->ButtonAnnulerClick();
+    form->Action(Commande::Annuler)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 }
 
@@ -802,10 +804,10 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
     QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     // Rows appear as offers are read, before the run ends.
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 2; }));
-    EXPECT_TRUE(form->RechercheEnCours());
+    EXPECT_TRUE(app->Session().EnCours());
     EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (2)");
     EXPECT_EQ(ui->OngletsResultat->currentIndex(), 0);
-    form->ButtonAnnulerClick();
+    form->Action(Commande::Annuler)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 
     site->Servir("/offres/recherche/detail/F3", {.statut = 404});
@@ -832,7 +834,7 @@ TEST_F(Fenetre, TableDesOffresRempliePendantLaRechercheTrieeFiltreeOuverte) {
                                                           "téléchargement : Erreur HTTP 404"));
     // The first row is selected when the results arrive; the pane shows the company, contract and place.
     ui->TableOffres->setCurrentIndex(vue->index(0, 0));
-    EXPECT_EQ(ui->Onglet->LabelDetailsOffre->text(), "ENTREPRISE F1 · CDI · 86 - POITIERS");
+    EXPECT_EQ(Pair(*ui->Onglet).LabelDetailsOffre->text(), "ENTREPRISE F1 · CDI · 86 - POITIERS");
 
     // A click on a header sorts; a second one reverses.
     QHeaderView* entetes = ui->TableOffres->horizontalHeader();
@@ -941,7 +943,7 @@ TEST_F(Fenetre, OrdreDeTabulationCommeLEcranSeLit) {
     struct Cas {
         int onglet;
         std::vector<QWidget*> resultats;
-    } cas[] = {{0, {ui->EditFiltreOffres, ui->Onglet->SpinSalaireMin, ui->TableOffres, ui->TexteOffre}}, {1, {ui->MemoLog}}};
+    } cas[] = {{0, {ui->EditFiltreOffres, Pair(*ui->Onglet).SpinSalaireMin, ui->TableOffres, ui->TexteOffre}}, {1, {ui->MemoLog}}};
     for (const Cas& c : cas) {
         ui->OngletsResultat->setCurrentIndex(c.onglet);
         std::vector<QWidget*> attendu = formulaire;
@@ -997,8 +999,8 @@ TEST_F(Fenetre, RienDePerimeEtLesPetitesChoses) {
     site->Servir("/offres/recherche", {.bloquer = true});
     QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     EXPECT_EQ(ui->TexteOffre->toPlainText(), "");
-    EXPECT_EQ(ui->Onglet->LabelDetailsOffre->text(), "");
-    form->ButtonAnnulerClick();
+    EXPECT_EQ(Pair(*ui->Onglet).LabelDetailsOffre->text(), "");
+    form->Action(Commande::Annuler)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 
     ui->MenuContrats->popup(ui->ButtonContrats->mapToGlobal(QPoint(0, ui->ButtonContrats->height())));
@@ -1072,12 +1074,12 @@ protected:
         if (ensuite) ensuite(suivi);
     }
     void Ouvrir() {
-        form->NouveauSuiviClick();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+        form->Action(Commande::NouveauSuivi)->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     }
     // A value read from the file by another connection, as another program would.
     std::string Valeur(const std::string& sql) {
-        form->AttendreLeSuivi();
+        app->Session().Attendre();
         return ValeurSQL(fichier.toStdString(), sql);
     }
     QStringList Numeros() const {
@@ -1109,22 +1111,22 @@ TEST_F(FenetreSuivi, LeLendemainReprendOuLaPersonneSEtaitArretee) {
 
     Demarrer();
     form->show();
-    form->Reprendre();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert() && ui->EditMetier->text() == "Cuisinier"; }));
+    app->Suivi().Reprendre();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert() && ui->EditMetier->text() == "Cuisinier"; }));
     EXPECT_EQ(ui->EditCodeCommune->text(), "86066");
     EXPECT_EQ(ui->SpinDistance->value(), 5);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F3"}; })) << Numeros().join(' ').toStdString();
-    EXPECT_TRUE(ui->Onglet->CheckNouvelles->isChecked());
+    EXPECT_TRUE(Pair(*ui->Onglet).CheckNouvelles->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text() == "1 nouvelle offre depuis votre dernière visite."; }))
         << ui->LabelProgression->text().toStdString();
 
     // Closed by the person: the next start begins without it.
-    form->FermerSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
+    form->Action(Commande::FermerSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !app->Session().SuiviOuvert(); }));
     Arreter();
     Demarrer();
-    form->Reprendre();  // decides at once: nothing to open
-    EXPECT_FALSE(form->SuiviOuvert());
+    app->Suivi().Reprendre();  // decides at once: nothing to open
+    EXPECT_FALSE(app->Session().SuiviOuvert());
 }
 
 TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
@@ -1135,7 +1137,7 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
         f.write("mes notes");
     }
     aOuvrir = texte;
-    form->OuvrirSuiviClick();
+    form->Action(Commande::OuvrirSuivi)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !erreurs.isEmpty(); }));
     EXPECT_EQ(erreurs, QStringList{"Le fichier « " + texte + " » n'est pas un suivi Velmora : il n'a pas été modifié."});
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
@@ -1147,10 +1149,10 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
     EXPECT_EQ(ui->OngletsResultat->tabText(2), "Mes recherches");
     // A refused file leaves the open one open.
     erreurs.clear();
-    form->OuvrirSuiviClick();
+    form->Action(Commande::OuvrirSuivi)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !erreurs.isEmpty(); }));
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — recherche.velmora");
-    form->FermerSuiviClick();
+    form->Action(Commande::FermerSuivi)->trigger();
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0");
     EXPECT_EQ(ui->OngletsResultat->count(), 2);
 
@@ -1162,8 +1164,8 @@ TEST_F(FenetreSuivi, OuvrirOuRefuserUnFichier) {
         demandes << question;
         return false;
     };
-    form->NouveauSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    form->Action(Commande::NouveauSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     EXPECT_EQ(demandes, QStringList{"« " + texte + " » existe déjà.\nL'ouvrir ? (Non : choisir un autre nom)"});
     EXPECT_EQ(form->windowTitle(), "Velmora 1.0 — autre.velmora");
     QFile relu(texte);
@@ -1182,11 +1184,11 @@ TEST_F(FenetreSuivi, ExportEtCopieSontCeQueMontreLaTable) {
     ui->Onglet->Choisir("F2");
     ui->TableOffres->setFocus();
     QTest::keyClick(ui->TableOffres, Qt::Key_3);
-    QTest::keyClicks(ui->Onglet->EditNote, "relancer; lundi");
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, "relancer; lundi");
     ui->Onglet->EnregistrerNote();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F2'") == "relancer; lundi"; }));
 
-    ui->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": F1 is gone from the last run
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(1);  // "Tout le suivi": F1 is gone from the last run
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 3; }));
     ui->TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
     QTemporaryDir sorties;
@@ -1246,14 +1248,14 @@ TEST_F(FenetreSuivi, UnSuiviOuvertApresLaRechercheLaRelie) {
     Rechercher();
     EXPECT_FALSE(form->findChild<QPushButton*>("ButtonEnregistrerDerniere")->isVisible());
     aOuvrir = fichier;
-    form->OuvrirSuiviClick();
+    form->Action(Commande::OuvrirSuivi)->trigger();
     auto* enregistrer = form->findChild<QPushButton*>("ButtonEnregistrerDerniere");
     ASSERT_TRUE(QTest::qWaitFor([&] { return enregistrer->isVisible(); }));
     EXPECT_TRUE(ui->LabelProgression->text().startsWith("Cette recherche n'est pas enregistrée dans le suivi"));
     ui->Onglet->Choisir("F1");
     EXPECT_EQ(ui->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Intéressante");
-    EXPECT_TRUE(ui->Onglet->EditNote->isEnabled());
-    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Appeler Mme Martin");
+    EXPECT_TRUE(Pair(*ui->Onglet).EditNote->isEnabled());
+    EXPECT_EQ(Pair(*ui->Onglet).EditNote->toPlainText(), "Appeler Mme Martin");
     ui->TableOffres->setFocus();
     QTest::keyClick(ui->TableOffres, Qt::Key_5);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT statut FROM offre WHERE numero = 'F1'") == "ecartee"; }));
@@ -1265,10 +1267,10 @@ TEST_F(FenetreSuivi, UnSuiviOuvertApresLaRechercheLaRelie) {
     EXPECT_EQ(Valeur("SELECT count(*) FROM execution"), "2");
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->OngletsResultat->tabText(0) == "Offres (2, 1 nouvelle)"; }));
     // Opened again, the suivi holds the search: nothing to offer.
-    form->FermerSuiviClick();
-    form->OuvrirSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
-    form->AttendreLeSuivi();
+    form->Action(Commande::FermerSuivi)->trigger();
+    form->Action(Commande::OuvrirSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
+    app->Session().Attendre();
     QCoreApplication::processEvents();
     EXPECT_FALSE(enregistrer->isVisible());
 }
@@ -1282,17 +1284,17 @@ TEST_F(FenetreSuivi, ExclusionsMasquentEtSeRetirent) {
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil, cariste")});
     Rechercher();
     ui->Onglet->Choisir("F1");
-    ui->Onglet->ActionMasquerEmployeur->trigger();
+    Pair(*ui->Onglet).ActionMasquerEmployeur->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2", "F3"}); }));
     EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (3, 3 nouvelles, 1 masquée)");
     ui->Onglet->DemanderMots = [](const QString&) { return QStringLiteral("CARISTE"); };
-    ui->Onglet->MenuStatut->actions()[ui->Onglet->MenuStatut->actions().size() - 2]->trigger();
+    Pair(*ui->Onglet).MenuStatut->actions()[Pair(*ui->Onglet).MenuStatut->actions().size() - 2]->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2"}); }));
     EXPECT_EQ(Valeur("SELECT group_concat(genre || ':' || valeur, '|') FROM exclusion"), "employeur:ENTREPRISE F1|mot:CARISTE");
 
-    ui->Onglet->ComboVue->setCurrentIndex(3);  // "Masquées"
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(3);  // "Masquées"
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F3", "F1"}); }));
-    ui->Onglet->ComboVue->setCurrentIndex(1);  // "Tout le suivi": hidden ones counted
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(1);  // "Tout le suivi": hidden ones counted
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"F2"}); }));
     EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (1, 1 nouvelle, 2 masquées)");
 
@@ -1314,19 +1316,19 @@ TEST_F(FenetreSuivi, ExclusionsMasquentEtSeRetirent) {
 
 TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     Ouvrir();
-    form->EnregistrerRechercheClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItemCount() == 1; }));
-    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Dev Poitiers");
-    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(2), "Jamais lancée");
-    ui->Recherches->ListeRecherches->setCurrentItem(ui->Recherches->ListeRecherches->topLevelItem(0));
-    QTest::mouseClick(ui->Recherches->ButtonLancer, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->RechercheEnCours() && ui->ButtonScrap->isEnabled(); }));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
-    EXPECT_TRUE(ui->Recherches->ListeRecherches->topLevelItem(0)->text(2).endsWith(", complète"));
+    QTest::mouseClick(Pair(*ui->Recherches).ButtonEnregistrer, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pair(*ui->Recherches).ListeRecherches->topLevelItemCount() == 1; }));
+    EXPECT_EQ(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(0), "Dev Poitiers");
+    EXPECT_EQ(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(2), "Jamais lancée");
+    Pair(*ui->Recherches).ListeRecherches->setCurrentItem(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0));
+    QTest::mouseClick(Pair(*ui->Recherches).ButtonLancer, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !app->Session().EnCours() && ui->ButtonScrap->isEnabled(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
+    EXPECT_TRUE(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(2).endsWith(", complète"));
     EXPECT_TRUE(ui->MemoLog->toPlainText().startsWith(
         "2 offre(s) trouvée(s)\n2 nouvelle(s) offre(s) depuis la dernière recherche, 0 disparue(s).\n"));
     EXPECT_FALSE(ui->TableOffres->isColumnHidden(ModeleOffres::Nouvelle));
-    EXPECT_TRUE(ui->Onglet->EditNote->isEnabled());  // the selected offer's note, once the suivi knows it
+    EXPECT_TRUE(Pair(*ui->Onglet).EditNote->isEnabled());  // the selected offer's note, once the suivi knows it
     EXPECT_TRUE(ui->TableOffres->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
 
     // The site changes: F1 goes, F3 comes. Every run made with the suivi open is recorded.
@@ -1337,22 +1339,22 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
     EXPECT_TRUE(ui->LabelProgression->text().endsWith("1 nouvelle(s) offre(s) depuis la dernière recherche, 1 disparue(s)."))
         << ui->LabelProgression->text().toStdString();
     // New since the visit began: a second run takes nothing away; "Marquer comme vues" does.
-    ui->Onglet->CheckNouvelles->setChecked(true);
+    Pair(*ui->Onglet).CheckNouvelles->setChecked(true);
     EXPECT_EQ(Numeros(), (QStringList{"F2", "F3"}));
     EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (2 sur 2, 2 nouvelles)");
     ui->Onglet->Choisir("F2");
-    ui->Onglet->ActionMarquerVues->trigger();
+    Pair(*ui->Onglet).ActionMarquerVues->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F3"}; }));
     EXPECT_EQ(ui->OngletsResultat->tabText(0), "Offres (1 sur 2, 1 nouvelle)");
     EXPECT_EQ(Valeur("SELECT group_concat(numero) FROM offre WHERE connueLe IS NOT NULL"), "F2");
-    ui->Onglet->CheckNouvelles->setChecked(false);
+    Pair(*ui->Onglet).CheckNouvelles->setChecked(false);
     // "Mes recherches" counts what is new (F1, gone but never looked at, and F3), what went, what is listed.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
-    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(4), "1");
-    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(5), "2");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(3) == "2"; }));
+    EXPECT_EQ(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(4), "1");
+    EXPECT_EQ(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(5), "2");
 
     // The whole suivi: every offer ever seen, and its texts searched.
-    ui->Onglet->ComboVue->setCurrentIndex(1);
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 3; }));
     EXPECT_EQ(Numeros(), (QStringList{"F3", "F2", "F1"}));
     QTest::keyClicks(ui->EditFiltreOffres, "chasseneuil");
@@ -1363,7 +1365,7 @@ TEST_F(FenetreSuivi, EnregistrerLancerEtNouvellesSeulement) {
 
     // The gone offers, and only them: dated, greyed, and said so in words.
     ui->EditFiltreOffres->clear();
-    ui->Onglet->ComboVue->setCurrentIndex(2);
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(2);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList{"F1"}; }));
     EXPECT_FALSE(ui->TableOffres->isColumnHidden(ModeleOffres::DisparueLe));
     EXPECT_EQ(ui->TableOffres->model()->index(0, ModeleOffres::DisparueLe).data().toString(),
@@ -1379,18 +1381,18 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
     ui->TableOffres->setFocus();
     ui->TableOffres->selectAll();
     QTest::keyClick(ui->TableOffres, Qt::Key_4);
-    form->AttendreLeSuivi();  // the table shows what was written
+    app->Session().Attendre();  // the table shows what was written
     // Several offers at once take today's application without a form.
     EXPECT_TRUE(ui->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString().startsWith("Candidature · à relancer le "));
     EXPECT_EQ(Valeur("SELECT count(*) FROM offre WHERE statut = 'candidature'"), "2");
     EXPECT_EQ(Valeur("SELECT count(*) FROM candidature"), "2");
     // The menu, on the first row only.
     ui->TableOffres->selectRow(0);
-    ui->Onglet->MenuStatut->actions()[4]->trigger();  // Écartée
+    Pair(*ui->Onglet).MenuStatut->actions()[4]->trigger();  // Écartée
     EXPECT_EQ(Valeur("SELECT statut FROM offre WHERE numero = 'F1'"), "ecartee");
-    ui->Onglet->CheckSansEcartees->setChecked(true);
+    Pair(*ui->Onglet).CheckSansEcartees->setChecked(true);
     EXPECT_EQ(Numeros(), QStringList{"F2"});
-    ui->Onglet->CheckSansEcartees->setChecked(false);
+    Pair(*ui->Onglet).CheckSansEcartees->setChecked(false);
 
     // An offer opened in the browser becomes "lue" unless it has a later status.
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F9"})});
@@ -1406,11 +1408,11 @@ TEST_F(FenetreSuivi, StatutsAuClavierEtAuMenuNoteEnregistreeAuFilDeLaFrappe) {
 
     // The note is in the file soon after the typing stops, without closing anything.
     ui->TableOffres->setCurrentIndex(ui->TableOffres->model()->index(1, 0));
-    ui->Onglet->EditNote->setFocus();
-    QTest::keyClicks(ui->Onglet->EditNote, "Relancer lundi");
+    Pair(*ui->Onglet).EditNote->setFocus();
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, "Relancer lundi");
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F9'") == "Relancer lundi"; }));
     // And what is typed just before another search starts is not lost either.
-    QTest::keyClicks(ui->Onglet->EditNote, " !");
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, " !");
     Rechercher();
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F9'"), "Relancer lundi !");
 }
@@ -1426,11 +1428,11 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
         return std::nullopt;
     };
     ui->Candidatures->Journal();
-    EXPECT_FALSE(form->SuiviOuvert());
+    EXPECT_FALSE(app->Session().SuiviOuvert());
     { Suivi creation(fichier.toStdString()); }
     aOuvrir = fichier;
     ui->Candidatures->Journal();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     EXPECT_EQ(propositions, 2);
     Rechercher();
     ui->OngletsResultat->setCurrentIndex(0);
@@ -1462,9 +1464,9 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
         return true;
     };
     ui->TableOffres->selectRow(1);
-    ui->Onglet->MenuStatut->actions()[3]->trigger();  // Candidature
+    Pair(*ui->Onglet).MenuStatut->actions()[3]->trigger();  // Candidature
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT count(*) FROM candidature") == "1"; }));
-    form->AttendreLeSuivi();
+    app->Session().Attendre();
     EXPECT_EQ(formulaires, 1);
     EXPECT_EQ(Valeur("SELECT o.numero || ' ' || o.statut || ' ' || c.canal || ' ' || c.contact || ' ' || c.relance "
                      "FROM candidature c JOIN offre o ON o.id = c.offre"),
@@ -1478,7 +1480,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     ASSERT_TRUE(QTest::qWaitFor([this] {
         return Valeur("SELECT p.nom FROM piece p JOIN candidature c ON c.id = p.candidature WHERE c.numero = 'C0001'") == "lettre.txt";
     }));
-    ui->Onglet->ComboVue->setCurrentIndex(4);  // À relancer: the oldest due first
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(4);  // À relancer: the oldest due first
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros() == QStringList({"C0001", "F2"}); })) << Numeros().join(' ').toStdString();
     // The view says when and whom to ask, and its days read as every day of the table does.
     for (int colonne : {ModeleOffres::RelanceLe, ModeleOffres::Contact}) EXPECT_FALSE(ui->TableOffres->isColumnHidden(colonne)) << colonne;
@@ -1497,7 +1499,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     ui->TableOffres->selectRow(1);
     QTest::keyClick(ui->TableOffres, Qt::Key_4);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT resultat FROM candidature WHERE offre IS NOT NULL") == "entretien"; }));
-    ui->Onglet->ComboVue->setCurrentIndex(1);
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(1);
     auto statutDeF2 = [this] {
         const int ligne = static_cast<int>(Numeros().indexOf("F2"));
         return ligne < 0 ? QString() : ui->TableOffres->model()->index(ligne, ModeleOffres::Statut).data().toString();
@@ -1510,7 +1512,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
         EXPECT_EQ(filtre, "Agenda iCalendar (*.ics)");
         return agenda;
     };
-    ui->Onglet->ActionEntretien->trigger();
+    Pair(*ui->Onglet).ActionEntretien->trigger();
     QFile ics(agenda + ".ics");
     ASSERT_TRUE(ics.open(QIODevice::ReadOnly));
     const QByteArray evenement = ics.readAll();
@@ -1599,11 +1601,11 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
     // Two saved searches run one after the other; the status line says which.
     for (const char* n : {"Une", "Deux"}) {
         nom = n;
-        form->EnregistrerRechercheClick();
+        QTest::mouseClick(Pair(*ui->Recherches).ButtonEnregistrer, Qt::LeftButton);
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Recherches->ListeRecherches->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pair(*ui->Recherches).ListeRecherches->topLevelItemCount() == 2; }));
     const size_t avant = site->NombreRequetes("/offres/recherche");
-    QTest::mouseClick(ui->Recherches->ButtonToutLancer, Qt::LeftButton);
+    QTest::mouseClick(Pair(*ui->Recherches).ButtonToutLancer, Qt::LeftButton);
     EXPECT_TRUE(ui->LabelProgression->text().startsWith("Recherche « Deux » (1 sur 2)")) << ui->LabelProgression->text().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return site->NombreRequetes("/offres/recherche") == avant + 2 && ui->ButtonScrap->isEnabled(); }));
     EXPECT_TRUE(ui->LabelProgression->text().startsWith("Recherche « Une » (2 sur 2)")) << ui->LabelProgression->text().toStdString();
@@ -1620,7 +1622,7 @@ TEST_F(FenetreSuivi, CandidatureRelancesJournalEtToutLancer) {
 // the week stands, and follows an activity recorded from the command line.
 TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     Ouvrir();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     QLabel* semaine = form->findChild<QLabel*>("LabelSemaine");
     ASSERT_NE(semaine, nullptr);
     EXPECT_FALSE(semaine->isVisible());  // no target yet
@@ -1634,7 +1636,7 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
     ui->Candidatures->Engagement();
     ASSERT_TRUE(QTest::qWaitFor([semaine] { return semaine->text() == "Cette semaine : 0 h sur 12 h 30"; })) << semaine->text().toStdString();
     EXPECT_TRUE(semaine->isVisible());
-    EXPECT_EQ(ui->Recherches->LabelSemaine->text(), semaine->text());  // "Mes recherches" says it too
+    EXPECT_EQ(Pair(*ui->Recherches).LabelSemaine->text(), semaine->text());  // "Mes recherches" says it too
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'journal_nom'"), "Camille Martin");
 
 
@@ -1642,8 +1644,8 @@ TEST_F(FenetreSuivi, LEngagementDeLaSemaineSurLaLigneDEtat) {
                        " --duree 2h --libelle 'Atelier CV' > /dev/null").statut, 0);
     EXPECT_TRUE(QTest::qWaitFor([semaine] { return semaine->text() == "Cette semaine : 2 h sur 12 h 30"; }, 5000))
         << semaine->text().toStdString();
-    form->FermerSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
+    form->Action(Commande::FermerSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !app->Session().SuiviOuvert(); }));
     EXPECT_FALSE(semaine->isVisible());
 }
 
@@ -1660,11 +1662,90 @@ TEST_F(FenetreSuivi, ChaqueLettreAltAUnSeulProprietaire) {
         verifier("offres");
     }
     ui->OngletsResultat->setCurrentIndex(2);  // Mes recherches, a search chosen
-    ui->Recherches->ListeRecherches->setCurrentItem(ui->Recherches->ListeRecherches->topLevelItem(0));
+    Pair(*ui->Recherches).ListeRecherches->setCurrentItem(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0));
     verifier("mes recherches");
     form->Replier(true);
     verifier("replié");
     form->Replier(false);
+}
+
+// Every entry of every menu does its command (the buttons, the menus and
+// the shortcuts share one action): each triggered as the person would, its
+// effect seen; an entry missing from the table fails by its name.
+TEST_F(FenetreSuivi, ChaqueEntreeDesMenusFaitSaCommande) {
+    Ouvrir();
+    Rechercher();
+    QStringList demandes;  // what the dialogs were asked, by the command that asked
+    auto noter = [&demandes](const QString& quoi) { demandes << quoi; };
+    form->Dialogues.ChoisirFichier = [&](const QString& nom, QString& filtre) { return noter("fichier " + filtre + " " + nom), QString(); };
+    form->Dialogues.ChoisirSuivi = [&](bool nouveau) { return noter(nouveau ? "nouveau suivi" : "ouvrir suivi"), QString(); };
+    form->Dialogues.ChoisirCopieSuivi = [&](const QString&) { return noter("copie du suivi"), QString(); };
+    form->Dialogues.ChoisirVeille = [&](ReglagesVeille&, bool&) { return noter("veille"), false; };
+    GestionCandidatures& c = app->Candidatures();
+    c.ChoisirJournal = [&](ChoixJournal&) { return noter("journal"), false; };
+    c.ChoisirDossier = [&](ChoixDossier&) { return noter("dossier"), false; };
+    c.ChoisirCandidature = [&](FicheCandidature&, const ReglagesJournal&, std::vector<QString>&) { return noter("candidature"), false; };
+    c.ChoisirActivite = [&](Activite&, std::vector<QString>&) { return noter("activité"), false; };
+    c.ChoisirEngagement = [&](ChoixEngagement&) { return noter("engagement"), false; };
+
+    const auto page = [this](Page p) { return [this, p] { return form->Devant(p); }; };
+    const auto demande = [&demandes](const QString& quoi) { return [&demandes, quoi] { return demandes.join("|").contains(quoi); }; };
+    const auto metier = [this](const char* m) { return [this, m] { return ui->EditMetier->text() == QString::fromUtf8(m); }; };
+    const std::map<Commande, std::function<bool()>> effets{
+        {Commande::Rechercher, [this] { return app->Session().EnCours() || ui->OffresFiltrees->rowCount() > 0; }},
+        {Commande::Annuler, [] { return true; }},  // nothing runs: nothing to stop, and nothing else happens
+        {Commande::AfficherOffre, [this] { return app->Session().EnCours() || ui->LabelProgression->text().contains("Recherche"); }},
+        {Commande::Copier, [this] { return messages.join("|").contains("copié dans le presse-papiers"); }},
+        {Commande::ExporterTexte, demande("fichier Texte (*.txt)")},
+        {Commande::ExporterCSV, demande("fichier Tableur CSV (*.csv)")},
+        {Commande::ExporterJSON, demande("fichier JSON (*.json)")},
+        {Commande::MetierDeveloppeur, metier("Développeur")},
+        {Commande::MetierAgent, metier("Agent administratif")},
+        {Commande::NouveauSuivi, demande("nouveau suivi")},
+        {Commande::OuvrirSuivi, demande("ouvrir suivi")},
+        {Commande::EnregistrerSuiviSous, demande("copie du suivi")},
+        {Commande::ReparerCopie, demande("copie du suivi")},
+        {Commande::Journal, demande("journal")},
+        {Commande::Dossier, demande("dossier")},
+        {Commande::Candidature, demande("candidature")},
+        {Commande::Activite, demande("activité")},
+        {Commande::Engagement, demande("engagement")},
+        {Commande::Veille, demande("veille")},
+        {Commande::VueOffres, page(Page::Offres)},
+        {Commande::VueRapport, page(Page::Rapport)},
+        {Commande::VueRecherches, page(Page::Recherches)},
+        {Commande::Replier, [this] { return ui->Bandeau->isVisibleTo(form) != ui->Panel1->isVisibleTo(form); }},
+        {Commande::APropos, [this] { return messages.join("|").startsWith("Velmora "); }},
+        {Commande::FermerSuivi, [this] { return !app->Session().SuiviOuvert(); }},
+        {Commande::Quitter, [this] { return !form->isVisible(); }},
+    };
+    std::vector<QAction*> entrees;
+    std::function<void(QMenu*)> parcourir = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) a->menu() ? parcourir(a->menu()) : void(a->isSeparator() || (entrees.push_back(a), true));
+    };
+    for (QAction* menu : form->menuBar()->actions()) parcourir(menu->menu());
+    EXPECT_EQ(entrees.size(), static_cast<size_t>(NombreDeCommandes));
+    // Closing the suivi, then the window, last.
+    std::stable_partition(entrees.begin(), entrees.end(), [this](QAction* a) {
+        return a != form->Action(Commande::FermerSuivi) && a != form->Action(Commande::Quitter);
+    });
+    for (QAction* entree : entrees) {
+        const std::string texte = entree->text().toStdString();
+        auto commande = std::find_if(effets.begin(), effets.end(), [&](const auto& e) { return form->Action(e.first) == entree; });
+        ASSERT_NE(commande, effets.end()) << texte << " : sans commande connue";
+        app->Session().Attendre();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !app->Session().EnCours(); }));
+        demandes.clear();
+        messages.clear();
+        ui->EditMetier->setText("Cuisinier");
+        const bool replie = ui->Bandeau->isVisibleTo(form);
+        entree->trigger();
+        EXPECT_TRUE(QTest::qWaitFor(commande->second, 2000)) << texte;
+        if (commande->first != Commande::MetierDeveloppeur && commande->first != Commande::MetierAgent &&
+            commande->first != Commande::Rechercher && commande->first != Commande::AfficherOffre)
+            EXPECT_EQ(ui->EditMetier->text(), "Cuisinier") << texte << " : le métier tapé a changé";
+        if (commande->first == Commande::Replier) EXPECT_NE(ui->Bandeau->isVisibleTo(form), replie) << texte;
+    }
 }
 
 // A suivi opened before any search: the form, and the folded summary, say
@@ -1677,8 +1758,8 @@ TEST_F(FenetreSuivi, LeResumeDitLaRechercheDuSuiviOuvert) {
         suivi.EnregistrerExecution(LancerRecherche(CriteresRecherche("86194", "Aide soignant", 30), options), "Soins");
     }
     aOuvrir = fichier;
-    form->OuvrirSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    form->Action(Commande::OuvrirSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     EXPECT_TRUE(QTest::qWaitFor([this] { return ui->EditMetier->text() == "Aide soignant"; })) << ui->EditMetier->text().toStdString();
     form->Replier(true);
     EXPECT_TRUE(ui->LabelResume->text().contains("Aide soignant")) << ui->LabelResume->text().toStdString();
@@ -1705,8 +1786,8 @@ TEST_F(FenetreSuivi, UnSuiviEndommageProposeDeReparer) {
         f.write(octets);
     }
     aOuvrir = fichier;
-    form->OuvrirSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    form->Action(Commande::OuvrirSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     ui->Onglet->Montrer(OngletOffres::Vue::ToutLeSuivi);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Numeros().contains("F2"); }));
     ui->TableOffres->selectRow(static_cast<int>(Numeros().indexOf("F2")));
@@ -1782,7 +1863,7 @@ TEST_F(FenetreSuivi, PiecesJointesParLeMenuDeLaCandidature) {
         EXPECT_EQ(QFileInfo(ouverte).size(), static_cast<qint64>(pdf.size()));
         d->reject();
     });
-    ui->Onglet->ActionPieces->trigger();
+    Pair(*ui->Onglet).ActionPieces->trigger();
     EXPECT_TRUE(vu);
     QFile f(copie);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -1810,7 +1891,7 @@ TEST_F(FenetreSuivi, UneCandidatureALaMemeAnnonceEstSignalee) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !doublons.isEmpty(); }));
     EXPECT_TRUE(doublons[0].startsWith("Vous avez déjà candidaté à cette annonce le " + Q(DateAffichee(Aujourdhui())) + " (offre n° F1"))
         << doublons[0].toStdString();
-    form->AttendreLeSuivi();
+    app->Session().Attendre();
     EXPECT_EQ(formulaires, 1);
     EXPECT_EQ(Valeur("SELECT count(*) FROM candidature"), "1");
 }
@@ -1824,56 +1905,56 @@ TEST_F(FenetreSuivi, CeQuUnAutreProgrammeEcritSAfficheSansRienPerdre) {
     const std::string suivi = "'" + fichier.toStdString() + "'";
     const std::string cli = Cli() + " ";
     ASSERT_EQ(Executer(cli + "marquer " + suivi + " F1 ecartee --note 'Entretien le 05/01 à 10h'").statut, 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Onglet->EditNote->toPlainText() == "Entretien le 05/01 à 10h"; }, 2500));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pair(*ui->Onglet).EditNote->toPlainText() == "Entretien le 05/01 à 10h"; }, 2500));
     EXPECT_EQ(ui->TableOffres->model()->index(0, ModeleOffres::Statut).data().toString(), "Écartée");
 
     // Typing goes on from the other program's note.
-    ui->Onglet->EditNote->moveCursor(QTextCursor::End);
-    QTest::keyClicks(ui->Onglet->EditNote, ", salle 2");
+    Pair(*ui->Onglet).EditNote->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, ", salle 2");
     ui->Onglet->EnregistrerNote();
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Entretien le 05/01 à 10h, salle 2");
 
     // Written elsewhere while the person types: nothing is overwritten, a bar
     // above the note offers the choice without taking the keyboard, and every
     // key typed meanwhile stays in the note.
-    ui->Onglet->EditNote->setFocus();
-    QTest::keyClicks(ui->Onglet->EditNote, " !");
+    Pair(*ui->Onglet).EditNote->setFocus();
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, " !");
     ASSERT_EQ(Executer(cli + "marquer " + suivi + " F1 ecartee --note 'Annulé par le recruteur'").statut, 0);
     ui->Onglet->EnregistrerNote();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Onglet->BandeauConflit->isVisibleTo(form); }, 2500));
-    EXPECT_TRUE(ui->Onglet->LabelConflit->text().contains("Annulé par le recruteur"));
-    QTest::keyClicks(ui->Onglet->EditNote, " Oui");
-    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Entretien le 05/01 à 10h, salle 2 ! Oui");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pair(*ui->Onglet).BandeauConflit->isVisibleTo(form); }, 2500));
+    EXPECT_TRUE(Pair(*ui->Onglet).LabelConflit->text().contains("Annulé par le recruteur"));
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, " Oui");
+    EXPECT_EQ(Pair(*ui->Onglet).EditNote->toPlainText(), "Entretien le 05/01 à 10h, salle 2 ! Oui");
     ui->Onglet->EnregistrerNote();  // held until the person chooses
     EXPECT_EQ(Valeur("SELECT note FROM offre WHERE numero = 'F1'"), "Annulé par le recruteur");
-    QTest::mouseClick(ui->Onglet->ButtonGarderLesDeux, Qt::LeftButton);
-    EXPECT_FALSE(ui->Onglet->BandeauConflit->isVisibleTo(form));
+    QTest::mouseClick(Pair(*ui->Onglet).ButtonGarderLesDeux, Qt::LeftButton);
+    EXPECT_FALSE(Pair(*ui->Onglet).BandeauConflit->isVisibleTo(form));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return Valeur("SELECT note FROM offre WHERE numero = 'F1'") == "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui"; },
         2500));
-    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui");
+    EXPECT_EQ(Pair(*ui->Onglet).EditNote->toPlainText(), "Annulé par le recruteur\nEntretien le 05/01 à 10h, salle 2 ! Oui");
 
     // A run recorded by the command line: in "Mes recherches" and in the whole suivi, without reopening.
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F2", "F3"})});
     site->Servir("/offres/recherche/detail/F3", {.corps = PageDeDetail("F3", "Poste à Chasseneuil")});
-    ui->Onglet->ComboVue->setCurrentIndex(1);
+    Pair(*ui->Onglet).ComboVue->setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 2; }));
     ASSERT_EQ(Executer(cli + "rechercher --site " + site->Base() + " --commune 86194 --metier Cuisinier --rayon 5 --suivi " + suivi +
                        " --nom Cuisine").statut, 0);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 3 && ui->Recherches->ListeRecherches->topLevelItemCount() == 1; }, 2500));
-    EXPECT_EQ(ui->Recherches->ListeRecherches->topLevelItem(0)->text(0), "Cuisine");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui->Offres->rowCount() == 3 && Pair(*ui->Recherches).ListeRecherches->topLevelItemCount() == 1; }, 2500));
+    EXPECT_EQ(Pair(*ui->Recherches).ListeRecherches->topLevelItem(0)->text(0), "Cuisine");
 
     // The whole suivi read again after another program wrote: the offer shown
     // stays shown, and a note being typed goes on where the cursor was.
     ui->Onglet->Choisir("F3");
-    ui->Onglet->EditNote->setFocus();
-    QTest::keyClicks(ui->Onglet->EditNote, "Rappeler");
+    Pair(*ui->Onglet).EditNote->setFocus();
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, "Rappeler");
     ASSERT_EQ(Executer(cli + "marquer " + suivi + " F2 lue").statut, 0);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->Offres->SuiviDeLaLigne(ui->Offres->LigneDuNumero("F2"))->statut == Statut::Lue; }, 2500));
     EXPECT_EQ(ui->Onglet->NumeroCourant(), "F3");
-    QTest::keyClicks(ui->Onglet->EditNote, " demain");
-    EXPECT_EQ(ui->Onglet->EditNote->toPlainText(), "Rappeler demain");
-    EXPECT_TRUE(ui->Onglet->EditNote->isEnabled());
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, " demain");
+    EXPECT_EQ(Pair(*ui->Onglet).EditNote->toPlainText(), "Rappeler demain");
+    EXPECT_TRUE(Pair(*ui->Onglet).EditNote->isEnabled());
     ui->Onglet->EnregistrerNote();
     EXPECT_TRUE(QTest::qWaitFor([this] { return Valeur("SELECT note FROM offre WHERE numero = 'F3'") == "Rappeler demain"; }, 2500));
 }
@@ -1898,8 +1979,8 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     QStringList notifications;
     ui->Veille->Notifier = [&](const QString& titre, const QString& texte) { notifications << titre + " | " + texte; };
     aOuvrir = fichier;
-    form->OuvrirSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    form->Action(Commande::OuvrirSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     ui->Veille->Activer();
     // The new offers, then (once a day) the follow-ups due.
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000)) << notifications.join("|").toStdString();
@@ -1920,10 +2001,10 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     options.siteBase = site->Base();
     Composition deuxieme(options);
     TForm1& autre = deuxieme.Fenetre();
-    autre.OuvrirSuivi(fichier, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Acces(autre).Veille->AilleursSurveille(); }));
-    EXPECT_FALSE(Acces(autre).Veille->Active());
-    EXPECT_TRUE(Acces(autre).Veille->Infobulle().contains("Une autre fenêtre de Velmora fait déjà cette veille"));
+    deuxieme.Suivi().Ouvrir(fichier, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Acces(deuxieme).Veille->AilleursSurveille(); }));
+    EXPECT_FALSE(Acces(deuxieme).Veille->Active());
+    EXPECT_TRUE(Acces(deuxieme).Veille->Infobulle().contains("Une autre fenêtre de Velmora fait déjà cette veille"));
 
     // The site down: the round fails quietly, its failure in the tooltip, the next one tried.
     site->Servir("/offres/recherche", {.statut = 503});
@@ -1935,9 +2016,9 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
     EXPECT_EQ(notifications.size(), 2);
 
     // The first watcher gone: the other window takes over.
-    form->FermerSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Acces(autre).Veille->Active(); }, 5000));
-    EXPECT_FALSE(Acces(autre).Veille->AilleursSurveille());
+    form->Action(Commande::FermerSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Acces(deuxieme).Veille->Active(); }, 5000));
+    EXPECT_FALSE(Acces(deuxieme).Veille->AilleursSurveille());
     qunsetenv("VELMORA_VEILLE_SECONDES");
 }
 
@@ -1955,8 +2036,8 @@ TEST_F(FenetreSuivi, LaVeilleRappelleLaSemaineEtLeJournalUneFois) {
     ui->Veille->Notifier = [&](const QString& titre, const QString&) { notifications << titre; };
     ui->Veille->Jour = [] { return std::string("2026-11-27"); };
     aOuvrir = fichier;
-    form->OuvrirSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return form->SuiviOuvert(); }));
+    form->Action(Commande::OuvrirSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app->Session().SuiviOuvert(); }));
     ui->Veille->Activer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 2; }, 10000)) << notifications.join("|").toStdString();
     EXPECT_EQ(notifications[0], "Semaine : 0 h sur 15 h — il manque 15 h");
@@ -1967,15 +2048,15 @@ TEST_F(FenetreSuivi, LaVeilleRappelleLaSemaineEtLeJournalUneFois) {
     const int rondes = std::stoi(Valeur("SELECT count(*) FROM execution"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::stoi(Valeur("SELECT count(*) FROM execution")) >= rondes + 2; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ui->Veille->EnTour(); }, 5000));
-    form->AttendreLeSuivi();
+    app->Session().Attendre();
     EXPECT_EQ(notifications.size(), 2) << notifications.join("|").toStdString();
     // December's 27th was a Sunday and the computer off: the Monday's round catches it up, once.
     ui->Veille->Jour = [] { return std::string("2026-12-28"); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 3; }, 10000)) << notifications.join("|").toStdString();
     EXPECT_EQ(notifications[2], "Journal de recherche d'emploi de décembre");
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_mois_dit'"), "2026-12");
-    form->FermerSuiviClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SuiviOuvert(); }));
+    form->Action(Commande::FermerSuivi)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !app->Session().SuiviOuvert(); }));
     qunsetenv("VELMORA_VEILLE_SECONDES");
 }
 
@@ -1991,7 +2072,7 @@ TEST_F(FenetreSuivi, LaVeilleALOuvertureDeSession) {
             session = aLaSession;
             return true;
         };
-        form->VeilleClick();
+        form->Action(Commande::Veille)->trigger();
     };
     choisir(true, true);
     QFile lue(entree);
@@ -2027,7 +2108,7 @@ TEST_F(FenetreSuivi, UnSuiviSupprimeSeSauveSousUnAutreNom) {
     QFile::remove(fichier);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text().startsWith("Le suivi « " + fichier + " » n'existe plus : "); }, 2500));
     QTest::keyClick(ui->TableOffres, Qt::Key_5);
-    form->AttendreLeSuivi();
+    app->Session().Attendre();
     ASSERT_EQ(erreurs.size(), 1);
     EXPECT_TRUE(erreurs[0].startsWith("Le suivi « " + fichier + " » n'existe plus : ")) << erreurs[0].toStdString();
     EXPECT_EQ(ui->TableOffres->model()->index(1, ModeleOffres::Statut).data().toString(), "Intéressante");
@@ -2035,11 +2116,11 @@ TEST_F(FenetreSuivi, UnSuiviSupprimeSeSauveSousUnAutreNom) {
     EXPECT_FALSE(QFile::exists(fichier));
 
     // A note typed now cannot be written: it is kept, said beside the field, and closing asks.
-    QTest::keyClicks(ui->Onglet->EditNote, "Appeler mardi");
+    QTest::keyClicks(Pair(*ui->Onglet).EditNote, "Appeler mardi");
     ui->Onglet->EnregistrerNote();
-    form->AttendreLeSuivi();
-    EXPECT_TRUE(ui->Onglet->LabelNoteEnAttente->isVisible());
-    EXPECT_TRUE(ui->Onglet->LabelNoteEnAttente->text().startsWith("Note non enregistrée"));
+    app->Session().Attendre();
+    EXPECT_TRUE(Pair(*ui->Onglet).LabelNoteEnAttente->isVisible());
+    EXPECT_TRUE(Pair(*ui->Onglet).LabelNoteEnAttente->text().startsWith("Note non enregistrée"));
     QList<int> demandes;
     const QString copie = dossier.filePath("sauve");
     form->Dialogues.ChoisirCopieSuivi = [&](const QString&) { return copie; };
@@ -2108,7 +2189,7 @@ TEST_F(Fenetre, ArbreDAccessibilite) {
     QTest::mouseClick(ui->ButtonScrap, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text() == "Offre 1 sur 2"; }));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(ui->ProgressRecherche)->text(QAccessible::Value), "Offre 1 sur 2");
-    form->ButtonAnnulerClick();
+    form->Action(Commande::Annuler)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 }
 
@@ -2121,7 +2202,8 @@ TEST(Traduction, DialoguesEtMenusEnFrancais) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Run by hand, the tests set their own screen: the large one the design size fits (CTest sets the small ones).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELMORA_ECRANS "/grand.json");
     QApplication application(argc, argv);
     // What the window remembers for the next start goes to a folder of this
     // test process alone: not the person's, nor another test's running beside it.

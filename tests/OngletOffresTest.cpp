@@ -24,6 +24,7 @@
 #include "ModeleOffres.h"
 #include "NoteOffre.h"
 #include "OngletOffres.h"
+#include "AccesPanneaux.h"
 #include "Textes.h"
 
 using namespace velmora;
@@ -46,7 +47,7 @@ protected:
         onglet.show();
     }
     std::string NumeroDeLaVue(int rang) const {
-        const QModelIndex source = onglet.OffresFiltrees->mapToSource(onglet.TableOffres->model()->index(rang, 0));
+        const QModelIndex source = onglet.OffresFiltrees->mapToSource(Pair(onglet).TableOffres->model()->index(rang, 0));
         return onglet.Offres->OffreDeLaLigne(source.row()).identifiant;
     }
 
@@ -128,23 +129,23 @@ TEST(ModeleOffresLignes, RendentLOffreEtLeSuiviTelsQuels) {
 TEST_F(Onglet, LesTouchesAgissentSurLOffreAffichee) {
     QSignalSpy statut(&onglet, &OngletOffres::StatutDemande);
     QSignalSpy ouverture(&onglet, &OngletOffres::OuvertureDemandee);
-    onglet.TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
-    onglet.TableOffres->setFocus();
-    onglet.TableOffres->setCurrentIndex(onglet.TableOffres->model()->index(0, 0));
-    QTest::keyClick(onglet.TableOffres, Qt::Key_End, Qt::ControlModifier);
+    Pair(onglet).TableOffres->sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
+    Pair(onglet).TableOffres->setFocus();
+    Pair(onglet).TableOffres->setCurrentIndex(Pair(onglet).TableOffres->model()->index(0, 0));
+    QTest::keyClick(Pair(onglet).TableOffres, Qt::Key_End, Qt::ControlModifier);
     ASSERT_EQ(NumeroDeLaVue(2), "C3");
-    QTest::keyClick(onglet.TableOffres, Qt::Key_2);
+    QTest::keyClick(Pair(onglet).TableOffres, Qt::Key_2);
     ASSERT_EQ(statut.size(), 1);
     EXPECT_EQ(statut[0][0].value<std::vector<std::string>>(), std::vector<std::string>{"C3"});
     EXPECT_EQ(statut[0][1].value<Statut>(), Statut::Lue);
-    QTest::keyClick(onglet.TableOffres, Qt::Key_Return);
+    QTest::keyClick(Pair(onglet).TableOffres, Qt::Key_Return);
     ASSERT_EQ(ouverture.size(), 1);
     EXPECT_EQ(ouverture[0][0].value<std::string>(), "C3");
 
     // Filtered down to one row: that row's offer.
-    onglet.EditFiltreOffres->setText("poste a1");
-    onglet.TableOffres->setCurrentIndex(onglet.TableOffres->model()->index(0, 0));
-    QTest::keyClick(onglet.TableOffres, Qt::Key_3);
+    Pair(onglet).EditFiltreOffres->setText("poste a1");
+    Pair(onglet).TableOffres->setCurrentIndex(Pair(onglet).TableOffres->model()->index(0, 0));
+    QTest::keyClick(Pair(onglet).TableOffres, Qt::Key_3);
     EXPECT_EQ(statut.last()[0].value<std::vector<std::string>>(), std::vector<std::string>{"A1"});
 }
 
@@ -171,44 +172,44 @@ TEST(OngletSalaires, TriEtFiltreParSalaireEtDate) {
             numeros += onglet.OffresFiltrees->index(rang, ModeleOffres::Numero).data().toString().toStdString();
         return numeros;
     };
-    onglet.TableOffres->sortByColumn(ModeleOffres::Salaire, Qt::AscendingOrder);
+    Pair(onglet).TableOffres->sortByColumn(ModeleOffres::Salaire, Qt::AscendingOrder);
     EXPECT_EQ(ordre(), "A1B2D4C3");
-    onglet.TableOffres->sortByColumn(ModeleOffres::Salaire, Qt::DescendingOrder);
+    Pair(onglet).TableOffres->sortByColumn(ModeleOffres::Salaire, Qt::DescendingOrder);
     EXPECT_EQ(ordre(), "D4B2A1C3");
-    onglet.TableOffres->sortByColumn(ModeleOffres::Publiee, Qt::AscendingOrder);
+    Pair(onglet).TableOffres->sortByColumn(ModeleOffres::Publiee, Qt::AscendingOrder);
     EXPECT_EQ(ordre(), "A1B2D4C3");
-    onglet.TableOffres->sortByColumn(ModeleOffres::Publiee, Qt::DescendingOrder);
+    Pair(onglet).TableOffres->sortByColumn(ModeleOffres::Publiee, Qt::DescendingOrder);
     EXPECT_EQ(ordre(), "D4B2A1C3");
     EXPECT_EQ(onglet.Offres->data(onglet.Offres->index(3, ModeleOffres::Salaire), Qt::DisplayRole).toString(),
               QString::fromUtf8("2\u202F500\u00A0€/mois"));
     EXPECT_EQ(onglet.Offres->data(onglet.Offres->index(3, ModeleOffres::Salaire), Qt::ToolTipRole).toString(),
               "Annuel de 30000 Euros sur 12 mois");
 
-    onglet.SpinSalaireMin->setValue(1900);
+    Pair(onglet).SpinSalaireMin->setValue(1900);
     EXPECT_EQ(ordre(), "D4B2");
     EXPECT_EQ(onglet.Titre(), "Offres (2 sur 4)");
-    onglet.CheckSansSalaire->setChecked(true);
+    Pair(onglet).CheckSansSalaire->setChecked(true);
     EXPECT_EQ(ordre(), "D4B2C3");
-    onglet.SpinSalaireMin->setValue(0);
-    EXPECT_FALSE(onglet.CheckSansSalaire->isEnabled());
+    Pair(onglet).SpinSalaireMin->setValue(0);
+    EXPECT_FALSE(Pair(onglet).CheckSansSalaire->isEnabled());
     EXPECT_EQ(ordre(), "D4B2A1C3");
 }
 
 // The note field and what the suivi says meanwhile: an untouched note
 // follows it, a note being typed stays as typed and is sent over the note it started from.
 TEST_F(Onglet, LaNoteTapeeNEstJamaisRemplacee) {
-    QSignalSpy note(onglet.Note, &NoteOffre::NoteModifiee);
+    QSignalSpy note(Pair(onglet).Note, &NoteOffre::NoteModifiee);
     onglet.Choisir("A1");
     SuiviOffre ecrite;
     ecrite.note = "Écrite ailleurs";
     onglet.DefinirSuivis({{"A1", ecrite}});
-    EXPECT_EQ(onglet.EditNote->toPlainText(), "Écrite ailleurs");
+    EXPECT_EQ(Pair(onglet).EditNote->toPlainText(), "Écrite ailleurs");
 
-    onglet.EditNote->moveCursor(QTextCursor::End);
-    QTest::keyClicks(onglet.EditNote, " puis ici");
+    Pair(onglet).EditNote->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Pair(onglet).EditNote, " puis ici");
     ecrite.note = "Réécrite ailleurs";
     onglet.DefinirSuivis({{"A1", ecrite}});
-    EXPECT_EQ(onglet.EditNote->toPlainText(), "Écrite ailleurs puis ici");
+    EXPECT_EQ(Pair(onglet).EditNote->toPlainText(), "Écrite ailleurs puis ici");
     onglet.EnregistrerNote();
     ASSERT_EQ(note.size(), 1);
     EXPECT_EQ(note[0][0].value<std::string>(), "A1");
@@ -239,23 +240,23 @@ TEST(OngletLignesQuiSortent, LaVueEtLePaneSuiventSansPlanter) {
         o.DefinirSuivis(suivis);
     };
     const Vue vues[] = {
-        {"Nouvelles seulement, marquées vues", [](OngletOffres& o) { o.CheckNouvelles->setChecked(true); },
+        {"Nouvelles seulement, marquées vues", [](OngletOffres& o) { Pair(o).CheckNouvelles->setChecked(true); },
          [&](OngletOffres& o, const auto& n) { definir(o, n, [](SuiviOffre& s) { s.nouvelle = false; }); }},
-        {"Masquer les écartées, touche 5", [](OngletOffres& o) { o.CheckSansEcartees->setChecked(true); },
+        {"Masquer les écartées, touche 5", [](OngletOffres& o) { Pair(o).CheckSansEcartees->setChecked(true); },
          [&](OngletOffres& o, const auto&) {
              // The key on the table, the suivi's answer at once (as the session gives it, later).
              const QMetaObject::Connection reponse =
                  QObject::connect(&o, &OngletOffres::StatutDemande, &o, [&](const std::vector<std::string>& numeros, Statut) {
                      definir(o, numeros, [](SuiviOffre& s) { s.statut = Statut::Ecartee; });
                  });
-             o.TableOffres->setFocus();
-             QTest::keyClick(o.TableOffres, Qt::Key_5);
+             Pair(o).TableOffres->setFocus();
+             QTest::keyClick(Pair(o).TableOffres, Qt::Key_5);
              QObject::disconnect(reponse);
          }},
         {"filtrée puis écartées",
          [](OngletOffres& o) {
-             o.CheckSansEcartees->setChecked(true);
-             o.EditFiltreOffres->setText("poste");
+             Pair(o).CheckSansEcartees->setChecked(true);
+             Pair(o).EditFiltreOffres->setText("poste");
          },
          [&](OngletOffres& o, const auto& n) { definir(o, n, [](SuiviOffre& s) { s.statut = Statut::Ecartee; }); }},
         {"employeur exclu", [](OngletOffres&) {},
@@ -282,7 +283,7 @@ TEST(OngletLignesQuiSortent, LaVueEtLePaneSuiventSansPlanter) {
             onglet.resize(900, 500);
             onglet.show();
             vue.regler(onglet);
-            QTableView& table = *onglet.TableOffres;
+            QTableView& table = *Pair(onglet).TableOffres;
             ASSERT_EQ(table.model()->rowCount(), 3);
             table.setFocus();
             if (choix == Choix::Toutes) {
@@ -290,8 +291,8 @@ TEST(OngletLignesQuiSortent, LaVueEtLePaneSuiventSansPlanter) {
                 QTest::keyClick(&table, Qt::Key_A, Qt::ControlModifier);
             } else {
                 table.setCurrentIndex(table.model()->index(choix == Choix::Premiere ? 0 : 2, 0));
-                onglet.EditNote->setFocus();
-                QTest::keyClicks(onglet.EditNote, "note");  // a note being typed when the row leaves
+                Pair(onglet).EditNote->setFocus();
+                QTest::keyClicks(Pair(onglet).EditNote, "note");  // a note being typed when the row leaves
             }
             const std::vector<std::string> choisis = onglet.NumerosChoisis();
             ASSERT_EQ(choisis.size(), choix == Choix::Toutes ? 3u : 1u);
@@ -302,14 +303,14 @@ TEST(OngletLignesQuiSortent, LaVueEtLePaneSuiventSansPlanter) {
             if (vue.nom == std::string("employeur exclu")) EXPECT_EQ(restantes, 0);
             else EXPECT_EQ(restantes, 3 - static_cast<int>(choisis.size()));
             const std::string courant = onglet.NumeroCourant();
-            EXPECT_EQ(onglet.EditNote->toPlainText(), "");  // the note shown is the offer's: nothing typed goes astray
+            EXPECT_EQ(Pair(onglet).EditNote->toPlainText(), "");  // the note shown is the offer's: nothing typed goes astray
             if (restantes == 0) {
                 EXPECT_EQ(courant, "");
-                EXPECT_EQ(onglet.TexteOffre->toPlainText(), "");
+                EXPECT_EQ(Pair(onglet).TexteOffre->toPlainText(), "");
             } else {
                 ASSERT_NE(courant, "");
                 EXPECT_EQ(std::count(choisis.begin(), choisis.end(), courant), 0);
-                EXPECT_EQ(onglet.TexteOffre->toPlainText(), QString::fromStdString("Texte de " + courant));
+                EXPECT_EQ(Pair(onglet).TexteOffre->toPlainText(), QString::fromStdString("Texte de " + courant));
             }
         }
     }
@@ -335,7 +336,7 @@ TEST(OngletRemplace, LOffreChoisieResteEnVue) {
         }
         return l;
     };
-    QTableView& table = *onglet.TableOffres;
+    QTableView& table = *Pair(onglet).TableOffres;
     auto enVue = [&] { return table.viewport()->rect().intersects(table.visualRect(table.currentIndex())); };
     onglet.Remplacer(lignes(0, 1000));
     table.sortByColumn(ModeleOffres::Intitule, Qt::AscendingOrder);
@@ -365,26 +366,26 @@ namespace {
 // find them at the next start.
 TEST_F(Onglet, LaSeparationEtLesLargeursDeLaPersonneRestent) {
     QSettings().remove(QStringLiteral("offres"));
-    QHeaderView* entetes = onglet.TableOffres->horizontalHeader();
+    QHeaderView* entetes = Pair(onglet).TableOffres->horizontalHeader();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&onglet));
 
-    QSplitterHandle* poignee = onglet.Separation->handle(1);
-    const int avant = onglet.Separation->sizes().at(0);
+    QSplitterHandle* poignee = Pair(onglet).Separation->handle(1);
+    const int avant = Pair(onglet).Separation->sizes().at(0);
     const QPoint centre = poignee->rect().center();
     QTest::mousePress(poignee, Qt::LeftButton, {}, centre);
     QMouseEvent glisse(QEvent::MouseMove, QPointF(centre - QPoint(120, 0)), poignee->mapToGlobal(QPointF(centre - QPoint(120, 0))),
                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(poignee, &glisse);
     QTest::mouseRelease(poignee, Qt::LeftButton, {}, centre - QPoint(120, 0));
-    ASSERT_LT(onglet.Separation->sizes().at(0), avant);
+    ASSERT_LT(Pair(onglet).Separation->sizes().at(0), avant);
     entetes->resizeSection(ModeleOffres::Entreprise, 211);  // what a drag of its edge does
 
     OngletOffres suivant;
     suivant.resize(900, 500);
     suivant.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&suivant));
-    EXPECT_EQ(suivant.Separation->sizes().at(0), onglet.Separation->sizes().at(0));
-    EXPECT_EQ(suivant.TableOffres->columnWidth(ModeleOffres::Entreprise), 211);
+    EXPECT_EQ(Pair(suivant).Separation->sizes().at(0), Pair(onglet).Separation->sizes().at(0));
+    EXPECT_EQ(Pair(suivant).TableOffres->columnWidth(ModeleOffres::Entreprise), 211);
     QSettings().remove(QStringLiteral("offres"));
 }
 
@@ -408,23 +409,23 @@ TEST(OngletDoublons, LaMemeAnnonceSeDitEtSeMasque) {
     }
     onglet.show();
     onglet.Choisir("B");
-    EXPECT_TRUE(onglet.LabelDetailsOffre->text().endsWith("Même annonce que n° A (3 fois)")) << onglet.LabelDetailsOffre->text().toStdString();
+    EXPECT_TRUE(Pair(onglet).LabelDetailsOffre->text().endsWith("Même annonce que n° A (3 fois)")) << Pair(onglet).LabelDetailsOffre->text().toStdString();
     onglet.Choisir("A");
-    EXPECT_FALSE(onglet.LabelDetailsOffre->text().contains("Même annonce")) << onglet.LabelDetailsOffre->text().toStdString();
+    EXPECT_FALSE(Pair(onglet).LabelDetailsOffre->text().contains("Même annonce")) << Pair(onglet).LabelDetailsOffre->text().toStdString();
     // As a column too, shown while the table holds an ad posted again: sorted by it, an ad's offers come together, its first first.
     auto montrees = [&](int colonne) {
         QStringList cellules;
         for (int rang = 0; rang < onglet.OffresFiltrees->rowCount(); ++rang) cellules << onglet.OffresFiltrees->index(rang, colonne).data().toString();
         return cellules;
     };
-    EXPECT_FALSE(onglet.TableOffres->isColumnHidden(ModeleOffres::MemeAnnonce));
-    onglet.TableOffres->sortByColumn(ModeleOffres::MemeAnnonce, Qt::AscendingOrder);
+    EXPECT_FALSE(Pair(onglet).TableOffres->isColumnHidden(ModeleOffres::MemeAnnonce));
+    Pair(onglet).TableOffres->sortByColumn(ModeleOffres::MemeAnnonce, Qt::AscendingOrder);
     EXPECT_EQ(montrees(ModeleOffres::Numero), QStringList({"A", "B", "C", "D"}));
     EXPECT_EQ(montrees(ModeleOffres::MemeAnnonce), QStringList({"3 fois", "n° A (3 fois)", "n° A (3 fois)", ""}));
     // A row made again (its text read from the suivi when chosen) leaves the counts right, and the window up.
     onglet.Offres->DefinirTexte(onglet.Offres->LigneDuNumero("A"), "Le texte, lu à part.");
     EXPECT_EQ(montrees(ModeleOffres::MemeAnnonce), QStringList({"3 fois", "n° A (3 fois)", "n° A (3 fois)", ""}));
-    onglet.CheckSansDoublons->setChecked(true);
+    Pair(onglet).CheckSansDoublons->setChecked(true);
     EXPECT_EQ(montrees(ModeleOffres::Numero), QStringList({"A", "D"}));
     EXPECT_TRUE(onglet.Titre().contains("2 sur 4")) << onglet.Titre().toStdString();
 }

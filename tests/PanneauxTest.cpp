@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "FormulaireRecherche.h"
+#include "AccesPanneaux.h"
 #include "PanneauRecherches.h"
 #include "RangeeFiltres.h"
 
@@ -29,10 +30,9 @@ QRect Place(QWidget* controle, QWidget* dans) { return QRect(controle->mapTo(dan
 struct FormulaireSeul {
     QWidget fenetre;
     FormulaireRecherche* formulaire = new FormulaireRecherche;
-    RangeeFiltres* filtres = new RangeeFiltres(formulaire);
+    RangeeFiltres* filtres = Pair(*formulaire).PanelFiltres;
     DefilementFormulaire* defilement;
     FormulaireSeul() {
-        formulaire->AjouterDessous(filtres);
         defilement = new DefilementFormulaire(formulaire, &fenetre);
         auto* pile = new QVBoxLayout(&fenetre);
         pile->setContentsMargins(0, 0, 0, 0);
@@ -52,21 +52,23 @@ TEST(PanneauFormulaire, DeuxColonnesOuUneSelonLaLargeur) {
         f.fenetre.resize(largeur, 900);
         ASSERT_TRUE(QTest::qWaitFor([&f] { return f.formulaire->width() == f.defilement->viewport()->width(); }))
             << largeur << ": " << f.formulaire->width() << " dans " << f.defilement->viewport()->width();
-        FormulaireRecherche* p = f.formulaire;
-        const bool cote = Place(p->ButtonScrap, p).left() > Place(p->EditMetier, p).right();
-        EXPECT_EQ(cote, !p->EnUneColonne()) << largeur;
-        if (p->EnUneColonne()) {
-            EXPECT_GT(Place(p->ButtonScrap, p).top(), Place(p->EditIdentifiant, p).bottom()) << largeur;
+        FormulaireRecherche* formulaire = f.formulaire;
+        const auto acces = Pair(*formulaire);
+        const auto* p = &acces;
+        const bool cote = Place(p->ButtonScrap, formulaire).left() > Place(p->EditMetier, formulaire).right();
+        EXPECT_EQ(cote, !formulaire->EnUneColonne()) << largeur;
+        if (formulaire->EnUneColonne()) {
+            EXPECT_GT(Place(p->ButtonScrap, formulaire).top(), Place(p->EditIdentifiant, formulaire).bottom()) << largeur;
         }
-        EXPECT_EQ(largeur >= 900, !p->EnUneColonne()) << largeur;
-        std::vector<QWidget*> controles = p->Controles();
+        EXPECT_EQ(largeur >= 900, !formulaire->EnUneColonne()) << largeur;
+        std::vector<QWidget*> controles = formulaire->Controles();
         controles.push_back(p->LabelCommune);
         for (size_t i = 0; i < controles.size(); ++i)
             for (size_t j = i + 1; j < controles.size(); ++j)
-                EXPECT_FALSE(Place(controles[i], p).intersects(Place(controles[j], p)))
+                EXPECT_FALSE(Place(controles[i], formulaire).intersects(Place(controles[j], formulaire)))
                     << largeur << " " << controles[i]->objectName().toStdString() << " / " << controles[j]->objectName().toStdString();
-        EXPECT_GE(Place(f.filtres, p).top(), Place(p->Button1, p).bottom()) << largeur;
-        EXPECT_GE(Place(f.filtres, p).top(), Place(p->EditIdentifiant, p).bottom()) << largeur;
+        EXPECT_GE(Place(f.filtres, formulaire).top(), Place(p->Button1, formulaire).bottom()) << largeur;
+        EXPECT_GE(Place(f.filtres, formulaire).top(), Place(p->EditIdentifiant, formulaire).bottom()) << largeur;
     }
 }
 
@@ -91,7 +93,7 @@ TEST(PanneauFiltres, CeQuiEstChoisiRevientTelQuel) {
         EXPECT_EQ(lus.offresFranceTravailUniquement, f.offresFranceTravailUniquement);
     }
     EXPECT_GT(modifies.count(), 0);
-    EXPECT_EQ(rangee.ButtonContrats->text(), "Contrats : tous");
+    EXPECT_EQ(Pair(rangee).ButtonContrats->text(), "Contrats : tous");
     // Narrow, the row takes more lines rather than cutting a control.
     EXPECT_GT(rangee.heightForWidth(300), rangee.heightForWidth(2000));
 }
@@ -106,15 +108,15 @@ TEST(PanneauMesRecherches, LaRechercheChoisieEstDiteEnValeur) {
     RechercheSuivie dev{"Dév", CriteresRecherche("86194", "Développeur", 20, {}), 8, 0, std::nullopt};
     panneau.Afficher({cuisine, dev});
     panneau.show();
-    ASSERT_EQ(panneau.ListeRecherches->topLevelItemCount(), 2);
-    EXPECT_FALSE(panneau.ButtonLancer->isEnabled());  // nothing picked yet
-    panneau.ListeRecherches->setCurrentItem(panneau.ListeRecherches->topLevelItem(0));
+    ASSERT_EQ(Pair(panneau).ListeRecherches->topLevelItemCount(), 2);
+    EXPECT_FALSE(Pair(panneau).ButtonLancer->isEnabled());  // nothing picked yet
+    Pair(panneau).ListeRecherches->setCurrentItem(Pair(panneau).ListeRecherches->topLevelItem(0));
     EXPECT_EQ(panneau.NomChoisi(), "Cuisine");
-    EXPECT_TRUE(panneau.ButtonLancer->isEnabled());
+    EXPECT_TRUE(Pair(panneau).ButtonLancer->isEnabled());
     EXPECT_EQ(choisies, std::vector<std::string>{"Cuisinier"});
     panneau.DefinirOccupe(true);
-    EXPECT_FALSE(panneau.ButtonLancer->isEnabled());
-    EXPECT_FALSE(panneau.ButtonToutLancer->isEnabled());
+    EXPECT_FALSE(Pair(panneau).ButtonLancer->isEnabled());
+    EXPECT_FALSE(Pair(panneau).ButtonToutLancer->isEnabled());
 }
 
 }  // namespace

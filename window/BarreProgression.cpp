@@ -76,7 +76,21 @@ BarreEtat::BarreEtat(QWidget* parent) : QWidget(parent) {
     disposition->addWidget(ProgressRecherche);
     disposition->addWidget(LabelSemaine);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(ButtonEnregistrerDerniere, &QPushButton::clicked, this, &BarreEtat::EnregistrementDemande);
 }
+
+QString BarreEtat::Phrase() const { return LabelProgression->text(); }
+
+void BarreEtat::Avancer(std::optional<std::pair<int, int>> etape) {
+    ProgressRecherche->setVisible(etape.has_value());
+    if (!etape) return;
+    ProgressRecherche->setRange(0, etape->second);
+    ProgressRecherche->setValue(etape->first);
+}
+
+void BarreEtat::ProposerDEnregistrer(bool oui) { ButtonEnregistrerDerniere->setVisible(oui); }
+
+QWidget* BarreEtat::BoutonEnregistrer() const { return ButtonEnregistrerDerniere; }
 
 void BarreEtat::DireLaSemaine(const QString& phrase) {
     LabelSemaine->setText(phrase);

@@ -6,6 +6,9 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class QLabel;
 class QPushButton;
 
@@ -30,15 +33,26 @@ class BarreEtat : public QWidget {
 public:
     explicit BarreEtat(QWidget* parent = nullptr);
 
-    QLabel* LabelProgression;
-    BarreProgression* ProgressRecherche;
-    // "Enregistrer cette recherche dans le suivi", shown while the suivi open does not hold the search on screen.
-    QPushButton* ButtonEnregistrerDerniere;
-
-    // "Cette semaine : 9 h 30 sur 15 h", at the right whatever the sentence; hidden without a target.
-    QLabel* LabelSemaine;
-
     // The sentence; it is also the progress bar's accessible value.
     void Dire(const QString& phrase);
+    QString Phrase() const;
     void DireLaSemaine(const QString& phrase);
+    // The progress: unknown (0 of 0), `fait` of `total`, or hidden (nullopt).
+    void Avancer(std::optional<std::pair<int, int>> etape);
+    // "Enregistrer cette recherche dans le suivi", while the suivi open does not hold the search on screen.
+    void ProposerDEnregistrer(bool oui);
+    QWidget* BoutonEnregistrer() const;
+
+signals:
+    void EnregistrementDemande();
+
+private:
+    friend class AccesFenetre;  // the tests' peers
+    template <class> friend struct AccesPanneau;
+
+    QLabel* LabelProgression;
+    BarreProgression* ProgressRecherche;
+    QPushButton* ButtonEnregistrerDerniere;
+    // "Cette semaine : 9 h 30 sur 15 h", at the right whatever the sentence; hidden without a target.
+    QLabel* LabelSemaine;
 };

@@ -1,9 +1,17 @@
 #include "FormulaireRecherche.h"
 
+#include "ChampCommune.h"
 #include "Erreur.h"
+#include "RangeeFiltres.h"
+#include "Texte.h"
 #include "Textes.h"
 
+#include <QAction>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +41,7 @@ QPushButton* Bouton(QWidget* parent, const QString& texte, const QFont& police) 
 }
 
 // The commands as large as designed, in lines of their own text: they grow with it.
-QPushButton* Commande(QWidget* parent, const QString& texte, double lignes) {
+QPushButton* BoutonDeCommande(QWidget* parent, const QString& texte, double lignes) {
     QPushButton* bouton = Bouton(parent, texte, PoliceInterface(18));
     bouton->setMinimumHeight(static_cast<int>(bouton->fontMetrics().height() * lignes));
     bouton->setMinimumWidth(bouton->sizeHint().width() + bouton->fontMetrics().averageCharWidth() * 4);
@@ -88,14 +96,13 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     for (QWidget* champ : std::initializer_list<QWidget*>{EditCodeCommune, SpinDistance, EditIdentifiant}) champ->setFixedWidth(court);
     EditMetier->setMinimumWidth(2 * court);
 
-    ButtonScrap = Commande(this, QStringLiteral("Rechercher les offres par scraping"), 3.1);
-    ButtonAnnuler = Commande(this, QStringLiteral("Annuler"), 3.1);
-    ButtonAnnuler->setEnabled(false);
+    ButtonScrap = BoutonDeCommande(this, QStringLiteral("Rechercher les offres par scraping"), 3.1);
+    ButtonAnnuler = BoutonDeCommande(this, QStringLiteral("Annuler"), 3.1);
     // A click leaves the keyboard focus where it was.
     ButtonScrap->setFocusPolicy(Qt::TabFocus);
     ButtonAfficher->setFocusPolicy(Qt::TabFocus);
-    Button3 = Commande(this, QStringLiteral("Exporter en TXT"), 2.75);
-    Button1 = Commande(this, QStringLiteral("Copier le résultat dans le presse-papier"), 2.2);
+    Button3 = BoutonDeCommande(this, QStringLiteral("Exporter en TXT"), 2.75);
+    Button1 = BoutonDeCommande(this, QStringLiteral("Copier le résultat dans le presse-papier"), 2.2);
 
     ButtonSuivi = BoutonOutil(this, QStringLiteral("Suivi"));  // Alt+S opens the menu bar's "Suivi", folded form or not
     ButtonSuivi->setPopupMode(QToolButton::InstantPopup);
@@ -166,17 +173,105 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
              {ButtonAfficher, "ButtonAfficher"}, {SpinDistance, "SpinDistance"}, {ButtonSuivi, "ButtonSuivi"},
              {LabelSuivi, "LabelSuivi"}, {ButtonReplier, "ButtonReplier"}, {ButtonAPropos, "ButtonAPropos"}})
         controle->setObjectName(nom);
+
+    commune_ = new ChampCommune(EditCodeCommune, LabelCommune, this);
+    connect(commune_, &ChampCommune::RechercheDemandee, this, &FormulaireRecherche::RechercheDemandee);
+    connect(commune_, &ChampCommune::CommuneChoisie, this, &FormulaireRecherche::CommuneChoisie);
+    // The filter row along the bottom of the form, below every designed control.
+    filtres_ = new RangeeFiltres(this);
+    pile->addSpacing(fontMetrics().height() / 2);
+    pile->addWidget(filtres_);
+    for (QLineEdit* champ : {EditMetier, EditCodeCommune}) connect(champ, &QLineEdit::textChanged, this, &FormulaireRecherche::Modifie);
+    connect(SpinDistance, &QSpinBox::valueChanged, this, &FormulaireRecherche::Modifie);
+    connect(filtres_, &RangeeFiltres::Modifies, this, &FormulaireRecherche::Modifie);
 }
+
+void FormulaireRecherche::Lier(const ActionsDesCommandes& actions, QMenu* menuSuivi) {
+    for (auto [bouton, commande] : std::initializer_list<std::pair<QAbstractButton*, Commande>>{
+             {Button4, Commande::MetierDeveloppeur}, {Button5, Commande::MetierAgent}, {ButtonScrap, Commande::Rechercher},
+             {ButtonAnnuler, Commande::Annuler}, {ButtonAfficher, Commande::AfficherOffre}, {Button3, Commande::ExporterTexte},
+             {Button1, Commande::Copier}, {ButtonReplier, Commande::Replier}, {ButtonAPropos, Commande::APropos}})
+        LierBouton(bouton, actions(commande));
+    ButtonSuivi->setMenu(menuSuivi);
+}
+
+// Entrée in a search field starts the search; in the offer number, shows that offer.
+void FormulaireRecherche::keyPressEvent(QKeyEvent* evenement) {
+    const bool entree = evenement->key() == Qt::Key_Return || evenement->key() == Qt::Key_Enter;
+    QWidget* champ = focusWidget();
+    if (entree && !commune_->ChoixParEntree() && (champ == EditMetier || champ == EditCodeCommune || champ == SpinDistance))
+        return emit RechercheDemandee();
+    if (entree && champ == EditIdentifiant) return emit OffreDemandee();
+    QWidget::keyPressEvent(evenement);
+}
+
+FormulaireRecherche::Saisie FormulaireRecherche::Lire() {
+    Saisie saisie;
+    if (!commune_->Resoudre(saisie.refus)) {
+        // A commune that matches nothing needs the person: said aloud too. Several are listed to choose from.
+        saisie.refusADire = !commune_->ListeOuverte();
+        EditCodeCommune->setFocus();
+        return saisie;
+    }
+    try {
+        saisie.criteres.emplace(velmora::Rogner(EnUTF8(EditCodeCommune->text())), velmora::Rogner(EnUTF8(EditMetier->text())),
+                                SpinDistance->value(), Filtres());
+    } catch (const velmora::ErreurGenerale& e) {
+        saisie.refus = EnQString(e.what());
+        using velmora::ChampErreur;
+        QWidget* champ = e.ChampConcerne() == ChampErreur::Commune ? static_cast<QWidget*>(EditCodeCommune)
+                         : e.ChampConcerne() == ChampErreur::Metier ? static_cast<QWidget*>(EditMetier)
+                         : e.ChampConcerne() == ChampErreur::Rayon  ? static_cast<QWidget*>(SpinDistance)
+                                                                    : nullptr;
+        if (champ) champ->setFocus();
+    }
+    return saisie;
+}
+
+velmora::Filtres FormulaireRecherche::Filtres() const { return filtres_->Filtres(); }
+
+void FormulaireRecherche::Remplir(const velmora::CriteresRecherche& c) {
+    EditMetier->setText(EnQString(c.Metier()));
+    EditCodeCommune->setText(EnQString(c.Ville()));
+    SpinDistance->setValue(c.Distance());
+    filtres_->Definir(c.Filtrage());
+}
+
+void FormulaireRecherche::DefinirMetier(const QString& metier) { EditMetier->setText(metier); }
+
+QString FormulaireRecherche::Metier() const { return EditMetier->text(); }
+
+std::string FormulaireRecherche::NumeroDOffre() const { return EnUTF8(EditIdentifiant->text()); }
+
+QString FormulaireRecherche::Resume() const {
+    const QString metier = EditMetier->text(), commune = EditCodeCommune->text();
+    try {
+        return EnQString(velmora::CriteresRecherche(EnUTF8(commune), EnUTF8(metier), SpinDistance->value(), Filtres()).Resume());
+    } catch (const velmora::ErreurGenerale&) {
+        return QStringLiteral("%1 · %2 · %3 km").arg(metier.trimmed(), commune.trimmed()).arg(SpinDistance->value());
+    }
+}
+
+void FormulaireRecherche::DefinirSuivi(const QString& chemin) {
+    LabelSuivi->setText(chemin.isEmpty() ? QStringLiteral("Aucun suivi ouvert") : QStringLiteral("Suivi : ") + QFileInfo(chemin).fileName());
+    LabelSuivi->setToolTip(chemin.isEmpty() ? QString() : QDir::toNativeSeparators(chemin));
+}
+
+void FormulaireRecherche::PasserLeFocus(bool occupe) {
+    if (occupe && (ButtonScrap->hasFocus() || ButtonAfficher->hasFocus())) ButtonAnnuler->setFocus();
+    if (!occupe && ButtonAnnuler->hasFocus()) ButtonScrap->setFocus();
+}
+
+void FormulaireRecherche::FocaliserLeRepli() { ButtonReplier->setFocus(); }
+
+bool FormulaireRecherche::ListeOuverte() const { return commune_->ListeOuverte(); }
+
+void FormulaireRecherche::FermerListe() { commune_->FermerListe(); }
 
 bool FormulaireRecherche::eventFilter(QObject* objet, QEvent* evenement) {
     if (objet == LabelCommune && evenement->type() == QEvent::FontChange)
         LabelCommune->setMinimumWidth(LabelCommune->fontMetrics().averageCharWidth() * 14);
     return QWidget::eventFilter(objet, evenement);
-}
-
-void FormulaireRecherche::AjouterDessous(QWidget* rangee) {
-    static_cast<QVBoxLayout*>(layout())->addSpacing(fontMetrics().height() / 2);
-    static_cast<QVBoxLayout*>(layout())->addWidget(rangee);
 }
 
 void FormulaireRecherche::Disposer(int largeur) {
@@ -197,8 +292,10 @@ void FormulaireRecherche::Disposer(int largeur) {
 
 std::vector<QWidget*> FormulaireRecherche::Controles() const {
     // The left column from the top, then the right one, then what was added around them.
-    return {Button4,     Button5,       EditMetier, EditCodeCommune, SpinDistance, EditIdentifiant, ButtonAfficher,
-            ButtonScrap, ButtonAnnuler, Button3,    Button1,         ButtonSuivi,  ButtonAPropos, ButtonReplier};
+    std::vector<QWidget*> ordre{Button4,     Button5,       EditMetier, EditCodeCommune, SpinDistance, EditIdentifiant, ButtonAfficher,
+                                ButtonScrap, ButtonAnnuler, Button3,    Button1,         ButtonSuivi,  ButtonAPropos, ButtonReplier};
+    for (QWidget* controle : filtres_->Controles()) ordre.push_back(controle);
+    return ordre;
 }
 
 DefilementFormulaire::DefilementFormulaire(FormulaireRecherche* formulaire, QWidget* parent)
@@ -247,12 +344,10 @@ BandeauResume::BandeauResume(QWidget* parent) : QWidget(parent) {
     rangee->addWidget(ButtonDeplier);
 }
 
-void BandeauResume::Resumer(const QString& metier, const QString& commune, int distance, const velmora::Filtres& filtres) {
-    QString resume;
-    try {
-        resume = EnQString(velmora::CriteresRecherche(EnUTF8(commune), EnUTF8(metier), distance, filtres).Resume());
-    } catch (const velmora::ErreurGenerale&) {
-        resume = QStringLiteral("%1 · %2 · %3 km").arg(metier.trimmed(), commune.trimmed()).arg(distance);
-    }
-    LabelResume->setText(resume);
-}
+void BandeauResume::Lier(const ActionsDesCommandes& actions) { LierBouton(ButtonDeplier, actions(Commande::Replier)); }
+
+void BandeauResume::Resumer(const QString& resume) { LabelResume->setText(resume); }
+
+void BandeauResume::FocaliserLeDepli() { ButtonDeplier->setFocus(); }
+
+QWidget* BandeauResume::BoutonDeplier() const { return ButtonDeplier; }

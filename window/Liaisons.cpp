@@ -1,7 +1,6 @@
 #include "Liaisons.h"
 
 #include "GestionCandidatures.h"
-#include "NoteOffre.h"
 #include "OngletOffres.h"
 #include "PanneauRecherches.h"
 #include "SessionRecherche.h"
@@ -19,18 +18,18 @@ void RelierOffres(OngletOffres& onglet, SessionRecherche& session, GestionCandid
     QObject::connect(&onglet, &OngletOffres::VuesDemandees, &session, &SessionRecherche::MarquerVues);
     QObject::connect(&onglet, &OngletOffres::ExclusionDemandee, &session, &SessionRecherche::Exclure);
     QObject::connect(&onglet, &OngletOffres::RetraitExclusionDemande, &session, &SessionRecherche::RetirerExclusion);
-    QObject::connect(onglet.Note, &NoteOffre::NoteModifiee, &session, &SessionRecherche::Noter);
+    QObject::connect(&onglet, &OngletOffres::NoteModifiee, &session, &SessionRecherche::Noter);
     QObject::connect(&onglet, &OngletOffres::TexteDemande, &session, &SessionRecherche::ChargerTexte);
     QObject::connect(&session, &SessionRecherche::SuivisChanges, &onglet, &OngletOffres::DefinirSuivis);
     QObject::connect(&session, &SessionRecherche::TexteCharge, &onglet, &OngletOffres::DefinirTexte);
-    QObject::connect(&session, &SessionRecherche::NoteEnAttente, onglet.Note, &NoteOffre::DefinirEnAttente);
-    QObject::connect(&session, &SessionRecherche::NoteEnregistree, onglet.Note,
-                     [note = onglet.Note](const std::string& numero) { note->DefinirEnAttente(numero, {}); });
-    QObject::connect(&session, &SessionRecherche::NoteEnConflit, onglet.Note, &NoteOffre::MontrerConflit);
+    QObject::connect(&session, &SessionRecherche::NoteEnAttente, &onglet, &OngletOffres::NoteEnAttente);
+    QObject::connect(&session, &SessionRecherche::NoteEnregistree, &onglet, &OngletOffres::NoteEnregistree);
+    QObject::connect(&session, &SessionRecherche::NoteEnConflit, &onglet, &OngletOffres::NoteEnConflit);
     QObject::connect(&session, &SessionRecherche::ExclusionsChargees, &onglet, &OngletOffres::DefinirExclusions);
 }
 
 void RelierRecherches(PanneauRecherches& panneau, SessionRecherche& session) {
+    QObject::connect(&panneau, &PanneauRecherches::LancementDemande, &session, &SessionRecherche::LancerRecherches);
     QObject::connect(&panneau, &PanneauRecherches::VuesDemandees, &session, &SessionRecherche::MarquerVuesDeLaRecherche);
     QObject::connect(&session, &SessionRecherche::RecherchesChargees, &panneau, &PanneauRecherches::Afficher);
     QObject::connect(&session, &SessionRecherche::SemaineComptee, &panneau,

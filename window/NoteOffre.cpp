@@ -174,3 +174,10 @@ void NoteOffre::Resoudre(Choix choix) {
     if (gardee != conflit.autre) emit NoteModifiee(numero, conflit.autre, gardee);
     MontrerBandeau();
 }
+
+QWidget* NoteOffre::Champ() const { return EditNote; }
+
+void NoteOffre::AfficherChamp(bool oui) {
+    LabelNote->setVisible(oui);
+    EditNote->setVisible(oui);
+}

@@ -22,14 +22,9 @@ class NoteOffre : public QWidget {
 public:
     explicit NoteOffre(QWidget* parent = nullptr);
 
-    QLabel* LabelNote;
-    QPlainTextEdit* EditNote;
-    QLabel* LabelNoteEnAttente;     // "Note non enregistrée : …" while the file refuses it
-    QWidget* BandeauConflit;        // another program changed the note: the three choices
-    QLabel* LabelConflit;
-    QPushButton* ButtonGarderLaMienne;
-    QPushButton* ButtonGarderLAutre;
-    QPushButton* ButtonGarderLesDeux;
+    // The field, for the order Tab visits; shown with a suivi only.
+    QWidget* Champ() const;
+    void AfficherChamp(bool oui);
 
     // The offer shown (its number, "" for none) and its note in the suivi (none without a suivi):
     // the note typed so far is saved first.
@@ -56,6 +51,18 @@ signals:
     void NoteModifiee(const std::string& numero, const std::string& attendue, const std::string& note);
 
 private:
+    friend class AccesFenetre;  // the tests' peers
+    template <class> friend struct AccesPanneau;
+
+    QLabel* LabelNote;
+    QPlainTextEdit* EditNote;
+    QLabel* LabelNoteEnAttente;     // "Note non enregistrée : …" while the file refuses it
+    QWidget* BandeauConflit;        // another program changed the note: the three choices
+    QLabel* LabelConflit;
+    QPushButton* ButtonGarderLaMienne;
+    QPushButton* ButtonGarderLAutre;
+    QPushButton* ButtonGarderLesDeux;
+
     void MontrerEnAttente();
     void MontrerBandeau();
     // The offer whose conflict the bar shows: the offer shown, else the first.

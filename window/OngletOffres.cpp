@@ -127,9 +127,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     TexteOffre->setFont(PoliceFixe());
     TexteOffre->setAccessibleName(QStringLiteral("Texte de l'offre"));
     Note = new NoteOffre(this);
-    std::tie(LabelNote, EditNote, LabelNoteEnAttente, BandeauConflit, LabelConflit, ButtonGarderLaMienne, ButtonGarderLAutre,
-             ButtonGarderLesDeux) = std::tie(Note->LabelNote, Note->EditNote, Note->LabelNoteEnAttente, Note->BandeauConflit,
-                                             Note->LabelConflit, Note->ButtonGarderLaMienne, Note->ButtonGarderLAutre, Note->ButtonGarderLesDeux);
+    connect(Note, &NoteOffre::NoteModifiee, this, &OngletOffres::NoteModifiee);
 
     auto* offre = new QWidget(this);
     auto* pile = new QVBoxLayout(offre);
@@ -180,49 +178,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     disposition->addLayout(haut);
     disposition->addWidget(Separation, 1);
 
-    MenuStatut = new QMenu(this);
-    for (velmora::Statut statut : velmora::TousLesStatuts()) {
-        const int rang = static_cast<int>(statut) + 1;
-        QAction* action = MenuStatut->addAction(QStringLiteral("&%1 %2").arg(rang).arg(EnQString(velmora::LibelleDuStatut(statut))));
-        connect(action, &QAction::triggered, this, [this, statut] {
-            if (auto numeros = NumerosChoisis(); !numeros.empty()) emit StatutDemande(numeros, statut);
-        });
-    }
-    MenuStatut->addSeparator();
-    ActionMarquerVues = MenuStatut->addAction(QStringLiteral("Marquer comme vue&s"));
-    connect(ActionMarquerVues, &QAction::triggered, this, [this] {
-        if (auto numeros = NumerosChoisis(); !numeros.empty()) emit VuesDemandees(numeros);
-    });
-    ActionEntretien = MenuStatut->addAction(QStringLiteral("Ajouter l'en&tretien à l'agenda…"));
-    connect(ActionEntretien, &QAction::triggered, this, [this] {
-        const int ligne = LigneCourante();
-        if (const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt; suivi && suivi->candidature)
-            emit EntretienDemande(*suivi->candidature);
-    });
-    ActionPieces = MenuStatut->addAction(QStringLiteral("&Pièces jointes…"));
-    connect(ActionPieces, &QAction::triggered, this, [this] {
-        const int ligne = LigneCourante();
-        if (const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt; suivi && suivi->candidature)
-            emit PiecesDemandees(*suivi->candidature);
-    });
-    MenuStatut->addSeparator();
-    ActionMasquerEmployeur = MenuStatut->addAction(QStringLiteral("Masquer cet &employeur"));
-    connect(ActionMasquerEmployeur, &QAction::triggered, this, [this] {
-        if (const int ligne = LigneCourante(); ligne >= 0 && !Offres->OffreDeLaLigne(ligne).entreprise.empty())
-            emit ExclusionDemandee({velmora::GenreExclusion::Employeur, Offres->OffreDeLaLigne(ligne).entreprise});
-    });
-    connect(MenuStatut->addAction(QStringLiteral("Masquer les offres &contenant…")), &QAction::triggered, this, [this] {
-        const QString mots = DemanderMots(TexteOffre->textCursor().selectedText().trimmed());
-        if (!mots.trimmed().isEmpty()) emit ExclusionDemandee({velmora::GenreExclusion::Mot, EnUTF8(mots)});
-    });
-    connect(MenuStatut->addAction(QStringLiteral("E&xclusions…")), &QAction::triggered, this, &OngletOffres::GererExclusions);
-    MontrerDialogue = [](QDialog& dialogue) { dialogue.exec(); };
-    DemanderMots = [this](const QString& propose) {
-        return QInputDialog::getText(this, QStringLiteral("Masquer les offres contenant…"),
-                                     QStringLiteral("Les offres dont l'intitulé, l'employeur ou le texte contient ces mots\n"
-                                                    "(sans tenir compte des majuscules ni des accents) ne seront plus montrées :"),
-                                     QLineEdit::Normal, propose);
-    };
+    ConstruireMenu();
 
     pauseRecherche_ = new QTimer(this);
     pauseRecherche_->setSingleShot(true);
@@ -254,6 +210,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     connect(CheckSansSalaire, &QCheckBox::toggled, this, salaire);
     // "État" only when an offer failed, "Même annonce" only when an ad of the table was posted again.
     connect(this, &OngletOffres::TitreChange, this, [this] {
+        TableOffres->setAccessibleName(Resume());  // what a screen reader says of the results
         TableOffres->setColumnHidden(ModeleOffres::Etat, Offres->EnEchec() == 0);
         TableOffres->setColumnHidden(ModeleOffres::MemeAnnonce, !suivi_ || MesCandidatures() || Offres->Doublons() == 0);
     });
@@ -283,7 +240,7 @@ OngletOffres::OngletOffres(QWidget* parent) : QWidget(parent) {
     connect(OffresFiltrees, &QAbstractItemModel::layoutChanged, this, &OngletOffres::TitreChange);
     for (auto [controle, nom] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {EditFiltreOffres, "EditFiltreOffres"}, {TableOffres, "TableOffres"}, {TexteOffre, "TexteOffre"},
-             {EditNote, "EditNote"}, {ComboVue, "ComboVue"}, {CheckNouvelles, "CheckNouvelles"}, {CheckSansEcartees, "CheckSansEcartees"}, {CheckSansDoublons, "CheckSansDoublons"},
+             {ComboVue, "ComboVue"}, {CheckNouvelles, "CheckNouvelles"}, {CheckSansEcartees, "CheckSansEcartees"}, {CheckSansDoublons, "CheckSansDoublons"},
              {SpinSalaireMin, "SpinSalaireMin"}, {CheckSansSalaire, "CheckSansSalaire"}})
         controle->setObjectName(nom);
     AfficherSuivi(false);
@@ -294,8 +251,9 @@ void OngletOffres::AfficherSuivi(bool oui) {
     for (int colonne : {ModeleOffres::Nouvelle, ModeleOffres::Statut, ModeleOffres::VueLe, ModeleOffres::DisparueLe})
         TableOffres->setColumnHidden(colonne, !oui);
     MontrerColonnesDeCandidature();
-    for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, CheckSansDoublons, LabelNote, EditNote})
+    for (QWidget* controle : std::initializer_list<QWidget*>{LabelVue, ComboVue, CheckNouvelles, CheckSansEcartees, CheckSansDoublons})
         controle->setVisible(oui);
+    Note->AfficherChamp(oui);
     if (!oui) {
         aRelancer_ = 0;
         CheckNouvelles->setChecked(false);
@@ -303,104 +261,6 @@ void OngletOffres::AfficherSuivi(bool oui) {
         CheckSansDoublons->setChecked(false);
         Montrer(Vue::DerniereRecherche);
     }
-}
-
-// Each column as wide as what its first rows hold, within bounds; the title
-// keeps a third of the table at least (the widest columns give way, their
-// texts in tooltips) and takes what is left.
-void OngletOffres::AjusterColonnes() {
-    if (largeursChoisies_) return;
-    const QScopedValueRollback ajustement(ajustementEnCours_, true);
-    std::vector<int> colonnes;
-    int largeurs = 0;
-    for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne) {
-        if (colonne == ModeleOffres::Intitule || TableOffres->isColumnHidden(colonne)) continue;
-        TableOffres->resizeColumnToContents(colonne);
-        TableOffres->setColumnWidth(colonne, std::clamp(TableOffres->columnWidth(colonne), 50, 200));
-        // Numbers and dates keep their width: cut, they would say nothing.
-        const bool fixe = colonne == ModeleOffres::Numero || colonne == ModeleOffres::Publiee || colonne == ModeleOffres::VueLe ||
-                          colonne == ModeleOffres::DisparueLe || colonne == ModeleOffres::CandidatureLe ||
-                          colonne == ModeleOffres::RelanceLe || colonne == ModeleOffres::Resultat;
-        if (!fixe) colonnes.push_back(colonne);
-        largeurs += TableOffres->columnWidth(colonne);
-    }
-    const int table = TableOffres->viewport()->width();
-    int exces = largeurs - (table - std::max(200, table / 3));
-    while (exces > 0 && !colonnes.empty()) {
-        const auto large = std::max_element(colonnes.begin(), colonnes.end(), [this](int a, int b) {
-            return TableOffres->columnWidth(a) < TableOffres->columnWidth(b);
-        });
-        const int largeur = TableOffres->columnWidth(*large);
-        if (largeur <= 50) break;
-        const int retrait = std::min({exces, largeur - 50, 10});
-        TableOffres->setColumnWidth(*large, largeur - retrait);
-        exces -= retrait;
-    }
-}
-
-// Statuses need a suivi; exclusions last for the visit without one.
-void OngletOffres::OuvrirMenu(const QPoint& position) {
-    const QList<QAction*> actions = MenuStatut->actions();
-    for (int rang = 0; rang < static_cast<int>(velmora::TousLesStatuts().size()); ++rang) actions[rang]->setEnabled(suivi_);
-    ActionMarquerVues->setEnabled(suivi_);
-    const int ligne = LigneCourante();
-    ActionMasquerEmployeur->setEnabled(ligne >= 0 && !Offres->OffreDeLaLigne(ligne).entreprise.empty());
-    const auto& suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt;
-    ActionEntretien->setEnabled(suivi && suivi->candidature && !suivi->candidature->entretien.empty());
-    ActionPieces->setEnabled(suivi && suivi->candidature);
-    MenuStatut->popup(position);
-}
-
-void OngletOffres::DefinirExclusions(const std::vector<velmora::Exclusion>& exclusions) {
-    exclusions_ = exclusions;
-    AppliquerExclusions();
-}
-
-// Over the last run, the table hides what the exclusions hide; a view of the suivi comes judged by the suivi.
-void OngletOffres::AppliquerExclusions() {
-    Offres->DefinirMasque(ToutLeSuivi() ? velmora::Masque() : velmora::Masque(exclusions_));
-    OffresFiltrees->Rafraichir();
-    emit TitreChange();
-}
-
-void OngletOffres::DefinirMasqueesDuSuivi(size_t masquees) {
-    masqueesDuSuivi_ = masquees;
-    emit TitreChange();
-}
-
-// The exclusions in a list, each removable; the file (or the visit) is changed at once.
-void OngletOffres::GererExclusions() {
-    QDialog dialogue(this);
-    dialogue.setObjectName("DialogueExclusions");
-    dialogue.setWindowTitle(QStringLiteral("Exclusions"));
-    auto* liste = new QListWidget(&dialogue);
-    liste->setObjectName("ListeExclusions");
-    auto* etiquette = new QLabel(QStringLiteral("&Employeurs et mots dont les offres sont masquées :"), &dialogue);
-    etiquette->setBuddy(liste);
-    for (const velmora::Exclusion& e : exclusions_)
-        (new QListWidgetItem(QStringLiteral("%1 : %2").arg(e.genre == velmora::GenreExclusion::Employeur ? QStringLiteral("Employeur")
-                                                                                                       : QStringLiteral("Mots"),
-                                                          EnQString(e.valeur)),
-                             liste))
-            ->setData(Qt::UserRole, EnQString(e.valeur));
-    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Close, &dialogue);
-    QPushButton* retirer = boutons->addButton(QStringLiteral("&Retirer"), QDialogButtonBox::ActionRole);
-    retirer->setObjectName("ButtonRetirerExclusion");
-    retirer->setEnabled(false);
-    connect(liste, &QListWidget::currentRowChanged, retirer, [retirer](int rang) { retirer->setEnabled(rang >= 0); });
-    connect(retirer, &QPushButton::clicked, &dialogue, [this, liste] {
-        if (QListWidgetItem* item = liste->currentItem()) {
-            emit RetraitExclusionDemande(EnUTF8(item->data(Qt::UserRole).toString()));
-            delete item;
-        }
-    });
-    connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
-    auto* disposition = new QVBoxLayout(&dialogue);
-    disposition->addWidget(etiquette);
-    disposition->addWidget(liste);
-    disposition->addWidget(boutons);
-    if (liste->count() == 0) etiquette->setText(QStringLiteral("Aucune exclusion : clic droit sur une offre, « Masquer cet employeur »."));
-    MontrerDialogue(dialogue);
 }
 
 void OngletOffres::Vider() {
@@ -486,7 +346,7 @@ void OngletOffres::ChoisirPremiere(bool focus) {
 }
 
 std::vector<QWidget*> OngletOffres::Controles() const {
-    return {ComboVue, EditFiltreOffres, CheckNouvelles, CheckSansEcartees, CheckSansDoublons, SpinSalaireMin, CheckSansSalaire, TableOffres, TexteOffre, EditNote};
+    return {ComboVue, EditFiltreOffres, CheckNouvelles, CheckSansEcartees, CheckSansDoublons, SpinSalaireMin, CheckSansSalaire, TableOffres, TexteOffre, Note->Champ()};
 }
 
 OngletOffres::Vue OngletOffres::VueChoisie() const { return static_cast<Vue>(std::max(0, ComboVue->currentIndex())); }
@@ -497,26 +357,6 @@ bool OngletOffres::ToutLeSuivi() const { return VueChoisie() != Vue::DerniereRec
 
 bool OngletOffres::MesCandidatures() const { return VueChoisie() == Vue::MesCandidatures; }
 
-// "Mes candidatures" shows each application's own columns, in place of what the offers' views show.
-// "À relancer" adds to the offers' columns the day to follow up and whom to ask, sorted by that day.
-void OngletOffres::MontrerColonnesDeCandidature() {
-    const bool candidatures = suivi_ && MesCandidatures();
-    const bool relances = suivi_ && VueChoisie() == Vue::ARelancer;
-    for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne)
-        if (ModeleOffres::ColonneDeCandidature(colonne))
-            TableOffres->setColumnHidden(colonne, colonne == ModeleOffres::Contact ? !relances
-                                                                                   : !candidatures && !(relances && colonne == ModeleOffres::RelanceLe));
-    if (relances) TableOffres->sortByColumn(ModeleOffres::RelanceLe, Qt::AscendingOrder);
-    // "Mes candidatures" says the outcome and the follow-up in their own columns: the status would say them again.
-    if (suivi_) TableOffres->setColumnHidden(ModeleOffres::Statut, candidatures);
-    // The follow-ups to make are about applications: the offers' own columns give them the room.
-    for (int colonne : {ModeleOffres::Contrat, ModeleOffres::Salaire, ModeleOffres::Publiee, ModeleOffres::Nouvelle, ModeleOffres::VueLe,
-                        ModeleOffres::DisparueLe})
-        TableOffres->setColumnHidden(colonne, candidatures || relances || (!suivi_ && colonne >= ModeleOffres::Nouvelle));
-    TableOffres->setColumnHidden(ModeleOffres::MemeAnnonce, !suivi_ || candidatures || Offres->Doublons() == 0);
-    ajustement_->start();
-}
-
 velmora::FiltreSuivi OngletOffres::FiltreDuSuivi() const {
     velmora::FiltreSuivi filtre;
     filtre.texte = EnUTF8(EditFiltreOffres->text());
@@ -525,121 +365,6 @@ velmora::FiltreSuivi OngletOffres::FiltreDuSuivi() const {
     if (VueChoisie() == Vue::ARelancer) filtre.relancesAu = velmora::Aujourdhui();
     filtre.candidatures = MesCandidatures();
     return filtre;
-}
-
-void OngletOffres::DefinirSuivis(const std::vector<std::pair<std::string, velmora::SuiviOffre>>& suivis) {
-    const std::string courant = NumeroCourant();
-    bool courantChange = false;
-    for (const auto& [numero, suivi] : suivis)
-        if (Offres->DefinirSuivi(numero, suivi) && numero == courant) courantChange = true;
-    emit TitreChange();  // the count of new offers
-    // The offer shown may have left the view (a status or "Marquer comme
-    // vues" under a filter): the table then shows another one, or none, and
-    // the pane has followed it already.
-    if (courantChange && NumeroCourant() == courant) SuivreLaNote(LigneCourante());
-}
-
-void OngletOffres::SuivreLaNote(int ligne) {
-    const std::optional<velmora::SuiviOffre> suivi = ligne >= 0 ? Offres->SuiviDeLaLigne(ligne) : std::nullopt;
-    if (!suivi || !Note->Modifiable() || Note->Numero() != NumeroDeLaLigne(ligne)) return AfficherOffreChoisie();  // the suivi now knows the offer shown
-    Note->NoteDuSuivi(Note->Numero(), suivi->note);
-}
-
-void OngletOffres::DefinirTexte(const std::string& numero, const std::string& texte) {
-    const int ligne = Offres->LigneDuNumero(numero);
-    if (ligne < 0) return;
-    Offres->DefinirTexte(ligne, texte);
-    if (ligne != LigneCourante()) return;
-    // Read again, the same text leaves the pane where the person scrolled it.
-    const QString affiche = texte.empty() ? QStringLiteral("Le détail de cette offre n'a pas pu être extrait.") : AvecLF(texte);
-    if (affiche != TexteOffre->toPlainText()) TexteOffre->setPlainText(affiche);
-}
-
-// The offer the pane shows, or the selected rows when it shows one of them:
-// never a selection the person has moved away from.
-std::vector<std::string> OngletOffres::NumerosChoisis() const {
-    const QModelIndex courant = TableOffres->currentIndex();
-    if (!courant.isValid()) return {};
-    if (!TableOffres->selectionModel()->isRowSelected(courant.row(), courant.parent())) return {NumeroCourant()};
-    std::vector<std::string> numeros;
-    for (const QModelIndex& index : TableOffres->selectionModel()->selectedRows())
-        numeros.push_back(NumeroDeLaLigne(OffresFiltrees->mapToSource(index).row()));
-    return numeros;
-}
-
-OffresAffichees OngletOffres::Affichees(const velmora::ResultatRecherche* derniere) const {
-    OffresAffichees affichees;
-    velmora::ResultatRecherche& r = affichees.resultat;
-    r.debut = std::chrono::system_clock::now();
-    if (derniere && !ToutLeSuivi())
-        std::tie(r.criteres, r.debut, r.adresseRecherche, r.interrompue) =
-            std::tie(derniere->criteres, derniere->debut, derniere->adresseRecherche, derniere->interrompue);
-    std::vector<velmora::SuiviOffre> suivis;
-    for (int rang = 0; rang < OffresFiltrees->rowCount(); ++rang) {
-        const int ligne = OffresFiltrees->mapToSource(OffresFiltrees->index(rang, 0)).row();
-        affichees.resultat.offres.push_back(Offres->OffreDeLaLigne(ligne));
-        if (!Offres->TexteCharge(ligne)) affichees.sansTexte.push_back(NumeroDeLaLigne(ligne));
-        if (const auto& suivi = Offres->SuiviDeLaLigne(ligne)) suivis.push_back(*suivi);
-    }
-    r.offresTrouvees = derniere && !ToutLeSuivi() ? derniere->offresTrouvees : r.offres.size();
-    if (suivi_ && suivis.size() == affichees.resultat.offres.size()) affichees.suivis = std::move(suivis);
-    return affichees;
-}
-
-std::vector<std::string> OngletOffres::Numeros() const {
-    std::vector<std::string> numeros;
-    for (int ligne = 0; ligne < Offres->rowCount(); ++ligne) numeros.push_back(NumeroDeLaLigne(ligne));
-    return numeros;
-}
-
-std::string OngletOffres::NumeroCourant() const {
-    const int ligne = LigneCourante();
-    return ligne < 0 ? std::string() : NumeroDeLaLigne(ligne);
-}
-
-void OngletOffres::Choisir(const std::string& numero) {
-    const QModelIndex index = OffresFiltrees->mapFromSource(Offres->index(Offres->LigneDuNumero(numero), 0));
-    if (index.isValid()) TableOffres->setCurrentIndex(index);
-}
-
-int OngletOffres::LigneCourante() const {
-    const QModelIndex source = OffresFiltrees->mapToSource(TableOffres->currentIndex());
-    return source.isValid() ? source.row() : -1;
-}
-
-std::string OngletOffres::NumeroDeLaLigne(int ligne) const { return std::string(Offres->NumeroDeLaLigne(ligne)); }
-
-void OngletOffres::EnregistrerNote() { Note->Enregistrer(); }
-
-void OngletOffres::AfficherOffreChoisie() {
-    if (relecture_) return;
-    const int ligne = LigneCourante();
-    if (ligne < 0) {
-        Note->Montrer({}, std::nullopt);
-        TexteOffre->clear();
-        LabelDetailsOffre->clear();
-        return;
-    }
-    const velmora::Offre& offre = Offres->OffreDeLaLigne(ligne);
-    QStringList details;
-    for (const std::string* champ : {&offre.entreprise, &offre.contrat, &offre.salaire, &offre.lieu})
-        if (!champ->empty()) details << EnQString(*champ);
-    // The same ad posted again: said in words, with how many times the table holds it.
-    if (const std::string_view premiere = Offres->PremiereDeLAnnonce(ligne); !premiere.empty())
-        details << QStringLiteral("Même annonce que n° %1 (%2 fois)").arg(EnQString(premiere)).arg(Offres->FoisDeLAnnonce(ligne));
-    LabelDetailsOffre->setText(details.join(QStringLiteral(" · ")));
-    if (!offre.erreur.empty())
-        TexteOffre->setPlainText(QStringLiteral("%1\n\nOffre n° %2\nErreur pendant le téléchargement : %3")
-                                     .arg(EtatDeLOffre(offre), EnQString(offre.identifiant), EnQString(offre.erreur)));
-    else if (!Offres->TexteCharge(ligne)) {
-        TexteOffre->setPlainText(QStringLiteral("Lecture du suivi…"));
-        emit TexteDemande(offre.identifiant);
-    } else if (offre.texte.empty())
-        TexteOffre->setPlainText(QStringLiteral("Le détail de cette offre n'a pas pu être extrait."));
-    else
-        TexteOffre->setPlainText(AvecLF(offre.texte));
-    const auto& suivi = Offres->SuiviDeLaLigne(ligne);
-    Note->Montrer(offre.identifiant, suivi ? std::optional(suivi->note) : std::nullopt);
 }
 
 bool OngletOffres::eventFilter(QObject* objet, QEvent* evenement) {

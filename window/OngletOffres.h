@@ -43,35 +43,9 @@ public:
     enum class Vue { DerniereRecherche, ToutLeSuivi, Disparues, Masquees, ARelancer, MesCandidatures };
     Vue VueChoisie() const;
     void Montrer(Vue vue);
+    // The new offers of the whole suivi.
+    void MontrerLesNouvelles();
 
-    QLabel* LabelVue;
-    QComboBox* ComboVue;            // the last run's offers, or every offer of the suivi (with a suivi)
-    QLabel* LabelFiltre;
-    QLineEdit* EditFiltreOffres;    // filters the rows; over a whole suivi, searches its texts
-    QCheckBox* CheckNouvelles;      // "Nouvelles seulement" (with a suivi)
-    QCheckBox* CheckSansEcartees;   // "Masquer les écartées" (with a suivi)
-    QCheckBox* CheckSansDoublons;   // "Masquer les doublons": an ad posted again shows once (with a suivi)
-    QLabel* LabelSalaireMin;
-    QSpinBox* SpinSalaireMin;       // "Salaire ≥ … €/mois": the offers paying at least that much a month
-    QCheckBox* CheckSansSalaire;    // "inclure les offres sans salaire" (with a minimum)
-    QTableView* TableOffres;
-    QSplitter* Separation;          // table | offer, dragged by the user
-    QLabel* LabelDetailsOffre;      // company, contract, salary, place
-    QPlainTextEdit* TexteOffre;
-    NoteOffre* Note;                // the selected offer's note (with a suivi)
-    QLabel* LabelNote;
-    QPlainTextEdit* EditNote;
-    QLabel* LabelNoteEnAttente;
-    QWidget* BandeauConflit;
-    QLabel* LabelConflit;
-    QPushButton* ButtonGarderLaMienne;
-    QPushButton* ButtonGarderLAutre;
-    QPushButton* ButtonGarderLesDeux;
-    QMenu* MenuStatut;              // the table's context menu: the statuses, "Marquer comme vues", the exclusions
-    QAction* ActionMarquerVues;
-    QAction* ActionMasquerEmployeur;
-    QAction* ActionEntretien;       // "Ajouter l'entretien à l'agenda…", for an application with an interview
-    QAction* ActionPieces;          // "Pièces jointes…", for an application
     // Asks for the words whose offers to hide, `propose` first; "" when cancelled (tests put their own).
     std::function<QString(const QString& propose)> DemanderMots;
     // Shows the exclusions' dialog (tests put their own, which drive it).
@@ -156,10 +130,40 @@ signals:
     // "Pièces jointes…" on an application.
     void PiecesDemandees(const velmora::FicheCandidature& candidature);
 
+public slots:
+    // What the suivi says of the notes: not written yet (raison), written, written by another program meanwhile.
+    void NoteEnAttente(const std::string& numero, const QString& raison, const std::string& note);
+    void NoteEnregistree(const std::string& numero);
+    void NoteEnConflit(const std::string& numero, const std::string& mienne, const std::string& autre);
+
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    friend class AccesFenetre;  // the tests' peers
+    template <class> friend struct AccesPanneau;
+
+    QLabel* LabelVue;
+    QComboBox* ComboVue;            // the last run's offers, or every offer of the suivi (with a suivi)
+    QLabel* LabelFiltre;
+    QLineEdit* EditFiltreOffres;    // filters the rows; over a whole suivi, searches its texts
+    QCheckBox* CheckNouvelles;      // "Nouvelles seulement" (with a suivi)
+    QCheckBox* CheckSansEcartees;   // "Masquer les écartées" (with a suivi)
+    QCheckBox* CheckSansDoublons;   // "Masquer les doublons": an ad posted again shows once (with a suivi)
+    QLabel* LabelSalaireMin;
+    QSpinBox* SpinSalaireMin;       // "Salaire ≥ … €/mois": the offers paying at least that much a month
+    QCheckBox* CheckSansSalaire;    // "inclure les offres sans salaire" (with a minimum)
+    QTableView* TableOffres;
+    QSplitter* Separation;          // table | offer, dragged by the user
+    QLabel* LabelDetailsOffre;      // company, contract, salary, place
+    QPlainTextEdit* TexteOffre;
+    NoteOffre* Note;                // the selected offer's note (with a suivi)
+    QMenu* MenuStatut;              // the table's context menu: the statuses, "Marquer comme vues", the exclusions
+    QAction* ActionMarquerVues;
+    QAction* ActionMasquerEmployeur;
+    QAction* ActionEntretien;       // "Ajouter l'entretien à l'agenda…", for an application with an interview
+    QAction* ActionPieces;          // "Pièces jointes…", for an application
+
     void AfficherOffreChoisie();
     // What the suivi now holds of the shown offer's note, against what the field holds.
     void SuivreLaNote(int ligne);
@@ -169,7 +173,10 @@ private:
     int LigneCourante() const;
     std::string NumeroDeLaLigne(int ligne) const;
 
+    void ConstruireMenu();
     void AjusterColonnes();
+    // Narrows the widest of `colonnes` by turns until `exces` pixels are gained or they are all at their least.
+    void Retrecir(std::vector<int> colonnes, int& exces);
     void MontrerColonnesDeCandidature();
 
     QTimer* ajustement_;  // the columns' widths follow the rows, once they stop arriving

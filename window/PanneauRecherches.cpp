@@ -72,6 +72,15 @@ PanneauRecherches::PanneauRecherches(QWidget* parent) : QWidget(parent) {
     connect(ButtonMarquerVues, &QPushButton::clicked, this, [this] {
         if (!NomChoisi().isEmpty()) emit VuesDemandees(EnUTF8(NomChoisi()));
     });
+    connect(ButtonEnregistrer, &QPushButton::clicked, this, [this] { emit EnregistrementDemande(NomChoisi()); });
+    connect(ButtonLancer, &QPushButton::clicked, this, [this] {
+        for (const velmora::RechercheSuivie& r : recherches_)
+            if (EnQString(r.nom) == NomChoisi()) return emit LancementDemande({r});
+    });
+    connect(ButtonToutLancer, &QPushButton::clicked, this, [this] { emit LancementDemande(recherches_); });
+    connect(ButtonSupprimer, &QPushButton::clicked, this, [this] {
+        if (!NomChoisi().isEmpty()) emit SuppressionDemandee(NomChoisi());
+    });
     MettreAJourBoutons();
 }
 

@@ -18,14 +18,6 @@ class PanneauRecherches : public QWidget {
 public:
     explicit PanneauRecherches(QWidget* parent = nullptr);
 
-    QTreeWidget* ListeRecherches;
-    QPushButton* ButtonEnregistrer;  // "Enregistrer la recherche…"
-    QPushButton* ButtonLancer;
-    QPushButton* ButtonToutLancer;
-    QPushButton* ButtonSupprimer;
-    QPushButton* ButtonMarquerVues;  // "Marquer comme vues": the selected search's offers are no longer new
-    QLabel* LabelSemaine;            // "Cette semaine : 9 h 30 sur 15 h", once the person has a target
-
     void Afficher(const std::vector<velmora::RechercheSuivie>& recherches);
     // The selected search's name, "" when none.
     QString NomChoisi() const;
@@ -40,8 +32,24 @@ public:
 signals:
     void RechercheChoisie(const velmora::RechercheSuivie& recherche);
     void VuesDemandees(const std::string& nom);
+    // "Enregistrer la recherche…": the form's search, under a name (the one chosen proposed).
+    void EnregistrementDemande(const QString& nomPropose);
+    // "Lancer" (the one chosen), "Tout lancer".
+    void LancementDemande(const std::vector<velmora::RechercheSuivie>& recherches);
+    // "Supprimer": the search chosen.
+    void SuppressionDemandee(const QString& nom);
 
 private:
+    friend class AccesFenetre;  // the tests' peers
+    template <class> friend struct AccesPanneau;
+
+    QTreeWidget* ListeRecherches;
+    QPushButton* ButtonEnregistrer;  // "Enregistrer la recherche…"
+    QPushButton* ButtonLancer;
+    QPushButton* ButtonToutLancer;
+    QPushButton* ButtonSupprimer;
+    QPushButton* ButtonMarquerVues;  // "Marquer comme vues": the selected search's offers are no longer new
+    QLabel* LabelSemaine;            // "Cette semaine : 9 h 30 sur 15 h", once the person has a target
     void MettreAJourBoutons();
 
     std::vector<velmora::RechercheSuivie> recherches_;

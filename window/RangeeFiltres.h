@@ -19,15 +19,6 @@ class RangeeFiltres : public QWidget {
 public:
     explicit RangeeFiltres(QWidget* parent = nullptr);
 
-    QToolButton* ButtonContrats;    // a menu of checkable contract types, which stays open while ticking
-    QMenu* MenuContrats;
-    QComboBox* ComboDepuis;         // "Publiées depuis"
-    QComboBox* ComboTri;            // "Trier par"
-    QComboBox* ComboDomaine;
-    QCheckBox* CheckFranceTravail;  // "Offres France Travail uniquement"
-    QLabel* LabelDepuis;
-    QLabel* LabelTri;
-    QLabel* LabelDomaine;
 
     // The filters the controls show, and back.
     velmora::Filtres Filtres() const;
@@ -43,5 +34,18 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    friend class AccesFenetre;  // the tests' peers
+    template <class> friend struct AccesPanneau;
+
+    QToolButton* ButtonContrats;    // a menu of checkable contract types, which stays open while ticking
+    QMenu* MenuContrats;
+    QComboBox* ComboDepuis;         // "Publiées depuis"
+    QComboBox* ComboTri;            // "Trier par"
+    QComboBox* ComboDomaine;
+    QCheckBox* CheckFranceTravail;  // "Offres France Travail uniquement"
+    QLabel* LabelDepuis;
+    QLabel* LabelTri;
+    QLabel* LabelDomaine;
+
     void AfficherContratsChoisis();
 };

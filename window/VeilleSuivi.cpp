@@ -132,6 +132,7 @@ bool VeilleSuivi::Active() const { return reglages_.active && !chemin_.isEmpty()
 
 void VeilleSuivi::SuiviOuvert(const QString& chemin) {
     chemin_ = chemin;
+    emit TitreChange();  // the window's title names the suivi
     verrou_->Relacher();
     ailleurs_ = false;
     verrouImpossible_.clear();

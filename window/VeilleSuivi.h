@@ -32,12 +32,6 @@ public:
     VeilleSuivi(SessionRecherche* session, QObject* parent = nullptr);
     ~VeilleSuivi() override;
 
-    QSystemTrayIcon* Icone;
-    QMenu* Menu;  // "Ouvrir Velmora", "Lancer maintenant", "Suspendre la veille", "Quitter"
-    QAction* ActionOuvrir;
-    QAction* ActionLancer;
-    QAction* ActionSuspendre;
-    QAction* ActionQuitter;
     // Shows a notification (the desktop's, through the icon; tests put their own).
     std::function<void(const QString& titre, const QString& texte)> Notifier;
     // Today ("2026-12-18"), for the reminders; tests put their own clock.
@@ -88,6 +82,14 @@ signals:
     void DejaSurveille();
 
 private:
+    friend class AccesFenetre;  // the tests' peer
+
+    QSystemTrayIcon* Icone;
+    QMenu* Menu;  // "Ouvrir Velmora", "Lancer maintenant", "Suspendre la veille", "Quitter"
+    QAction* ActionOuvrir;
+    QAction* ActionLancer;
+    QAction* ActionSuspendre;
+    QAction* ActionQuitter;
     void Planifier();
     void MettreAJour();
     void TourneeFinie(const velmora::BilanTournee& bilan);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Composition.h"
+#include "PresentateurSuivi.h"
 #include "MisePage.h"
 #include "Textes.h"
 #include "Unit1.h"
@@ -138,14 +139,14 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
         });
         velmora.Veille().Activer();
-        fenetre.OuvrirSuivi(analyse.value(veille), false);
+        velmora.Suivi().Ouvrir(analyse.value(veille), false);
         if (!QSystemTrayIcon::isSystemTrayAvailable()) fenetre.showMinimized();
         return QApplication::exec();
     }
     fenetre.Afficher();
     if (!analyse.positionalArguments().isEmpty())
-        fenetre.OuvrirSuivi(analyse.positionalArguments().first(), false);
+        velmora.Suivi().Ouvrir(analyse.positionalArguments().first(), false);
     else
-        fenetre.Reprendre();
+        velmora.Suivi().Reprendre();
     return QApplication::exec();
 }
