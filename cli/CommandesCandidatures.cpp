@@ -185,6 +185,21 @@ CommandesCandidatures::CommandesCandidatures(CLI::App& app) {
     e->add_option("--nom", engagement_.nom, "Votre nom, imprimé sur le journal")->type_name("TEXTE");
     e->add_option("--identifiant", engagement_.identifiant, "Votre identifiant France Travail, imprimé sur le journal")->type_name("TEXTE");
 
+    auto* ac = commandeActualisation_ = app.add_subcommand(
+        "actualisation", "L'actualisation mensuelle : ouverte du 28 au 15 du mois suivant, les jours qui restent, et faite ou non");
+    ac->add_option("FICHIER", actualisation_.fichier, "Le suivi (.velmora)")->required();
+    ac->add_flag("--faite", actualisation_.faite, "L'actualisation du mois ouvert est faite : la veille ne la rappelle plus");
+    ac->add_option("--debut", actualisation_.debut, "Le jour où elle ouvre (28 aujourd'hui)")->check(CLI::Range(1, 31))->type_name("JOUR");
+    ac->add_option("--fin", actualisation_.fin, "Le jour du mois suivant où elle ferme (15 aujourd'hui)")->check(CLI::Range(1, 31))->type_name("JOUR");
+
+    auto* co = commandeControle_ = app.add_subcommand(
+        "controle", "Un contrôle reçu : le jour où il est arrivé, la période demandée, les jours pour répondre (10), la réponse envoyée");
+    co->add_option("FICHIER", controle_.fichier, "Le suivi (.velmora)")->required();
+    co->add_option("--recu", controle_.recu, "Le jour où le contrôle est arrivé (un nouveau remplace le précédent)")->type_name("JJ/MM/AAAA");
+    co->add_option("--du", controle_.du, "Le début de la période demandée")->type_name("JJ/MM/AAAA");
+    co->add_option("--au", controle_.au, "La fin de la période demandée")->type_name("JJ/MM/AAAA");
+    co->add_option("--reponse", controle_.reponse, "Le jour où la réponse a été envoyée")->type_name("JJ/MM/AAAA");
+
     auto* p = commandeJoindre_ = app.add_subcommand(
         "joindre", "Joint des pièces (lettre, CV, courriel, réponse, attestation) à une candidature ou une activité, "
                    "gardées dans le suivi ; sans pièce, les liste");
@@ -281,6 +296,8 @@ void CommandesCandidatures::Verifier() {
 
 std::optional<int> CommandesCandidatures::Executer() {
     if (commandeEngagement_->parsed()) return LancerEngagement();
+    if (commandeActualisation_->parsed()) return LancerActualisation();
+    if (commandeControle_->parsed()) return LancerControle();
     if (commandeJoindre_->parsed()) return LancerJoindre();
     if (commandeDossier_->parsed()) return LancerDossier();
     if (commandeCandidature_->parsed()) return LancerCandidature();
@@ -432,4 +449,60 @@ int CommandesCandidatures::LancerJournal() {
     }
     std::cerr << "Export terminé : " << journal_.sortie << '\n';
     return Complet;
+}
+
+// "Actualisation de décembre 2026 : jusqu'au 15/01/2027 (12 jours)." and whether it is done.
+int CommandesCandidatures::LancerActualisation() {
+    const Actualisation& a = actualisation_;
+    const bool ecrire = a.faite || a.debut || a.fin;
+    Suivi suivi(a.fichier, ecrire ? PourEcrire() : SansCreer());
+    if (a.debut || a.fin) {
+        const ReglagesVeille avant = suivi.Veille();
+        suivi.DefinirJoursDActualisation(a.debut.value_or(avant.actualisationDebut), a.fin.value_or(avant.actualisationFin));
+    }
+    const ReglagesVeille r = suivi.Veille();
+    const std::optional<velmora::Actualisation> ouverte = ActualisationOuverte(Aujourdhui(), r.actualisationDebut, r.actualisationFin);
+    if (a.faite && !ouverte)
+        throw ErreurGenerale("Aucune actualisation n'est ouverte aujourd'hui (du " + std::to_string(r.actualisationDebut) + " au " +
+                                 std::to_string(r.actualisationFin) + " du mois suivant) : rien n'a été noté.",
+                             GenreErreur::Saisie);
+    if (a.faite) suivi.NoterActualisationFaite(ouverte->mois);
+    std::string texte;
+    if (!ouverte)
+        texte = "Aucune actualisation ouverte aujourd'hui : elle ouvre le " + std::to_string(r.actualisationDebut) + " du mois.\n";
+    else if (a.faite || suivi.Veille().actualisationFaite == ouverte->mois)
+        texte = PhraseDeLActualisation(*ouverte) + " — faite.\n";
+    else
+        texte = PhraseDeLActualisation(*ouverte) + " — à faire.\n";
+    return ecrire ? DireApresEcriture(texte, "Actualisation notée") : (EcrireSortieStandard(texte) ? Complet : Echec);
+}
+
+// "Contrôle reçu le 04/01/2027 (période du … au …) : 10 jours pour répondre."
+int CommandesCandidatures::LancerControle() {
+    const Controle& c = controle_;
+    const bool ecrire = c.recu || c.reponse;
+    Suivi suivi(c.fichier, ecrire ? PourEcrire() : SansCreer());
+    if (!c.recu && (c.du || c.au)) throw ErreurGenerale("--du et --au datent la période d'un contrôle reçu : ajoutez --recu.", GenreErreur::Saisie);
+    if (c.recu) {
+        Suivi::Controle nouveau{JourDemande("--recu", *c.recu), c.du ? JourDemande("--du", *c.du) : std::string(),
+                                c.au ? JourDemande("--au", *c.au) : std::string(), {}};
+        if (nouveau.recu > Aujourdhui()) throw ErreurGenerale("Un contrôle reçu dans l'avenir ? --recu " + *c.recu + " est après aujourd'hui.", GenreErreur::Saisie);
+        suivi.RecevoirControle(nouveau);
+    }
+    if (c.reponse) {
+        if (!suivi.ControleRecu()) throw ErreurGenerale("Aucun contrôle reçu n'est noté : velmora-cli controle FICHIER --recu JJ/MM/AAAA.", GenreErreur::Saisie);
+        suivi.NoterReponseAuControle(JourDemande("--reponse", *c.reponse));
+    }
+    const std::optional<Suivi::Controle> recu = suivi.ControleRecu();
+    std::string texte;
+    if (!recu) {
+        texte = "Aucun contrôle reçu n'est noté.\n";
+    } else {
+        texte = "Contrôle reçu le " + DateAffichee(recu->recu);
+        if (!recu->du.empty() || !recu->au.empty())
+            texte += " (période du " + DateAffichee(recu->du) + " au " + DateAffichee(recu->au) + ")";
+        if (!recu->reponse.empty()) texte += " : réponse envoyée le " + DateAffichee(recu->reponse) + ".\n";
+        else texte += ".\n" + PhraseDuControle(JoursPourRepondre(recu->recu, Aujourdhui()).value_or(0)) + ".\n";
+    }
+    return ecrire ? DireApresEcriture(texte, "Contrôle noté") : (EcrireSortieStandard(texte) ? Complet : Echec);
 }

@@ -76,6 +76,17 @@ private:
     CLI::App* commandeEngagement_;
     CLI::App* commandeJoindre_;
     CLI::App* commandeDossier_;
+    struct Actualisation {
+        std::string fichier;
+        bool faite = false;
+        std::optional<int> debut, fin;
+    } actualisation_;
+    struct Controle {
+        std::string fichier;
+        std::optional<std::string> recu, du, au, reponse;
+    } controle_;
+    CLI::App* commandeActualisation_;
+    CLI::App* commandeControle_;
     velmora::ChangementEngagement changementEngagement_;
     velmora::CandidatureLibre libre_;
     velmora::Activite activiteLue_;
@@ -89,4 +100,6 @@ private:
     int LancerJoindre();
     int VerifierPieces();
     int LancerDossier();
+    int LancerActualisation();
+    int LancerControle();
 };

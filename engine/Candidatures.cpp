@@ -303,6 +303,53 @@ std::string MoisDuJournalARappeler(std::string_view jour) {
     return texte;
 }
 
+std::optional<Actualisation> ActualisationOuverte(std::string_view jour, int debut, int fin) {
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    if (!j || debut < 1 || debut > 31 || fin < 1 || fin > 31) return std::nullopt;
+    // Day `debut` of the month declared (the month's last day when it is shorter) to day `fin` of the next.
+    auto ouverture = [debut](year_month m) {
+        const day dernier = year_month_day_last{m.year(), month_day_last{m.month()}}.day();
+        return sys_days{year_month_day{m.year(), m.month(), std::min(day{static_cast<unsigned>(debut)}, dernier)}};
+    };
+    auto cloture = [fin](year_month m) {
+        const year_month suivant = m + months{1};
+        const day dernier = year_month_day_last{suivant.year(), month_day_last{suivant.month()}}.day();
+        return sys_days{year_month_day{suivant.year(), suivant.month(), std::min(day{static_cast<unsigned>(fin)}, dernier)}};
+    };
+    const sys_days ce = sys_days{*j};
+    for (const year_month m : {year_month{j->year(), j->month()}, year_month{j->year(), j->month()} - months{1}}) {
+        if (ce < ouverture(m) || ce > cloture(m)) continue;
+        char texte[16];
+        std::snprintf(texte, sizeof texte, "%04d-%02u", static_cast<int>(m.year()), static_cast<unsigned>(m.month()));
+        return Actualisation{texte, EnISO(year_month_day{cloture(m)}), static_cast<int>((cloture(m) - ce).count())};
+    }
+    return std::nullopt;
+}
+
+std::optional<int> JoursPourRepondre(std::string_view recu, std::string_view jour) {
+    const std::optional<year_month_day> r = JourISO(recu.substr(0, std::min<size_t>(recu.size(), 10)));
+    const std::optional<year_month_day> j = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
+    if (!r || !j) return std::nullopt;
+    return JoursPourRepondreAuControle - static_cast<int>((sys_days{*j} - sys_days{*r}).count());
+}
+
+std::string PhraseDuControle(int joursRestants) {
+    if (joursRestants < 0) return "Contrôle : le délai de réponse est passé";
+    if (joursRestants == 0) return "Contrôle : dernier jour pour répondre";
+    return "Contrôle : " + std::to_string(joursRestants) + (joursRestants == 1 ? " jour" : " jours") + " pour répondre";
+}
+
+std::string PhraseDeLActualisation(const Actualisation& a) {
+    static const char* const Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
+                                       "août", "septembre", "octobre", "novembre", "décembre"};
+    int rang = 0;
+    std::from_chars(a.mois.data() + 5, a.mois.data() + a.mois.size(), rang);
+    const std::string mois = rang >= 1 && rang <= 12 ? std::string(Mois[rang - 1]) + " " + a.mois.substr(0, 4) : a.mois;
+    if (a.joursRestants == 0) return "Actualisation de " + mois + " : dernier jour";
+    return "Actualisation de " + mois + " : jusqu'au " + DateAffichee(a.dernierJour) + " (" + std::to_string(a.joursRestants) +
+           (a.joursRestants == 1 ? " jour)" : " jours)");
+}
+
 std::string JourDeRelance(std::string_view jour, int jours) {
     const std::optional<year_month_day> depart = JourISO(jour.substr(0, std::min<size_t>(jour.size(), 10)));
     if (!depart) return {};

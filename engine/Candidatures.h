@@ -182,6 +182,25 @@ bool DansLaFinDeSemaine(std::string_view jour);
 //   whose journal `jour` is in the window of ("2026-12" from 27/12/2026 to
 //   31/12/2026), "" outside it.
 std::string MoisDuJournalARappeler(std::string_view jour);
+// - the monthly declaration ("actualisation"), open from day `debut` of a
+//   month to day `fin` of the next (the 28th to the 15th today; the service
+//   may change them): the month declared and the days left after `jour`
+//   (0 on its last day); none outside it.
+struct Actualisation {
+    std::string mois;         // "2026-12": declared from 28/12/2026 to 15/01/2027
+    std::string dernierJour;  // "2027-01-15"
+    int joursRestants = 0;
+};
+std::optional<Actualisation> ActualisationOuverte(std::string_view jour, int debut = 28, int fin = 15);
+// - a control received on `recu` ("2027-01-04"), to be answered within 10
+//   days: the days left after `jour` (10 on the day it came, 0 on the last,
+//   negative once passed); none when either is not a day.
+inline constexpr int JoursPourRepondreAuControle = 10;
+std::optional<int> JoursPourRepondre(std::string_view recu, std::string_view jour);
+// "Contrôle : 6 jours pour répondre", "Contrôle : dernier jour pour répondre", "Contrôle : le délai de réponse est passé".
+std::string PhraseDuControle(int joursRestants);
+// "Actualisation de décembre 2026 : jusqu'au 15/01/2027 (12 jours)", "… : dernier jour".
+std::string PhraseDeLActualisation(const Actualisation& actualisation);
 // The day to follow up something done on `jour`, `jours` later: moved on to
 // the next working day (not a Saturday, a Sunday nor a public holiday);
 // "" when `jour` is not a day.

@@ -310,6 +310,18 @@ public:
     // a short week by its Monday, the journal by its month ("2026-12"); once
     // each, whichever process watches.
     void NoterRappel(Rappel rappel, std::string_view quand);
+    // The monthly declaration of `mois` ("2026-12") done; the days it opens and closes.
+    void NoterActualisationFaite(std::string_view mois);
+    void DefinirJoursDActualisation(int debut, int fin);
+    // A control received ("J'ai reçu un contrôle"): the day it came, the
+    // period asked, and the day the answer was sent ("" until then). One at a
+    // time: a new one replaces the last.
+    struct Controle {
+        std::string recu, du, au, reponse;
+    };
+    std::optional<Controle> ControleRecu();
+    void RecevoirControle(const Controle& controle);
+    void NoterReponseAuControle(std::string_view jour);
     // The visit ends and another starts at once (the window goes to the
     // notification area): what runs find from now on is new for the next one.
     void RecommencerVisite();

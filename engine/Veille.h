@@ -19,6 +19,13 @@ struct ReglagesVeille {
     bool rappels = true;               // the week's hours and the month's journal are recalled
     std::string semaineDite;           // the Monday of the last week whose short hours were told
     std::string moisDit;               // the last month ("2026-12") whose journal was recalled
+    int actualisationDebut = 28;       // the monthly declaration opens on this day…
+    int actualisationFin = 15;         // …and closes on this day of the next month
+    std::string actualisationDite;     // the day ("2026-12-28") the declaration was last recalled
+    std::string actualisationFaite;    // the last month ("2026-12") the person declared
+    std::string controleDit;           // "2027-01-04:3": the control and the days left last told
+    std::string controleRecu;          // the control waiting for an answer: the day it came ("" for none)
+    std::string controleReponse;       // the day its answer was sent
     bool operator==(const ReglagesVeille&) const = default;
 };
 
@@ -32,7 +39,9 @@ std::chrono::system_clock::time_point ProchainTour(const ReglagesVeille& reglage
 // What the watch tells once and remembers in the suivi: the follow-ups due
 // (once a day), a week short of its target (once a week), the month's
 // journal (once a month).
-enum class Rappel { Relances, Semaine, Journal };
+// The monthly declaration (each day until it is done), a control's days
+// left (on its 7th day and its last).
+enum class Rappel { Relances, Semaine, Journal, Actualisation, Controle };
 
 // The interval set for tests by VELMORA_VEILLE_SECONDES, if any.
 std::optional<std::chrono::seconds> SecondesDeVeilleDeTest();

@@ -172,6 +172,38 @@ TEST(JournalDeRecherche, FenetresDesRappels) {
     for (const auto& [jour, mois] : journal) EXPECT_EQ(MoisDuJournalARappeler(jour), mois) << jour;
 }
 
+// The monthly declaration from the 28th to the 15th of the next month (a
+// February shorter than the opening day opens on its last), and a control's
+// ten days to answer, counted from the day it came.
+TEST(JournalDeRecherche, ActualisationEtControle) {
+    const struct {
+        const char* jour;
+        const char* mois;  // "" when closed
+        int restants;
+    } actualisation[] = {
+        {"2026-12-27", "", 0},         {"2026-12-28", "2026-12", 18}, {"2027-01-04", "2026-12", 11},
+        {"2027-01-15", "2026-12", 0},  {"2027-01-16", "", 0},         {"2027-02-28", "2027-02", 15},
+        {"2027-03-15", "2027-02", 0},  {"pas un jour", "", 0},
+    };
+    for (const auto& a : actualisation) {
+        const std::optional<Actualisation> ouverte = ActualisationOuverte(a.jour);
+        EXPECT_EQ(ouverte ? ouverte->mois : "", a.mois) << a.jour;
+        if (ouverte) EXPECT_EQ(ouverte->joursRestants, a.restants) << a.jour;
+    }
+    EXPECT_EQ(PhraseDeLActualisation(*ActualisationOuverte("2027-01-04")), "Actualisation de décembre 2026 : jusqu'au 15/01/2027 (11 jours)");
+    // The dates as the service sets them; a February shorter than the day opens on its last.
+    EXPECT_FALSE(ActualisationOuverte("2027-01-30", 31, 10).has_value());
+    EXPECT_EQ(ActualisationOuverte("2027-01-31", 31, 10).value_or(Actualisation{}).mois, "2027-01");
+    EXPECT_EQ(ActualisationOuverte("2027-02-28", 31, 10).value_or(Actualisation{}).mois, "2027-02");
+    EXPECT_EQ(JoursPourRepondre("2027-01-04", "2027-01-04"), 10);  // a Monday
+    EXPECT_EQ(JoursPourRepondre("2027-01-04", "2027-01-11"), 3);   // its 7th day
+    EXPECT_EQ(JoursPourRepondre("2027-01-04", "2027-01-14"), 0);
+    EXPECT_EQ(PhraseDuControle(6), "Contrôle : 6 jours pour répondre");
+    EXPECT_EQ(PhraseDuControle(0), "Contrôle : dernier jour pour répondre");
+    EXPECT_EQ(PhraseDuControle(-1), "Contrôle : le délai de réponse est passé");
+    EXPECT_EQ(JoursPourRepondre("04/01/2027", "2027-01-04"), std::nullopt);
+}
+
 TEST(JournalDeRecherche, DernierJourOuvreDeLaSemaine) {
     const std::pair<const char*, bool> cas[] = {
         {"2026-12-18", true},  {"2026-12-17", false}, {"2026-12-19", false}, {"2026-12-20", false},

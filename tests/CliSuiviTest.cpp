@@ -536,6 +536,29 @@ TEST_F(CliSuivi, EngagementDeLaSemaineDansLeJournal) {
 #endif
 }
 
+// A control received today: 10 days to answer, then the answer recorded;
+// the monthly declaration said open or closed with its days, and done.
+TEST_F(CliSuivi, ControleRecuEtActualisation) {
+    ASSERT_EQ(Executer(Rechercher()).statut, 0);
+    const std::string aujourdhui = DateAffichee(Aujourdhui());
+    const auto recu = Executer(Commande("controle", " --recu " + aujourdhui + " --du 01/10/2026 --au 31/12/2026"));
+    ASSERT_EQ(recu.statut, 0) << recu.erreurs;
+    const auto jours = Executer(Commande("controle", ""));
+    EXPECT_NE(jours.sortie.find("Contrôle : 10 jours pour répondre."), std::string::npos) << jours.sortie;
+    EXPECT_NE(jours.sortie.find("période du 01/10/2026 au 31/12/2026"), std::string::npos) << jours.sortie;
+    EXPECT_EQ(Executer(Commande("controle", " --du 01/10/2026")).statut, 2);
+    const auto reponse = Executer(Commande("controle", " --reponse " + aujourdhui));
+    EXPECT_NE(reponse.sortie.find("réponse envoyée le " + aujourdhui), std::string::npos) << reponse.sortie;
+
+    const bool ouverte = ActualisationOuverte(Aujourdhui()).has_value();
+    const auto etat = Executer(Commande("actualisation", ""));
+    EXPECT_EQ(etat.statut, 0) << etat.erreurs;
+    EXPECT_NE(etat.sortie.find(ouverte ? "à faire" : "Aucune actualisation ouverte"), std::string::npos) << etat.sortie;
+    const auto faite = Executer(Commande("actualisation", " --faite"));
+    EXPECT_EQ(faite.statut, ouverte ? 0 : 2) << faite.erreurs;
+    if (ouverte) EXPECT_NE(Executer(Commande("actualisation", "")).sortie.find("— faite."), std::string::npos);
+}
+
 // Proofs joined to an application from the command line: listed with their
 // fingerprints, extracted byte for byte; a file over 20 MB is refused in
 // French with the suivi unchanged; the journal counts them.

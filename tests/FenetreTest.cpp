@@ -2052,9 +2052,15 @@ TEST_F(FenetreSuivi, LaVeilleRappelleLaSemaineEtLeJournalUneFois) {
     EXPECT_EQ(notifications.size(), 2) << notifications.join("|").toStdString();
     // December's 27th was a Sunday and the computer off: the Monday's round catches it up, once.
     ui->Veille->Jour = [] { return std::string("2026-12-28"); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 3; }, 10000)) << notifications.join("|").toStdString();
+    // The 28th also opens the month's declaration: recalled each day of its window, with the days left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 4; }, 10000)) << notifications.join("|").toStdString();
     EXPECT_EQ(notifications[2], "Journal de recherche d'emploi de décembre");
+    EXPECT_EQ(notifications[3], "Actualisation à faire");
     EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_mois_dit'"), "2026-12");
+    EXPECT_EQ(Valeur("SELECT valeur FROM meta WHERE cle = 'veille_actualisation_dite'"), "2026-12-28");
+    ui->Veille->Jour = [] { return std::string("2026-12-29"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.size() == 5; }, 10000)) << notifications.join("|").toStdString();
+    EXPECT_EQ(notifications[4], "Actualisation à faire");
     form->Action(Commande::FermerSuivi)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !app->Session().SuiviOuvert(); }));
     qunsetenv("VELMORA_VEILLE_SECONDES");

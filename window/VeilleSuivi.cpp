@@ -282,6 +282,32 @@ void VeilleSuivi::Rappeler(const SemaineJournal& semaine) {
         Notifier(QStringLiteral("Journal de recherche d'emploi de %1").arg(QString::fromUtf8(Mois[rang - 1])),
                  QStringLiteral("Dans Velmora : Suivi → Journal de recherche d'emploi… : le mois à garder pour votre conseiller."));
     }
+    RappelerLesEcheances(jour);
+}
+
+// The dates a person can be sanctioned for: the monthly declaration, each
+// day of its window until it is done; a control's answer, on its 7th day and
+// its last (caught up at the first round after, once each).
+void VeilleSuivi::RappelerLesEcheances(const std::string& jour) {
+    const std::optional<Actualisation> actualisation = ActualisationOuverte(jour, reglages_.actualisationDebut, reglages_.actualisationFin);
+    if (actualisation && reglages_.actualisationFaite != actualisation->mois && reglages_.actualisationDite != jour) {
+        reglages_.actualisationDite = jour;
+        session_->NoterRappel(Rappel::Actualisation, jour);
+        dernierePourRelances_ = false;
+        Notifier(QStringLiteral("Actualisation à faire"),
+                 EnQString(PhraseDeLActualisation(*actualisation)) +
+                     QStringLiteral(", sur votre espace France Travail ; puis « Actualisation faite » dans le menu de Velmora."));
+    }
+    if (reglages_.controleRecu.empty() || !reglages_.controleReponse.empty()) return;
+    const std::optional<int> restants = JoursPourRepondre(reglages_.controleRecu, jour);
+    if (!restants || *restants < 0 || *restants > 3) return;
+    const std::string dit = reglages_.controleRecu + (*restants == 0 ? ":0" : ":3");
+    if (reglages_.controleDit == dit) return;
+    reglages_.controleDit = dit;
+    session_->NoterRappel(Rappel::Controle, dit);
+    dernierePourRelances_ = false;
+    Notifier(EnQString(PhraseDuControle(*restants)),
+             QStringLiteral("Dans Velmora : Suivi → Dossier pour un contrôle…, puis envoyez votre réponse."));
 }
 
 QString VeilleSuivi::TitreNotification(const std::vector<std::pair<QString, int>>& trouvees) {

@@ -95,6 +95,7 @@ private:
     void TourneeFinie(const velmora::BilanTournee& bilan);
     // After a round: a week short of its target on its last working day, the month's journal on the 27th; each once.
     void Rappeler(const velmora::SemaineJournal& semaine);
+    void RappelerLesEcheances(const std::string& jour);
 
     SessionRecherche* session_;
     QString chemin_;

@@ -71,6 +71,13 @@ ReglagesVeille Suivi::Veille() {
     r.rappels = entier("veille_rappels", 1) != 0;
     r.semaineDite = schema::LireReglage(base, "veille_semaine_dite").value_or("");
     r.moisDit = schema::LireReglage(base, "veille_mois_dit").value_or("");
+    r.actualisationDebut = std::clamp(entier("actualisation_debut", 28), 1, 31);
+    r.actualisationFin = std::clamp(entier("actualisation_fin", 15), 1, 31);
+    r.actualisationDite = schema::LireReglage(base, "veille_actualisation_dite").value_or("");
+    r.actualisationFaite = schema::LireReglage(base, "actualisation_faite").value_or("");
+    r.controleDit = schema::LireReglage(base, "veille_controle_dit").value_or("");
+    r.controleRecu = schema::LireReglage(base, "controle_recu").value_or("");
+    r.controleReponse = schema::LireReglage(base, "controle_reponse").value_or("");
     if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour"))
         r.dernierTour = MomentDuFichier(*dernier);
     return r;
@@ -97,8 +104,54 @@ void Suivi::NoterTourDeVeille(std::chrono::system_clock::time_point debut) {
 void Suivi::NoterRappel(Rappel rappel, std::string_view quand) {
     BaseSQLite& base = etat_->base;
     Transaction transaction(base);
-    const char* cle = rappel == Rappel::Relances ? "veille_relances_dites" : rappel == Rappel::Semaine ? "veille_semaine_dite" : "veille_mois_dit";
+    const char* cle = rappel == Rappel::Relances        ? "veille_relances_dites"
+                      : rappel == Rappel::Semaine       ? "veille_semaine_dite"
+                      : rappel == Rappel::Journal       ? "veille_mois_dit"
+                      : rappel == Rappel::Actualisation ? "veille_actualisation_dite"
+                                                        : "veille_controle_dit";
     schema::EcrireReglage(base, cle, std::string(quand));
+    transaction.Valider();
+}
+
+void Suivi::NoterActualisationFaite(std::string_view mois) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "actualisation_faite", std::string(mois));
+    transaction.Valider();
+}
+
+void Suivi::DefinirJoursDActualisation(int debut, int fin) {
+    if (debut < 1 || debut > 31 || fin < 1 || fin > 31)
+        throw ErreurGenerale("Les jours de l'actualisation vont de 1 à 31.", GenreErreur::Saisie);
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "actualisation_debut", std::to_string(debut));
+    schema::EcrireReglage(base, "actualisation_fin", std::to_string(fin));
+    transaction.Valider();
+}
+
+std::optional<Suivi::Controle> Suivi::ControleRecu() {
+    BaseSQLite& base = etat_->base;
+    const std::optional<std::string> recu = schema::LireReglage(base, "controle_recu");
+    if (!recu || recu->empty()) return std::nullopt;
+    return Controle{*recu, schema::LireReglage(base, "controle_du").value_or(""), schema::LireReglage(base, "controle_au").value_or(""),
+                    schema::LireReglage(base, "controle_reponse").value_or("")};
+}
+
+void Suivi::RecevoirControle(const Controle& c) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "controle_recu", c.recu);
+    schema::EcrireReglage(base, "controle_du", c.du);
+    schema::EcrireReglage(base, "controle_au", c.au);
+    schema::EcrireReglage(base, "controle_reponse", c.reponse);
+    transaction.Valider();
+}
+
+void Suivi::NoterReponseAuControle(std::string_view jour) {
+    BaseSQLite& base = etat_->base;
+    Transaction transaction(base);
+    schema::EcrireReglage(base, "controle_reponse", std::string(jour));
     transaction.Valider();
 }
 
