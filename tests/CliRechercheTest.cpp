@@ -293,7 +293,7 @@ TEST(CliUsage, MessagesEnFrancais) {
         std::string arguments, message;
     } cas[] = {
         {"", "Une commande est nécessaire : identifiants, suivante, texte, texte-json, communes, offre, rechercher, suivi, "
-                "marquer, candidature, activite, relances, journal, engagement, joindre, dossier, exclusions, reparer."},
+                "marquer, candidature, activite, relances, journal, engagement, actualisation, controle, joindre, dossier, exclusions, reparer."},
         {"recherche --rayon 3", "Commande inconnue : « recherche ». Vouliez-vous dire « rechercher » ?"},
         {"rechercher --metier x", "Options obligatoires manquantes : --commune, --rayon."},
         {"rechercher --commune 86194 --metier x", "Option obligatoire manquante : --rayon."},

@@ -1971,6 +1971,8 @@ TEST_F(FenetreSuivi, LaVeilleCherchePrevientEtNeSeDoublePas) {
         relance.date = JourPlus(Aujourdhui(), -10);
         relance.relance = JourPlus(Aujourdhui(), -1);
         suivi.Postuler("F1", relance);
+        // Today's declaration already made: the rounds tell the offers and the follow-up only.
+        if (const std::optional<Actualisation> ouverte = ActualisationOuverte(Aujourdhui())) suivi.NoterActualisationFaite(ouverte->mois);
         suivi.FinirVisite();
     });
     site->Servir("/offres/recherche", {.corps = PageDeResultats({"F1", "F2", "F3", "F4"})});

@@ -33,6 +33,8 @@ suivi="$dossier/recherche.velmora"
 # Day 1: the person saves a search (2 offers) and looks at it.
 "$cli" rechercher --commune 86194 --metier Développeur --rayon 10 --site "$adresse" --suivi "$suivi" --nom "Dev Poitiers" --vues \
   > /dev/null || echec "la première recherche a échoué"
+# Today's declaration made, if one is open: the watch's one notification is the new offers'.
+"$cli" actualisation "$suivi" --faite > /dev/null 2>&1 || true
 
 # The log-on start, twice (a second session, say): one watcher only.
 export VELMORA_VEILLE_SECONDES=30 QT_QPA_PLATFORM=xcb
