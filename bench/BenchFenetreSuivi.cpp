@@ -105,7 +105,6 @@ BENCHMARK(OuvrirToutLeSuivi)->ArgName("offres")->Arg(20000)->Arg(100000)->Unit(b
 void TrierToutLeSuivi(benchmark::State& etat) {
     const auto nombre = static_cast<int>(etat.range(0));
     Composition app;
-    TForm1& form = app.Fenetre();
     MontrerToutLeSuivi(app, nombre);
     int colonne = ModeleOffres::Intitule;
     for (auto _ : etat) {
@@ -171,7 +170,6 @@ BENCHMARK(MarquerPendantUneAction)->ArgNames({"action", "offres"})->ArgsProduct(
 void TaperDansLaRecherche(benchmark::State& etat, size_t rangDuMot) {
     const auto nombre = static_cast<int>(etat.range(0));
     Composition app;
-    TForm1& form = app.Fenetre();
     MontrerToutLeSuivi(app, nombre);
     Redacteur redacteur;
     const QString mot = QString::fromStdString(redacteur.Mot(rangDuMot));
