@@ -364,6 +364,20 @@ namespace {
 
 // Where the person dragged the pane's edge and a column's edge is where they
 // find them at the next start.
+// However narrow the table (a small screen at 150 %, the suivi's columns
+// shown), the title keeps a third of it: the other columns scroll sideways
+// where they no longer fit; wide again, the title takes what is left.
+TEST_F(Onglet, LeTitreGardeUnTiersDuTableau) {
+    QTableView* table = Pair(onglet).TableOffres;
+    for (const int largeur : {500, 1400}) {
+        onglet.resize(largeur, 500);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return table->columnWidth(ModeleOffres::Intitule) >= table->viewport()->width() / 3 &&
+                   (largeur < 1000 || table->horizontalHeader()->sectionResizeMode(ModeleOffres::Intitule) == QHeaderView::Stretch);
+        }, 3000)) << largeur << " : " << table->columnWidth(ModeleOffres::Intitule) << " sur " << table->viewport()->width();
+    }
+}
+
 TEST_F(Onglet, LaSeparationEtLesLargeursDeLaPersonneRestent) {
     QSettings().remove(QStringLiteral("offres"));
     QHeaderView* entetes = Pair(onglet).TableOffres->horizontalHeader();

@@ -176,7 +176,7 @@ private:
     void ConstruireMenu();
     void AjusterColonnes();
     // Narrows the widest of `colonnes` by turns until `exces` pixels are gained or they are all at their least.
-    void Retrecir(std::vector<int> colonnes, int& exces);
+    void Retrecir(const std::vector<int>& colonnes, int& exces);
     void MontrerColonnesDeCandidature();
 
     QTimer* ajustement_;  // the columns' widths follow the rows, once they stop arriving

@@ -17,7 +17,7 @@
 void OngletOffres::AjusterColonnes() {
     if (largeursChoisies_) return;
     const QScopedValueRollback ajustement(ajustementEnCours_, true);
-    std::vector<int> colonnes, fixes;
+    std::vector<int> colonnes;
     int largeurs = 0;
     for (int colonne = 0; colonne < ModeleOffres::NombreDeColonnes; ++colonne) {
         if (colonne == ModeleOffres::Intitule || TableOffres->isColumnHidden(colonne)) continue;
@@ -27,19 +27,20 @@ void OngletOffres::AjusterColonnes() {
         const bool fixe = colonne == ModeleOffres::Numero || colonne == ModeleOffres::Publiee || colonne == ModeleOffres::VueLe ||
                           colonne == ModeleOffres::DisparueLe || colonne == ModeleOffres::CandidatureLe ||
                           colonne == ModeleOffres::RelanceLe || colonne == ModeleOffres::Resultat;
-        (fixe ? fixes : colonnes).push_back(colonne);
+        if (!fixe) colonnes.push_back(colonne);
         largeurs += TableOffres->columnWidth(colonne);
     }
     const int table = TableOffres->viewport()->width();
     int exces = largeurs - (table - std::max(200, table / 3));
-    // The widest text columns give way first; where they are not enough
-    // (a small screen, a large scale), numbers and dates too: the title keeps
-    // a third of the table, a cut header says itself in its tooltip.
     Retrecir(colonnes, exces);
-    Retrecir(fixes, exces);
+    // Still too wide (a small screen, a large scale): the title keeps its
+    // third all the same and the table scrolls sideways to the other columns.
+    QHeaderView* entetes = TableOffres->horizontalHeader();
+    entetes->setSectionResizeMode(ModeleOffres::Intitule, exces > 0 ? QHeaderView::Interactive : QHeaderView::Stretch);
+    if (exces > 0) TableOffres->setColumnWidth(ModeleOffres::Intitule, std::max(200, table / 3));
 }
 
-void OngletOffres::Retrecir(std::vector<int> colonnes, int& exces) {
+void OngletOffres::Retrecir(const std::vector<int>& colonnes, int& exces) {
     while (exces > 0 && !colonnes.empty()) {
         const auto large = std::max_element(colonnes.begin(), colonnes.end(), [this](int a, int b) {
             return TableOffres->columnWidth(a) < TableOffres->columnWidth(b);
