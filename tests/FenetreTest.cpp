@@ -759,6 +759,19 @@ TEST_F(FenetreReelle, EntreeLanceEchapAnnuleEtLeFocusResteEnPlace) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return ui->ButtonScrap->isEnabled(); }));
 }
 
+// A window too short for the form: an Alt letter brings its field into view, not only Tab.
+TEST_F(FenetreReelle, UneLettreAltMontreSonChamp) {
+    form->resize(form->width(), form->minimumHeight());
+    ui->EditMetier->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ui->EditMetier->hasFocus(); }));
+    for (auto [touche, champ] : {std::pair<Qt::Key, QWidget*>{Qt::Key_N, ui->EditIdentifiant}, {Qt::Key_M, ui->EditMetier}}) {
+        QTest::keyClick(form, touche, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([champ] { return champ->hasFocus(); })) << champ->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([champ] { return champ->visibleRegion().boundingRect().height() == champ->height(); }))
+            << champ->objectName().toStdString();
+    }
+}
+
 }  // namespace
 
 namespace {

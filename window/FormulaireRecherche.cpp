@@ -7,6 +7,7 @@
 #include "Textes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -307,6 +308,10 @@ DefilementFormulaire::DefilementFormulaire(FormulaireRecherche* formulaire, QWid
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     setWidget(formulaire);
     viewport()->setAutoFillBackground(false);
+    // Whatever brings the focus to a field (an Alt letter, a click in a list, a refused search), the field comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* maintenant) {
+        if (maintenant && formulaire_->isAncestorOf(maintenant)) ensureWidgetVisible(maintenant);
+    });
 }
 
 QSize DefilementFormulaire::sizeHint() const {
