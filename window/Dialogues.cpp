@@ -78,7 +78,7 @@ bool DialogueVeille(QWidget* parent, velmora::ReglagesVeille& reglages, bool& aL
     explication->setWordWrap(true);
     auto* session = new QCheckBox(QStringLiteral("&Lancer la veille à l'ouverture de session"), &dialogue);
     session->setChecked(aLaSession);
-    auto* rappels = new QCheckBox(QStringLiteral("Me ra&ppeler mes heures de la semaine (le vendredi) et le journal du mois (le 27)"), &dialogue);
+    auto* rappels = new QCheckBox(QStringLiteral("Me ra&ppeler mes heures de la semaine, le journal du mois, l'actualisation et les contrôles reçus"), &dialogue);
     rappels->setObjectName(QStringLiteral("CheckRappels"));
     rappels->setChecked(reglages.rappels);
     auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogue);
