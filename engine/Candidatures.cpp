@@ -340,11 +340,8 @@ std::string PhraseDuControle(int joursRestants) {
 }
 
 std::string PhraseDeLActualisation(const Actualisation& a) {
-    static const char* const Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
-                                       "août", "septembre", "octobre", "novembre", "décembre"};
-    int rang = 0;
-    std::from_chars(a.mois.data() + 5, a.mois.data() + a.mois.size(), rang);
-    const std::string mois = rang >= 1 && rang <= 12 ? std::string(Mois[rang - 1]) + " " + a.mois.substr(0, 4) : a.mois;
+    const int rang = RangDuMois(a.mois);
+    const std::string mois = rang ? std::string(NomDuMois(rang)) + " " + a.mois.substr(0, 4) : a.mois;
     if (a.joursRestants == 0) return "Actualisation de " + mois + " : dernier jour";
     return "Actualisation de " + mois + " : jusqu'au " + DateAffichee(a.dernierJour) + " (" + std::to_string(a.joursRestants) +
            (a.joursRestants == 1 ? " jour)" : " jours)");

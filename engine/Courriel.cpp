@@ -266,8 +266,6 @@ std::string Borne(std::string valeur) {
 // "Wed, 16 Dec 2026 09:14:00 +0100" → "mercredi 16 décembre 2026, 09:14"; nothing when it reads as no date.
 std::optional<std::string> DateEnFrancais(std::string_view valeur) {
     static constexpr std::string_view MoisAnglais[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
-    static constexpr const char* Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
-                                           "août", "septembre", "octobre", "novembre", "décembre"};
     static constexpr const char* Jours[] = {"dimanche", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi"};
     std::string texte = MinusculesASCII(Rogner(valeur));
     if (const size_t virgule = texte.find(','); virgule != std::string::npos && virgule < 6) texte = Rogner(texte.substr(virgule + 1));
@@ -282,7 +280,8 @@ std::optional<std::string> DateEnFrancais(std::string_view valeur) {
     if (!date.ok()) return std::nullopt;
     const unsigned semaine = std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding();
     char sortie[96];
-    std::snprintf(sortie, sizeof sortie, "%s %u %s %d, %02u:%02u", Jours[semaine], jour, Mois[m - MoisAnglais], annee, heure, minute);
+    std::snprintf(sortie, sizeof sortie, "%s %u %s %d, %02u:%02u", Jours[semaine], jour,
+                  std::string(NomDuMois(static_cast<int>(m - MoisAnglais) + 1)).c_str(), annee, heure, minute);
     return std::string(sortie);
 }
 

@@ -1,5 +1,7 @@
 #include "Texte.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -388,6 +390,20 @@ std::string NomAffichable(std::string_view nom) {
         i += longueur;
     }
     return affiche;
+}
+
+std::string_view NomDuMois(int rang) {
+    static constexpr std::string_view Mois[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                                                "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
+    return rang >= 1 && rang <= 12 ? Mois[rang - 1] : std::string_view();
+}
+
+int RangDuMois(std::string_view moisISO) {
+    int rang = 0;
+    if (moisISO.size() != 7 || moisISO[4] != '-' ||
+        std::from_chars(moisISO.data() + 5, moisISO.data() + 7, rang).ec != std::errc() || rang < 1 || rang > 12)
+        return 0;
+    return rang;
 }
 
 }  // namespace velmora

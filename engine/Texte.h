@@ -129,4 +129,9 @@ std::string FormaterDate(std::chrono::system_clock::time_point moment, const cha
 // The pieces with `separateur` between them.
 std::string Joindre(const std::vector<std::string>& morceaux, std::string_view separateur);
 
+// "janvier" to "décembre" for 1 to 12, "" otherwise.
+std::string_view NomDuMois(int rang);
+// The month of "2026-12" (12); 0 when it reads as no month.
+int RangDuMois(std::string_view moisISO);
+
 }  // namespace velmora

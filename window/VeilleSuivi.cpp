@@ -269,17 +269,13 @@ void VeilleSuivi::Rappeler(const SemaineJournal& semaine) {
                           EnQString(HeuresAffichees(*semaine.objectif - semaine.Minutes()))),
                  QStringLiteral("Dans Velmora : Suivi → Ajouter une activité…, et le journal de la semaine."));
     }
-    static const char* const Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet",
-                                       "août", "septembre", "octobre", "novembre", "décembre"};
     // From the 27th to the month's end (a 27th on a Sunday is caught up on the Monday); once a month.
     const std::string mois = MoisDuJournalARappeler(jour);
-    int rang = 0;
-    if (mois.size() == 7 && reglages_.moisDit != mois && (reglages_.moisDit.empty() || reglages_.moisDit < mois) &&
-        std::from_chars(mois.data() + 5, mois.data() + 7, rang).ec == std::errc() && rang >= 1 && rang <= 12) {
+    if (const int rang = RangDuMois(mois); rang && reglages_.moisDit != mois && (reglages_.moisDit.empty() || reglages_.moisDit < mois)) {
         reglages_.moisDit = mois;
         session_->NoterRappel(Rappel::Journal, mois);
         dernierePourRelances_ = false;
-        Notifier(QStringLiteral("Journal de recherche d'emploi de %1").arg(QString::fromUtf8(Mois[rang - 1])),
+        Notifier(QStringLiteral("Journal de recherche d'emploi de %1").arg(EnQString(NomDuMois(rang))),
                  QStringLiteral("Dans Velmora : Suivi → Journal de recherche d'emploi… : le mois à garder pour votre conseiller."));
     }
     RappelerLesEcheances(jour);
