@@ -9,6 +9,24 @@ namespace velmora {
 
 using namespace interne;
 
+namespace {
+
+// Settings written together: all of them, or none.
+void EcrireReglages(BaseSQLite& base, std::initializer_list<std::pair<const char*, std::string>> reglages) {
+    Transaction transaction(base);
+    for (const auto& [cle, valeur] : reglages) schema::EcrireReglage(base, cle, valeur);
+    transaction.Valider();
+}
+
+std::optional<Suivi::Controle> LireControle(BaseSQLite& base) {
+    const std::optional<std::string> recu = schema::LireReglage(base, "controle_recu");
+    if (!recu || recu->empty()) return std::nullopt;
+    return Suivi::Controle{*recu, schema::LireReglage(base, "controle_du").value_or(""),
+                           schema::LireReglage(base, "controle_au").value_or(""), schema::LireReglage(base, "controle_reponse").value_or("")};
+}
+
+}  // namespace
+
 std::vector<Exclusion> Suivi::Exclusions() {
     std::vector<Exclusion> exclusions;
     Instruction lignes(etat_->base, "SELECT genre, valeur FROM exclusion ORDER BY id");
@@ -76,83 +94,50 @@ ReglagesVeille Suivi::Veille() {
     r.actualisationDite = schema::LireReglage(base, "veille_actualisation_dite").value_or("");
     r.actualisationFaite = schema::LireReglage(base, "actualisation_faite").value_or("");
     r.controleDit = schema::LireReglage(base, "veille_controle_dit").value_or("");
-    r.controleRecu = schema::LireReglage(base, "controle_recu").value_or("");
-    r.controleReponse = schema::LireReglage(base, "controle_reponse").value_or("");
+    if (const std::optional<Controle> controle = LireControle(base)) {
+        r.controleRecu = controle->recu;
+        r.controleReponse = controle->reponse;
+    }
     if (const std::optional<std::string> dernier = schema::LireReglage(base, "veille_dernier_tour"))
         r.dernierTour = MomentDuFichier(*dernier);
     return r;
 }
 
 void Suivi::DefinirVeille(const ReglagesVeille& r) {
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
-    schema::EcrireReglage(base, "veille_active", r.active ? "1" : "0");
-    schema::EcrireReglage(base, "veille_intervalle_heures", std::to_string(r.intervalle.count()));
-    schema::EcrireReglage(base, "veille_heure_debut", std::to_string(r.heureDebut));
-    schema::EcrireReglage(base, "veille_heure_fin", std::to_string(r.heureFin));
-    schema::EcrireReglage(base, "veille_rappels", r.rappels ? "1" : "0");
-    transaction.Valider();
+    EcrireReglages(etat_->base, {{"veille_active", r.active ? "1" : "0"},
+                                 {"veille_intervalle_heures", std::to_string(r.intervalle.count())},
+                                 {"veille_heure_debut", std::to_string(r.heureDebut)},
+                                 {"veille_heure_fin", std::to_string(r.heureFin)},
+                                 {"veille_rappels", r.rappels ? "1" : "0"}});
 }
 
 void Suivi::NoterTourDeVeille(std::chrono::system_clock::time_point debut) {
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
-    schema::EcrireReglage(base, "veille_dernier_tour", Horodatage(debut));
-    transaction.Valider();
+    EcrireReglages(etat_->base, {{"veille_dernier_tour", Horodatage(debut)}});
 }
 
 void Suivi::NoterRappel(Rappel rappel, std::string_view quand) {
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
     const char* cle = rappel == Rappel::Relances        ? "veille_relances_dites"
                       : rappel == Rappel::Semaine       ? "veille_semaine_dite"
                       : rappel == Rappel::Journal       ? "veille_mois_dit"
                       : rappel == Rappel::Actualisation ? "veille_actualisation_dite"
                                                         : "veille_controle_dit";
-    schema::EcrireReglage(base, cle, std::string(quand));
-    transaction.Valider();
+    EcrireReglages(etat_->base, {{cle, std::string(quand)}});
 }
 
-void Suivi::NoterActualisationFaite(std::string_view mois) {
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
-    schema::EcrireReglage(base, "actualisation_faite", std::string(mois));
-    transaction.Valider();
-}
+void Suivi::NoterActualisationFaite(std::string_view mois) { EcrireReglages(etat_->base, {{"actualisation_faite", std::string(mois)}}); }
 
 void Suivi::DefinirJoursDActualisation(int debut, int fin) {
     if (debut < 1 || debut > 31 || fin < 1 || fin > 31)
         throw ErreurGenerale("Les jours de l'actualisation vont de 1 à 31.", GenreErreur::Saisie);
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
-    schema::EcrireReglage(base, "actualisation_debut", std::to_string(debut));
-    schema::EcrireReglage(base, "actualisation_fin", std::to_string(fin));
-    transaction.Valider();
+    EcrireReglages(etat_->base, {{"actualisation_debut", std::to_string(debut)}, {"actualisation_fin", std::to_string(fin)}});
 }
 
-std::optional<Suivi::Controle> Suivi::ControleRecu() {
-    BaseSQLite& base = etat_->base;
-    const std::optional<std::string> recu = schema::LireReglage(base, "controle_recu");
-    if (!recu || recu->empty()) return std::nullopt;
-    return Controle{*recu, schema::LireReglage(base, "controle_du").value_or(""), schema::LireReglage(base, "controle_au").value_or(""),
-                    schema::LireReglage(base, "controle_reponse").value_or("")};
-}
+std::optional<Suivi::Controle> Suivi::ControleRecu() { return LireControle(etat_->base); }
 
 void Suivi::RecevoirControle(const Controle& c) {
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
-    schema::EcrireReglage(base, "controle_recu", c.recu);
-    schema::EcrireReglage(base, "controle_du", c.du);
-    schema::EcrireReglage(base, "controle_au", c.au);
-    schema::EcrireReglage(base, "controle_reponse", c.reponse);
-    transaction.Valider();
+    EcrireReglages(etat_->base, {{"controle_recu", c.recu}, {"controle_du", c.du}, {"controle_au", c.au}, {"controle_reponse", c.reponse}});
 }
 
-void Suivi::NoterReponseAuControle(std::string_view jour) {
-    BaseSQLite& base = etat_->base;
-    Transaction transaction(base);
-    schema::EcrireReglage(base, "controle_reponse", std::string(jour));
-    transaction.Valider();
-}
+void Suivi::NoterReponseAuControle(std::string_view jour) { EcrireReglages(etat_->base, {{"controle_reponse", std::string(jour)}}); }
 
 }  // namespace velmora
