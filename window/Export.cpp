@@ -87,13 +87,17 @@ QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropos
     return chemin;
 }
 
-void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu) {
-    if (!AccepterCible(dialogues, chemin)) return;
-    const QString erreur = EcrireSortie(chemin, std::string_view(contenu.constData(), static_cast<size_t>(contenu.size())), dialogues.suiviOuvert);
+void DireFinExport(const DialoguesExport& dialogues, const QString& chemin, const QString& erreur) {
     if (!erreur.isEmpty())
         dialogues.erreur(erreur);
     else
         dialogues.message(QStringLiteral("Export terminé : ") + chemin);
+}
+
+void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu) {
+    if (!AccepterCible(dialogues, chemin)) return;
+    DireFinExport(dialogues, chemin,
+                  EcrireSortie(chemin, std::string_view(contenu.constData(), static_cast<size_t>(contenu.size())), dialogues.suiviOuvert));
 }
 
 void ExporterResultats(const DialoguesExport& dialogues, const QString& texteDuRapport, OffresAffichees offres,

@@ -52,6 +52,8 @@ struct DialoguesExport {
 // the filter (an extension added when it has none); "" when cancelled.
 QString ChoisirExport(const DialoguesExport& dialogues, const QString& nomPropose, QString filtre, GenreExport& genre);
 
+// How writing `chemin` went: "Export terminé : …", or `erreur` when there is one.
+void DireFinExport(const DialoguesExport& dialogues, const QString& chemin, const QString& erreur);
 // Writes `contenu` into `chemin`, asking first when the file exists, and says how it went.
 void TerminerExport(const DialoguesExport& dialogues, const QString& chemin, const QByteArray& contenu);
 // Before the work that makes the file: false, said, when the one writer refuses `chemin` or the person keeps the file there.

@@ -280,8 +280,7 @@ void GestionCandidatures::Dossier() {
                 attente->deleteLater();
                 --dossiersEnCours_;
                 emit Information({});  // no longer "en préparation": what became of it is said next
-                if (!erreur.isEmpty()) return dialogues.erreur(erreur);
-                dialogues.message(QStringLiteral("Export terminé : ") + chemin);
+                DireFinExport(dialogues, chemin, erreur);
             });
             attente->setFuture(QtConcurrent::run([dossier = std::move(dossier), zip = choix.zip, chemin, suivi = dialogues.suiviOuvert] {
                 return Dessiner(dossier, zip, chemin, suivi);
