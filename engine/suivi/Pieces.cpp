@@ -25,7 +25,8 @@ struct Titulaire {
 
 constexpr std::string_view SqlPieces =
     "SELECT nom, type, taille, ajouteeLe, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 ORDER BY id";
-constexpr std::string_view SqlPiece = "SELECT contenu FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
+constexpr std::string_view SqlPiece = "SELECT contenu, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
+constexpr std::string_view SqlPieceExiste = "SELECT 1 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 constexpr std::string_view SqlAjout =
     "INSERT INTO piece (candidature, activite, nom, type, taille, ajouteeLe, sha256, contenu) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
 constexpr std::string_view SqlMemeContenu =
@@ -163,7 +164,7 @@ std::vector<PieceJointe> EcrirePieces(BaseSQLite& base, const std::string& chemi
             continue;
         }
         memeContenu.Terminer();
-        Instruction existe(base, SqlPiece);
+        Instruction existe(base, SqlPieceExiste);
         if (LierTitulaire(existe, t).Lier(3, seul).Suivante())
             throw ErreurGenerale("Une autre pièce « " + seul + " » est déjà jointe à " + NumeroNormalise(titulaire) +
                                      " : retirez-la d'abord, ou renommez le fichier. Rien n'a été joint.",
@@ -208,7 +209,7 @@ void Suivi::RetirerPieces(std::string_view titulaire, const std::vector<std::str
 
 Suivi::ContenuLu Suivi::LirePiece(std::string_view titulaire, std::string_view nom) {
     const Titulaire t = Trouver(etat_->base, chemin_, titulaire);
-    Instruction piece(etat_->base, "SELECT contenu, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3");
+    Instruction piece(etat_->base, SqlPiece);
     if (!LierTitulaire(piece, t).Lier(3, nom).Suivante())
         throw ErreurGenerale("Aucune pièce « " + std::string(nom) + " » n'est jointe à " + NumeroNormalise(titulaire) + ".",
                              GenreErreur::Saisie);
