@@ -1,7 +1,13 @@
 #include "Empreinte.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace velmora {
 
@@ -37,27 +43,115 @@ void Bloc(std::array<uint32_t, 8>& h, const unsigned char* bloc) {
     for (int i = 0; i < 8; ++i) h[i] += fin[i];
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELMORA_SHA_NI 1
+// The same rounds with the processor's SHA extensions (Intel SHA-NI, in every
+// x86-64 processor since 2017): several times faster, which is most of the time a
+// dossier of scanned pieces takes, each piece being checked as it is read.
+// Four rounds a step; the message schedule in four registers that turn.
+__attribute__((target("sha,sse4.1,ssse3"))) void BlocsSHANI(std::array<uint32_t, 8>& h, const unsigned char* donnees, size_t blocs) {
+    const __m128i ordre = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0]));
+    __m128i etat1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4]));
+    tmp = _mm_shuffle_epi32(tmp, 0xB1);
+    etat1 = _mm_shuffle_epi32(etat1, 0x1B);
+    __m128i etat0 = _mm_alignr_epi8(tmp, etat1, 8);  // ABEF
+    etat1 = _mm_blend_epi16(etat1, tmp, 0xF0);       // CDGH
+    for (size_t b = 0; b < blocs; ++b, donnees += 64) {
+        const __m128i abef = etat0, cdgh = etat1;
+        __m128i m[4];
+        for (int i = 0; i < 4; ++i)
+            m[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(donnees + 16 * i)), ordre);
+        for (int g = 0; g < 16; ++g) {
+            __m128i& courant = m[g % 4];
+            __m128i msg = _mm_add_epi32(courant, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&K[4 * g])));
+            etat1 = _mm_sha256rnds2_epu32(etat1, etat0, msg);
+            if (g >= 3 && g <= 14) {  // the next words of the schedule
+                __m128i& suivant = m[(g + 1) % 4];
+                suivant = _mm_add_epi32(suivant, _mm_alignr_epi8(courant, m[(g + 3) % 4], 4));
+                suivant = _mm_sha256msg2_epu32(suivant, courant);
+            }
+            msg = _mm_shuffle_epi32(msg, 0x0E);
+            etat0 = _mm_sha256rnds2_epu32(etat0, etat1, msg);
+            if (g >= 1 && g <= 12) m[(g + 3) % 4] = _mm_sha256msg1_epu32(m[(g + 3) % 4], courant);
+        }
+        etat0 = _mm_add_epi32(etat0, abef);
+        etat1 = _mm_add_epi32(etat1, cdgh);
+    }
+    tmp = _mm_shuffle_epi32(etat0, 0x1B);
+    etat1 = _mm_shuffle_epi32(etat1, 0xB1);
+    etat0 = _mm_blend_epi16(tmp, etat1, 0xF0);
+    etat1 = _mm_alignr_epi8(etat1, tmp, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), etat0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), etat1);
+}
+
+bool& InstructionsSHA() {
+    static bool oui = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    return oui;
+}
+#endif
+
+void Blocs(std::array<uint32_t, 8>& h, const unsigned char* donnees, size_t blocs) {
+#ifdef VELMORA_SHA_NI
+    if (InstructionsSHA()) return BlocsSHANI(h, donnees, blocs);
+#endif
+    for (size_t i = 0; i < blocs; ++i) Bloc(h, donnees + 64 * i);
+}
+
 }  // namespace
 
-std::string EmpreinteSHA256(std::string_view octets) {
-    std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+namespace interne {
+bool UtiliserInstructionsSHA(bool oui) {
+#ifdef VELMORA_SHA_NI
+    static const bool disponibles = InstructionsSHA();
+    const bool avant = InstructionsSHA();
+    InstructionsSHA() = oui && disponibles;
+    return avant;
+#else
+    (void)oui;
+    return false;
+#endif
+}
+}  // namespace interne
+
+void CalculSHA256::Ajouter(std::string_view octets) {
+    total_ += octets.size();
     const auto* donnees = reinterpret_cast<const unsigned char*>(octets.data());
-    size_t entiers = octets.size() / 64;
-    for (size_t i = 0; i < entiers; ++i) Bloc(h, donnees + 64 * i);
+    size_t taille = octets.size();
+    if (enAttente_ > 0) {
+        const size_t pris = std::min(taille, attente_.size() - enAttente_);
+        std::memcpy(attente_.data() + enAttente_, donnees, pris);
+        enAttente_ += pris, donnees += pris, taille -= pris;
+        if (enAttente_ < attente_.size()) return;
+        Blocs(etat_, attente_.data(), 1);
+        enAttente_ = 0;
+    }
+    Blocs(etat_, donnees, taille / 64);
+    enAttente_ = taille % 64;
+    std::memcpy(attente_.data(), donnees + taille - enAttente_, enAttente_);
+}
+
+std::string CalculSHA256::Finir() {
     // The rest, the 0x80 byte, zeros, and the length in bits on the last 8 bytes.
     std::array<unsigned char, 128> fin{};
-    const size_t reste = octets.size() % 64;
-    for (size_t i = 0; i < reste; ++i) fin[i] = donnees[64 * entiers + i];
-    fin[reste] = 0x80;
-    const size_t taille = reste < 56 ? 64 : 128;
-    const uint64_t bits = static_cast<uint64_t>(octets.size()) * 8;
+    std::memcpy(fin.data(), attente_.data(), enAttente_);
+    fin[enAttente_] = 0x80;
+    const size_t taille = enAttente_ < 56 ? 64 : 128;
+    const uint64_t bits = total_ * 8;
     for (int i = 0; i < 8; ++i) fin[taille - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    for (size_t i = 0; i < taille; i += 64) Bloc(h, fin.data() + i);
+    Blocs(etat_, fin.data(), taille / 64);
     static constexpr char Chiffres[] = "0123456789abcdef";
     std::string hex;
-    for (uint32_t mot : h)
+    for (uint32_t mot : etat_)
         for (int decalage = 28; decalage >= 0; decalage -= 4) hex += Chiffres[(mot >> decalage) & 0xf];
     return hex;
+}
+
+std::string EmpreinteSHA256(std::string_view octets) {
+    CalculSHA256 calcul;
+    calcul.Ajouter(octets);
+    return calcul.Finir();
 }
 
 }  // namespace velmora

@@ -293,7 +293,18 @@ TEST(Empreinte, SHA256CommeLaNorme) {
         {std::string(55, 'x'), "d5e285683cd4efc02d021a5c62014694958901005d6f71e89e0989fac77e4072"},
         {std::string(64, 'x'), "7ce100971f64e7001e8fe5a51973ecdfe1ced42befe7ee8d5fd6219506b5393c"},
     };
-    for (const auto& [texte, empreinte] : cas) EXPECT_EQ(EmpreinteSHA256(texte), empreinte) << texte.size();
+    // With the processor's SHA instructions and without, whole and given in uneven pieces.
+    for (const bool instructions : {true, false}) {
+        const bool avant = interne::UtiliserInstructionsSHA(instructions);
+        for (const auto& [texte, empreinte] : cas) {
+            EXPECT_EQ(EmpreinteSHA256(texte), empreinte) << texte.size() << (instructions ? " avec" : " sans");
+            CalculSHA256 calcul;
+            for (size_t debut = 0, pas = 1; debut < texte.size(); debut += pas, pas = pas * 3 % 1031)
+                calcul.Ajouter(std::string_view(texte).substr(debut, pas));
+            EXPECT_EQ(calcul.Finir(), empreinte) << texte.size() << " par morceaux";
+        }
+        interne::UtiliserInstructionsSHA(avant);
+    }
 }
 
 // Proofs kept inside the suivi with an application or an activity: the bytes
