@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
             Personnaliser(dossier.journal, d);
             const SortieTexte versLaCible = [&](std::string_view morceau) { cible.Ecrire(morceau); };
             if (d.zip)
-                EcrireArchiveDuDossier(dossier, DossierEnPDFSansFenetre(dossier), versLaCible);
+                DossierEnArchiveSansFenetre(dossier, versLaCible);
             else
                 DossierEnPDFSansFenetre(dossier, versLaCible);  // straight into the file as qpdf makes it
             cible.Valider();

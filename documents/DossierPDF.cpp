@@ -12,6 +12,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <stdexcept>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,7 +44,7 @@ struct AnnexePreparee {
     Forme forme = Forme::Autre;
     std::shared_ptr<QPDF> pdf;  // its pages, for a PDF read whole by qpdf
     int pages = 0;
-    QImage image;
+    std::optional<ImageAPlacer> image;
     CourrielLu courriel;
     QString texte;
     QString raison;  // why a PDF or an image is only described
@@ -62,7 +64,7 @@ std::shared_ptr<QPDF> LirePDF(const AnnexeDossier& a, int& pages, QString& raiso
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
         // From its file, which qpdf reads as it needs: the piece is not held in memory for the whole dossier.
-        if (!a.fichier.empty()) pdf->processFile(a.fichier.string().c_str());
+        if (!a.fichier.empty()) pdf->processFile(TexteUTF8(a.fichier).c_str());  // qpdf takes UTF-8 names on Windows too
         else pdf->processMemoryFile("annexe", a.contenu.data(), a.contenu.size());
         if (pdf->isEncrypted() && !pdf->allowExtractAll()) {
             raison = QStringLiteral("Ce PDF est protégé : il n'est pas reproduit ici.");
@@ -73,12 +75,14 @@ std::shared_ptr<QPDF> LirePDF(const AnnexeDossier& a, int& pages, QString& raiso
             raison = QStringLiteral("Ce PDF n'a aucune page.");
             return nullptr;
         }
+        // Every object read and every stream's bytes piped nowhere as they are
+        // in the file (never inflated: a page whose content inflates to
+        // gigabytes stays its size), so that writing the dossier cannot fail on
+        // this piece half-way; a copy of the whole file is not needed for that.
         Pl_Discard rien;
-        QPDFWriter essai(*pdf);
-        essai.setOutputPipeline(&rien);
-        // Streams copied as they are, never inflated: a page whose content inflates to gigabytes stays its size.
-        essai.setDecodeLevel(qpdf_dl_none);
-        essai.write();
+        bool filtre = false;
+        for (QPDFObjectHandle objet : pdf->getAllObjects())
+            if (objet.isStream() && !objet.pipeStreamData(&rien, &filtre, 0, qpdf_dl_none)) throw std::runtime_error("flux illisible");
         return pdf;
     } catch (const std::exception&) {
         raison = QStringLiteral("Ce PDF n'a pas pu être lu (endommagé ou protégé par un mot de passe) : il n'est pas reproduit ici.");
@@ -98,8 +102,10 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
         p.pdf = LirePDF(a, p.pages, p.raison);
         if (p.pdf) p.forme = Forme::PDF;
     } else if (type == "image/png" || type == "image/jpeg" || Termine(a.piece.nom, {".png", ".jpg", ".jpeg"})) {
-        p.image = ImageADessiner(a.Lire());
-        if (!p.image.isNull()) p.forme = Forme::Image;
+        // Only its size now: it is decoded when its page is drawn, one image at a time.
+        p.image = a.fichier.empty() ? ImageAPlacer::DesOctets(QByteArray::fromStdString(a.contenu))
+                                    : ImageAPlacer::DuFichier(Q(TexteUTF8(a.fichier)));
+        if (!p.image->Taille().isEmpty()) p.forme = Forme::Image;
         else p.raison = QStringLiteral("Cette image n'a pas pu être lue : elle n'est pas reproduite ici.");
     } else if (type == "message/rfc822" || Termine(a.piece.nom, {".eml"})) {
         p.forme = Forme::Courriel;
@@ -299,7 +305,9 @@ private:
                     placements_.push_back({m.Page(), i, page, m.ResteEnPoints()});
                 }
                 break;
-            case Forme::Image: m.Image(p.image); break;
+            case Forme::Image:
+                if (!m.Image(*p.image)) m.Texte(Police::Normale, QStringLiteral("Cette image n'a pas pu être lue : elle n'est pas reproduite ici."), 0);
+                break;
             case Forme::Courriel: Courriel(m, p.courriel); break;
             case Forme::Texte: m.TexteLong(Police::Normale, p.texte, 0); break;
             case Forme::Autre: Decrite(m, p); break;
@@ -492,6 +500,20 @@ std::string DossierEnPDF(const DossierControle& dossier) {
     std::string pdf;
     DossierEnPDF(dossier, [&](std::string_view morceau) { pdf += morceau; });
     return pdf;
+}
+
+void DossierEnArchive(const DossierControle& dossier, const SortieTexte& sortie) {
+    // Made with the pieces when there are some; a dossier built in memory gets a folder of its own.
+    const std::shared_ptr<DossierDeTravail> travail = dossier.travail ? dossier.travail : std::make_shared<DossierDeTravail>();
+    const auto pdf = travail->Ecrire("dossier.pdf", [&](const SortieTexte& vers) { DossierEnPDF(dossier, vers); });
+    EcrireArchiveDuDossier(dossier, pdf, sortie);
+    std::error_code ignoree;
+    std::filesystem::remove(pdf, ignoree);
+}
+
+void DossierEnArchiveSansFenetre(const DossierControle& dossier, const SortieTexte& sortie) {
+    documents::ApplicationGraphique application;
+    DossierEnArchive(dossier, sortie);
 }
 
 void DossierEnPDFSansFenetre(const DossierControle& dossier, const SortieTexte& sortie) {

@@ -17,8 +17,13 @@ namespace velmora {
 void DossierEnPDF(const DossierControle& dossier, const SortieTexte& sortie);
 std::string DossierEnPDF(const DossierControle& dossier);
 
+// The archive of the dossier (EcrireArchiveDuDossier): its PDF written to
+// the scratch folder first, so that neither it nor any piece is ever whole in memory.
+void DossierEnArchive(const DossierControle& dossier, const SortieTexte& sortie);
+
 // The same from a program without a window (velmora-pdf).
 void DossierEnPDFSansFenetre(const DossierControle& dossier, const SortieTexte& sortie);
 std::string DossierEnPDFSansFenetre(const DossierControle& dossier);
+void DossierEnArchiveSansFenetre(const DossierControle& dossier, const SortieTexte& sortie);
 
 }  // namespace velmora

@@ -2,11 +2,11 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -129,35 +129,78 @@ void ChargerLesPolicesDuProgramme() {
 // An A4 page's long side at 200 dpi: no image is drawn larger, so none is decoded larger.
 constexpr int PixelsMaximum = 2339;
 
-// Decoded at the size it is drawn (a phone's 12-megapixel photo is 48 MB
-// decoded, a tenth of that here), turned as its EXIF orientation says (as
-// viewers show it).
-QImage ImageADessiner(const std::string& contenu) {
-    QByteArray octets = QByteArray::fromRawData(contenu.data(), static_cast<qsizetype>(contenu.size()));
-    QBuffer tampon(&octets);
-    tampon.open(QIODevice::ReadOnly);
-    QImageReader lecteur(&tampon);
+
+namespace {
+
+// Its size as shown (turned as its EXIF orientation says), at most PixelsMaximum on its long side; empty when unreadable.
+QSize TailleMontree(QImageReader& lecteur) {
     lecteur.setAutoTransform(true);
-    const QSize taille = lecteur.size();
+    QSize taille = lecteur.size();
+    if (!lecteur.canRead() || !taille.isValid() || taille.isEmpty()) return {};
+    if (lecteur.transformation() & QImageIOHandler::TransformationRotate90) taille.transpose();
     const int cote = std::max(taille.width(), taille.height());
-    if (taille.isValid() && cote > PixelsMaximum) lecteur.setScaledSize(taille * (static_cast<double>(PixelsMaximum) / cote));
+    if (cote > PixelsMaximum) taille = (QSizeF(taille) * (static_cast<double>(PixelsMaximum) / cote)).toSize().expandedTo(QSize(1, 1));
+    return taille;
+}
+
+}  // namespace
+
+ImageAPlacer ImageAPlacer::DuFichier(const QString& chemin) {
+    ImageAPlacer image;
+    image.chemin_ = chemin;
+    QImageReader lecteur(chemin);
+    image.taille_ = TailleMontree(lecteur);
+    return image;
+}
+
+ImageAPlacer ImageAPlacer::DesOctets(QByteArray octets) {
+    ImageAPlacer image;
+    image.octets_ = std::move(octets);
+    const std::unique_ptr<QIODevice> source = image.Ouvrir();
+    source->open(QIODevice::ReadOnly);
+    QImageReader lecteur(source.get());
+    image.taille_ = TailleMontree(lecteur);
+    return image;
+}
+
+std::unique_ptr<QIODevice> ImageAPlacer::Ouvrir() const {
+    if (!chemin_.isEmpty()) return std::make_unique<QFile>(chemin_);
+    auto tampon = std::make_unique<QBuffer>();
+    tampon->setData(octets_);
+    return tampon;
+}
+
+QImage ImageAPlacer::Lire(QSize auPlus) const {
+    const std::unique_ptr<QIODevice> source = Ouvrir();
+    if (taille_.isEmpty() || !source->open(QIODevice::ReadOnly)) return {};
+    QImageReader lecteur(source.get());
+    QSize taille = TailleMontree(lecteur);
+    if (taille.isEmpty()) return {};
+    if (auPlus.isValid() && (taille.width() > auPlus.width() || taille.height() > auPlus.height()))
+        taille = taille.scaled(auPlus, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // The reader scales before it turns: it is given the size before the turn.
+    lecteur.setScaledSize(lecteur.transformation() & QImageIOHandler::TransformationRotate90 ? taille.transposed() : taille);
     return lecteur.read();
 }
 
-void Mise::Image(const QImage& image) {
+bool Mise::Image(const ImageAPlacer& image) {
     const QRectF reste = Reste();
-    if (image.isNull() || reste.height() <= 0) return;
+    const QSize pixels = image.Taille();
+    if (pixels.isEmpty() || reste.height() <= 0) return false;
     const double naturelle = pdf_.resolution() / 96.0;  // device units per pixel of a screen image
-    const double echelle = std::min({reste.width() / image.width(), reste.height() / image.height(), 2 * naturelle});
-    const QSizeF taille(image.width() * echelle, image.height() * echelle);
+    const double echelle = std::min({reste.width() / pixels.width(), reste.height() / pixels.height(), 2 * naturelle});
+    const QSizeF taille(pixels.width() * echelle, pixels.height() * echelle);
+    bool dessinee = true;
     if (peintre_) {
-        // Drawn at 200 dpi at most: a photo of 12 million pixels does not make a dossier of 30 MB.
-        const QSize pixels(static_cast<int>(std::ceil(taille.width() * 200 / pdf_.resolution())),
+        // Decoded at 200 dpi at most as drawn: a photo of 12 million pixels does not make a dossier of 30 MB.
+        const QSize auPlus(static_cast<int>(std::ceil(taille.width() * 200 / pdf_.resolution())),
                            static_cast<int>(std::ceil(taille.height() * 200 / pdf_.resolution())));
-        const QImage dessinee = image.width() > pixels.width() ? image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation) : image;
-        peintre_->drawImage(QRectF(QPointF(reste.left() + (reste.width() - taille.width()) / 2, reste.top()), taille), dessinee);
+        const QImage decodee = image.Lire(auPlus);
+        dessinee = !decodee.isNull();
+        if (dessinee) peintre_->drawImage(QRectF(QPointF(reste.left() + (reste.width() - taille.width()) / 2, reste.top()), taille), decodee);
     }
     y_ += taille.height();
+    return dessinee;
 }
 
 void Mise::TexteLong(Police choisie, const QString& texte, double apres) {

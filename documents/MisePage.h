@@ -18,6 +18,7 @@
 #include <vector>
 
 class QGuiApplication;
+class QIODevice;
 class QImage;
 class QPainter;
 
@@ -50,10 +51,26 @@ void PreparerPage(QPdfWriter& pdf, const QString& titre);
 // thread of the QGuiApplication.
 void ChargerLesPolicesDuProgramme();
 
-// An image file's bytes decoded at most at the size a page draws it (200
-// dpi over A4), turned as its EXIF orientation says; a null image when they
-// are none.
-QImage ImageADessiner(const std::string& contenu);
+// An image piece, decoded only when a page draws it and at the size it is
+// drawn (200 dpi over A4 at most: a phone's 12-megapixel photo is 48 MB
+// decoded, a tenth of that here), turned as its EXIF orientation says (as
+// viewers show it). Read from its file, so that a dossier holds one decoded
+// image at a time whatever the number of photos.
+class ImageAPlacer {
+public:
+    static ImageAPlacer DuFichier(const QString& chemin);
+    static ImageAPlacer DesOctets(QByteArray octets);
+    // Its size as shown, at most PixelsMaximum on its long side; empty when it is not an image that can be read.
+    QSize Taille() const { return taille_; }
+    // Decoded, no larger than `auPlus` (nor than Taille()); null when it cannot be read.
+    QImage Lire(QSize auPlus = {}) const;
+
+private:
+    std::unique_ptr<QIODevice> Ouvrir() const;
+    QString chemin_;
+    QByteArray octets_;
+    QSize taille_;
+};
 
 class Mise {
 public:
@@ -88,8 +105,9 @@ public:
     void Garder(double hauteur);
     // The rest of this page, below what is drawn (device units).
     QRectF Reste() const;
-    // An image scaled to fit the rest of the page, never enlarged more than twice.
-    void Image(const QImage& image);
+    // An image scaled to fit the rest of the page, never enlarged more than
+    // twice; false when it could not be decoded (nothing drawn).
+    bool Image(const ImageAPlacer& image);
     // The rest of this page in PDF points (origin at the page's bottom left).
     QRectF ResteEnPoints() const;
 

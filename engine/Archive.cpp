@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 
 #include "Erreur.h"
@@ -57,6 +58,25 @@ constexpr uint32_t Signature(char a, char b, char c, char d) {
     return static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(c) << 16 | static_cast<uint32_t>(d) << 24;
 }
 
+// A file's content handed on a megabyte at a time; raises when it cannot be read whole.
+void LireParMorceaux(const std::filesystem::path& fichier, const SortieTexte& vers) {
+    std::ifstream flux(fichier, std::ios::binary);
+    std::string morceau(size_t{1} << 20, '\0');
+    while (flux) {
+        flux.read(morceau.data(), static_cast<std::streamsize>(morceau.size()));
+        if (flux.gcount() > 0) vers(std::string_view(morceau.data(), static_cast<size_t>(flux.gcount())));
+    }
+    if (!flux.eof())
+        throw ErreurGenerale("Le fichier de travail " + TexteUTF8(fichier) + " n'a pas pu être relu : l'archive n'est pas faite.",
+                             GenreErreur::Fichier);
+}
+
+// The content of `f`, from memory or from its file.
+void Contenu(const FichierArchive& f, const SortieTexte& vers) {
+    if (f.fichier.empty()) vers(f.contenu);
+    else LireParMorceaux(f.fichier, vers);
+}
+
 }  // namespace
 
 uint32_t Crc32(std::string_view octets, uint32_t depart) {
@@ -72,22 +92,33 @@ void EcrireArchiveZip(const std::vector<FichierArchive>& fichiers, std::string_v
     constexpr uint16_t Version = 20, NomsEnUTF8 = 0x0800, Stocke = 0;
     Octets central;
     uint64_t position = 0;
-    for (const FichierArchive& fichier : fichiers) {
-        const std::string charge = fichier.lire ? fichier.lire() : std::string();
-        FichierArchive f{fichier.nom, fichier.lire ? std::string_view(charge) : fichier.contenu};
-        if (f.contenu.size() > Maximum || f.nom.size() > 0xFFFF || position + f.contenu.size() + 30 + f.nom.size() > Maximum)
+    for (const FichierArchive& f : fichiers) {
+        // The size and the CRC come before the content: a file is read once for them, once to be copied.
+        uint64_t octets = 0;
+        uint32_t crc = 0;
+        Contenu(f, [&](std::string_view morceau) {
+            octets += morceau.size();
+            crc = Crc32(morceau, crc);
+        });
+        if (octets > Maximum || f.nom.size() > 0xFFFF || position + octets + 30 + f.nom.size() > Maximum)
             throw ErreurGenerale("L'archive dépasserait 4 Go, ce qu'une archive ZIP simple ne peut pas contenir.", GenreErreur::Fichier);
-        const uint32_t crc = Crc32(f.contenu);
-        const auto taille = static_cast<uint32_t>(f.contenu.size());
+        const auto taille = static_cast<uint32_t>(octets);
         Octets local;
         local.Quatre(Signature('P', 'K', 3, 4)).Deux(Version).Deux(NomsEnUTF8).Deux(Stocke).Deux(heure).Deux(date);
         local.Quatre(crc).Quatre(taille).Quatre(taille).Deux(static_cast<uint32_t>(f.nom.size())).Deux(0).Texte(f.nom);
         sortie(local.Lus());
-        sortie(f.contenu);
+        uint64_t copies = 0;
+        Contenu(f, [&](std::string_view morceau) {
+            copies += morceau.size();
+            sortie(morceau);
+        });
+        if (copies != octets)  // changed between the two readings: the entry would lie
+            throw ErreurGenerale("Le fichier de travail " + TexteUTF8(f.fichier) + " a changé pendant l'écriture de l'archive : elle n'est pas faite.",
+                                 GenreErreur::Reessayer);
         central.Quatre(Signature('P', 'K', 1, 2)).Deux(Version).Deux(Version).Deux(NomsEnUTF8).Deux(Stocke).Deux(heure).Deux(date);
         central.Quatre(crc).Quatre(taille).Quatre(taille).Deux(static_cast<uint32_t>(f.nom.size())).Deux(0).Deux(0).Deux(0).Deux(0);
         central.Quatre(0).Quatre(static_cast<uint32_t>(position)).Texte(f.nom);
-        position += local.Lus().size() + f.contenu.size();
+        position += local.Lus().size() + octets;
     }
     if (position + central.Lus().size() > Maximum)
         throw ErreurGenerale("L'archive dépasserait 4 Go, ce qu'une archive ZIP simple ne peut pas contenir.", GenreErreur::Fichier);

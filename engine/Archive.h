@@ -4,7 +4,7 @@
 // the files stored as they are (a PDF, an image, already compressed), names
 // in UTF-8. What the control's file gives advisers who want the originals.
 #include <cstdint>
-#include <functional>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +16,9 @@ namespace velmora {
 struct FichierArchive {
     std::string nom;           // its path in the archive ("Pièces/Annexe 01 - lettre.pdf")
     std::string_view contenu;  // read while the archive is written
-    // Or, when set, the content read only when its turn comes (one file in memory at a time).
-    std::function<std::string()> lire = {};
+    // Or, when set, the file whose content it is, read a megabyte at a time
+    // when its turn comes (never whole in memory, whatever its size).
+    std::filesystem::path fichier = {};
 };
 
 // Writes the archive to `sortie`, each file dated `jour` ("2026-12-18").

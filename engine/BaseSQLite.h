@@ -10,6 +10,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_blob;
 struct sqlite3_stmt;
 
 #include "Erreur.h"
@@ -58,6 +59,26 @@ private:
     BaseSQLite* base_;
     std::unique_ptr<sqlite3_stmt, Finaliser> instruction_;
     bool enCours_ = false;
+};
+
+// One value of a BLOB column read a part at a time (sqlite3_blob_open): a
+// file kept in the suivi copied out without being whole in memory.
+class BlobLu {
+public:
+    BlobLu(BaseSQLite& base, const char* table, const char* colonne, int64_t ligne);
+    BlobLu(BlobLu&&) noexcept = default;
+    BlobLu& operator=(BlobLu&&) noexcept = default;
+
+    int64_t Taille() const;
+    // `taille` bytes from `depuis` into `vers`.
+    void Lire(char* vers, int taille, int64_t depuis);
+
+private:
+    struct Fermer {
+        void operator()(sqlite3_blob* blob) const;
+    };
+    BaseSQLite* base_;
+    std::unique_ptr<sqlite3_blob, Fermer> blob_;
 };
 
 // How a connection to a suivi is set up, in one place.

@@ -43,14 +43,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* PrefixeDeTravail = "velmora-dossier-";
 
-void EcrireFichier(const fs::path& chemin, std::string_view octets) {
-    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
-    flux.write(octets.data(), static_cast<std::streamsize>(octets.size()));
-    flux.close();
-    if (!flux)
-        throw ErreurGenerale("Le dossier temporaire (" + chemin.parent_path().string() +
-                                 ") n'a pas pu recevoir les pièces : le disque est peut-être plein. Aucun dossier n'a été écrit.",
-                             GenreErreur::DisquePlein);
+[[noreturn]] void DisquePlein(const fs::path& chemin) {
+    throw ErreurGenerale("Le dossier temporaire (" + TexteUTF8(chemin.parent_path()) +
+                             ") n'a pas pu recevoir les pièces : le disque est peut-être plein. Aucun dossier n'a été écrit.",
+                         GenreErreur::DisquePlein);
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ DossierDeTravail::DossierDeTravail() {
     chemin_ = temporaire / (PrefixeDeTravail + std::to_string(ProcessusCourant()) + "-" + std::to_string(std::random_device{}()));
     fs::create_directories(chemin_, erreur);
     if (erreur)
-        throw ErreurGenerale("Le dossier temporaire (" + temporaire.string() + ") n'accepte pas les pièces : " + RaisonSysteme(erreur) +
+        throw ErreurGenerale("Le dossier temporaire (" + TexteUTF8(temporaire) + ") n'accepte pas les pièces : " + RaisonSysteme(erreur) +
                                  ". Aucun dossier n'a été écrit.",
                              GenreErreur::Fichier);
 }
@@ -70,6 +66,17 @@ DossierDeTravail::DossierDeTravail() {
 DossierDeTravail::~DossierDeTravail() {
     std::error_code ignoree;
     fs::remove_all(chemin_, ignoree);
+}
+
+fs::path DossierDeTravail::Ecrire(const std::string& nom, const std::function<void(const SortieTexte&)>& produire) const {
+    const fs::path chemin = chemin_ / nom;
+    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
+    produire([&](std::string_view morceau) {
+        if (!flux.write(morceau.data(), static_cast<std::streamsize>(morceau.size()))) DisquePlein(chemin);
+    });
+    flux.close();
+    if (!flux) DisquePlein(chemin);
+    return chemin;
 }
 
 std::string AnnexeDossier::Lire(size_t octets) const {
@@ -87,17 +94,16 @@ DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au
     dossier.journal = suivi.JournalDe(du, au);
     dossier.travail = std::make_shared<DossierDeTravail>();
     const Journal& j = dossier.journal;
-    // Each piece read from the suivi once, written to the scratch folder and
-    // dropped: the dossier holds one piece in memory at a time, whatever their number.
+    // Each piece copied from the suivi to the scratch folder a megabyte at a
+    // time, its fingerprint checked on the way: no piece is ever whole in memory here.
     auto ajouter = [&](const std::string& titulaire, std::optional<size_t> candidature, std::optional<size_t> activite) {
         for (PieceJointe& piece : suivi.Pieces(titulaire)) {
             AnnexeDossier annexe{dossier.annexes.size() + 1, candidature, activite, std::move(piece), {}, {}, false};
-            Suivi::ContenuLu lu = suivi.LirePiece(titulaire, annexe.piece.nom);
-            annexe.alteree = lu.alteree;
-            if (!lu.alteree) {
-                annexe.fichier = dossier.travail->Chemin() / ("annexe-" + std::to_string(annexe.numero));
-                EcrireFichier(annexe.fichier, lu.octets);
-            }
+            const fs::path chemin = dossier.travail->Ecrire("annexe-" + std::to_string(annexe.numero), [&](const SortieTexte& vers) {
+                annexe.alteree = suivi.CopierPiece(titulaire, annexe.piece.nom, vers);
+            });
+            if (annexe.alteree) fs::remove(chemin);  // what no longer matches its fingerprint is never shown
+            else annexe.fichier = chemin;
             dossier.annexes.push_back(std::move(annexe));
         }
     };
@@ -118,11 +124,11 @@ std::string NomDuDossier(std::string_view du, std::string_view au) {
     return "Dossier_controle_" + std::string(du) + "_" + std::string(au);
 }
 
-void EcrireArchiveDuDossier(const DossierControle& dossier, std::string_view pdf, const SortieTexte& sortie) {
-    std::vector<FichierArchive> fichiers{{NomDuDossier(dossier.journal.du, dossier.journal.au) + ".pdf", pdf}};
+void EcrireArchiveDuDossier(const DossierControle& dossier, const std::filesystem::path& pdf, const SortieTexte& sortie) {
+    std::vector<FichierArchive> fichiers{{NomDuDossier(dossier.journal.du, dossier.journal.au) + ".pdf", {}, pdf}};
     for (const AnnexeDossier& a : dossier.annexes) {
         if (!a.alteree) {
-            fichiers.push_back({NomDansLArchive(a), a.contenu, [&a] { return a.Lire(); }});
+            fichiers.push_back({NomDansLArchive(a), a.contenu, a.fichier});
             continue;
         }
         // What the suivi holds is no longer what was joined: the archive says so instead of passing it for the original.

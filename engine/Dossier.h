@@ -5,6 +5,7 @@
 // applied, and every proof kept with them (the annexes), read from the suivi
 // once, for the PDF and the archive of originals alike.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ public:
     DossierDeTravail(const DossierDeTravail&) = delete;
     DossierDeTravail& operator=(const DossierDeTravail&) = delete;
     const std::filesystem::path& Chemin() const { return chemin_; }
+    // The file `nom` of the folder, written by `produire` through the output
+    // it is given; raises DisquePlein when the disk does not take it. Its path.
+    std::filesystem::path Ecrire(const std::string& nom, const std::function<void(const SortieTexte&)>& produire) const;
 
 private:
     std::filesystem::path chemin_;
@@ -68,6 +72,8 @@ std::string NomDuDossier(std::string_view du, std::string_view au);
 
 // The archive for advisers who want the originals: the dossier's PDF and
 // every piece as it was joined (NomDansLArchive), written to `sortie`.
-void EcrireArchiveDuDossier(const DossierControle& dossier, std::string_view pdf, const SortieTexte& sortie);
+// `pdf` is the dossier's PDF, already written (to the scratch folder): read a
+// megabyte at a time, as each piece is.
+void EcrireArchiveDuDossier(const DossierControle& dossier, const std::filesystem::path& pdf, const SortieTexte& sortie);
 
 }  // namespace velmora

@@ -276,6 +276,10 @@ public:
         bool alteree = false;
     };
     ContenuLu LirePiece(std::string_view titulaire, std::string_view nom);
+    // The same content handed to `vers` a megabyte at a time, never whole in
+    // memory (a dossier of fifty 15 MB scans); returns whether it is altered
+    // (`vers` has had it all the same: the caller decides what it shows).
+    bool CopierPiece(std::string_view titulaire, std::string_view nom, const std::function<void(std::string_view)>& vers);
     std::string ContenuDePiece(std::string_view titulaire, std::string_view nom);
     // Every piece of the file checked: the altered ones ("« lettre.pdf » de
     // 215PYPJ"); `verifiees` gets how many were checked.

@@ -263,6 +263,11 @@ std::filesystem::path CheminUTF8(const std::string& chemin) {
     return std::filesystem::path(std::u8string(chemin.begin(), chemin.end()));
 }
 
+std::string TexteUTF8(const std::filesystem::path& chemin) {
+    const std::u8string texte = chemin.u8string();
+    return std::string(texte.begin(), texte.end());
+}
+
 std::tm DecomposerDate(std::chrono::system_clock::time_point moment, bool heureLocale) {
     const std::time_t t = std::chrono::system_clock::to_time_t(moment);
     std::tm date{};

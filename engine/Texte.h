@@ -119,6 +119,8 @@ std::string CleSansCasseNiAccentsNiEspaces(std::string_view texte);
 
 // A path from a UTF-8 text, whatever the system's narrow code page.
 std::filesystem::path CheminUTF8(const std::string& chemin);
+// And back: a path as UTF-8 (what qpdf and Qt take), whatever the code page.
+std::string TexteUTF8(const std::filesystem::path& chemin);
 
 // `moment` as calendar fields, in the machine's time zone or in UTC.
 std::tm DecomposerDate(std::chrono::system_clock::time_point moment, bool heureLocale);

@@ -244,8 +244,9 @@ TEST(ImagesDesPieces, OrientationEtTailleDessinee) {
         ASSERT_TRUE(image.save(&tampon, "JPEG", 95));
     }
     const QByteArray tournee = AvecOrientation(jpeg, 6);
-    const QImage lue = documents::ImageADessiner(std::string(tournee.constData(), static_cast<size_t>(tournee.size())));
+    const QImage lue = documents::ImageAPlacer::DesOctets(tournee).Lire();
     ASSERT_EQ(lue.size(), QSize(20, 40));
+    EXPECT_EQ(documents::ImageAPlacer::DesOctets(tournee).Lire(QSize(10, 10)).size(), QSize(5, 10));  // scaled, then turned
     EXPECT_LT(qGray(lue.pixel(10, 5)), 64);    // the black half is on top once turned
     EXPECT_GT(qGray(lue.pixel(10, 35)), 192);
 
@@ -257,9 +258,14 @@ TEST(ImagesDesPieces, OrientationEtTailleDessinee) {
         tampon.open(QIODevice::WriteOnly);
         ASSERT_TRUE(grande.save(&tampon, "PNG"));
     }
-    const QImage reduite = documents::ImageADessiner(std::string(png.constData(), static_cast<size_t>(png.size())));
-    EXPECT_EQ(std::max(reduite.width(), reduite.height()), 2339);
-    EXPECT_TRUE(documents::ImageADessiner("pas une image").isNull());
+    const auto placee = documents::ImageAPlacer::DesOctets(png);
+    EXPECT_EQ(placee.Taille(), QSize(2339, 1559));  // known from its header, nothing decoded
+    EXPECT_EQ(placee.Lire().size(), QSize(2339, 1559));
+    const QImage petite = placee.Lire(QSize(300, 300));  // as small as it is drawn
+    EXPECT_EQ(petite.width(), 300);
+    EXPECT_NEAR(petite.height(), 200, 1);
+    EXPECT_TRUE(documents::ImageAPlacer::DesOctets("pas une image").Taille().isEmpty());
+    EXPECT_TRUE(documents::ImageAPlacer::DesOctets("pas une image").Lire().isNull());
 }
 
 }  // namespace

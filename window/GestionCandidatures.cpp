@@ -241,7 +241,7 @@ namespace {
 // The dossier drawn straight into `chemin` (the PDF as qpdf makes it, or the archive): "" or why not.
 QString Dessiner(const DossierControle& dossier, bool zip, const QString& chemin, const QString& suiviOuvert) {
     return EcrireEnFlux(chemin, [&](const SortieTexte& sortie) {
-        if (zip) EcrireArchiveDuDossier(dossier, DossierEnPDF(dossier), sortie);
+        if (zip) DossierEnArchive(dossier, sortie);
         else DossierEnPDF(dossier, sortie);
     }, suiviOuvert);
 }

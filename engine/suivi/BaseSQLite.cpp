@@ -224,6 +224,21 @@ Instruction& Instruction::Lier(int rang, std::string_view texte) {
     return *this;
 }
 
+BlobLu::BlobLu(BaseSQLite& base, const char* table, const char* colonne, int64_t ligne) : base_(&base) {
+    sqlite3_blob* blob = nullptr;
+    const int code = sqlite3_blob_open(base.Poignee(), "main", table, colonne, ligne, 0, &blob);
+    blob_.reset(blob);
+    if (code != SQLITE_OK) base.Echouer(code);
+}
+
+void BlobLu::Fermer::operator()(sqlite3_blob* blob) const { sqlite3_blob_close(blob); }
+
+int64_t BlobLu::Taille() const { return sqlite3_blob_bytes(blob_.get()); }
+
+void BlobLu::Lire(char* vers, int taille, int64_t depuis) {
+    if (const int code = sqlite3_blob_read(blob_.get(), vers, taille, static_cast<int>(depuis)); code != SQLITE_OK) base_->Echouer(code);
+}
+
 Instruction& Instruction::LierOctets(int rang, std::string_view octets) {
     if (enCours_) Terminer();
     const int code = sqlite3_bind_blob64(instruction_.get(), rang, octets.data(), octets.size(), SQLITE_TRANSIENT);

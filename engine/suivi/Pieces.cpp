@@ -26,6 +26,7 @@ struct Titulaire {
 constexpr std::string_view SqlPieces =
     "SELECT nom, type, taille, ajouteeLe, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 ORDER BY id";
 constexpr std::string_view SqlPiece = "SELECT contenu, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
+constexpr std::string_view SqlPieceLigne = "SELECT rowid, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 constexpr std::string_view SqlPieceExiste = "SELECT 1 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 constexpr std::string_view SqlAjout =
     "INSERT INTO piece (candidature, activite, nom, type, taille, ajouteeLe, sha256, contenu) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
@@ -216,6 +217,24 @@ Suivi::ContenuLu Suivi::LirePiece(std::string_view titulaire, std::string_view n
     ContenuLu lu{piece.Octets(0), false};
     lu.alteree = EmpreinteSHA256(lu.octets) != piece.Texte(1);
     return lu;
+}
+
+bool Suivi::CopierPiece(std::string_view titulaire, std::string_view nom, const std::function<void(std::string_view)>& vers) {
+    const Titulaire t = Trouver(etat_->base, chemin_, titulaire);
+    Instruction piece(etat_->base, SqlPieceLigne);
+    if (!LierTitulaire(piece, t).Lier(3, nom).Suivante())
+        throw ErreurGenerale("Aucune pièce « " + std::string(nom) + " » n'est jointe à " + NumeroNormalise(titulaire) + ".",
+                             GenreErreur::Saisie);
+    BlobLu contenu(etat_->base, "piece", "contenu", piece.Entier(0));
+    CalculSHA256 empreinte;
+    std::string morceau;
+    for (int64_t lu = 0, taille = contenu.Taille(); lu < taille; lu += static_cast<int64_t>(morceau.size())) {
+        morceau.resize(static_cast<size_t>(std::min<int64_t>(taille - lu, int64_t{1} << 20)));
+        contenu.Lire(morceau.data(), static_cast<int>(morceau.size()), lu);
+        empreinte.Ajouter(morceau);
+        vers(morceau);
+    }
+    return empreinte.Finir() != piece.Texte(1);
 }
 
 std::string Suivi::ContenuDePiece(std::string_view titulaire, std::string_view nom) {
