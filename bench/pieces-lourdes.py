@@ -3,9 +3,9 @@
   pieces-lourdes.py scan IMAGE.jpg LARGEUR HAUTEUR SORTIE.pdf [NUMERO]
       a scanned page: the JPEG as it is, on an A4 page (NUMERO in its
       Info dictionary, so that each copy has its own fingerprint);
-  pieces-lourdes.py bombe MO SORTIE.pdf
+  pieces-lourdes.py bombe MO SORTIE.pdf [FLUX]
       a one-page PDF of about MO megabytes whose content inflates to
-      about a thousand times that (zeros)."""
+      about a thousand times that (zeros), in FLUX content streams (1)."""
 import sys
 import zlib
 
@@ -37,7 +37,7 @@ def scan(image, largeur, hauteur, numero):
     ])
 
 
-def bombe(mo):
+def bombe(mo, flux=1):
     # One megabyte of zeros deflated, ended by a full flush so that every copy
     # of it is the same bytes: repeated rather than compressed again, which
     # would take minutes for gigabytes. The checksum is that of the zeros.
@@ -47,11 +47,12 @@ def bombe(mo):
     fin = c.flush()
     adler = ((copies * (1 << 20)) % 65521) << 16 | 1
     corps = b"\x78\xda" + morceau * copies + fin + adler.to_bytes(4, "big")
+    contenus = b" ".join(b"%d 0 R" % (4 + i) for i in range(flux))
     return pdf([
         b"<< /Type /Catalog /Pages 2 0 R >>",
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
-        b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(corps) + corps + b"\nendstream",
+        b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [%s] >>" % contenus,
+    ] + [b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(corps) + corps + b"\nendstream"] * flux + [
         b"<< /Title (Bombe) >>",
     ])
 
@@ -61,8 +62,8 @@ if __name__ == "__main__":
     if a[:1] == ["scan"] and len(a) in (5, 6):
         donnees = scan(a[1], int(a[2]), int(a[3]), a[5] if len(a) == 6 else "1")
         sortie = a[4]
-    elif a[:1] == ["bombe"] and len(a) == 3:
-        donnees, sortie = bombe(int(a[1])), a[2]
+    elif a[:1] == ["bombe"] and len(a) in (3, 4):
+        donnees, sortie = bombe(int(a[1]), int(a[3]) if len(a) == 4 else 1), a[2]
     else:
         sys.exit(__doc__)
     open(sortie, "wb").write(donnees)

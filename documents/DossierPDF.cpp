@@ -57,6 +57,40 @@ bool Termine(const std::string& nom, std::initializer_list<const char*> extensio
     return false;
 }
 
+// What a page made of several content streams inflates to: qpdf joins them
+// (decoded) to place the page, so past this the piece is only described.
+constexpr size_t ContenuDecodeMaximum = size_t{200} << 20;
+
+// Counts what goes through it, and stops past ContenuDecodeMaximum.
+class Compte : public Pipeline {
+public:
+    Compte() : Pipeline("compte", nullptr) {}
+    void write(unsigned char const*, size_t taille) override {
+        total_ += taille;
+        if (total_ > ContenuDecodeMaximum) {
+            depasse_ = true;
+            throw std::length_error("contenu trop grand");
+        }
+    }
+    void finish() override {}
+    bool Depasse() const { return depasse_; }
+
+private:
+    size_t total_ = 0;
+    bool depasse_ = false;
+};
+
+// Whether a page that will be joined from several streams inflates past the limit.
+bool TropGrandeUneFoisDecodee(QPDFPageObjectHelper page) {
+    QPDFObjectHandle contenu = page.getObjectHandle().getKey("/Contents");
+    if (!contenu.isArray() || contenu.getArrayNItems() <= 1) return false;
+    Compte compte;
+    bool filtre = false;
+    for (QPDFObjectHandle flux : contenu.aitems())
+        if (flux.isStream() && !flux.pipeStreamData(&compte, &filtre, 0, qpdf_dl_generalized, true) && compte.Depasse()) return true;
+    return false;
+}
+
 // A PDF qpdf reads whole (every object and stream, as writing it again
 // needs) or nothing: a damaged or protected file is described, never half-placed.
 std::shared_ptr<QPDF> LirePDF(const AnnexeDossier& a, int& pages, QString& raison) {
@@ -70,11 +104,17 @@ std::shared_ptr<QPDF> LirePDF(const AnnexeDossier& a, int& pages, QString& raiso
             raison = QStringLiteral("Ce PDF est protégé : il n'est pas reproduit ici.");
             return nullptr;
         }
-        pages = static_cast<int>(QPDFPageDocumentHelper(*pdf).getAllPages().size());
+        const std::vector<QPDFPageObjectHelper> toutes = QPDFPageDocumentHelper(*pdf).getAllPages();
+        pages = static_cast<int>(toutes.size());
         if (pages == 0) {
             raison = QStringLiteral("Ce PDF n'a aucune page.");
             return nullptr;
         }
+        for (const QPDFPageObjectHelper& page : toutes)
+            if (TropGrandeUneFoisDecodee(page)) {
+                raison = QStringLiteral("Ce PDF n'a pas pu être placé : son contenu décompressé dépasse 200 Mo. Il n'est pas reproduit ici.");
+                return nullptr;
+            }
         // Every object read and every stream's bytes piped nowhere as they are
         // in the file (never inflated: a page whose content inflates to
         // gigabytes stays its size), so that writing the dossier cannot fail on

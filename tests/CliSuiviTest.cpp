@@ -699,35 +699,36 @@ TEST_F(CliSuivi, LesPiecesTiennentParole) {
 #endif
 }
 
-// A one-page PDF whose content inflates to 256 MB of zeros (256 KB
-// in the file): placed as it is, never inflated, in a dossier made within a
+// Deflate bombs: one-page PDFs whose content inflates to gigabytes of zeros
+// (a few megabytes in the file). A page of one content stream is placed as it
+// is, never inflated; one of several streams, which placing would join
+// decoded, is described past 200 MB. Either way the dossier is made within a
 // few hundred megabytes of memory.
 TEST_F(CliSuivi, UnPDFBombeResteSaTaille) {
 #ifndef VELMORA_PDF
     GTEST_SKIP() << "velmora-cli sans PDF";
 #endif
-    if (Executer("command -v python3").statut != 0 || Executer("command -v pdfinfo").statut != 0) GTEST_SKIP() << "python3 ou pdfinfo absent";
+    if (Executer("command -v python3").statut != 0 || Executer("command -v pdftotext").statut != 0) GTEST_SKIP() << "python3 ou pdftotext absent";
     ASSERT_EQ(Executer(Rechercher()).statut, 0);
     ASSERT_EQ(Executer(Commande("marquer", " C2 candidature --date 02/12/2026")).statut, 0);
-    const fs::path bombe = dossier / "bombe.pdf", pdf = dossier / "dossier.pdf";
-    ASSERT_EQ(Executer("python3 -c '\n"
-                       "import zlib, sys\n"
-                       "c = zlib.compressobj(9); z = bytes(1 << 20)\n"
-                       "d = b\"\".join(c.compress(z) for _ in range(256)) + c.flush()\n"
-                       "o = [b\"<< /Type /Catalog /Pages 2 0 R >>\", b\"<< /Type /Pages /Kids [3 0 R] /Count 1 >>\",\n"
-                       "     b\"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>\",\n"
-                       "     b\"<< /Length %d /Filter /FlateDecode >>\\nstream\\n\" % len(d) + d + b\"\\nendstream\"]\n"
-                       "f = bytearray(b\"%PDF-1.4\\n\"); p = []\n"
-                       "for i, x in enumerate(o): p.append(len(f)); f += b\"%d 0 obj\\n\" % (i + 1) + x + b\"\\nendobj\\n\"\n"
-                       "s = len(f); f += b\"xref\\n0 5\\n0000000000 65535 f \\n\" + b\"\".join(b\"%010d 00000 n \\n\" % q for q in p)\n"
-                       "f += b\"trailer\\n<< /Size 5 /Root 1 0 R >>\\nstartxref\\n%d\\n%%%%EOF\\n\" % s\n"
-                       "open(sys.argv[1], \"wb\").write(f)' '" + bombe.string() + "'").statut, 0);
-    ASSERT_LT(fs::file_size(bombe), 2u << 20);
-    ASSERT_EQ(Executer(Commande("joindre", " C2 '" + bombe.string() + "'")).statut, 0);
-    const auto fait = Executer("ulimit -v 500000; " + Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + pdf.string() + "'"));
-    EXPECT_EQ(fait.statut, 0) << fait.erreurs;
-    EXPECT_LT(fs::file_size(pdf), 4u << 20);
-    EXPECT_EQ(Executer("pdfinfo '" + pdf.string() + "' > /dev/null").statut, 0);
+    const fs::path pieces = VELMORA_PIECES_LOURDES, pdf = dossier / "dossier.pdf";
+    for (const auto& [nom, mo, flux] : {std::tuple{"bombe.pdf", "1", "1"}, std::tuple{"bombes.pdf", "1", "2"}}) {
+        const fs::path bombe = dossier / nom;
+        ASSERT_EQ(Executer("python3 '" + pieces.string() + "' bombe " + mo + " '" + bombe.string() + "' " + flux).statut, 0);
+        ASSERT_LT(fs::file_size(bombe), 5u << 20);
+        ASSERT_EQ(Executer(Commande("joindre", " C2 '" + bombe.string() + "'")).statut, 0);
+    }
+    const auto fait = Executer("ulimit -v 600000; " + Commande("dossier", " --du 01/12/2026 --au 31/12/2026 --sortie '" + pdf.string() + "'"));
+    ASSERT_EQ(fait.statut, 0) << fait.erreurs;
+    EXPECT_LT(fs::file_size(pdf), 8u << 20);
+    // The annexes' pages, found by the outline (a reader inflating the placed bomb would take its gigabyte).
+    const auto plan = nlohmann::json::parse(Executer("qpdf --json --json-key=outlines '" + pdf.string() + "'").sortie)["outlines"];
+    const auto page = [&](int annexe) { return std::to_string(plan.back()["kids"][annexe]["destpageposfrom1"].get<int>()); };
+    const auto texte = [&](const std::string& p) { return Executer("pdftotext -f " + p + " -l " + p + " '" + pdf.string() + "' - | tr '\\n' ' '").sortie; };
+    const std::string decrite = texte(page(1));
+    EXPECT_GT(fs::file_size(pdf), 1u << 20);  // the bomb's page is there, as compressed as it came
+    EXPECT_EQ(std::stoi(page(1)), std::stoi(page(0)) + 1);  // on its one page
+    EXPECT_NE(decrite.find("Ce PDF n'a pas pu être placé : son contenu décompressé dépasse 200 Mo."), std::string::npos) << decrite;
 }
 
 // The control's dossier from the command line: the cover, the journal, each
