@@ -46,6 +46,15 @@ struct AnnexePreparee {
     int pages = 0;
     std::optional<ImageAPlacer> image;
     CourrielLu courriel;
+    // The PDFs an e-mail carried, each placed after it; `pdf` null when only described.
+    struct Joint {
+        std::string nom;
+        std::shared_ptr<QPDF> pdf;
+        int pages = 0;
+        QString raison;
+        std::shared_ptr<const std::string> octets;  // what qpdf reads, without a scratch folder
+    };
+    std::vector<Joint> joints;
     QString texte;
     QString raison;  // why a PDF or an image is only described
 };
@@ -93,13 +102,14 @@ bool TropGrandeUneFoisDecodee(QPDFPageObjectHelper page) {
 
 // A PDF qpdf reads whole (every object and stream, as writing it again
 // needs) or nothing: a damaged or protected file is described, never half-placed.
-std::shared_ptr<QPDF> LirePDF(const AnnexeDossier& a, int& pages, QString& raison) {
+// From its file, which qpdf reads as it needs (the piece is not held in
+// memory for the whole dossier), or from `octets` that outlive it.
+std::shared_ptr<QPDF> LirePDF(const std::filesystem::path& fichier, const std::string& octets, int& pages, QString& raison) {
     try {
         auto pdf = std::make_shared<QPDF>();
         pdf->setSuppressWarnings(true);
-        // From its file, which qpdf reads as it needs: the piece is not held in memory for the whole dossier.
-        if (!a.fichier.empty()) pdf->processFile(TexteUTF8(a.fichier).c_str());  // qpdf takes UTF-8 names on Windows too
-        else pdf->processMemoryFile("annexe", a.contenu.data(), a.contenu.size());
+        if (!fichier.empty()) pdf->processFile(TexteUTF8(fichier).c_str());  // qpdf takes UTF-8 names on Windows too
+        else pdf->processMemoryFile("annexe", octets.data(), octets.size());
         if (pdf->isEncrypted() && !pdf->allowExtractAll()) {
             raison = QStringLiteral("Ce PDF est protégé : il n'est pas reproduit ici.");
             return nullptr;
@@ -130,7 +140,26 @@ std::shared_ptr<QPDF> LirePDF(const AnnexeDossier& a, int& pages, QString& raiso
     }
 }
 
-AnnexePreparee Preparer(const AnnexeDossier& a) {
+// The PDFs `p`'s e-mail carried, read as its annexes are: from the scratch folder when there is one.
+void PreparerLesJoints(AnnexePreparee& p, const DossierDeTravail* travail) {
+    for (size_t k = 0; k < p.courriel.pieces.size(); ++k) {
+        PieceDuCourriel& piece = p.courriel.pieces[k];
+        if (piece.contenu.empty()) continue;
+        AnnexePreparee::Joint joint{piece.nom, nullptr, 0, {}, nullptr};
+        std::filesystem::path fichier;
+        if (travail) {
+            const std::string contenu = std::exchange(piece.contenu, {});
+            fichier = travail->Ecrire("annexe-" + std::to_string(p.annexe->numero) + "-" + std::to_string(k + 1),
+                                      [&](const SortieTexte& vers) { vers(contenu); });
+        } else {
+            joint.octets = std::make_shared<const std::string>(std::exchange(piece.contenu, {}));
+        }
+        joint.pdf = LirePDF(fichier, joint.octets ? *joint.octets : std::string(), joint.pages, joint.raison);
+        p.joints.push_back(std::move(joint));
+    }
+}
+
+AnnexePreparee Preparer(const AnnexeDossier& a, const DossierDeTravail* travail) {
     AnnexePreparee p;
     p.annexe = &a;
     const std::string& type = a.piece.type;
@@ -139,7 +168,7 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
     if (a.alteree) {
         p.raison = QStringLiteral("L'empreinte ne correspond plus : pièce altérée dans le suivi. Son contenu n'est pas reproduit ici.");
     } else if (type == "application/pdf" || debut == "%PDF-") {
-        p.pdf = LirePDF(a, p.pages, p.raison);
+        p.pdf = LirePDF(a.fichier, a.contenu, p.pages, p.raison);
         if (p.pdf) p.forme = Forme::PDF;
     } else if (type == "image/png" || type == "image/jpeg" || Termine(a.piece.nom, {".png", ".jpg", ".jpeg"})) {
         // Only its size now: it is decoded when its page is drawn, one image at a time.
@@ -149,9 +178,10 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
         else p.raison = QStringLiteral("Cette image n'a pas pu être lue : elle n'est pas reproduite ici.");
     } else if (type == "message/rfc822" || Termine(a.piece.nom, {".eml"})) {
         p.forme = Forme::Courriel;
-        p.courriel = LireCourriel(a.Lire());
+        p.courriel = LireCourriel(a.Lire(), true);
         if (p.courriel.corps.size() > TexteImprimeMaximum)
             p.courriel.corps = TexteLisible(std::string_view(p.courriel.corps).substr(0, TexteImprimeMaximum)) + Suite;
+        PreparerLesJoints(p, travail);
     } else if (type.rfind("text/", 0) == 0 || Termine(a.piece.nom, {".txt", ".csv", ".md"})) {
         p.forme = Forme::Texte;
         const std::string contenu = a.Lire();
@@ -166,7 +196,7 @@ AnnexePreparee Preparer(const AnnexeDossier& a) {
 // Where a page of an annex that is a PDF goes: drawn on the dossier's page by qpdf.
 struct Placement {
     int page;  // from 1
-    size_t annexe;
+    std::shared_ptr<QPDF> source;
     int pageSource;
     QRectF rect;  // PDF points, from the bottom left
 };
@@ -336,22 +366,35 @@ private:
         m.NouvellePage();
         m.Marquer(QStringLiteral("Annexe %1 — %2").arg(a.numero).arg(Q(a.piece.nom)), 1);
         switch (p.forme) {
-            case Forme::PDF:
-                for (int page = 0; page < p.pages; ++page) {
-                    if (page > 0) {
-                        m.Entete(entete + QStringLiteral(" (page %1 sur %2)").arg(page + 1).arg(p.pages));
-                        m.NouvellePage();
-                    }
-                    placements_.push_back({m.Page(), i, page, m.ResteEnPoints()});
-                }
-                break;
+            case Forme::PDF: Pages(m, p.pdf, p.pages, entete, true); break;
             case Forme::Image:
                 if (!m.Image(*p.image)) m.Texte(Police::Normale, QStringLiteral("Cette image n'a pas pu être lue : elle n'est pas reproduite ici."), 0);
                 break;
-            case Forme::Courriel: Courriel(m, p.courriel); break;
+            case Forme::Courriel:
+                Courriel(m, p.courriel);
+                for (const AnnexePreparee::Joint& joint : p.joints) Joint(m, joint, entete);
+                break;
             case Forme::Texte: m.TexteLong(Police::Normale, p.texte, 0); break;
             case Forme::Autre: Decrite(m, p); break;
         }
+    }
+
+    // A PDF's pages, each on a page of the dossier under `entete` ("(page 2 sur 3)" added), the first on this one.
+    void Pages(Mise& m, const std::shared_ptr<QPDF>& pdf, int pages, const QString& entete, bool surCettePage) {
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0 || !surCettePage) {
+                m.Entete(pages > 1 ? entete + QStringLiteral(" (page %1 sur %2)").arg(page + 1).arg(pages) : entete);
+                m.NouvellePage();
+            }
+            placements_.push_back({m.Page(), pdf, page, m.ResteEnPoints()});
+        }
+    }
+
+    // A PDF the e-mail carried, after it: placed as an annex is, or why not.
+    void Joint(Mise& m, const AnnexePreparee::Joint& joint, const QString& entete) {
+        const QString sien = entete + QStringLiteral(" — pièce jointe au courriel : %1").arg(Q(joint.nom));
+        if (joint.pdf) return Pages(m, joint.pdf, joint.pages, sien, false);
+        m.Texte(Police::Normale, QStringLiteral("Pièce jointe au courriel « %1 » : %2").arg(Q(joint.nom), joint.raison), m.Points(4));
     }
 
     static void Courriel(Mise& m, const CourrielLu& c) {
@@ -489,16 +532,16 @@ private:
 };
 
 // The pages Qt drew, with the annexes' PDF pages placed where they were kept, and the outline, written to `vers`.
-void Assembler(const std::string& dessine, const std::vector<AnnexePreparee>& annexes, const std::vector<Placement>& placements,
+void Assembler(const std::string& dessine, const std::vector<Placement>& placements,
                const std::vector<Signet>& signets, const SortieTexte& vers) {
     QPDF sortie;
     sortie.setSuppressWarnings(true);
     sortie.processMemoryFile("dossier", dessine.data(), dessine.size());
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(sortie).getAllPages();
-    std::map<size_t, std::vector<QPDFPageObjectHelper>> pagesSources;
+    std::map<const QPDF*, std::vector<QPDFPageObjectHelper>> pagesSources;
     for (const Placement& p : placements) {
-        auto& source = pagesSources[p.annexe];
-        if (source.empty()) source = QPDFPageDocumentHelper(*annexes[p.annexe].pdf).getAllPages();
+        auto& source = pagesSources[p.source.get()];
+        if (source.empty()) source = QPDFPageDocumentHelper(*p.source).getAllPages();
         QPDFObjectHandle forme = sortie.copyForeignObject(FormeDeLaPage(source.at(static_cast<size_t>(p.pageSource))));
         Placer(sortie, pages, p, forme);
     }
@@ -515,7 +558,7 @@ void Assembler(const std::string& dessine, const std::vector<AnnexePreparee>& an
 
 void DossierEnPDF(const DossierControle& dossier, const SortieTexte& sortie) {
     std::vector<AnnexePreparee> annexes;
-    for (const AnnexeDossier& a : dossier.annexes) annexes.push_back(Preparer(a));
+    for (const AnnexeDossier& a : dossier.annexes) annexes.push_back(Preparer(a, dossier.travail.get()));
     Redaction redaction(dossier, annexes);
     const Journal& j = dossier.journal;
     const QString titre = QStringLiteral("Dossier de recherche d'emploi du %1 au %2").arg(Date(j.du), Date(j.au));
@@ -525,7 +568,7 @@ void DossierEnPDF(const DossierControle& dossier, const SortieTexte& sortie) {
     const std::string dessine = documents::DessinerEnDeuxPasses(
         titre, [&](Mise& m) { redaction.Rediger(m); }, pied, [&](const Mise& m) { signets = m.Signets(); });
     try {
-        Assembler(dessine, annexes, redaction.Placements(), signets, sortie);
+        Assembler(dessine, redaction.Placements(), signets, sortie);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {

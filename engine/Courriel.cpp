@@ -233,10 +233,10 @@ std::vector<Partie> Parties(const Partie& p) {
 }
 
 // The files a message carries: the parts that name a file (attachments, or inline with a name).
-void ListerLesPieces(const Partie& p, int profondeur, std::vector<PieceDuCourriel>& pieces) {
+void ListerLesPieces(const Partie& p, int profondeur, bool contenusPDF, std::vector<PieceDuCourriel>& pieces) {
     if (TypeDe(p).rfind("multipart/", 0) == 0) {
         if (profondeur < ProfondeurMaximum)
-            for (const Partie& partie : Parties(p)) ListerLesPieces(partie, profondeur + 1, pieces);
+            for (const Partie& partie : Parties(p)) ListerLesPieces(partie, profondeur + 1, contenusPDF, pieces);
         return;
     }
     std::string nom = Parametre(p.Entete("content-disposition"), "filename");
@@ -251,7 +251,10 @@ void ListerLesPieces(const Partie& p, int profondeur, std::vector<PieceDuCourrie
     }
     std::string lu = ValeurDEntete(nom);
     if (lu.size() > 255) lu.resize(255);
-    pieces.push_back({lu.empty() ? std::string("(sans nom)") : TexteLisible(lu), TypeDe(p), taille});
+    PieceDuCourriel piece{lu.empty() ? std::string("(sans nom)") : TexteLisible(lu), TypeDe(p), taille, {}};
+    const bool pdf = piece.type == "application/pdf" || MinusculesASCII(piece.nom).ends_with(".pdf");
+    if (contenusPDF && pdf && !(base64 && Base64Illisible(p.corps))) piece.contenu = base64 ? DecoderBase64(p.corps) : std::string(p.corps);
+    pieces.push_back(std::move(piece));
 }
 
 // A header's value at most EnteteMaximum bytes, cut between two characters.
@@ -352,7 +355,7 @@ std::string DecoderBase64(std::string_view texte) {
     return sortie;
 }
 
-CourrielLu LireCourriel(std::string_view message) {
+CourrielLu LireCourriel(std::string_view message, bool contenusPDF) {
     const Partie tout = Decouper(message);
     CourrielLu lu;
     // Every header capped as the body is: a 6 MB folded Subject made 623 pages.
@@ -361,7 +364,7 @@ CourrielLu LireCourriel(std::string_view message) {
     const std::string date = Borne(ValeurDEntete(tout.Entete("date")));
     lu.date = DateEnFrancais(date).value_or(date);
     lu.objet = Borne(ValeurDEntete(tout.Entete("subject")));
-    ListerLesPieces(tout, 0, lu.pieces);
+    ListerLesPieces(tout, 0, contenusPDF, lu.pieces);
     if (const auto texte = Chercher(tout, "text/plain", 0)) {
         lu.corps = CorpsDecode(*texte);
     } else if (const auto html = Chercher(tout, "text/html", 0)) {

@@ -12,6 +12,7 @@ namespace velmora {
 struct PieceDuCourriel {
     std::string nom, type;  // "lettre.pdf", "application/pdf"
     size_t taille = 0;      // bytes, once decoded
+    std::string contenu;    // decoded, for a PDF when asked (a letter sent with the e-mail, to be placed too)
 };
 
 struct CourrielLu {
@@ -31,7 +32,8 @@ inline constexpr size_t EnteteMaximum = 2000;
 // part, and the files it carries listed. A part whose base64 or
 // quoted-printable does not read is shown as it is, and said. Whatever the
 // bytes, the result is readable UTF-8 (never raises).
-CourrielLu LireCourriel(std::string_view message);
+// With `contenusPDF`, the PDFs it carries are decoded too.
+CourrielLu LireCourriel(std::string_view message, bool contenusPDF = false);
 
 // Base64 decoded (white space passed over, the rest of a line after a bad character dropped).
 std::string DecoderBase64(std::string_view texte);

@@ -757,12 +757,15 @@ TEST_F(CliSuivi, DossierPourUnControle) {
                    abime = dossier / "abime.pdf";
     ASSERT_EQ(Executer(Commande("journal", " --du 01/11/2026 --au 01/11/2026 --format pdf --sortie '" + lettre.string() + "'")).statut, 0);
     ASSERT_EQ(Executer("pdftoppm -png -r 30 -singlefile '" + lettre.string() + "' '" + image.string() + "'").statut, 0);
-    {
+    {  // the e-mail carries the letter as its attachment
         std::ofstream(courriel, std::ios::binary)
             << "From: =?UTF-8?Q?Camille_Martin?= <camille@exemple.fr>\r\nTo: rh@exemple.fr\r\nDate: Wed, 2 Dec 2026 09:14:00 +0100\r\n"
-               "Subject: =?UTF-8?Q?Candidature_au_poste_=C3=A0_Poitiers?=\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
+               "Subject: =?UTF-8?Q?Candidature_au_poste_=C3=A0_Poitiers?=\r\nContent-Type: multipart/mixed; boundary=\"LIM\"\r\n\r\n"
+               "--LIM\r\nContent-Type: text/plain; charset=iso-8859-1\r\n"
                "Content-Transfer-Encoding: quoted-printable\r\n\r\nVeuillez trouver ci-joint mon CV et ma lettre de motivati=\r\non, "
-               "=E0 votre attention.\r\n";
+               "=E0 votre attention.\r\n--LIM\r\nContent-Type: application/pdf; name=\"motivation.pdf\"\r\n"
+               "Content-Disposition: attachment; filename=\"motivation.pdf\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            << Executer("base64 -w 76 '" + lettre.string() + "'").sortie << "--LIM--\r\n";
     }
     { std::ofstream(abime, std::ios::binary) << "%PDF-1.4\nrien de plus\n"; }
     ASSERT_EQ(Executer(Commande("joindre", " C2 '" + lettre.string() + "' '" + courriel.string() + "' '" + abime.string() + "'")).statut, 0);
@@ -806,6 +809,12 @@ TEST_F(CliSuivi, DossierPourUnControle) {
     const std::string annexe = texte("-f " + page + " -l " + page);
     EXPECT_NE(annexe.find("Annexe 1 — lettre.pdf"), std::string::npos) << annexe;
     EXPECT_NE(annexe.find("Période : du 01/11/2026 au 01/11/2026"), std::string::npos) << annexe;
+    // The letter the e-mail carried, placed after the e-mail's page, under its name.
+    const int apres = plan[3]["kids"][1]["destpageposfrom1"].get<int>() + 1;
+    const std::string jointe = texte("-f " + std::to_string(apres) + " -l " + std::to_string(apres));
+    EXPECT_NE(jointe.find("Annexe 2 — envoi.eml — candidature ENTREPRISE C2 — pièce jointe au courriel : motivation.pdf"), std::string::npos)
+        << jointe;
+    EXPECT_NE(jointe.find("Période : du 01/11/2026 au 01/11/2026"), std::string::npos) << jointe;
 
     // The archive: the same dossier and every piece as it was joined.
     const fs::path zip = dossier / "dossier.zip";
