@@ -32,6 +32,51 @@ void PreparerPage(QPdfWriter& pdf, const QString& titre) {
     pdf.setCreator(QStringLiteral("Velmora"));
 }
 
+namespace {
+
+// The names of the signs offers and e-mails use most, for when the
+// documents' font has no drawing of them.
+constexpr std::pair<char32_t, const char*> NomsDesSignes[] = {
+    {0x1F4CD, "repère"},       {0x1F4CC, "punaise"},        {0x1F4DE, "téléphone"},     {0x260E, "téléphone"},
+    {0x1F4F1, "téléphone"},    {0x1F4E7, "courriel"},       {0x2709, "courriel"},       {0x1F4E9, "courriel"},
+    {0x2705, "coché"},         {0x2714, "coché"},           {0x2611, "coché"},          {0x274C, "croix"},
+    {0x274E, "croix"},         {0x1F449, "main qui montre"}, {0x27A1, "flèche"},        {0x1F51C, "flèche"},
+    {0x1F4BC, "mallette"},     {0x2B50, "étoile"},          {0x1F31F, "étoile"},        {0x2728, "étincelles"},
+    {0x1F680, "fusée"},        {0x1F50E, "loupe"},          {0x1F50D, "loupe"},         {0x1F4B0, "argent"},
+    {0x1F4B6, "euros"},        {0x1F551, "horloge"},        {0x23F0, "réveil"},         {0x1F4C5, "calendrier"},
+    {0x1F4C6, "calendrier"},   {0x1F3E0, "maison"},         {0x1F3E2, "immeuble"},      {0x1F697, "voiture"},
+    {0x1F68C, "bus"},          {0x1F44D, "pouce levé"},     {0x1F60A, "sourire"},       {0x1F642, "sourire"},
+    {0x1F600, "sourire"},      {0x1F4AA, "biceps"},         {0x1F3AF, "cible"},         {0x1F525, "flamme"},
+    {0x26A1, "éclair"},        {0x2757, "point d'exclamation"}, {0x2753, "point d'interrogation"}, {0x1F4BB, "ordinateur"},
+    {0x1F91D, "poignée de main"}, {0x1F44B, "salut"},       {0x2764, "cœur"},           {0x1F499, "cœur"},
+    {0x1F4DD, "note"},         {0x1F4C4, "document"},       {0x1F4E2, "haut-parleur"},  {0x1F514, "cloche"},
+    {0x1F393, "diplôme"},      {0x1F6E0, "outils"},         {0x1F527, "clé"},           {0x1F9D1, "personne"},
+};
+
+bool Invisible(char32_t c) { return c == 0xFE0F || c == 0xFE0E || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF); }
+
+}  // namespace
+
+QString SansSignesAbsents(const QFont& police, const QString& texte) {
+    const QFontMetricsF mesure(police);
+    QString sortie;
+    bool remplace = false;  // what joins or colours a replaced sign goes with it
+    for (const char32_t c : texte.toUcs4()) {
+        if (c < 0x2000 || mesure.inFontUcs4(c)) {
+            remplace = remplace && Invisible(c);
+            if (!remplace) sortie += QString::fromUcs4(&c, 1);
+            continue;
+        }
+        if (remplace && Invisible(c)) continue;
+        remplace = true;
+        if (Invisible(c)) continue;
+        const auto connu = std::find_if(std::begin(NomsDesSignes), std::end(NomsDesSignes), [c](const auto& n) { return n.first == c; });
+        sortie += connu != std::end(NomsDesSignes) ? QStringLiteral("[%1]").arg(QString::fromUtf8(connu->second))
+                                                   : QStringLiteral("[U+%1]").arg(QString::number(static_cast<uint>(c), 16).toUpper());
+    }
+    return sortie;
+}
+
 Mise::Mise(QPdfWriter& pdf, QPainter* peintre, int totalPages, QString pied)
     : pdf_(pdf), peintre_(peintre), total_(totalPages), pied_(std::move(pied)),
       largeur_(pdf.width()), hauteur_(pdf.height() - Points(14)) {
@@ -77,7 +122,7 @@ void Mise::NouvellePage() {
     Commencer();
 }
 
-void Mise::Entete(const QString& texte) { entete_ = texte; }
+void Mise::Entete(const QString& texte) { entete_ = SansSignesAbsents(grasse_, texte); }
 
 void Mise::Marquer(const QString& titre, int niveau) { signets_.push_back({titre, page_, niveau}); }
 
@@ -203,8 +248,9 @@ bool Mise::Image(const ImageAPlacer& image) {
     return dessinee;
 }
 
-void Mise::TexteLong(Police choisie, const QString& texte, double apres) {
+void Mise::TexteLong(Police choisie, const QString& brut, double apres) {
     const QFont& police = De(choisie);
+    const QString texte = SansSignesAbsents(police, brut);
     const QStringList lignes = Lignes(police, Coupe(police, texte, largeur_), largeur_);
     const double pas = QFontMetricsF(police, &pdf_).lineSpacing();
     for (qsizetype fait = 0; fait < lignes.size();) {
@@ -281,8 +327,9 @@ double Mise::Hauteur(const QFont& police, const QString& texte, double largeur) 
     return mesure.boundingRect(QRectF(0, 0, largeur, 1e9), Qt::TextWordWrap | Qt::AlignLeft, texte).height();
 }
 
-void Mise::Texte(Police choisie, const QString& texte, double apres) {
+void Mise::Texte(Police choisie, const QString& brut, double apres) {
     const QFont& police = De(choisie);
+    const QString texte = SansSignesAbsents(police, brut);
     const double h = Hauteur(police, texte, largeur_);
     if (y_ + h > hauteur_) NouvellePage();
     if (peintre_) {
@@ -311,8 +358,10 @@ QFont Mise::PoliceDeCellule(const QFont& police, const QString& texte, double pl
     return reduite;
 }
 
-void Mise::Rangee(const std::vector<Colonne>& colonnes, const std::vector<QString>& cellules, bool entete) {
+void Mise::Rangee(const std::vector<Colonne>& colonnes, const std::vector<QString>& brutes, bool entete) {
     const QFont& police = entete ? grasse_ : normale_;
+    std::vector<QString> cellules;
+    for (const QString& cellule : brutes) cellules.push_back(SansSignesAbsents(police, cellule));
     const double marge = Points(2.5);
     std::vector<QString> textes;
     std::vector<QFont> polices;

@@ -56,6 +56,12 @@ void ChargerLesPolicesDuProgramme();
 // decoded, a tenth of that here), turned as its EXIF orientation says (as
 // viewers show it). Read from its file, so that a dossier holds one decoded
 // image at a time whatever the number of photos.
+// `texte` with every sign `police` cannot draw (an emoji, where DejaVu Sans
+// has none) replaced by its name in brackets ("[téléphone]", "[U+1F9A9]"
+// for one not named here), never a box; the same on every system, whatever
+// other fonts it has.
+QString SansSignesAbsents(const QFont& police, const QString& texte);
+
 class ImageAPlacer {
 public:
     static ImageAPlacer DuFichier(const QString& chemin);

@@ -268,4 +268,18 @@ TEST(ImagesDesPieces, OrientationEtTailleDessinee) {
     EXPECT_TRUE(documents::ImageAPlacer::DesOctets("pas une image").Lire().isNull());
 }
 
+// A sign the documents' font cannot draw is named, never printed as a box;
+// what joins or colours it goes with it, what the font has stays.
+TEST(ImagesDesPieces, LesSignesSansDessinSontNommes) {
+    QFont police(QStringLiteral("DejaVu Sans"));
+    if (!QFontMetricsF(police).inFontUcs4(0x2714)) GTEST_SKIP() << "DejaVu Sans absente";
+    const std::pair<const char*, const char*> cas[] = {
+        {"Appelez \U0001F4DE vite \u2705", "Appelez [téléphone] vite [coché]"},
+        {"Bravo \U0001F44D\U0001F3FD !", "Bravo [pouce levé] !"},
+        {"\U0001F9A9 rose", "[U+1F9A9] rose"},
+        {"déjà \u2714 fait", "déjà \u2714 fait"},
+    };
+    for (const auto& [texte, attendu] : cas) EXPECT_EQ(documents::SansSignesAbsents(police, QString::fromUtf8(texte)), QString::fromUtf8(attendu));
+}
+
 }  // namespace
