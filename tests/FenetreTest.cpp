@@ -1694,6 +1694,7 @@ TEST_F(FenetreSuivi, ChaqueEntreeDesMenusFaitSaCommande) {
     form->Dialogues.ChoisirSuivi = [&](bool nouveau) { return noter(nouveau ? "nouveau suivi" : "ouvrir suivi"), QString(); };
     form->Dialogues.ChoisirCopieSuivi = [&](const QString&) { return noter("copie du suivi"), QString(); };
     form->Dialogues.ChoisirVeille = [&](ReglagesVeille&, bool&) { return noter("veille"), false; };
+    form->Dialogues.OuvrirLien = [&](const QUrl& adresse) { return noter("lien " + adresse.toString()), true; };
     GestionCandidatures& c = app->Candidatures();
     c.ChoisirJournal = [&](ChoixJournal&) { return noter("journal"), false; };
     c.ChoisirDossier = [&](ChoixDossier&) { return noter("dossier"), false; };
@@ -1728,6 +1729,7 @@ TEST_F(FenetreSuivi, ChaqueEntreeDesMenusFaitSaCommande) {
         {Commande::VueRapport, page(Page::Rapport)},
         {Commande::VueRecherches, page(Page::Recherches)},
         {Commande::Replier, [this] { return ui->Bandeau->isVisibleTo(form) != ui->Panel1->isVisibleTo(form); }},
+        {Commande::Guide, demande("/guide/guide.html")},  // the page made from the README, in the browser
         {Commande::APropos, [this] { return messages.join("|").startsWith("Velmora "); }},
         {Commande::FermerSuivi, [this] { return !app->Session().SuiviOuvert(); }},
         {Commande::Quitter, [this] { return !form->isVisible(); }},

@@ -20,6 +20,8 @@ verifier desktop-file-validate /usr/share/applications/fr.velmora.Velmora.deskto
 verifier appstreamcli validate --no-net /usr/share/metainfo/fr.velmora.Velmora.metainfo.xml
 verifier test -f /usr/share/icons/hicolor/scalable/apps/velmora.svg
 verifier test -f /usr/share/mime/packages/velmora.xml
+verifier grep -q "Une première recherche" /usr/share/velmora/guide/guide.html  # what F1 opens
+verifier test -f /usr/share/velmora/guide/velmora.png
 "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 remove -y -qq velmora > /dev/null
 verifier test ! -e /usr/bin/velmora-cli
 exit "$echec"

@@ -38,7 +38,8 @@ const Definition Definitions[] = {
     {Commande::VueRapport, "R&apport", QKeySequence(Qt::CTRL | Qt::Key_2)},
     {Commande::VueRecherches, "&Mes recherches", QKeySequence(Qt::CTRL | Qt::Key_3)},
     {Commande::Replier, "Formulaire &replié", {}},
-    {Commande::APropos, "À &propos de Velmora", QKeySequence(Qt::Key_F1)},
+    {Commande::Guide, "&Guide de Velmora", QKeySequence(Qt::Key_F1)},
+    {Commande::APropos, "À &propos de Velmora", {}},
     {Commande::Quitter, "&Quitter", QKeySequence(Qt::CTRL | Qt::Key_Q)},
 };
 static_assert(std::size(Definitions) == NombreDeCommandes);

@@ -35,6 +35,7 @@ enum class Commande {
     VueRapport,
     VueRecherches,
     Replier,
+    Guide,
     APropos,
     Quitter,
 };

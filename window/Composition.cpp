@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QSettings>
+#include <QUrl>
 
 #include "BarreProgression.h"
 #include "ChampCommune.h"
 #include "DialoguePieces.h"
 #include "FormulaireRecherche.h"
 #include "GestionCandidatures.h"
+#include "Guide.h"
 #include "Liaisons.h"
 #include "OngletOffres.h"
 #include "PanneauRapport.h"
@@ -69,6 +71,10 @@ void Composition::RelierCommandes() {
     quand(Commande::Candidature, [&c] { c.AjouterCandidature(); });
     quand(Commande::Activite, [&c] { c.AjouterActivite(); });
     quand(Commande::Engagement, [&c] { c.Engagement(); });
+    quand(Commande::Guide, [&f] {
+        const QString guide = CheminDuGuide();
+        if (guide.isEmpty() || !f.Dialogues.OuvrirLien(QUrl::fromLocalFile(guide))) f.Dialogues.AfficherMessage(TexteGuideAbsent());
+    });
     quand(Commande::APropos, [&f] { f.Dialogues.AfficherMessage(TexteAPropos()); });
     for (auto [commande, metier] : {std::pair{Commande::MetierDeveloppeur, "Développeur"}, {Commande::MetierAgent, "Agent administratif"}})
         quand(commande, [this, metier = metier] { panneaux_.formulaire->DefinirMetier(QString::fromUtf8(metier)); });

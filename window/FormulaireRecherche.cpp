@@ -112,7 +112,7 @@ FormulaireRecherche::FormulaireRecherche(QWidget* parent) : QWidget(parent) {
     LabelSuivi->setTextFormat(Qt::PlainText);
     ButtonReplier = BoutonOutil(this, QStringLiteral("▲ &Replier le formulaire"));
     ButtonAPropos = BoutonOutil(this, QStringLiteral("À propos"));
-    ButtonAPropos->setToolTip(QStringLiteral("À propos de Velmora (F1)"));
+    ButtonAPropos->setToolTip(QStringLiteral("À propos de Velmora (le guide : F1)"));
     ButtonAPropos->setAccessibleName(QStringLiteral("À propos de Velmora"));
 
     // Left: the title, the presets, the fields with their labels.

@@ -73,6 +73,11 @@ QString TexteAPropos() {
              QString::fromLatin1(qVersion()), EnQString(velmora::VersionSQLite()));
 }
 
+QString TexteGuideAbsent() {
+    return QStringLiteral("Le guide de Velmora n'est pas installé avec ce programme. Vous le trouverez au début du fichier "
+                          "README.md, là où vous avez eu Velmora.");
+}
+
 QString PhraseDeLaSemaine(const velmora::SemaineJournal& s) {
     if (!s.objectif) return {};
     return QStringLiteral("Cette semaine : ") + EnQString(velmora::HeuresSurObjectif(s.Minutes(), s.objectif));

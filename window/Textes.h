@@ -32,3 +32,5 @@ const QString& TitreFenetre();
 
 // "Velmora 1.0.0", what it does, and the versions of Qt and SQLite it runs with.
 QString TexteAPropos();
+// What F1 says when this Velmora was installed without its guide.
+QString TexteGuideAbsent();

@@ -68,7 +68,7 @@ void TForm1::CreerMenus() {
     ajouter(affichage, {Commande::Replier});
     affichage->addSeparator();
     ajouter(affichage, {Commande::VueOffres, Commande::VueRapport, Commande::VueRecherches});
-    ajouter(menuBar()->addMenu(QStringLiteral("&Aide")), {Commande::APropos});
+    ajouter(menuBar()->addMenu(QStringLiteral("&Aide")), {Commande::Guide, Commande::APropos});
     menuBar()->setObjectName(QStringLiteral("BarreMenus"));
 }
 
