@@ -162,11 +162,16 @@ void PresentateurSuivi::Change(const QString& chemin) {
     if (ouvert) offres_.RelireLeSuivi(true);  // the offers on screen, as this suivi knows them
 }
 
-// With the watch on, the window goes to the notification area rather than closing.
+// With the watch on, the window goes away but Velmora stays: in the
+// notification area, or, on a desktop without one (GNOME as installed),
+// unseen, telling its finds through the desktop's notifications, whose
+// "Ouvrir Velmora" brings the window back. Only where nothing could tell
+// the person does closing end the watch.
 Fermeture PresentateurSuivi::FermetureDemandee(bool quitter) {
-    if (!quitter && veille_.Active() && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!quitter && veille_.Active() && VeilleSuivi::NotificationsDisponibles()) {
         if (!NotesEnAttenteReglees()) return Fermeture::Rester;
         session_.RecommencerVisite();  // the visit ends: what the watch finds is new next time
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) veille_.DireQuElleContinue();
         return Fermeture::Cacher;
     }
     if (!candidatures_.PeutFermer()) return Fermeture::Rester;

@@ -128,6 +128,13 @@ bool VeilleSuivi::NotificationsDisponibles() {
 #endif
 }
 
+void VeilleSuivi::DireQuElleContinue() {
+    Notifier(QStringLiteral("La veille continue"),
+             QStringLiteral("Velmora surveille « %1 » sans fenêtre et vous dira ce qu'il trouve ; « Ouvrir Velmora » dans ses "
+                            "notifications rouvre la fenêtre.")
+                 .arg(QFileInfo(chemin_).fileName()));
+}
+
 bool VeilleSuivi::Active() const { return reglages_.active && !chemin_.isEmpty() && !ailleurs_ && verrouImpossible_.isEmpty(); }
 
 void VeilleSuivi::SuiviOuvert(const QString& chemin) {

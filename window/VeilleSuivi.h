@@ -53,6 +53,9 @@ public:
     const velmora::ReglagesVeille& Reglages() const { return reglages_; }
     // The watch is on and this process runs its rounds.
     bool Active() const;
+    // The window closed on a desktop without a notification area: the person
+    // is told that the watch goes on unseen, and how to get the window back.
+    void DireQuElleContinue();
     // A round is running: nothing it meets pops up.
     bool EnTour() const { return enTour_; }
     // Another process already watches this suivi.

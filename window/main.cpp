@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QIcon>
 #include <QMessageBox>
@@ -83,6 +84,17 @@ QStringList ArgumentsDuProgramme(int argc, char** argv) {
     return arguments;
 }
 
+// The zip is a portable program, carried on a USB stick and run from
+// anywhere: its settings (window sizes, last folders, the suivi to reopen)
+// go to a file in the "parametres" folder it ships beside velmora.exe, never
+// to the registry. The installed program has no such folder.
+void GarderLesReglagesAcoteSiPortable() {
+    const QString dossier = QCoreApplication::applicationDirPath() + QStringLiteral("/parametres");
+    if (!QFileInfo(dossier).isDir()) return;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dossier);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +114,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    GarderLesReglagesAcoteSiPortable();
     ChargerTraductionFrancaise(application);
     velmora::documents::ChargerLesPolicesDuProgramme();  // the dossier's and the journal's font, where Windows has none
     QCommandLineParser analyse;
@@ -130,7 +143,8 @@ int main(int argc, char** argv) {
     Composition velmora(options);
     TForm1& fenetre = velmora.Fenetre();
     if (analyse.isSet(veille)) {
-        // Straight into the notification area; a desktop without one gets the window, minimised.
+        // Straight into the notification area; a desktop without one, unseen, its notifications
+        // opening the window; where nothing can tell the person, the window, minimised.
         // A second watch of the same suivi says so and ends, rather than sit idle beside the first.
         QObject::connect(&velmora.Veille(), &VeilleSuivi::DejaSurveille, &fenetre, [&fenetre, &veille, &analyse] {
             fenetre.Dialogues.AfficherMessage(QStringLiteral("Le suivi « %1 » est déjà surveillé par un autre Velmora (voyez la zone de "
@@ -140,7 +154,7 @@ int main(int argc, char** argv) {
         });
         velmora.Veille().Activer();
         velmora.Suivi().Ouvrir(analyse.value(veille), false);
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) fenetre.showMinimized();
+        if (!VeilleSuivi::NotificationsDisponibles()) fenetre.showMinimized();
         return QApplication::exec();
     }
     fenetre.Afficher();

@@ -55,4 +55,16 @@ grep -qx "2 nouvelles offres — Dev Poitiers (2) | Poste V3 / Poste V4" "$dossi
 for pid in "${pids[@]:3}"; do kill "$pid"; done
 nouvelles="$("$cli" suivi "$suivi" --offres --nouvelles --format csv | tail -n +2 | cut -d';' -f1 | sort | tr '\n' ' ')"
 [ "$nouvelles" = "V3 V4 " ] || echec "nouvelles à la visite suivante : « $nouvelles »"
-echo "Veille : une notification, un seul tour, les nouvelles offres nouvelles à la visite suivante."
+# The window, its watch on, closed: Velmora stays, in the notification area, or, on a desktop
+# without one, unseen, saying so through the desktop's notifications (it used to end, and the watch with it).
+: > "$dossier/notifications.txt"
+"$velmora" "$suivi" --site "$adresse" > "$dossier/fenetre.log" 2>&1 & fenetre=$!; pids+=($fenetre)
+attendre 20 xdotool search --name "recherche.velmora" > "$dossier/fenetre.txt" || echec "la fenêtre ne s'est pas ouverte"
+xdotool windowactivate --sync "$(head -n1 "$dossier/fenetre.txt")" key alt+F4
+if [ -n "${VELMORA_BUREAU_SANS_PLATEAU:-}" ]; then
+  attendre 10 grep -q "^La veille continue | Velmora surveille « recherche.velmora » sans fenêtre" "$dossier/notifications.txt" ||
+    echec "fermer la fenêtre n'a pas dit que la veille continue"
+fi
+sleep 1
+kill -0 "$fenetre" 2> /dev/null || echec "fermer la fenêtre a arrêté la veille"
+echo "Veille : une notification, un seul tour, les nouvelles offres nouvelles à la visite suivante ; la fenêtre fermée, elle continue."
