@@ -35,7 +35,8 @@ paquets=(
   ninja-build cmake pkg-config dpkg-dev wine wine64 zip perl
   googletest libcli11-dev nlohmann-json3-dev openssl python3 tcl make sqlite3
 )
-[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick nsis openbox poppler-utils fonts-dejavu-core)
+[ "$avec_qt" -eq 1 ] && paquets+=(qt6-base-dev qt6-base-dev-tools qt6-translations-l10n xvfb xauth imagemagick nsis openbox poppler-utils fonts-dejavu-core
+  fonts-wine xdotool)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || manquants+=("$p")
@@ -318,6 +319,13 @@ if [ "$avec_qt" -eq 1 ]; then
   # The documents' font, which Windows does not have: the dossier looks as on Linux (loaded at start).
   cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf "$paquet/fonts/"
   cp /usr/share/qt6/translations/qtbase_fr.qm "$paquet/translations/"
+  # The guide F1 opens (made from the README by the build, with its image).
+  cp -r "$build/guide" "$paquet/guide"
+  # The zip is portable: its settings in this folder, never in the registry (window/main.cpp).
+  # The installer leaves it out: the installed program keeps its settings as Windows programs do.
+  mkdir -p "$paquet/parametres"
+  printf 'Les réglages de Velmora (tailles de la fenêtre, derniers dossiers, suivi à rouvrir) sont gardés dans ce dossier,\r\nà côté du programme : rien n'"'"'est écrit dans le registre de Windows. Effacer ce dossier efface les réglages, pas vos suivis.\r\n' \
+    > "$paquet/parametres/LISEZMOI.txt"
   # Exactly the DLLs these programs and plugins import, followed transitively;
   # Windows' own DLLs are not in these folders and are left out.
   a_voir=("$paquet"/*.exe "$paquet"/platforms/*.dll "$paquet"/styles/*.dll "$paquet"/imageformats/*.dll)
@@ -340,7 +348,7 @@ if [ "$avec_qt" -eq 1 ]; then
   desinstaller="$build/fichiers-desinstaller.nsh"
   : > "$installer"
   : > "$desinstaller"
-  (cd "$paquet" && find . -type d | sed 's|^\./\?||' | sort) | while read -r dossier; do
+  (cd "$paquet" && find . -type d -not -path './parametres*' | sed 's|^\./\?||' | sort) | while read -r dossier; do
     windows="${dossier//\//\\}"
     echo "SetOutPath \"\$INSTDIR${windows:+\\$windows}\"" >> "$installer"
     find "$paquet/$dossier" -maxdepth 1 -type f | sort | while read -r fichier; do
@@ -348,7 +356,7 @@ if [ "$avec_qt" -eq 1 ]; then
       echo "Delete \"\$INSTDIR${windows:+\\$windows}\\$(basename "$fichier")\"" >> "$desinstaller"
     done
   done
-  (cd "$paquet" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r) | while read -r dossier; do
+  (cd "$paquet" && find . -mindepth 1 -type d -not -path './parametres*' | sed 's|^\./||' | sort -r) | while read -r dossier; do
     echo "RMDir \"\$INSTDIR\\${dossier//\//\\}\"" >> "$desinstaller"
   done
   installateur="$racine/dist/Velmora-$version-win64-setup.exe"

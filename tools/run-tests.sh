@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: first the
-# engine and velmora-cli cross-built for Windows and tried under Wine
-# (VELMORA_WINDOWS=0 skips it; the whole Windows zip is tools/build-windows.sh's,
-# too long for every run), then the release build and its tests, the engine
+# Installs what is missing, builds everything and runs every test: first
+# what Windows users get (tools/build-windows.sh: Qt and the libraries from
+# Debian's sources, cached; the zip with the window, the installer; their
+# checks under Wine; VELMORA_WINDOWS=0 skips it), then the release build and its tests, the engine
 # and command line again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang: the same tree builds the fuzz targets), the Debian package made from
 # the release tree, installed and removed, then each fuzz target briefly (its
@@ -63,7 +63,7 @@ fuzz() {
 # Windows first: on a fresh clone (CI) there is no build/ yet, so the Wine
 # checks also prove that they build the Linux programs they compare with.
 if [ "${VELMORA_WINDOWS:-1}" != 0 ]; then
-  etape "Windows : moteur et velmora-cli sous Wine" ./tools/build-windows.sh --sans-qt
+  etape "Windows : bibliothèques, zip, installateur, essais sous Wine" ./tools/build-windows.sh
 fi
 etape "Release : construction" release
 etape "Release : tests" release_tests
