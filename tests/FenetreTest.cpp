@@ -1701,6 +1701,7 @@ TEST_F(FenetreSuivi, ChaqueEntreeDesMenusFaitSaCommande) {
     c.ChoisirCandidature = [&](FicheCandidature&, const ReglagesJournal&, std::vector<QString>&) { return noter("candidature"), false; };
     c.ChoisirActivite = [&](Activite&, std::vector<QString>&) { return noter("activité"), false; };
     c.ChoisirEngagement = [&](ChoixEngagement&) { return noter("engagement"), false; };
+    c.ChoisirControle = [&](ChoixControle&) { return noter("contrôle"), false; };
 
     const auto page = [this](Page p) { return [this, p] { return form->Devant(p); }; };
     const auto demande = [&demandes](const QString& quoi) { return [&demandes, quoi] { return demandes.join("|").contains(quoi); }; };
@@ -1724,6 +1725,8 @@ TEST_F(FenetreSuivi, ChaqueEntreeDesMenusFaitSaCommande) {
         {Commande::Candidature, demande("candidature")},
         {Commande::Activite, demande("activité")},
         {Commande::Engagement, demande("engagement")},
+        {Commande::Controle, demande("contrôle")},
+        {Commande::ActualisationFaite, [this] { return ui->LabelProgression->text().contains("ctualisation"); }},
         {Commande::Veille, demande("veille")},
         {Commande::VueOffres, page(Page::Offres)},
         {Commande::VueRapport, page(Page::Rapport)},
@@ -1761,6 +1764,33 @@ TEST_F(FenetreSuivi, ChaqueEntreeDesMenusFaitSaCommande) {
             EXPECT_EQ(ui->EditMetier->text(), "Cuisinier") << texte << " : le métier tapé a changé";
         if (commande->first == Commande::Replier) EXPECT_NE(ui->Bandeau->isVisibleTo(form), replie) << texte;
     }
+}
+
+// A control received: the status line counts the days left to answer, the
+// dossier's form opens on the period it asks for, until the answer is noted.
+TEST_F(FenetreSuivi, UnControleRecuSeCompteEtOuvreLeDossierSurSaPeriode) {
+    Ouvrir();
+    GestionCandidatures& c = app->Candidatures();
+    const std::string aujourdhui = Aujourdhui();
+    std::string reponse;
+    c.ChoisirControle = [&](ChoixControle& choix) {
+        EXPECT_EQ(choix.recu, aujourdhui);  // a new one: received today
+        choix = {aujourdhui, "2026-10-01", "2026-12-31", reponse};
+        return true;
+    };
+    std::pair<std::string, std::string> periode;
+    c.ChoisirDossier = [&](ChoixDossier& choix) { return periode = {choix.du, choix.au}, false; };
+    QLabel* droite = form->findChild<QLabel*>("LabelSemaine");
+    form->Action(Commande::Controle)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return droite->text().contains("Contrôle : 10 jours pour répondre"); }, 3000)) << droite->text().toStdString();
+    form->Action(Commande::Dossier)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !periode.first.empty(); }, 3000));
+    EXPECT_EQ(periode, (std::pair<std::string, std::string>{"2026-10-01", "2026-12-31"}));
+
+    reponse = aujourdhui;  // the answer sent: nothing left to count
+    c.ChoisirControle = [&](ChoixControle& choix) { return choix.reponse = reponse, true; };
+    form->Action(Commande::Controle)->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !droite->text().contains("Contrôle"); }, 3000)) << droite->text().toStdString();
 }
 
 // A suivi opened before any search: the form, and the folded summary, say

@@ -93,6 +93,20 @@ void BarreEtat::ProposerDEnregistrer(bool oui) { ButtonEnregistrerDerniere->setV
 QWidget* BarreEtat::BoutonEnregistrer() const { return ButtonEnregistrerDerniere; }
 
 void BarreEtat::DireLaSemaine(const QString& phrase) {
+    semaine_ = phrase;
+    MontrerADroite();
+}
+
+void BarreEtat::DireLeControle(const QString& phrase) {
+    controle_ = phrase;
+    MontrerADroite();
+}
+
+void BarreEtat::MontrerADroite() {
+    QStringList dits;
+    for (const QString& d : {semaine_, controle_})
+        if (!d.isEmpty()) dits << d;
+    const QString phrase = dits.join(QStringLiteral(" · "));
     LabelSemaine->setText(phrase);
     LabelSemaine->setAccessibleName(phrase);
     LabelSemaine->setVisible(!phrase.isEmpty());

@@ -36,7 +36,10 @@ public:
     // The sentence; it is also the progress bar's accessible value.
     void Dire(const QString& phrase);
     QString Phrase() const;
+    // What stands at the right: the week's hours against the target, and a
+    // control's days left to answer ("" for none of each).
     void DireLaSemaine(const QString& phrase);
+    void DireLeControle(const QString& phrase);
     // The progress: unknown (0 of 0), `fait` of `total`, or hidden (nullopt).
     void Avancer(std::optional<std::pair<int, int>> etape);
     // "Enregistrer cette recherche dans le suivi", while the suivi open does not hold the search on screen.
@@ -53,6 +56,9 @@ private:
     QLabel* LabelProgression;
     BarreProgression* ProgressRecherche;
     QPushButton* ButtonEnregistrerDerniere;
-    // "Cette semaine : 9 h 30 sur 15 h", at the right whatever the sentence; hidden without a target.
+    // "Cette semaine : 9 h 30 sur 15 h · Contrôle : 6 jours pour répondre", at the
+    // right whatever the sentence; hidden without a target nor a control.
     QLabel* LabelSemaine;
+    QString semaine_, controle_;
+    void MontrerADroite();
 };

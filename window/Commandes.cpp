@@ -33,6 +33,8 @@ const Definition Definitions[] = {
     {Commande::Candidature, "Ajouter une &candidature…", {}},
     {Commande::Activite, "Ajouter une &activité…", {}},
     {Commande::Engagement, "Mon en&gagement…", {}},
+    {Commande::Controle, "J'a&i reçu un contrôle…", {}},
+    {Commande::ActualisationFaite, "Ac&tualisation faite", {}},
     {Commande::Veille, "&Veille…", {}},
     {Commande::VueOffres, "&Offres", QKeySequence(Qt::CTRL | Qt::Key_1)},
     {Commande::VueRapport, "R&apport", QKeySequence(Qt::CTRL | Qt::Key_2)},

@@ -30,6 +30,8 @@ enum class Commande {
     Candidature,
     Activite,
     Engagement,
+    Controle,
+    ActualisationFaite,
     Veille,
     VueOffres,
     VueRapport,

@@ -71,6 +71,8 @@ void Composition::RelierCommandes() {
     quand(Commande::Candidature, [&c] { c.AjouterCandidature(); });
     quand(Commande::Activite, [&c] { c.AjouterActivite(); });
     quand(Commande::Engagement, [&c] { c.Engagement(); });
+    quand(Commande::Controle, [&c] { c.Controle(); });
+    quand(Commande::ActualisationFaite, [&c] { c.ActualisationFaite(); });
     quand(Commande::Guide, [&f] {
         const QString guide = CheminDuGuide();
         if (guide.isEmpty() || !f.Dialogues.OuvrirLien(QUrl::fromLocalFile(guide))) f.Dialogues.AfficherMessage(TexteGuideAbsent());
@@ -109,8 +111,13 @@ void Composition::RelierPanneaux() {
     // "Cette semaine : 9 h 30 sur 15 h", once the person has a target.
     QObject::connect(&session, &SessionRecherche::SemaineComptee, p.etat,
                      [p](const velmora::SemaineJournal& s) { p.etat->DireLaSemaine(PhraseDeLaSemaine(s)); });
+    // "Contrôle : 6 jours pour répondre", until the answer is noted sent.
+    QObject::connect(&session, &SessionRecherche::ControleCompte, p.etat, [p](int restants) {
+        p.etat->DireLeControle(restants < 0 ? QString() : EnQString(velmora::PhraseDuControle(restants)));
+    });
 
     VeilleSuivi& veille = *veille_;
+    veille.AjouterAuMenu(f.Action(Commande::ActualisationFaite));  // said from the notification, done from there
     QObject::connect(&veille, &VeilleSuivi::TitreChange, &f, [&f, &veille] { f.setWindowTitle(veille.TitreDeLaFenetre()); });
     QObject::connect(&veille, &VeilleSuivi::OuvertureDemandee, &f, [this, &f](bool nouvellesSeulement) {
         f.Revenir();

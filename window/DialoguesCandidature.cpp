@@ -615,3 +615,42 @@ bool DialogueEngagement(QWidget* parent, ChoixEngagement& choix) {
     choix.retirees = retirees;
     return true;
 }
+
+bool DialogueControle(QWidget* parent, ChoixControle& choix) {
+    QDialog dialogue(parent);
+    dialogue.setObjectName(QStringLiteral("DialogueControle"));
+    dialogue.setWindowTitle(QStringLiteral("Contrôle de la recherche d'emploi"));
+    auto* formulaire = new QFormLayout;
+    ChampDate* recu = Date(&dialogue, QStringLiteral("DateControle"), choix.recu);
+    Ligne(formulaire, QStringLiteral("&Reçu le :"), recu);
+    ChampDate* du = Date(&dialogue, QStringLiteral("DuControle"), choix.du);
+    Ligne(formulaire, QStringLiteral("Période demandée, &du :"), du);
+    ChampDate* au = Date(&dialogue, QStringLiteral("AuControle"), choix.au);
+    Ligne(formulaire, QStringLiteral("&au :"), au);
+    ChampDate* reponse = Date(&dialogue, QStringLiteral("ReponseControle"), choix.reponse);
+    Ligne(formulaire, QStringLiteral("Réponse &envoyée le :"), reponse);
+    auto* explication = new QLabel(QStringLiteral("Vous avez 10 jours pour répondre à partir du jour où le contrôle est arrivé dans votre "
+                                                  "espace : la veille vous le rappelle, et « Dossier pour un contrôle… » s'ouvre sur "
+                                                  "la période demandée. Laissez « Réponse envoyée le » vide tant que vous n'avez pas répondu."),
+                                   &dialogue);
+    explication->setWordWrap(true);
+    QDialogButtonBox* boutons = Boutons(dialogue, QStringLiteral("&Enregistrer"), [=]() -> Refus {
+        return PremierRefus({[=] { return RefusDuJour(recu, "de réception", true); },
+                             [=] { return RefusDuJour(du, "de début", false); },
+                             [=] { return RefusDuJour(au, "de fin", false); },
+                             [=]() -> Refus {
+                                 if (*au->Valeur() < *du->Valeur())
+                                     return std::pair{au, QStringLiteral("La période finit avant de commencer : « au » doit suivre « du »." )};
+                                 return std::nullopt;
+                             },
+                             [=]() -> Refus { return reponse->Texte().trimmed().isEmpty() ? Refus() : RefusDuJour(reponse, "de réponse", true); }});
+    });
+    auto* pile = new QVBoxLayout(&dialogue);
+    pile->addLayout(formulaire);
+    pile->addWidget(explication);
+    AjouterBoutons(pile, boutons);
+    recu->setFocus();
+    if (dialogue.exec() != QDialog::Accepted) return false;
+    choix = {*recu->Valeur(), *du->Valeur(), *au->Valeur(), reponse->Texte().trimmed().isEmpty() ? std::string() : *reponse->Valeur()};
+    return true;
+}

@@ -59,6 +59,13 @@ struct ChoixEngagement {
 };
 bool DialogueEngagement(QWidget* parent, ChoixEngagement& choix);
 
+// "J'ai reçu un contrôle…": the day it came, the period asked, the day the
+// answer was sent ("" while not sent); comes with the one kept, goes back as chosen.
+struct ChoixControle {
+    std::string recu, du, au, reponse;
+};
+bool DialogueControle(QWidget* parent, ChoixControle& choix);
+
 // The change that turns `avant` into `apres`: only the fields the person changed.
 velmora::ChangementCandidature ChangementEntre(const velmora::FicheCandidature& avant, const velmora::FicheCandidature& apres);
 

@@ -79,6 +79,7 @@ GestionCandidatures::GestionCandidatures(SessionRecherche& session, QWidget* fen
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
     ChoisirEngagement = [this](ChoixEngagement& choix) { return DialogueEngagement(fenetre_, choix); };
+    ChoisirControle = [this](ChoixControle& choix) { return DialogueControle(fenetre_, choix); };
 }
 
 void GestionCandidatures::Pieces(const FicheCandidature& candidature) {
@@ -120,6 +121,35 @@ void GestionCandidatures::Engagement() {
         session_.ChangerEngagement({choix.engagement, choix.nom, choix.identifiant, choix.retirees});
         emit Information(QStringLiteral("Engagement enregistré : %1 par semaine depuis le %2.")
                              .arg(EnQString(HeuresAffichees(choix.engagement.minutes)), EnQString(DateAffichee(choix.engagement.depuis))));
+    });
+}
+
+// The control kept, or one received today asking for the three months before.
+void GestionCandidatures::Controle() {
+    if (!SuiviOuvertSinonProposer()) return;
+    session_.ChargerControle([this](std::optional<velmora::Suivi::Controle> recu) {
+        const std::string aujourdhui = Aujourdhui();
+        int annee = std::stoi(aujourdhui.substr(0, 4)), mois = std::stoi(aujourdhui.substr(5, 2)) - 3;
+        if (mois < 1) mois += 12, --annee;
+        char debut[16];
+        std::snprintf(debut, sizeof debut, "%04d-%02d-01", annee, mois);
+        ChoixControle choix{aujourdhui, debut, aujourdhui, {}};
+        if (recu) choix = {recu->recu, recu->du, recu->au, recu->reponse};
+        if (!ChoisirControle(choix)) return;
+        session_.RecevoirControle({choix.recu, choix.du, choix.au, choix.reponse});
+        emit Information(choix.reponse.empty()
+                             ? QStringLiteral("Contrôle reçu le %1 noté : %2.")
+                                   .arg(EnQString(DateAffichee(choix.recu)),
+                                        EnQString(PhraseDuControle(JoursPourRepondre(choix.recu, aujourdhui).value_or(0))))
+                             : QStringLiteral("Réponse au contrôle envoyée le %1 notée.").arg(EnQString(DateAffichee(choix.reponse))));
+    });
+}
+
+void GestionCandidatures::ActualisationFaite() {
+    if (!SuiviOuvertSinonProposer()) return;
+    session_.NoterActualisationFaite([this](bool ouverte) {
+        emit Information(ouverte ? QStringLiteral("Actualisation notée faite : la veille ne la rappelle plus ce mois-ci.")
+                                 : QStringLiteral("Aucune actualisation n'est ouverte aujourd'hui : rien n'a été noté."));
     });
 }
 
@@ -250,6 +280,11 @@ QString Dessiner(const DossierControle& dossier, bool zip, const QString& chemin
 
 void GestionCandidatures::Dossier() {
     if (!SuiviOuvertSinonProposer()) return;
+    // A control waiting for its answer: the form opens on the period it asks for (answers come in order).
+    session_.ChargerControle([this](std::optional<velmora::Suivi::Controle> c) {
+        controle_.reset();
+        if (c && c->reponse.empty() && !c->du.empty() && !c->au.empty()) controle_ = std::pair{c->du, c->au};
+    });
     session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
         ChoixDossier choix;
         choix.nom = reglages.nom;
@@ -290,6 +325,7 @@ void GestionCandidatures::Dossier() {
 }
 
 std::pair<std::string, std::string> GestionCandidatures::PeriodeProposee() const {
+    if (controle_) return *controle_;  // a control waits for its answer: the period it asks for
     if (!dernierePeriode_.first.empty()) return dernierePeriode_;
     const std::string aujourdhui = Aujourdhui();
     // On the 4th, "this month" holds four days: what is asked for then is the month just ended.

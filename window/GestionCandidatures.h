@@ -36,6 +36,7 @@ public:
     std::function<bool(ChoixJournal& choix)> ChoisirJournal;
     std::function<bool(ChoixDossier& choix)> ChoisirDossier;
     std::function<bool(ChoixEngagement& choix)> ChoisirEngagement;
+    std::function<bool(ChoixControle& choix)> ChoisirControle;
     // Asked before applying to an ad already applied to (posted again); true to go on.
     std::function<bool(const QString& question)> ConfirmerDoublon;
     // Asked when Velmora is closed while a dossier is still being drawn; true to close all the same.
@@ -61,6 +62,11 @@ public:
     bool PeutFermer();
     // "Mon engagement…": the weekly hours from a day on, the name and identifier.
     void Engagement();
+    // "J'ai reçu un contrôle…": the day it came, the period asked, the answer sent;
+    // the dossier's form then opens on that period until the answer is sent.
+    void Controle();
+    // "Actualisation faite": this month's declaration done, the watch stops reminding it.
+    void ActualisationFaite();
     // "Pièces jointes…" of an application (its offer's number, or "C0001").
     void Pieces(const velmora::FicheCandidature& candidature);
     // The pieces' dialog's own dialogs, by default the desktop's (tests put their own).
@@ -86,5 +92,6 @@ private:
     std::function<DialoguesExport()> dialogues_;
     int dossiersEnCours_ = 0;  // being drawn on their thread
     std::vector<std::string> piecesDeLaFiche_;
+    std::optional<std::pair<std::string, std::string>> controle_;  // the period of the control awaiting its answer
     std::pair<std::string, std::string> dernierePeriode_;  // the last one a document was made of  // kept with the application whose form is open: listed in it
 };

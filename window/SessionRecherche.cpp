@@ -268,6 +268,7 @@ void SessionRecherche::ChargerRecherches() {
     if (!suivi_->Ouvert()) return;
     CompterRelances();
     CompterSemaine();
+    CompterControle();
     suivi_->Executer<std::vector<RechercheSuivie>>([](Suivi& s) { return s.Recherches(); },
                                                    [this](std::vector<RechercheSuivie> recherches) { emit RecherchesChargees(recherches); });
 }
@@ -565,6 +566,37 @@ void SessionRecherche::CompterSemaine() {
     if (!suivi_->Ouvert()) return;
     suivi_->Executer<SemaineJournal>([](Suivi& s) { return s.CetteSemaine(); },
                                      [this](SemaineJournal semaine) { emit SemaineComptee(semaine); });
+}
+
+void SessionRecherche::CompterControle() {
+    if (!suivi_->Ouvert()) return emit ControleCompte(-1);
+    suivi_->Executer<int>(
+        [](Suivi& s) {
+            const std::optional<Suivi::Controle> c = s.ControleRecu();
+            if (!c || !c->reponse.empty()) return -1;
+            return std::max(0, JoursPourRepondre(c->recu, Aujourdhui()).value_or(0));
+        },
+        [this](int restants) { emit ControleCompte(restants); });
+}
+
+void SessionRecherche::ChargerControle(std::function<void(std::optional<Suivi::Controle>)> fin) {
+    suivi_->Executer<std::optional<Suivi::Controle>>([](Suivi& s) { return s.ControleRecu(); }, std::move(fin));
+}
+
+void SessionRecherche::RecevoirControle(const Suivi::Controle& controle) {
+    suivi_->Executer([controle](Suivi& s) { s.RecevoirControle(controle); });
+    CompterControle();
+}
+
+void SessionRecherche::NoterActualisationFaite(std::function<void(bool)> fin) {
+    suivi_->Executer<bool>(
+        [](Suivi& s) {
+            const ReglagesVeille r = s.Veille();
+            const std::optional<Actualisation> ouverte = ActualisationOuverte(Aujourdhui(), r.actualisationDebut, r.actualisationFin);
+            if (ouverte) s.NoterActualisationFaite(ouverte->mois);
+            return ouverte.has_value();
+        },
+        std::move(fin));
 }
 
 void SessionRecherche::ChargerEngagement(std::function<void(std::vector<Engagement>, ReglagesJournal)> fin) {

@@ -158,9 +158,18 @@ public:
     void ChargerEngagement(std::function<void(std::vector<velmora::Engagement>, velmora::ReglagesJournal)> fin);
     // A target from its day, the name, the identifier; then this week counted again.
     void ChangerEngagement(const velmora::ChangementEngagement& changement);
+    // The control received and not answered yet: the days left to answer it; tells ControleCompte.
+    void CompterControle();
+    void ChargerControle(std::function<void(std::optional<velmora::Suivi::Controle>)> fin);
+    // A control received (replacing the last), or its answer sent; then counted again.
+    void RecevoirControle(const velmora::Suivi::Controle& controle);
+    // The monthly declaration open today done ("Actualisation faite"); false through `fin` when none is open.
+    void NoterActualisationFaite(std::function<void(bool)> fin);
 
 signals:
     void SemaineComptee(const velmora::SemaineJournal& semaine);
+    // The days left to answer the control received (-1: none to answer).
+    void ControleCompte(int joursRestants);
     void Demarree(bool afficherLesOffres);
     void Avancee(const velmora::Progression& progression, const std::optional<velmora::Offre>& offreLue);
     void Terminee(const velmora::IssueTournee& issue);

@@ -63,7 +63,7 @@ void TForm1::CreerMenus() {
                          Commande::FermerSuivi});
     menuSuivi_->addSeparator();
     ajouter(menuSuivi_, {Commande::Journal, Commande::Dossier, Commande::Candidature, Commande::Activite, Commande::Engagement,
-                         Commande::Veille});
+                         Commande::Controle, Commande::ActualisationFaite, Commande::Veille});
     QMenu* affichage = menuBar()->addMenu(QStringLiteral("Affic&hage"));
     ajouter(affichage, {Commande::Replier});
     affichage->addSeparator();

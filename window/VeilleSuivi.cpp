@@ -128,6 +128,8 @@ bool VeilleSuivi::NotificationsDisponibles() {
 #endif
 }
 
+void VeilleSuivi::AjouterAuMenu(QAction* commande) { Menu->insertAction(ActionQuitter, commande); }
+
 void VeilleSuivi::DireQuElleContinue() {
     Notifier(QStringLiteral("La veille continue"),
              QStringLiteral("Velmora surveille « %1 » sans fenêtre et vous dira ce qu'il trouve ; « Ouvrir Velmora » dans ses "

@@ -53,6 +53,8 @@ public:
     const velmora::ReglagesVeille& Reglages() const { return reglages_; }
     // The watch is on and this process runs its rounds.
     bool Active() const;
+    // A command of the window also in the icon's menu, before "Quitter" ("Actualisation faite").
+    void AjouterAuMenu(QAction* commande);
     // The window closed on a desktop without a notification area: the person
     // is told that the watch goes on unseen, and how to get the window back.
     void DireQuElleContinue();
