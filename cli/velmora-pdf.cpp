@@ -13,6 +13,7 @@
 #include "Commun.h"
 #include "Dossier.h"
 #include "DossierPDF.h"
+#include "Empreinte.h"
 #include "FichierDeSortie.h"
 #include "JournalPDF.h"
 #include "Suivi.h"
@@ -68,12 +69,17 @@ int main(int argc, char** argv) {
         } else {
             DossierControle dossier = DossierDe(suivi, d.du, d.au);
             Personnaliser(dossier.journal, d);
-            const SortieTexte versLaCible = [&](std::string_view morceau) { cible.Ecrire(morceau); };
+            CalculSHA256 empreinte;  // of the file sent: kept with the control it answers
+            const SortieTexte versLaCible = [&](std::string_view morceau) {
+                empreinte.Ajouter(morceau);
+                cible.Ecrire(morceau);
+            };
             if (d.zip)
                 DossierEnArchiveSansFenetre(dossier, versLaCible);
             else
                 DossierEnPDFSansFenetre(dossier, versLaCible);  // straight into the file as qpdf makes it
             cible.Valider();
+            if (PourLeControle(dossier)) suivi.NoterDossierDuControle(empreinte.Finir());
         }
         std::cerr << "Export terminé : " << d.sortie << '\n';
         return Complet;

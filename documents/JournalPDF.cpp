@@ -46,6 +46,22 @@ void Certification(Mise& m, const Journal& j) {
 
 namespace documents {
 
+namespace {
+
+// The control of the period: when it came, what it asks, the answer, and the fingerprint of the dossier sent.
+void Controle(Mise& m, const ControleDeRecherche& c) {
+    m.Texte(Police::Section, QStringLiteral("Contrôle de la recherche d'emploi"), m.Points(4));
+    std::vector<std::vector<QString>> lignes = {{QStringLiteral("Reçu le"), Date(c.recu)}};
+    if (!c.du.empty()) lignes.push_back({QStringLiteral("Période demandée"), QStringLiteral("du %1 au %2").arg(Date(c.du), Date(c.au))});
+    lignes.push_back({QStringLiteral("Réponse"), c.reponse.empty()
+                                                     ? QStringLiteral("à envoyer au plus tard le %1").arg(Date(JourPlus(c.recu, JoursPourRepondreAuControle)))
+                                                     : QStringLiteral("envoyée le %1").arg(Date(c.reponse))});
+    if (!c.dossier.empty()) lignes.push_back({QStringLiteral("Dossier envoyé (SHA-256)"), Q(c.dossier)});
+    m.Tableau({{QString(), 0.3}, {QString(), 0.7}}, lignes, {});
+}
+
+}  // namespace
+
 void RedigerJournal(Mise& m, const Journal& j) {
     m.Texte(Police::Titre, QStringLiteral("Journal de recherche d'emploi"), m.Points(6));
     if (!j.reglages.nom.empty()) m.Texte(Police::Grasse, Q(j.reglages.nom), m.Points(2));
@@ -72,6 +88,8 @@ void RedigerJournal(Mise& m, const Journal& j) {
     m.Tableau({{QStringLiteral("Date"), 0.12}, {QStringLiteral("Type"), 0.2}, {QStringLiteral("Libellé"), 0.56},
              {QStringLiteral("Durée"), 0.12}},
             lignes, QStringLiteral("Aucune autre activité sur la période."));
+
+    if (j.controle) Controle(m, *j.controle);
 
     m.Texte(Police::Section, QStringLiteral("Heures de recherche par semaine (du lundi au dimanche)"), m.Points(4));
     lignes.clear();

@@ -113,6 +113,13 @@ struct ChangementEngagement {
 };
 
 // A period's applications and activities, as the journal shows them.
+// A control of the job search received ("J'ai reçu un contrôle"): the day
+// it came, the period it asks about, the day the answer was sent and the
+// SHA-256 of the dossier made for it ("" until then).
+struct ControleDeRecherche {
+    std::string recu, du, au, reponse, dossier;
+};
+
 struct Journal {
     std::string du, au;  // the period, both days included
     std::string faitLe;  // the day it was made
@@ -120,6 +127,8 @@ struct Journal {
     std::vector<FicheCandidature> candidatures;  // by date
     std::vector<Activite> activites;             // by date
     std::vector<Engagement> engagements;         // by day, every one the suivi holds
+    // The control received within the period, or asking about exactly this period.
+    std::optional<ControleDeRecherche> controle;
 };
 
 // One week (Monday to Sunday) of the period, with its time spent searching.

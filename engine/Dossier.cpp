@@ -113,6 +113,11 @@ DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au
     return dossier;
 }
 
+bool PourLeControle(const DossierControle& dossier) {
+    const std::optional<ControleDeRecherche>& c = dossier.journal.controle;
+    return c && c->reponse.empty() && c->du == dossier.journal.du && c->au == dossier.journal.au;
+}
+
 std::string NomDansLArchive(const AnnexeDossier& annexe) {
     char numero[16];
     std::snprintf(numero, sizeof numero, "%02zu", annexe.numero);

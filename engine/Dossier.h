@@ -64,6 +64,9 @@ struct DossierControle {
 // The dossier of the period `du` to `au` (both included, "2026-12-01"), made today.
 DossierControle DossierDe(Suivi& suivi, std::string_view du, std::string_view au);
 
+// Whether the dossier answers the control the suivi keeps: made for exactly its period, the answer not yet sent.
+bool PourLeControle(const DossierControle& dossier);
+
 // The files an archive of the dossier holds beside its PDF: "Pièces/Annexe 03 - lettre.pdf" (a safe file name).
 std::string NomDansLArchive(const AnnexeDossier& annexe);
 

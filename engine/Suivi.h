@@ -320,12 +320,12 @@ public:
     // A control received ("J'ai reçu un contrôle"): the day it came, the
     // period asked, and the day the answer was sent ("" until then). One at a
     // time: a new one replaces the last.
-    struct Controle {
-        std::string recu, du, au, reponse;
-    };
+    using Controle = ControleDeRecherche;
     std::optional<Controle> ControleRecu();
     void RecevoirControle(const Controle& controle);
     void NoterReponseAuControle(std::string_view jour);
+    // The SHA-256 of the dossier written for the control (the file sent), kept with it for the journal.
+    void NoterDossierDuControle(std::string_view sha256);
     // The visit ends and another starts at once (the window goes to the
     // notification area): what runs find from now on is new for the next one.
     void RecommencerVisite();

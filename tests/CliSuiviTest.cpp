@@ -547,8 +547,23 @@ TEST_F(CliSuivi, ControleRecuEtActualisation) {
     EXPECT_NE(jours.sortie.find("Contrôle : 10 jours pour répondre."), std::string::npos) << jours.sortie;
     EXPECT_NE(jours.sortie.find("période du 01/10/2026 au 31/12/2026"), std::string::npos) << jours.sortie;
     EXPECT_EQ(Executer(Commande("controle", " --du 01/10/2026")).statut, 2);
+#ifdef VELMORA_PDF
+    // The dossier made for that period is the one the journal names, by its fingerprint, with the answer.
+    const fs::path envoye = dossier / "dossier.pdf", journal = dossier / "journal.pdf";
+    ASSERT_EQ(Executer(Commande("dossier", " --du 01/10/2026 --au 31/12/2026 --sortie '" + envoye.string() + "'")).statut, 0);
+#endif
     const auto reponse = Executer(Commande("controle", " --reponse " + aujourdhui));
     EXPECT_NE(reponse.sortie.find("réponse envoyée le " + aujourdhui), std::string::npos) << reponse.sortie;
+#ifdef VELMORA_PDF
+    if (Executer("command -v pdftotext").statut == 0) {
+        ASSERT_EQ(Executer(Commande("journal", " --du 01/10/2026 --au 31/12/2026 --format pdf --sortie '" + journal.string() + "'")).statut, 0);
+        const std::string texte = RemplacerTout(Executer("pdftotext -raw '" + journal.string() + "' - | tr '\\n' ' '").sortie, " ", "");
+        for (const std::string& attendu : {std::string("Contrôledelarecherched'emploi"), "Reçule" + RemplacerTout(aujourdhui, " ", ""),
+                                           std::string("du01/10/2026au31/12/2026"), "envoyéele" + aujourdhui,
+                                           Executer("sha256sum '" + envoye.string() + "'").sortie.substr(0, 64)})
+            EXPECT_NE(texte.find(attendu), std::string::npos) << attendu << "\n" << texte;
+    }
+#endif
 
     const bool ouverte = ActualisationOuverte(Aujourdhui()).has_value();
     const auto etat = Executer(Commande("actualisation", ""));

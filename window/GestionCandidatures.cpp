@@ -15,6 +15,7 @@
 #include "Dialogues.h"
 #include "Dossier.h"
 #include "DossierPDF.h"
+#include "Empreinte.h"
 #include "Erreur.h"
 #include "Exports.h"
 #include "JournalPDF.h"
@@ -136,7 +137,9 @@ void GestionCandidatures::Controle() {
         ChoixControle choix{aujourdhui, debut, aujourdhui, {}};
         if (recu) choix = {recu->recu, recu->du, recu->au, recu->reponse};
         if (!ChoisirControle(choix)) return;
-        session_.RecevoirControle({choix.recu, choix.du, choix.au, choix.reponse});
+        // The same control, its answer now noted: the dossier made for it stays with it.
+        const bool meme = recu && recu->recu == choix.recu && recu->du == choix.du && recu->au == choix.au;
+        session_.RecevoirControle({choix.recu, choix.du, choix.au, choix.reponse, meme ? recu->dossier : std::string()});
         emit Information(choix.reponse.empty()
                              ? QStringLiteral("Contrôle reçu le %1 noté : %2.")
                                    .arg(EnQString(DateAffichee(choix.recu)),
@@ -268,12 +271,26 @@ void GestionCandidatures::Journal() {
 
 namespace {
 
-// The dossier drawn straight into `chemin` (the PDF as qpdf makes it, or the archive): "" or why not.
-QString Dessiner(const DossierControle& dossier, bool zip, const QString& chemin, const QString& suiviOuvert) {
-    return EcrireEnFlux(chemin, [&](const SortieTexte& sortie) {
-        if (zip) DossierEnArchive(dossier, sortie);
-        else DossierEnPDF(dossier, sortie);
+// What drawing a dossier gave: "" or why not, and the SHA-256 of the file written.
+struct DossierDessine {
+    QString erreur;
+    std::string empreinte;
+};
+
+// The dossier drawn straight into `chemin` (the PDF as qpdf makes it, or the archive).
+DossierDessine Dessiner(const DossierControle& dossier, bool zip, const QString& chemin, const QString& suiviOuvert) {
+    CalculSHA256 empreinte;
+    DossierDessine fait;
+    fait.erreur = EcrireEnFlux(chemin, [&](const SortieTexte& sortie) {
+        const SortieTexte comptee = [&](std::string_view morceau) {
+            empreinte.Ajouter(morceau);
+            sortie(morceau);
+        };
+        if (zip) DossierEnArchive(dossier, comptee);
+        else DossierEnPDF(dossier, comptee);
     }, suiviOuvert);
+    fait.empreinte = empreinte.Finir();
+    return fait;
 }
 
 }  // namespace
@@ -308,14 +325,17 @@ void GestionCandidatures::Dossier() {
             // Said once it is read: a read that fails is told as an error, never left "en préparation".
             emit Information(QStringLiteral("Dossier en préparation…"));
             // Drawn on a thread of its own: sixty annexes take a few seconds, and the window goes on meanwhile.
-            auto* attente = new QFutureWatcher<QString>(this);
+            auto* attente = new QFutureWatcher<DossierDessine>(this);
             ++dossiersEnCours_;
-            connect(attente, &QFutureWatcher<QString>::finished, this, [this, attente, dialogues, chemin] {
-                const QString erreur = attente->result();
+            const bool pourLeControle = PourLeControle(dossier);
+            connect(attente, &QFutureWatcher<DossierDessine>::finished, this, [this, attente, dialogues, chemin, pourLeControle] {
+                const DossierDessine fait = attente->result();
                 attente->deleteLater();
                 --dossiersEnCours_;
                 emit Information({});  // no longer "en préparation": what became of it is said next
-                DireFinExport(dialogues, chemin, erreur);
+                // The file sent for the control, by its fingerprint: the journal says which one it was.
+                if (fait.erreur.isEmpty() && pourLeControle) session_.NoterDossierDuControle(fait.empreinte);
+                DireFinExport(dialogues, chemin, fait.erreur);
             });
             attente->setFuture(QtConcurrent::run([dossier = std::move(dossier), zip = choix.zip, chemin, suivi = dialogues.suiviOuvert] {
                 return Dessiner(dossier, zip, chemin, suivi);

@@ -588,6 +588,10 @@ void SessionRecherche::RecevoirControle(const Suivi::Controle& controle) {
     CompterControle();
 }
 
+void SessionRecherche::NoterDossierDuControle(const std::string& empreinte) {
+    suivi_->Executer([empreinte](Suivi& s) { s.NoterDossierDuControle(empreinte); });
+}
+
 void SessionRecherche::NoterActualisationFaite(std::function<void(bool)> fin) {
     suivi_->Executer<bool>(
         [](Suivi& s) {

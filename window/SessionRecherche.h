@@ -163,6 +163,8 @@ public:
     void ChargerControle(std::function<void(std::optional<velmora::Suivi::Controle>)> fin);
     // A control received (replacing the last), or its answer sent; then counted again.
     void RecevoirControle(const velmora::Suivi::Controle& controle);
+    // The SHA-256 of the dossier written for the control, kept with it.
+    void NoterDossierDuControle(const std::string& empreinte);
     // The monthly declaration open today done ("Actualisation faite"); false through `fin` when none is open.
     void NoterActualisationFaite(std::function<void(bool)> fin);
 

@@ -353,6 +353,8 @@ Journal Suivi::JournalDe(std::string_view du, std::string_view au) {
     journal.candidatures = Candidatures(du, au);
     journal.activites = Activites(du, au);
     journal.engagements = Engagements();
+    if (std::optional<Controle> c = ControleRecu(); c && ((c->recu >= du && c->recu <= au) || (c->du == du && c->au == au)))
+        journal.controle = std::move(c);
     return journal;
 }
 

@@ -22,7 +22,8 @@ std::optional<Suivi::Controle> LireControle(BaseSQLite& base) {
     const std::optional<std::string> recu = schema::LireReglage(base, "controle_recu");
     if (!recu || recu->empty()) return std::nullopt;
     return Suivi::Controle{*recu, schema::LireReglage(base, "controle_du").value_or(""),
-                           schema::LireReglage(base, "controle_au").value_or(""), schema::LireReglage(base, "controle_reponse").value_or("")};
+                           schema::LireReglage(base, "controle_au").value_or(""), schema::LireReglage(base, "controle_reponse").value_or(""),
+                           schema::LireReglage(base, "controle_dossier").value_or("")};
 }
 
 }  // namespace
@@ -135,8 +136,11 @@ void Suivi::DefinirJoursDActualisation(int debut, int fin) {
 std::optional<Suivi::Controle> Suivi::ControleRecu() { return LireControle(etat_->base); }
 
 void Suivi::RecevoirControle(const Controle& c) {
-    EcrireReglages(etat_->base, {{"controle_recu", c.recu}, {"controle_du", c.du}, {"controle_au", c.au}, {"controle_reponse", c.reponse}});
+    EcrireReglages(etat_->base, {{"controle_recu", c.recu}, {"controle_du", c.du}, {"controle_au", c.au}, {"controle_reponse", c.reponse},
+                                 {"controle_dossier", c.dossier}});
 }
+
+void Suivi::NoterDossierDuControle(std::string_view sha256) { EcrireReglages(etat_->base, {{"controle_dossier", std::string(sha256)}}); }
 
 void Suivi::NoterReponseAuControle(std::string_view jour) { EcrireReglages(etat_->base, {{"controle_reponse", std::string(jour)}}); }
 
