@@ -67,13 +67,14 @@ struct AccesPanneau<PanneauRecherches> {
     explicit AccesPanneau(PanneauRecherches& p)
         : ListeRecherches(p.ListeRecherches), ButtonEnregistrer(p.ButtonEnregistrer), ButtonLancer(p.ButtonLancer),
           ButtonToutLancer(p.ButtonToutLancer), ButtonSupprimer(p.ButtonSupprimer), ButtonMarquerVues(p.ButtonMarquerVues),
-          LabelSemaine(p.LabelSemaine) {}
+          ButtonActualisation(p.ButtonActualisation), LabelSemaine(p.LabelSemaine) {}
     QTreeWidget* ListeRecherches;
     QPushButton* ButtonEnregistrer;
     QPushButton* ButtonLancer;
     QPushButton* ButtonToutLancer;
     QPushButton* ButtonSupprimer;
     QPushButton* ButtonMarquerVues;
+    QPushButton* ButtonActualisation;
     QLabel* LabelSemaine;
 };
 

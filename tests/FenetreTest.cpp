@@ -1787,6 +1787,13 @@ TEST_F(FenetreSuivi, UnControleRecuSeCompteEtOuvreLeDossierSurSaPeriode) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !periode.first.empty(); }, 3000));
     EXPECT_EQ(periode, (std::pair<std::string, std::string>{"2026-10-01", "2026-12-31"}));
 
+    // "Actualisation faite" from "Mes recherches", where the week's hours are watched: the suivi takes it.
+    form->Action(Commande::VueRecherches)->trigger();
+    QTest::mouseClick(Pair(*ui->Recherches).ButtonActualisation, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui->LabelProgression->text().contains("ctualisation"); }, 3000));
+    if (ActualisationOuverte(aujourdhui))
+        EXPECT_EQ(Suivi(fichier.toStdString()).Veille().actualisationFaite, ActualisationOuverte(aujourdhui)->mois);
+
     reponse = aujourdhui;  // the answer sent: nothing left to count
     c.ChoisirControle = [&](ChoixControle& choix) { return choix.reponse = reponse, true; };
     form->Action(Commande::Controle)->trigger();

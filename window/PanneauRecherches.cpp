@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Commandes.h"
 #include "Candidatures.h"
 #include "Textes.h"
 
@@ -39,16 +40,19 @@ PanneauRecherches::PanneauRecherches(QWidget* parent) : QWidget(parent) {
     ButtonToutLancer = new QPushButton(QStringLiteral("Tout lancer"), this);
     ButtonSupprimer = new QPushButton(QStringLiteral("S&upprimer"), this);
     ButtonMarquerVues = new QPushButton(QStringLiteral("Marquer comme &vues"), this);
+    ButtonActualisation = new QPushButton(QStringLiteral("Ac&tualisation faite"), this);
+    ButtonActualisation->setToolTip(QStringLiteral("L'actualisation mensuelle faite sur votre espace France Travail : la veille ne la rappelle plus ce mois-ci"));
     ButtonMarquerVues->setToolTip(QStringLiteral("Les offres de cette recherche ne sont plus nouvelles."));
     for (auto [bouton, nom] : {std::pair{ButtonEnregistrer, "ButtonEnregistrer"}, {ButtonLancer, "ButtonLancer"},
                                {ButtonToutLancer, "ButtonToutLancer"}, {ButtonSupprimer, "ButtonSupprimer"},
-                               {ButtonMarquerVues, "ButtonMarquerVues"}}) {
+                               {ButtonMarquerVues, "ButtonMarquerVues"}, {ButtonActualisation, "ButtonActualisation"}}) {
         bouton->setObjectName(nom);
         bouton->setAutoDefault(true);
     }
     auto* boutons = new QHBoxLayout;
     boutons->addWidget(ButtonEnregistrer);
     boutons->addWidget(ButtonMarquerVues);
+    boutons->addWidget(ButtonActualisation);
     boutons->addStretch(1);
     boutons->addWidget(ButtonLancer);
     boutons->addWidget(ButtonToutLancer);
@@ -108,8 +112,10 @@ void PanneauRecherches::DefinirSemaine(const QString& phrase) {
 }
 
 std::vector<QWidget*> PanneauRecherches::Controles() const {
-    return {ListeRecherches, ButtonEnregistrer, ButtonMarquerVues, ButtonLancer, ButtonToutLancer, ButtonSupprimer};
+    return {ListeRecherches, ButtonEnregistrer, ButtonMarquerVues, ButtonActualisation, ButtonLancer, ButtonToutLancer, ButtonSupprimer};
 }
+
+void PanneauRecherches::Lier(const ActionsDesCommandes& actions) { LierBouton(ButtonActualisation, actions(Commande::ActualisationFaite)); }
 
 QString PanneauRecherches::NomChoisi() const {
     const QTreeWidgetItem* item = ListeRecherches->currentItem();

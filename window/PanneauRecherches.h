@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class ActionsDesCommandes;
 class QTreeWidget;
 
 class PanneauRecherches : public QWidget {
@@ -28,6 +29,8 @@ public:
     void DefinirSemaine(const QString& phrase);
     // While a run goes on, nothing else may start.
     void DefinirOccupe(bool occupe);
+    // Its button "Actualisation faite" does the window's command of that name.
+    void Lier(const ActionsDesCommandes& actions);
 
 signals:
     void RechercheChoisie(const velmora::RechercheSuivie& recherche);
@@ -49,6 +52,7 @@ private:
     QPushButton* ButtonToutLancer;
     QPushButton* ButtonSupprimer;
     QPushButton* ButtonMarquerVues;  // "Marquer comme vues": the selected search's offers are no longer new
+    QPushButton* ButtonActualisation;  // "Actualisation faite", beside the week's hours the person watches here
     QLabel* LabelSemaine;            // "Cette semaine : 9 h 30 sur 15 h", once the person has a target
     void MettreAJourBoutons();
 

@@ -85,6 +85,7 @@ void TForm1::Disposer() {
 
     p_.formulaire->Lier(actions_, menuSuivi_);
     p_.bandeau->Lier(actions_);
+    p_.recherches->Lier(actions_);
     p_.bandeau->hide();
     defilement_ = new DefilementFormulaire(p_.formulaire, this);
     onglets_ = new QTabWidget(this);
