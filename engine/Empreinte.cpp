@@ -6,6 +6,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -86,8 +87,15 @@ __attribute__((target("sha,sse4.1,ssse3"))) void BlocsSHANI(std::array<uint32_t,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), etat1);
 }
 
+// Asked of the processor itself (CPUID): not every compiler knows "sha" in __builtin_cpu_supports.
+bool ProcesseurSHA() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1) || !(c & bit_SSSE3)) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 29));  // EBX bit 29: the SHA extensions
+}
+
 bool& InstructionsSHA() {
-    static bool oui = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    static bool oui = ProcesseurSHA();
     return oui;
 }
 #endif
