@@ -52,7 +52,7 @@ grep -qx "2 nouvelles offres — Dev Poitiers (2) | Poste V3 / Poste V4" "$dossi
   echec "le tour n'est pas enregistré dans le suivi"
 
 # The next visit: the two offers are new.
-for pid in "${pids[@]:3}"; do kill "$pid"; done
+for pid in "${pids[@]:3}"; do kill "$pid"; wait "$pid" 2> /dev/null || true; done  # gone, their lock with them
 nouvelles="$("$cli" suivi "$suivi" --offres --nouvelles --format csv | tail -n +2 | cut -d';' -f1 | sort | tr '\n' ' ')"
 [ "$nouvelles" = "V3 V4 " ] || echec "nouvelles à la visite suivante : « $nouvelles »"
 # The window, its watch on, closed: Velmora stays, in the notification area, or, on a desktop
@@ -60,6 +60,7 @@ nouvelles="$("$cli" suivi "$suivi" --offres --nouvelles --format csv | tail -n +
 : > "$dossier/notifications.txt"
 "$velmora" "$suivi" --site "$adresse" > "$dossier/fenetre.log" 2>&1 & fenetre=$!; pids+=($fenetre)
 attendre 20 xdotool search --name "recherche.velmora" > "$dossier/fenetre.txt" || echec "la fenêtre ne s'est pas ouverte"
+sleep 2  # the suivi's watch settings read (the title names the suivi as soon as it opens)
 xdotool windowactivate --sync "$(head -n1 "$dossier/fenetre.txt")" key alt+F4
 if [ -n "${VELMORA_BUREAU_SANS_PLATEAU:-}" ]; then
   attendre 10 grep -q "^La veille continue | Velmora surveille « recherche.velmora » sans fenêtre" "$dossier/notifications.txt" ||
