@@ -56,6 +56,8 @@ Section "Velmora"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\desinstaller.exe"
   CreateShortcut "$SMPROGRAMS\Velmora.lnk" "$INSTDIR\velmora.exe" "" "$INSTDIR\velmora.exe" 0
+  ; The shortcut carries Velmora's AppUserModelID: Windows then shows the watch's notifications and opens Velmora on a click.
+  ExecWait '"$INSTDIR\velmora.exe" --raccourci "$SMPROGRAMS\Velmora.lnk"'
 
   ; A .velmora file opens in Velmora, for this user only.
   WriteRegStr HKCU "Software\Classes\.velmora" "" "${PROGID}"

@@ -156,6 +156,7 @@ verifier "tests du moteur sous Wine" ctest --test-dir "$build" --output-on-failu
 
 # --- The installer: silent install into a clean prefix, a search, the association, silent uninstall ---
 installation=("installateur : programmes sous %LOCALAPPDATA%\\Programs\\Velmora" "installateur : raccourci du menu Démarrer"
+              "installateur : velmora.exe --raccourci inscrit l'AppUserModelID dans le raccourci (notifications de Windows)"
               "installateur : velmora-cli.exe installé donne le même rapport"
               "la tâche planifiée du README lance velmora-cli.exe et écrit nouvelles.txt"
               "installateur : .velmora associé" "installateur : ouverture par velmora.exe FICHIER"
@@ -181,13 +182,22 @@ if [ -n "${VELMORA_WINDOWS_INSTALLATEUR:-}" ] && [ -f "${VELMORA_WINDOWS_INSTALL
   installe="$profil/AppData/Local/Programs/Velmora"
   verifier "${installation[0]}" test -f "$installe/velmora.exe" -a -f "$installe/velmora-cli.exe"
   verifier "${installation[1]}" test -f "$profil/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora.lnk"
+  # The installer's own step, run again: it succeeds. What it writes is seen only on Windows: Wine's
+  # property store of a shortcut is a stub that keeps nothing.
+  identite() {
+    wine_propre wine 'C:\users\'"$(whoami)"'\AppData\Local\Programs\Velmora\velmora.exe' --raccourci \
+      'C:\users\'"$(whoami)"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Velmora.lnk' > /dev/null 2>&1
+  }
+  verifier "${installation[2]}" identite
   wine_propre wine "$installe/velmora-cli.exe" rechercher --site "$ordinaire" --commune 86194 --metier Développeur --rayon 20 \
     > installe.out 2> /dev/null || true
   "$racine/$linux" rechercher --site "$ordinaire" --commune 86194 --metier Développeur --rayon 20 > linux.out || true
-  verifier "${installation[2]}" memes_octets linux.out installe.out
+  verifier "${installation[3]}" memes_octets linux.out installe.out
   # The README's scheduled task: its /TR value run as the scheduler runs it
   # (cmd /c and that line), through a .bat so that its quotes stay as they are.
   documents="$profil/Documents"
+  # Wine links Documents to the machine's home: a folder of the prefix's own, so that nothing is written there.
+  [ -L "$documents" ] && rm "$documents"
   mkdir -p "$documents"
   cp "$travail/suivi windows é.velmora" "$documents/recherche.velmora"
   executions() { sqlite3 "$documents/recherche.velmora" 'SELECT count(*) FROM execution' 2> /dev/null; }
@@ -195,36 +205,38 @@ if [ -n "${VELMORA_WINDOWS_INSTALLATEUR:-}" ] && [ -f "${VELMORA_WINDOWS_INSTALL
   sed -n 's/^schtasks \/Create .* \/TR "\(.*\)"$/\1/p' "$racine/README.md" | sed 's/\\"/"/g' > tache.bat
   wine_propre wine cmd /c tache.bat > /dev/null 2>&1 || true
   tache_faite() { [ -s tache.bat ] && [ -f "$documents/nouvelles.txt" ] && [ "$(executions)" -gt "$avant" ]; }
-  verifier "${installation[3]}" tache_faite
-  verifier "${installation[4]}" cle 'HKCU\Software\Classes\.velmora'
+  verifier "${installation[4]}" tache_faite
+  verifier "${installation[5]}" cle 'HKCU\Software\Classes\.velmora'
   association() { wine_propre wine reg query 'HKCU\Software\Classes\Velmora.Suivi\shell\open\command' 2> /dev/null | grep -q 'velmora.exe" "%1"'; }
-  verifier "${installation[5]}" association
+  verifier "${installation[6]}" association
   # The suivi opened as Explorer opens it: the association's command, "%1" the file, in a window named
   # after it (Wine's own "start" reads no per-user association, which Windows merges).
   ouverture="$(wine_propre wine reg query 'HKCU\Software\Classes\Velmora.Suivi\shell\open\command' /ve 2> /dev/null |
     sed -n 's/.*REG_SZ *//p' | tr -d '\r' | sed 's/%1/%USERPROFILE%\\Documents\\recherche.velmora/')"
   printf 'start "" %s\r\n' "$ouverture" > ouvrir.bat
+  # The programs run so far had no display: a Wine session they started draws no window, so a new one starts under Xvfb.
+  wine_propre wineserver -k 2> /dev/null || true
   WINEPREFIX="$propre" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" xvfb-run -a bash -c '
     openbox > /dev/null 2>&1 &
     wine cmd /c ouvrir.bat > /dev/null 2>&1 &  # under timeout, what "start" started died with it
-    for _ in $(seq 40); do xdotool search --name "recherche.velmora" > fenetre.txt 2> /dev/null && break; sleep 1; done
+    for _ in $(seq 90); do xdotool search --name "recherche.velmora" > fenetre.txt 2> /dev/null && break; sleep 1; done
     wineserver -k 2> /dev/null || true' || true
-  verifier "${installation[6]}" test -s fenetre.txt
+  verifier "${installation[7]}" test -s fenetre.txt
   desinstallation='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
-  verifier "${installation[7]}" cle "$desinstallation"
+  verifier "${installation[8]}" cle "$desinstallation"
   # The watch started at log-on, as "Veille…" registers it: the uninstaller takes it away too.
   run='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
   wine_propre wine reg add "$run" /v Velmora /d '"C:\velmora.exe" --veille "C:\recherche.velmora"' /f > /dev/null 2>&1 || true
   valeur_run() { wine_propre wine reg query "$run" /v Velmora > /dev/null 2>&1; }
-  verifier "${installation[8]}" valeur_run
+  verifier "${installation[9]}" valeur_run
   wine_propre wine reg add 'HKCU\Software\Velmora\reprise' /v suivi /d 'C:\recherche.velmora' /f > /dev/null 2>&1 || true  # as the window writes it
   # The uninstaller by its registered command, through a .bat so that its quotes stay.
   wine_propre wine reg query "$desinstallation" /v QuietUninstallString 2> /dev/null | sed -n 's/.*REG_SZ *//p' | tr -d '\r' > desinstaller.bat
   wine_propre wine cmd /c desinstaller.bat > /dev/null 2>&1 || true
   wine_propre wineserver -w || true
-  verifier "${installation[9]}" test ! -e "$installe"
-  verifier "${installation[10]}" test ! -e "$profil/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora.lnk"
-  verifier "${installation[11]}" bash -c "! WINEPREFIX='$propre' WINEDEBUG=-all timeout 120 wine reg query '$run' /v Velmora > /dev/null 2>&1"
+  verifier "${installation[10]}" test ! -e "$installe"
+  verifier "${installation[11]}" test ! -e "$profil/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Velmora.lnk"
+  verifier "${installation[12]}" bash -c "! WINEPREFIX='$propre' WINEDEBUG=-all timeout 120 wine reg query '$run' /v Velmora > /dev/null 2>&1"
   for reste in "${cles_retirees[@]}"; do
     verifier "désinstallation : clé retirée $reste" bash -c "! WINEPREFIX='$propre' WINEDEBUG=-all timeout 120 wine reg query '$reste' > /dev/null 2>&1"
   done

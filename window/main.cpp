@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "Composition.h"
+#include "IdentiteWindows.h"
 #include "PresentateurSuivi.h"
 #include "MisePage.h"
 #include "Textes.h"
@@ -108,6 +109,11 @@ int main(int argc, char** argv) {
         Dire(argc, argv, QStringLiteral("Velmora %1\n").arg(QStringLiteral(VELMORA_VERSION)), false);
         return 0;
     }
+#ifdef _WIN32
+    // The installer's step: its Start-menu shortcut carries the ID this process takes below.
+    if (tels.size() == 3 && tels[1] == QStringLiteral("--raccourci")) return InscrireLIdentite(tels[2].toStdWString()) ? 0 : 1;
+#endif
+    AdopterLIdentite();
 
     // The application takes Qt's own options (-style, -platform…) out of what is left to read.
     QApplication application(argc, argv);
