@@ -61,11 +61,17 @@ nouvelles="$("$cli" suivi "$suivi" --offres --nouvelles --format csv | tail -n +
 "$velmora" "$suivi" --site "$adresse" > "$dossier/fenetre.log" 2>&1 & fenetre=$!; pids+=($fenetre)
 attendre 20 xdotool search --name "recherche.velmora" > "$dossier/fenetre.txt" || echec "la fenêtre ne s'est pas ouverte"
 sleep 2  # the suivi's watch settings read (the title names the suivi as soon as it opens)
-xdotool windowactivate --sync "$(head -n1 "$dossier/fenetre.txt")" key alt+F4
+# Alt+F4 as the person presses it, again while the window is still shown (a key the window manager missed).
+fermee() { ! xdotool search --onlyvisible --name "recherche.velmora" > /dev/null 2>&1; }
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$(head -n1 "$dossier/fenetre.txt")" key alt+F4 2> /dev/null || true
+  attendre 5 fermee && break
+done
+fermee || echec "Alt+F4 n'a pas fermé la fenêtre"
+sleep 1
+kill -0 "$fenetre" 2> /dev/null || echec "fermer la fenêtre a arrêté la veille"
 if [ -n "${VELMORA_BUREAU_SANS_PLATEAU:-}" ]; then
   attendre 10 grep -q "^La veille continue | Velmora surveille « recherche.velmora » sans fenêtre" "$dossier/notifications.txt" ||
     echec "fermer la fenêtre n'a pas dit que la veille continue"
 fi
-sleep 1
-kill -0 "$fenetre" 2> /dev/null || echec "fermer la fenêtre a arrêté la veille"
 echo "Veille : une notification, un seul tour, les nouvelles offres nouvelles à la visite suivante ; la fenêtre fermée, elle continue."
