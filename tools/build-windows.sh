@@ -221,7 +221,7 @@ cp -a /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$prefixe/share/cmak
 if [ "$avec_qt" -eq 1 ]; then
   src="$(source_debian qt6-base)"; cle="$(basename "$src")"
   if ! fait "$cle"; then
-    etape "Qt ($cle) : environ 40 minutes sur 2 cœurs"
+    etape "Qt ($cle) : environ 20 minutes sur 2 cœurs"
     cmake_windows -S "$src" -B "$cache/build/qtbase" -DBUILD_SHARED_LIBS=ON \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
       -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
