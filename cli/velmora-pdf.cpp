@@ -13,7 +13,6 @@
 #include "Commun.h"
 #include "Dossier.h"
 #include "DossierPDF.h"
-#include "Empreinte.h"
 #include "FichierDeSortie.h"
 #include "JournalPDF.h"
 #include "Suivi.h"
@@ -69,17 +68,10 @@ int main(int argc, char** argv) {
         } else {
             DossierControle dossier = DossierDe(suivi, d.du, d.au);
             Personnaliser(dossier.journal, d);
-            CalculSHA256 empreinte;  // of the file sent: kept with the control it answers
-            const SortieTexte versLaCible = [&](std::string_view morceau) {
-                empreinte.Ajouter(morceau);
-                cible.Ecrire(morceau);
-            };
-            if (d.zip)
-                DossierEnArchiveSansFenetre(dossier, versLaCible);
-            else
-                DossierEnPDFSansFenetre(dossier, versLaCible);  // straight into the file as qpdf makes it
+            const std::string empreinte =
+                EcrireLeDossierSansFenetre(dossier, d.zip, [&](std::string_view morceau) { cible.Ecrire(morceau); });
             cible.Valider();
-            if (PourLeControle(dossier)) suivi.NoterDossierDuControle(empreinte.Finir());
+            if (PourLeControle(dossier)) suivi.NoterDossierDuControle(empreinte);  // the file sent, kept with the control it answers
         }
         std::cerr << "Export terminé : " << d.sortie << '\n';
         return Complet;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Courriel.h"
+#include "Empreinte.h"
 #include "Erreur.h"
 #include "JournalPDF.h"
 #include "MisePage.h"
@@ -585,6 +586,10 @@ std::string DossierEnPDF(const DossierControle& dossier) {
     return pdf;
 }
 
+namespace {
+
+// The archive (EcrireArchiveDuDossier): its PDF written to the scratch folder
+// first, so that neither it nor any piece is ever whole in memory.
 void DossierEnArchive(const DossierControle& dossier, const SortieTexte& sortie) {
     // Made with the pieces when there are some; a dossier built in memory gets a folder of its own.
     const std::shared_ptr<DossierDeTravail> travail = dossier.travail ? dossier.travail : std::make_shared<DossierDeTravail>();
@@ -594,20 +599,22 @@ void DossierEnArchive(const DossierControle& dossier, const SortieTexte& sortie)
     std::filesystem::remove(pdf, ignoree);
 }
 
-void DossierEnArchiveSansFenetre(const DossierControle& dossier, const SortieTexte& sortie) {
-    documents::ApplicationGraphique application;
-    DossierEnArchive(dossier, sortie);
+}  // namespace
+
+std::string EcrireLeDossier(const DossierControle& dossier, bool zip, const SortieTexte& sortie) {
+    CalculSHA256 empreinte;
+    const SortieTexte comptee = [&](std::string_view morceau) {
+        empreinte.Ajouter(morceau);
+        sortie(morceau);
+    };
+    if (zip) DossierEnArchive(dossier, comptee);
+    else DossierEnPDF(dossier, comptee);  // straight into the file as qpdf makes it
+    return empreinte.Finir();
 }
 
-void DossierEnPDFSansFenetre(const DossierControle& dossier, const SortieTexte& sortie) {
+std::string EcrireLeDossierSansFenetre(const DossierControle& dossier, bool zip, const SortieTexte& sortie) {
     documents::ApplicationGraphique application;
-    DossierEnPDF(dossier, sortie);
-}
-
-std::string DossierEnPDFSansFenetre(const DossierControle& dossier) {
-    std::string pdf;
-    DossierEnPDFSansFenetre(dossier, [&](std::string_view morceau) { pdf += morceau; });
-    return pdf;
+    return EcrireLeDossier(dossier, zip, sortie);
 }
 
 }  // namespace velmora

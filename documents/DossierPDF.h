@@ -17,13 +17,12 @@ namespace velmora {
 void DossierEnPDF(const DossierControle& dossier, const SortieTexte& sortie);
 std::string DossierEnPDF(const DossierControle& dossier);
 
-// The archive of the dossier (EcrireArchiveDuDossier): its PDF written to
-// the scratch folder first, so that neither it nor any piece is ever whole in memory.
-void DossierEnArchive(const DossierControle& dossier, const SortieTexte& sortie);
+// The dossier sent for a control: its PDF, or (`zip`) the archive of it and
+// of the originals, written to `sortie` as it is made; the SHA-256 of what
+// was written (the journal names the file sent by it).
+std::string EcrireLeDossier(const DossierControle& dossier, bool zip, const SortieTexte& sortie);
 
 // The same from a program without a window (velmora-pdf).
-void DossierEnPDFSansFenetre(const DossierControle& dossier, const SortieTexte& sortie);
-std::string DossierEnPDFSansFenetre(const DossierControle& dossier);
-void DossierEnArchiveSansFenetre(const DossierControle& dossier, const SortieTexte& sortie);
+std::string EcrireLeDossierSansFenetre(const DossierControle& dossier, bool zip, const SortieTexte& sortie);
 
 }  // namespace velmora

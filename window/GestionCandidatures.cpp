@@ -15,7 +15,6 @@
 #include "Dialogues.h"
 #include "Dossier.h"
 #include "DossierPDF.h"
-#include "Empreinte.h"
 #include "Erreur.h"
 #include "Exports.h"
 #include "JournalPDF.h"
@@ -279,17 +278,9 @@ struct DossierDessine {
 
 // The dossier drawn straight into `chemin` (the PDF as qpdf makes it, or the archive).
 DossierDessine Dessiner(const DossierControle& dossier, bool zip, const QString& chemin, const QString& suiviOuvert) {
-    CalculSHA256 empreinte;
     DossierDessine fait;
-    fait.erreur = EcrireEnFlux(chemin, [&](const SortieTexte& sortie) {
-        const SortieTexte comptee = [&](std::string_view morceau) {
-            empreinte.Ajouter(morceau);
-            sortie(morceau);
-        };
-        if (zip) DossierEnArchive(dossier, comptee);
-        else DossierEnPDF(dossier, comptee);
-    }, suiviOuvert);
-    fait.empreinte = empreinte.Finir();
+    fait.erreur = EcrireEnFlux(chemin, [&](const SortieTexte& sortie) { fait.empreinte = EcrireLeDossier(dossier, zip, sortie); },
+                               suiviOuvert);
     return fait;
 }
 

@@ -25,7 +25,6 @@ struct Titulaire {
 
 constexpr std::string_view SqlPieces =
     "SELECT nom, type, taille, ajouteeLe, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 ORDER BY id";
-constexpr std::string_view SqlPiece = "SELECT contenu, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 constexpr std::string_view SqlPieceLigne = "SELECT rowid, sha256 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 constexpr std::string_view SqlPieceExiste = "SELECT 1 FROM piece WHERE candidature IS ?1 AND activite IS ?2 AND nom = ?3";
 constexpr std::string_view SqlAjout =
@@ -209,13 +208,8 @@ void Suivi::RetirerPieces(std::string_view titulaire, const std::vector<std::str
 }
 
 Suivi::ContenuLu Suivi::LirePiece(std::string_view titulaire, std::string_view nom) {
-    const Titulaire t = Trouver(etat_->base, chemin_, titulaire);
-    Instruction piece(etat_->base, SqlPiece);
-    if (!LierTitulaire(piece, t).Lier(3, nom).Suivante())
-        throw ErreurGenerale("Aucune pièce « " + std::string(nom) + " » n'est jointe à " + NumeroNormalise(titulaire) + ".",
-                             GenreErreur::Saisie);
-    ContenuLu lu{piece.Octets(0), false};
-    lu.alteree = EmpreinteSHA256(lu.octets) != piece.Texte(1);
+    ContenuLu lu;
+    lu.alteree = CopierPiece(titulaire, nom, [&lu](std::string_view morceau) { lu.octets += morceau; });
     return lu;
 }
 
