@@ -247,6 +247,7 @@ void GestionCandidatures::AjouterActivite() {
 
 void GestionCandidatures::Journal() {
     if (!SuiviOuvertSinonProposer()) return;
+    RelireLeControle();
     session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
         ChoixJournal choix;
         choix.reglages = reglages;
@@ -288,11 +289,7 @@ DossierDessine Dessiner(const DossierControle& dossier, bool zip, const QString&
 
 void GestionCandidatures::Dossier() {
     if (!SuiviOuvertSinonProposer()) return;
-    // A control waiting for its answer: the form opens on the period it asks for (answers come in order).
-    session_.ChargerControle([this](std::optional<velmora::Suivi::Controle> c) {
-        controle_.reset();
-        if (c && c->reponse.empty() && !c->du.empty() && !c->au.empty()) controle_ = std::pair{c->du, c->au};
-    });
+    RelireLeControle();
     session_.ChargerReglagesJournal([this](ReglagesJournal reglages) {
         ChoixDossier choix;
         choix.nom = reglages.nom;
@@ -332,6 +329,15 @@ void GestionCandidatures::Dossier() {
                 return Dessiner(dossier, zip, chemin, suivi);
             }));
         });
+    });
+}
+
+// A control waiting for its answer: the forms open on the period it asks for
+// (read before the form's own settings, and answered in that order).
+void GestionCandidatures::RelireLeControle() {
+    session_.ChargerControle([this](std::optional<velmora::Suivi::Controle> c) {
+        controle_.reset();
+        if (c && c->reponse.empty() && !c->du.empty() && !c->au.empty()) controle_ = std::pair{c->du, c->au};
     });
 }
 

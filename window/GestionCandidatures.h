@@ -86,6 +86,8 @@ private:
     bool SuiviOuvertSinonProposer();
     void JoindreApres(const std::string& numero, const std::vector<QString>& pieces);
     void DireDejaJointes(const std::vector<velmora::PieceJointe>& jointes);
+    // The control awaiting its answer, read again before a form proposes its period.
+    void RelireLeControle();
 
     SessionRecherche& session_;
     QWidget* fenetre_;
