@@ -75,7 +75,8 @@ void Composition::RelierCommandes() {
     quand(Commande::ActualisationFaite, [&c] { c.ActualisationFaite(); });
     quand(Commande::Guide, [&f] {
         const QString guide = CheminDuGuide();
-        if (guide.isEmpty() || !f.Dialogues.OuvrirLien(QUrl::fromLocalFile(guide))) f.Dialogues.AfficherMessage(TexteGuideAbsent());
+        if (guide.isEmpty()) f.Dialogues.AfficherMessage(TexteGuideAbsent());
+        else if (!f.Dialogues.OuvrirLien(QUrl::fromLocalFile(guide))) f.Dialogues.AfficherMessage(TexteGuideSansNavigateur(guide));
     });
     quand(Commande::APropos, [&f] { f.Dialogues.AfficherMessage(TexteAPropos()); });
     for (auto [commande, metier] : {std::pair{Commande::MetierDeveloppeur, "Développeur"}, {Commande::MetierAgent, "Agent administratif"}})

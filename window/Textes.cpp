@@ -1,6 +1,7 @@
 #include "Textes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -76,6 +77,11 @@ QString TexteAPropos() {
 QString TexteGuideAbsent() {
     return QStringLiteral("Le guide de Velmora n'est pas installé avec ce programme. Vous le trouverez au début du fichier "
                           "README.md, là où vous avez eu Velmora.");
+}
+
+QString TexteGuideSansNavigateur(const QString& chemin) {
+    return QStringLiteral("Le navigateur n'a pas pu être lancé pour montrer le guide de Velmora. Ouvrez-le vous-même : %1")
+        .arg(QDir::toNativeSeparators(chemin));
 }
 
 QString PhraseDeLaSemaine(const velmora::SemaineJournal& s) {

@@ -34,3 +34,5 @@ const QString& TitreFenetre();
 QString TexteAPropos();
 // What F1 says when this Velmora was installed without its guide.
 QString TexteGuideAbsent();
+// And when the desktop's browser could not be started to show it, at `chemin`.
+QString TexteGuideSansNavigateur(const QString& chemin);
